@@ -1,0 +1,60 @@
+// Sorting and fitting large series. Run: build/bin/core_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "core/graph_settings.h"
+#include "core/number_text.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+
+namespace {
+
+using namespace tessel;
+
+// A series of Count rows with shuffled X and a noisy quintic Y, through its cells.
+std::unique_ptr<Series> MakeShuffled(int Count) {
+    ResetSeriesNumbers();
+    NewSeriesMaxIndex = Count;
+    auto S = std::make_unique<Series>();
+    std::mt19937_64 Rng(42);
+    std::vector<int> Order(static_cast<std::size_t>(Count));
+    for (int I = 0; I < Count; ++I)
+        Order[std::size_t(I)] = I;
+    std::shuffle(Order.begin(), Order.end(), Rng);
+    std::normal_distribution<double> Noise(0, 1);
+    for (int R = 0; R < Count; ++R) {
+        const Extended X = Extended(Order[std::size_t(R)]) / Count * 4 - 2;
+        const Extended Y = 1 + X - X * X + 0.5L * X * X * X + Extended(Noise(Rng));
+        S->SetCell(Series::ColX, R + 1, FormatCell(X));
+        S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+    }
+    return S;
+}
+
+void BM_SortByX(benchmark::State& State) {
+    auto S = MakeShuffled(int(State.range(0)));
+    for (auto _ : State) {
+        S->SortByX(SortDirection::Ascending);
+        benchmark::DoNotOptimize(S->Points.data());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_SortByX)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A fit re-reads the grid, sorts, sums and writes the fitted column back.
+void BM_RunFitFifth(benchmark::State& State) {
+    auto S = MakeShuffled(int(State.range(0)));
+    S->FitObj.FitType = FitFifth;
+    for (auto _ : State) {
+        S->FitObj.RunFit();
+        benchmark::DoNotOptimize(S->FitObj.Coef);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RunFitFifth)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

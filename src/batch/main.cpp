@@ -1,0 +1,25 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "fit_command.h"
+
+namespace {
+
+constexpr const char* Usage = "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    if (Args.empty() || Args[0] == "--help" || Args[0] == "-h") {
+        (Args.empty() ? std::cerr : std::cout) << Usage;
+        return Args.empty() ? tessel::batch::ExitUsage : tessel::batch::ExitOk;
+    }
+    const std::string Command = Args[0];
+    Args.erase(Args.begin());
+    if (Command == "fit")
+        return tessel::batch::FitCommand(Args, std::cout, std::cerr);
+    std::cerr << "tessel-batch: unknown command " << Command << '\n' << Usage;
+    return tessel::batch::ExitUsage;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <limits>
+
+namespace tessel {
+
+// Every data value, coefficient, sum and range of the program is an 80-bit
+// extended-precision number. The empty-value marker lies far beyond the range
+// of a double, so nothing narrower will do.
+using Extended = long double;
+
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Extended must have a 64-bit significand (x87 80-bit format)");
+static_assert(std::numeric_limits<Extended>::max_exponent10 >= 4932,
+              "Extended must reach 1E4932");
+
+// An empty value as it is written to data and graph files.
+inline constexpr Extended EmptyValue = 1.0E4932L;
+// Every number read at or above this is taken as empty.
+inline constexpr Extended EmptyThreshold = 9.999999999999999999E4930L;
+
+} // namespace tessel

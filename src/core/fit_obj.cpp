@@ -1,0 +1,215 @@
+#include "fit_obj.h"
+
+#include <cmath>
+
+#include "beep.h"
+#include "numeric.h"
+#include "series.h"
+
+namespace tessel {
+
+namespace {
+
+bool IsPolynomial(std::int32_t Type) { return Type >= FitLinear && Type <= FitFifth; }
+bool IsKnown(std::int32_t Type) { return Type >= FitLinear && Type <= FitNaturalLog; }
+
+} // namespace
+
+void TFitObj::ClearSums() {
+    SumX = SumX2 = SumX3 = SumX4 = SumX5 = SumX6 = SumX7 = SumX8 = SumX9 = SumX10 = 0;
+    SumY = SumYY = SumXY = SumX2Y = SumX3Y = SumX4Y = SumX5Y = 0;
+    N = 0;
+    Det = 0;
+}
+
+std::array<Extended, 11> TFitObj::PowerSums() const {
+    return {N, SumX, SumX2, SumX3, SumX4, SumX5, SumX6, SumX7, SumX8, SumX9, SumX10};
+}
+
+std::array<Extended, 6> TFitObj::ProductSums() const {
+    return {SumY, SumXY, SumX2Y, SumX3Y, SumX4Y, SumX5Y};
+}
+
+void TFitObj::RunFit() {
+    FitOk = true;
+    LastRefusal = FitRefusal::None;
+    if (!IsKnown(FitType))
+        return;
+
+    Owner_.SortByX(SortDirection::Ascending);
+    const int Count = Owner_.ValidCount;
+    std::vector<Tdata>& Points = Owner_.Points;
+
+    auto Refuse = [this](FitRefusal Why) {
+        Beep();
+        FitOk = false;
+        LastRefusal = Why;
+    };
+
+    if (FitType >= FitPower) {
+        bool AllXPositive = true, AllYPositive = true;
+        for (int I = 0; I < Count; ++I) {
+            if (!(Points[std::size_t(I)].X > 0.0L))
+                AllXPositive = false;
+            if (!(Points[std::size_t(I)].Y > 0.0L))
+                AllYPositive = false;
+        }
+        const bool Allowed = FitType == FitPower         ? AllXPositive && AllYPositive
+                             : FitType == FitExponential ? AllYPositive
+                                                         : AllXPositive;
+        if (!Allowed) {
+            Refuse(FitRefusal::Domain);
+            return;
+        }
+    }
+    if (Count < 2 || (IsPolynomial(FitType) && Count - 1 < FitType)) {
+        Refuse(FitRefusal::TooFewPoints);
+        return;
+    }
+
+    ClearSums();
+    N = Count;
+    for (int I = 0; I < Count; ++I) {
+        const Tdata& P = Points[std::size_t(I)];
+        Extended X = P.X, Y = P.Y;
+        if (FitType == FitPower || FitType == FitNaturalLog)
+            X = std::log(X);
+        if (FitType == FitPower || FitType == FitExponential)
+            Y = std::log(Y);
+        const Extended P2 = X * X, P3 = P2 * X, P4 = P3 * X, P5 = P4 * X, P6 = P5 * X,
+                       P7 = P6 * X, P8 = P7 * X, P9 = P8 * X, P10 = P9 * X;
+        SumX = SumX + X;
+        SumX2 = SumX2 + P2;
+        SumX3 = SumX3 + P3;
+        SumX4 = SumX4 + P4;
+        SumX5 = SumX5 + P5;
+        SumX6 = SumX6 + P6;
+        SumX7 = SumX7 + P7;
+        SumX8 = SumX8 + P8;
+        SumX9 = SumX9 + P9;
+        SumX10 = SumX10 + P10;
+        SumY = SumY + Y;
+        SumYY = SumYY + Y * Y;
+        SumXY = SumXY + Y * X;
+        SumX2Y = SumX2Y + Y * P2;
+        SumX3Y = SumX3Y + Y * P3;
+        SumX4Y = SumX4Y + Y * P4;
+        SumX5Y = SumX5Y + Y * P5;
+    }
+
+    ClearCoef();
+    switch (FitType) {
+    case FitQuad: QUAD(); break;
+    case FitCubic: CUBIC(); break;
+    case FitForth: FORTH(); break;
+    case FitFifth: FIFTH(); break;
+    default: LINEAR(); break;
+    }
+
+    Owner_.FitPresent = true;
+    for (int I = 0; I < Count; ++I) {
+        Tdata& P = Points[std::size_t(I)];
+        P.YFitValid = true;
+        P.YFit = YFIT(P.X);
+    }
+    Owner_.DataToGrid();
+}
+
+bool TFitObj::DeterminantIsZero() {
+    if (Det != 0.0L)
+        return false;
+    Beep();
+    FitOk = false;
+    LastRefusal = FitRefusal::ZeroDeterminant;
+    return true;
+}
+
+void TFitObj::ComputeR2(int K) {
+    const std::array<Extended, 6> T = ProductSums();
+    const Extended TSS = SumYY - (SumY * SumY) / N;
+    if (TSS == 0.0L) {
+        Coef[R2Index] = 1.0L;
+        Beep();
+        return;
+    }
+    Extended Explained = Coef[0] * T[0];
+    for (int J = 1; J <= K; ++J)
+        Explained = Explained + Coef[std::size_t(J)] * T[std::size_t(J)];
+    Coef[R2Index] = (Explained - (SumY * SumY) / N) / TSS;
+}
+
+void TFitObj::LINEAR() {
+    const Extended S0 = N, S1 = SumX, S2 = SumX2, T0 = SumY, T1 = SumXY;
+    Det = S0 * S2 - S1 * S1;
+    if (DeterminantIsZero())
+        return;
+    Coef[0] = (T0 * S2 - S1 * T1) / Det;
+    Coef[1] = (S0 * T1 - S1 * T0) / Det;
+    ComputeR2(1);
+    if (FitType == FitPower || FitType == FitExponential)
+        Coef[0] = std::exp(Coef[0]);
+}
+
+template <int K>
+void TFitObj::SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&)) {
+    constexpr int M = K + 1;
+    const std::array<Extended, 11> S = PowerSums();
+    const std::array<Extended, 6> T = ProductSums();
+    for (int J = 0; J <= K; ++J) {
+        std::array<Extended, M * M> Mj{};
+        for (int I = 0; I < M; ++I)
+            for (int C = 0; C < M; ++C)
+                Mj[std::size_t(I * M + C)] = C == J ? T[std::size_t(I)] : S[std::size_t(I + C)];
+        Coef[std::size_t(J)] = General(Mj) / Det;
+    }
+    ComputeR2(K);
+}
+
+void TFitObj::QUAD() {
+    const std::array<Extended, 11> S = PowerSums();
+    Det = MX33(S[0], S[1], S[2], S[3], S[4]);
+    if (!DeterminantIsZero())
+        SolveOrder<2>(&MX3);
+}
+
+void TFitObj::CUBIC() {
+    const std::array<Extended, 11> S = PowerSums();
+    Det = MX44({S[0], S[1], S[2], S[3], S[4], S[5], S[6]});
+    if (!DeterminantIsZero())
+        SolveOrder<3>(&MX4);
+}
+
+void TFitObj::FORTH() {
+    const std::array<Extended, 11> S = PowerSums();
+    Det = MX55({S[0], S[1], S[2], S[3], S[4], S[5], S[6], S[7], S[8]});
+    if (!DeterminantIsZero())
+        SolveOrder<4>(&MX5);
+}
+
+void TFitObj::FIFTH() {
+    Det = MX66(PowerSums());
+    if (!DeterminantIsZero())
+        SolveOrder<5>(&MX6);
+}
+
+Extended TFitObj::YFIT(Extended X) {
+    InDomain = true;
+    const Extended A = Coef[0], B = Coef[1], C = Coef[2], D = Coef[3], E = Coef[4], F = Coef[5];
+    if (FitType >= FitNone && FitType <= FitFifth)
+        return ((((B * X + A) + C * X * X) + D * X * X * X) + E * X * X * X * X) +
+               F * X * X * X * X * X;
+    if (FitType == FitPower) {
+        if (X > 0)
+            return Power(X, B) * A;
+        InDomain = false;
+        return 0;
+    }
+    if (FitType == FitExponential)
+        return std::exp(X * B) * A;
+    if (X > 0)
+        return std::log(X) * B + A;
+    InDomain = false;
+    return 0;
+}
+
+} // namespace tessel

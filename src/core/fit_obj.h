@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "extended.h"
+
+namespace tessel {
+
+class Series;
+
+// The fit choices, in the order of the fit explorer's radio items.
+enum FitTypes : std::int32_t {
+    FitNone = 0,
+    FitLinear = 1,
+    FitQuad = 2,
+    FitCubic = 3,
+    FitForth = 4,
+    FitFifth = 5,
+    FitPower = 6,
+    FitExponential = 7,
+    FitNaturalLog = 8,
+};
+
+// Why the last RunFit gave no fit (FitOk false); the program itself only beeps.
+enum class FitRefusal { None, Domain, TooFewPoints, ZeroDeterminant };
+
+// Least-squares regression engine of one series: power sums, normal
+// equations solved by Cramer's rule with cofactor determinants, in extended
+// precision. The order of every operation is fixed: it decides the rounding.
+class TFitObj {
+public:
+    // Coef[0..5] are A..F, Coef[6] is R^2.
+    static constexpr int R2Index = 6;
+    std::array<Extended, 7> Coef{};
+
+    Extended SumX = 0;
+    Extended SumX2 = 0, SumX3 = 0, SumX4 = 0, SumX5 = 0, SumX6 = 0, SumX7 = 0, SumX8 = 0,
+             SumX9 = 0, SumX10 = 0;
+    Extended SumY = 0;
+    Extended SumYY = 0;
+    Extended SumXY = 0;
+    Extended SumX2Y = 0, SumX3Y = 0, SumX4Y = 0, SumX5Y = 0;
+    Extended N = 0;
+    Extended Det = 0;
+    std::int32_t FitType = FitNone;
+    bool FitOk = false;
+    bool InDomain = true;
+    std::int32_t SeriesNo = 0;
+
+    FitRefusal LastRefusal = FitRefusal::None;
+
+    // The engine always fits the series that owns it.
+    explicit TFitObj(Series& Owner) : Owner_(Owner) {}
+    TFitObj(const TFitObj&) = delete;
+    TFitObj& operator=(const TFitObj&) = delete;
+
+    void RunFit();
+    // The fitted equation's value at X; sets InDomain.
+    Extended YFIT(Extended X);
+
+    void LINEAR();
+    void QUAD();
+    void CUBIC();
+    void FORTH();
+    void FIFTH();
+
+    // Determinants of symmetric Hankel matrices of order 3..6 from their
+    // distinct values h1..h(2m-1).
+    static Extended MX33(Extended H1, Extended H2, Extended H3, Extended H4, Extended H5);
+    static Extended MX44(const std::array<Extended, 7>& H);
+    static Extended MX55(const std::array<Extended, 9>& H);
+    static Extended MX66(const std::array<Extended, 11>& H);
+    // Determinants of general matrices of order 3..6, given row by row.
+    static Extended MX3(const std::array<Extended, 9>& M);
+    static Extended MX4(const std::array<Extended, 16>& M);
+    static Extended MX5(const std::array<Extended, 25>& M);
+    static Extended MX6(const std::array<Extended, 36>& M);
+
+    // S0..S10 (N, SumX, ..., SumX10) and T0..T5 (SumY, SumXY, ..., SumX5Y).
+    std::array<Extended, 11> PowerSums() const;
+    std::array<Extended, 6> ProductSums() const;
+
+    void ClearCoef() { Coef.fill(0); }
+    void ClearSums();
+
+private:
+    // Cramer's rule for order K once det M is known; then R^2.
+    template <int K> void SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&));
+    bool DeterminantIsZero();
+    void ComputeR2(int K);
+
+    Series& Owner_;
+};
+
+} // namespace tessel

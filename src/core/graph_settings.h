@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "extended.h"
+
+namespace tessel {
+
+// The settings of the one chart every window draws.
+struct TGraphSettings {
+    Extended MaxX = 0;
+    Extended MinX = 0;
+    Extended MaxYL = 0;
+    Extended MinYL = 0;
+    Extended MaxYR = 0;
+    Extended MinYR = 0;
+    bool MultiScaleX = true;
+    bool MultiScaleYL = true;
+    bool MultiScaleYR = true;
+    bool LogX = false;
+    bool LogY = false;
+    std::int32_t XMajor = 1;
+    std::int32_t XMinor = 1;
+    std::int32_t YMajor = 1;
+    std::int32_t YMinor = 1;
+    std::int32_t XTicks = 1;
+    std::int32_t YLTicks = 1;
+    std::int32_t YRTicks = 1;
+    std::int32_t XDec = 2;
+    std::int32_t YLDec = 2;
+    std::int32_t YRDec = 2;
+    std::string TitTop1, TitTop2, TitTop3;
+    std::string TitX1, TitX2, TitX3;
+    std::string TitYL;
+    std::string TitYR;
+    bool LogFormatExp = true;
+
+    friend bool operator==(const TGraphSettings&, const TGraphSettings&) = default;
+};
+
+// Ranges the dialogs accept.
+inline constexpr std::int32_t MajorMin = 1, MajorMax = 20;
+inline constexpr std::int32_t MinorMin = 1, MinorMax = 10;
+inline constexpr std::int32_t TicksMin = 1, TicksMax = 20;
+inline constexpr std::int32_t DecMin = 0, DecMax = 8;
+
+inline constexpr std::int32_t MaxDataIndexLimit = 10000;
+inline constexpr std::int32_t BarWidthLimit = 10;
+
+inline constexpr const char* NoNameGraph = "NoName.gra";
+
+extern TGraphSettings GraphSettings;
+// Rows of a new, empty series window (1..MaxDataIndexLimit).
+extern std::int32_t MaxDataIndex;
+// Width factor of bars (1..BarWidthLimit).
+extern std::int32_t BarWidth;
+// The graph file the chart belongs to.
+extern std::string GraphFileName;
+// The constant of column arithmetic.
+extern Extended ConstantK;
+
+// Every field of GraphSettings back to its default except LogFormatExp.
+// MaxDataIndex, BarWidth, ConstantK and GraphFileName are left alone.
+void ResetGraphSettings();
+
+// The whole process state of this header as at program start (for tests and start-up).
+void ResetProcessSettings();
+
+} // namespace tessel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "extended.h"
+
+namespace tessel {
+
+// The program's decimal reader, the same in cells, dialogs and files and
+// independent of the user's locale: optional leading blanks, an optional sign,
+// digits with at most one ".", then an optional exponent ("E" or "e", an
+// optional sign and at least one digit); nothing may follow. Something must
+// follow the sign and the point, so "", "-", "." and "5." are refused while
+// ".5" and "5.e3" are numbers. A missing digit part counts as 0 ("e5" is 0).
+// A value beyond the extended range is refused; one below its smallest
+// magnitude reads as the nearest representable value (0 or subnormal).
+// Returns false, leaving Value alone, when Text is not a number.
+bool ParseNumber(std::string_view Text, Extended& Value);
+
+} // namespace tessel

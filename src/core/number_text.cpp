@@ -1,0 +1,141 @@
+#include "number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace tessel {
+
+namespace {
+
+constexpr int CellWidth = 14;
+
+struct Decimal {
+    bool Negative = false;
+    std::string Digits; // significant digits, first one non-zero
+    int Exponent = 0;   // decimal exponent of the first digit
+};
+
+// Value rounded to Significant digits, correctly (glibc's printf is exact).
+Decimal ToDecimal(Extended Value, int Significant) {
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%+.*Le", Significant - 1, Value);
+    Decimal D;
+    D.Negative = Value < 0; // minus zero is written as zero
+    const char* P = Buffer + 1;
+    for (; *P != 'e'; ++P)
+        if (*P != '.')
+            D.Digits.push_back(*P);
+    D.Exponent = std::atoi(P + 1);
+    return D;
+}
+
+// "E", sign and the exponent in exactly four digits.
+std::string ExponentText(int Exponent) {
+    char Buffer[16];
+    std::snprintf(Buffer, sizeof Buffer, "E%c%04d", Exponent < 0 ? '-' : '+', std::abs(Exponent));
+    return Buffer;
+}
+
+// Sign position, one digit, ".", the other digits and the exponent.
+std::string ScientificText(const Decimal& D) {
+    std::string Text;
+    Text.push_back(D.Negative ? '-' : ' ');
+    Text.push_back(D.Digits[0]);
+    Text.push_back('.');
+    Text.append(D.Digits, 1, std::string::npos);
+    Text += ExponentText(D.Exponent);
+    return Text;
+}
+
+std::string NonFiniteText(Extended Value) {
+    if (std::isnan(Value))
+        return "NAN";
+    return Value < 0 ? "-INF" : "INF";
+}
+
+// The number rounded to 12 significant digits and written with 12 digits
+// after the point ("123.456000000000"); digits that the rounding leaves
+// beyond the twelfth decimal are rounded off once more, half up.
+std::string FixedText(Extended Value) {
+    const Decimal D = ToDecimal(Value, 12);
+    constexpr int Decimals = 12;
+    // Digit string of the number times 10^Decimals, with Lead digits before the point.
+    std::string Integer;   // digits before the point
+    std::string Fraction;  // all digits after the point
+    if (D.Exponent >= 0) {
+        const std::size_t Lead = static_cast<std::size_t>(D.Exponent) + 1;
+        Integer = D.Digits.substr(0, std::min(Lead, D.Digits.size()));
+        if (Integer.size() < Lead)
+            Integer.append(Lead - Integer.size(), '0');
+        if (Lead < D.Digits.size())
+            Fraction = D.Digits.substr(Lead);
+    } else {
+        Integer = "0";
+        Fraction.assign(static_cast<std::size_t>(-D.Exponent - 1), '0');
+        Fraction += D.Digits;
+    }
+    if (Fraction.size() > static_cast<std::size_t>(Decimals)) {
+        const bool RoundUp = Fraction[Decimals] >= '5';
+        Fraction.resize(Decimals);
+        if (RoundUp) {
+            std::string All = Integer + Fraction;
+            int K = static_cast<int>(All.size()) - 1;
+            while (K >= 0 && All[K] == '9')
+                All[K--] = '0';
+            if (K >= 0)
+                ++All[K];
+            else
+                All.insert(All.begin(), '1');
+            Integer = All.substr(0, All.size() - Decimals);
+            Fraction = All.substr(All.size() - Decimals);
+        }
+    }
+    Fraction.resize(Decimals, '0');
+    return (D.Negative ? "-" : "") + Integer + "." + Fraction;
+}
+
+} // namespace
+
+std::string FormatCell(Extended Value) {
+    if (Value == 0)
+        return "0";
+    if (!std::isfinite(Value))
+        return NonFiniteText(Value);
+    const Extended Magnitude = std::fabs(Value);
+    if (Magnitude <= 2E-9L || Magnitude >= 2E9L) {
+        std::string Text = ScientificText(ToDecimal(Value, 6));
+        if (Text[0] == ' ')
+            Text.erase(0, 1);
+        return Text;
+    }
+    if (Value == std::trunc(Value)) {
+        char Buffer[32];
+        std::snprintf(Buffer, sizeof Buffer, "%.0Lf", Value);
+        return Buffer;
+    }
+    std::string Text = FixedText(Value);
+    const std::size_t P = Text.find('.') + 1; // position of the point, from 1
+    Text.resize(P >= CellWidth ? P - 1 : std::min<std::size_t>(Text.size(), CellWidth));
+    while (Text.size() > P && Text.back() == '0')
+        Text.pop_back();
+    if (Text.size() == P)
+        Text.pop_back();
+    if (!Text.empty() && Text[0] == '0')
+        Text.erase(0, 1);
+    if (Text.size() >= 2 && Text[0] == '-' && Text[1] == '0')
+        Text.erase(1, 1);
+    return Text;
+}
+
+std::string FormatRealField(Extended Value) {
+    if (!std::isfinite(Value)) {
+        // Not a number a file can hold; it reads back as an empty value.
+        std::string Text = NonFiniteText(Value);
+        return std::string(23 - Text.size(), ' ') + Text;
+    }
+    return ScientificText(ToDecimal(Value, 15));
+}
+
+} // namespace tessel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extended.h"
+#include "fit_obj.h"
+#include "tdata.h"
+
+namespace tessel {
+
+// Drawing types of a series, with the captions of the Type menu.
+enum SeriesStyles : std::int32_t {
+    StyleLine = 1,       // "&Line"
+    StyleBar = 2,        // "&Bar"
+    StyleFit = 3,        // "&Fit"
+    StyleNone = 4,       // "&None"
+    StyleLineBar = 5,    // "L&ine && Bar"
+    StyleLineFit = 6,    // "Lin&e && Fit"
+    StyleBarFit = 7,     // "B&ar && Fit"
+};
+
+// Print colour codes of a series; Default means the series number's colour.
+inline constexpr std::int32_t PrintBlack = 0, PrintGreen = 1, PrintDefault = 2, PrintRed = 3,
+                              PrintBlue = 14;
+
+enum class SortDirection { Ascending, Descending };
+
+inline constexpr const char* NoNameData = "NoName.prn";
+
+// One data series: the record behind a spreadsheet window. Its grid of cell
+// texts (rows 0..MaxIndex, columns 0..3; row 0 the headers, column 0 the
+// index) is the master copy of its numbers; Points is the working copy that
+// GridToData refreshes.
+class Series {
+public:
+    static constexpr int ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3;
+    static constexpr int ColumnCount = 4;
+
+    // Creates the series as a new window does: its number (requested or
+    // allocated), MaxIndex = NewSeriesMaxIndex, empty points and grid.
+    Series();
+    // Gives its number back.
+    ~Series();
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    std::vector<Tdata> Points;
+    TFitObj FitObj{*this};
+    std::string FileName = NoNameData;
+    std::string EditNewText;
+    std::string EditOldText;
+    std::int32_t MaxIndex = 0;
+    std::int32_t EditRow = 0;
+    std::int32_t EditCol = 0;
+    std::int32_t SeriesNumber = 0;
+    std::int32_t ValidCount = 0;
+    Extended EditValue = 0;
+    Extended XMax = 0;
+    Extended XMin = 0;
+    Extended YMax = 0;
+    Extended YMin = 0;
+    bool LeftAxis = true;
+    std::int32_t PrintColorCode = PrintDefault;
+    bool ShowPoints = true;
+    std::int32_t Style = StyleLine;
+    bool FitPresent = false;
+    std::string Title;
+
+    // Grid cells. Column 0 and row 0 are fixed; Cell(0, r) is the row number
+    // right-aligned in 7 characters.
+    int RowCount() const { return MaxIndex + 1; }
+    std::string Cell(int Col, int Row) const;
+    const std::string& DataCell(int Col, int Row) const { return Cells_[Col - 1][Row - 1]; }
+    void SetCell(int Col, int Row, std::string Text);
+
+    // The header texts of a new window.
+    static std::string XHeader(std::int32_t Number);
+    static std::string YHeader(std::int32_t Number);
+    static std::string YFitHeader(std::int32_t Number);
+
+    void DataToGrid();
+    void GridToData();
+    void Compact();
+    void SortByX(SortDirection Direction);
+    void YRange();
+    void ClearFit();
+
+private:
+    // What a data cell's text says, kept beside the text by SetCell so that
+    // GridToData never parses and never disagrees with the grid.
+    enum class CellKind : std::uint8_t { Empty, Number, Other };
+
+    std::array<std::string, ColumnCount> Headers_;
+    std::array<std::vector<std::string>, 3> Cells_;
+    std::array<std::vector<Extended>, 3> Values_;
+    std::array<std::vector<CellKind>, 3> Kinds_;
+};
+
+} // namespace tessel

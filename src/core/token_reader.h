@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "extended.h"
+
+namespace tessel {
+
+// Reads the whitespace-separated numbers of data and graph files.
+// Characters with codes 0 to 32 separate tokens; a token is a run of at most
+// 64 characters above code 32 (a longer run goes on as the next token). The
+// file ends at its physical end or at a character with code 26. A line ends at
+// a carriage return (with the line feed that follows it) or at a lone line
+// feed, so files with Unix line ends read line by line as well.
+class TokenReader {
+public:
+    static constexpr std::size_t MaxTokenLength = 64;
+
+    explicit TokenReader(std::string_view Text) : Text_(Text) {}
+
+    // True at the physical end or at a code 26.
+    bool AtEnd() const { return Pos_ >= Text_.size() || Text_[Pos_] == 26; }
+
+    // Skips every separator, line ends included, and returns the next token;
+    // empty at the end of the file.
+    std::string_view NextToken();
+
+    // Skips separators other than line ends. True when a token follows on
+    // this line; false at a line end or the end of the file.
+    bool SeekFurtherValue();
+
+    // The token at the current position, which must start one (SeekFurtherValue).
+    std::string_view TokenHere();
+
+    // Skips the rest of the line, its line end included.
+    void SkipLine();
+
+    // The rest of the line as it stands, without its line end, and moves past
+    // that line end. Empty at the end of the file.
+    std::string_view ReadLine();
+
+    std::size_t Position() const { return Pos_; }
+
+private:
+    bool IsLineEnd(std::size_t At) const { return Text_[At] == '\r' || Text_[At] == '\n'; }
+    void SkipLineEnd();
+
+    std::string_view Text_;
+    std::size_t Pos_ = 0;
+};
+
+// A data-file token read as a value: false when it is not a number or lies at or above
+// EmptyThreshold, that is, when the value is empty.
+bool DataTokenValue(std::string_view Token, Extended& Value);
+
+} // namespace tessel

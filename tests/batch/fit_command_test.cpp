@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "core/beep.h"
+#include "core/graph_settings.h"
+#include "core/series_numbers.h"
+#include "core/number_text.h"
+#include "fit_command.h"
+
+namespace tessel::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FitCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProcessSettings();
+        ResetSeriesNumbers();
+        Dir = fs::temp_directory_path() / ("tessel-batch-" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Write(const std::string& Name, const std::string& Text) {
+        const fs::path P = Dir / Name;
+        std::ofstream(P, std::ios::binary) << Text;
+        return P.string();
+    }
+
+    int Run(std::vector<std::string> Args) {
+        std::ostringstream O, E;
+        const int Code = FitCommand(Args, O, E);
+        Out = O.str();
+        Err = E.str();
+        return Code;
+    }
+
+    fs::path Dir;
+    std::string Out, Err;
+};
+
+std::vector<std::string> Fields(const std::string& Line) {
+    std::vector<std::string> F;
+    std::istringstream In(Line);
+    for (std::string Field; std::getline(In, Field, '\t');)
+        F.push_back(Field);
+    return F;
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+    std::vector<std::string> L;
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);)
+        L.push_back(Line);
+    return L;
+}
+
+// Wampler1 with its X column first, as a data file.
+std::string Wampler1Prn() {
+    std::ifstream In(std::string(TESSEL_REFERENCE_DIR) + "/nist/Wampler1.dat");
+    std::string Line, Prn;
+    bool Data = false;
+    while (std::getline(In, Line)) {
+        std::istringstream W(Line);
+        std::string A, B;
+        W >> A >> B;
+        if (Data && !A.empty())
+            Prn += B + " " + A + "\r\n";
+        if (A == "Data:" && B == "y")
+            Data = true;
+    }
+    return Prn;
+}
+
+TEST_F(FitCommandTest, FifthOrderOfWampler1) {
+    const std::string File = Write("wampler1.prn", Wampler1Prn());
+    ASSERT_EQ(Run({"--type", "5", "--at", "2", "--at", "1e1", File}), ExitOk) << Err;
+    const auto L = Lines(Out);
+    ASSERT_EQ(L.size(), 7u + 2u + 21u);
+    const char* Names[] = {"A", "B", "C", "D", "E", "F", "R^2"};
+    for (std::size_t I = 0; I < 7; ++I) {
+        const auto F = Fields(L[I]);
+        ASSERT_EQ(F.size(), 3u) << L[I];
+        EXPECT_EQ(F[0], Names[I]);
+        // 21 significant digits, and the cell text of that very value.
+        EXPECT_EQ(F[2].size(), std::string("1.00000000000000000000e+00").size()) << F[2];
+        const Extended V = std::strtold(F[2].c_str(), nullptr);
+        EXPECT_EQ(F[1], FormatCell(V));
+        // Every certified value is 1; this engine gets about three digits of A.
+        EXPECT_NEAR(double(V), 1.0, 1e-2) << L[I];
+    }
+    for (std::size_t I = 7; I < 9; ++I) {
+        const auto F = Fields(L[I]);
+        ASSERT_EQ(F.size(), 5u) << L[I];
+        EXPECT_EQ(F[0], "YFIT");
+        EXPECT_EQ(F[1], I == 7 ? "2" : "1e1"); // X as given
+        EXPECT_EQ(F[2], FormatCell(std::strtold(F[3].c_str(), nullptr)));
+        EXPECT_NEAR(double(std::strtold(F[3].c_str(), nullptr)), I == 7 ? 63 : 111111, 1);
+        EXPECT_EQ(F[4], "in");
+    }
+    EXPECT_TRUE(L[9].starts_with("0\t1\t")) << L[9];
+    EXPECT_TRUE(L[29].starts_with("20\t3368421\t")) << L[29];
+    EXPECT_EQ(Fields(L[29]).size(), 3u);
+}
+
+TEST_F(FitCommandTest, LinearIsTheDefaultAndColumnsAreChosen) {
+    const std::string File = Write("two.prn", "3 7 1\r\n1 3 1\r\n2 5 1\r\n");
+    ASSERT_EQ(Run({File}), ExitOk) << Err;
+    EXPECT_EQ(Out, "A\t1\t1.00000000000000000000e+00\n"
+                   "B\t2\t2.00000000000000000000e+00\n"
+                   "R^2\t1\t1.00000000000000000000e+00\n"
+                   "1\t3\t3\n2\t5\t5\n3\t7\t7\n");
+    ASSERT_EQ(Run({"--column", "2", File}), ExitOk) << Err;
+    EXPECT_TRUE(Out.starts_with("A\t1\t")) << Out;
+    EXPECT_TRUE(Out.find("R^2\t1\t") != std::string::npos) << Out; // constant Y
+}
+
+TEST_F(FitCommandTest, OutOfDomainEvaluationSaysOut) {
+    const std::string File = Write("pow.prn", "1 2\r\n2 16\r\n4 128\r\n");
+    ASSERT_EQ(Run({"--type", "6", "--at", "-1", File}), ExitOk) << Err;
+    EXPECT_TRUE(Out.find("YFIT\t-1\t0\t0.00000000000000000000e+00\tout\n") != std::string::npos)
+        << Out;
+}
+
+TEST_F(FitCommandTest, RefusedFitsExitThree) {
+    const std::string Neg = Write("neg.prn", "-1 2\r\n2 16\r\n4 128\r\n");
+    EXPECT_EQ(Run({"--type", "6", Neg}), ExitRefused);
+    EXPECT_TRUE(Err.find("domain") != std::string::npos) << Err;
+    EXPECT_TRUE(Out.empty());
+    EXPECT_EQ(Run({"--type", "3", Neg}), ExitRefused);
+    EXPECT_TRUE(Err.find("too few") != std::string::npos) << Err;
+    const std::string Same = Write("same.prn", "2 1\r\n2 2\r\n");
+    EXPECT_EQ(Run({Same}), ExitRefused);
+    EXPECT_TRUE(Err.find("determinant") != std::string::npos) << Err;
+}
+
+TEST_F(FitCommandTest, UsageAndFileErrorsExitTwo) {
+    const std::string File = Write("one.prn", "1 2\r\n2 3\r\n");
+    EXPECT_EQ(Run({}), ExitUsage);
+    EXPECT_EQ(Run({"--type", "9", File}), ExitUsage);
+    EXPECT_EQ(Run({"--type", "0", File}), ExitUsage);
+    EXPECT_EQ(Run({"--column", "2", File}), ExitUsage);
+    EXPECT_EQ(Run({"--at", "x", File}), ExitUsage);
+    EXPECT_EQ(Run({File, File}), ExitUsage);
+    EXPECT_EQ(Run({(Dir / "missing.prn").string()}), ExitUsage);
+    EXPECT_FALSE(Err.empty());
+    EXPECT_EQ(Run({Dir.string()}), ExitUsage); // a folder is no data file
+}
+
+TEST_F(FitCommandTest, TheProgramItselfExitsWithTheCodes) {
+    const std::string Good = Write("good.prn", "1 3\r\n2 5\r\n");
+    const std::string Bad = Write("bad.prn", "1 3\r\n");
+    auto Status = [](const std::string& Args) {
+        const int S = std::system((std::string(TESSEL_BATCH_EXE) + " " + Args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(S) ? WEXITSTATUS(S) : -1;
+    };
+    EXPECT_EQ(Status("fit " + Good), 0);
+    EXPECT_EQ(Status("fit " + Bad), 3);
+    EXPECT_EQ(Status("fit"), 2);
+    EXPECT_EQ(Status("nonsense"), 2);
+}
+
+} // namespace
+} // namespace tessel::batch

@@ -1,0 +1,255 @@
+#include "test_support.h"
+
+#include <cmath>
+
+namespace tessel {
+namespace {
+
+using FitTest = test::CoreTest;
+using test::Bits;
+using test::GridRows;
+using test::MakeSeries;
+using Grid = std::vector<std::vector<std::string>>;
+
+std::unique_ptr<Series> Fitted(int Type, const std::vector<test::Row>& Cells, int Rows = 0) {
+    auto S = MakeSeries(Rows ? Rows : int(Cells.size()), Cells);
+    S->FitObj.FitType = Type;
+    S->FitObj.RunFit();
+    return S;
+}
+
+TEST_F(FitTest, NoneChangesNothing) {
+    auto S = Fitted(FitNone, {{"3", "1"}, {"1", "2"}});
+    EXPECT_TRUE(S->FitObj.FitOk);
+    EXPECT_FALSE(S->FitPresent);
+    EXPECT_EQ(S->ValidCount, 0); // the points were not even read
+    EXPECT_EQ(S->Cell(1, 1), "3");
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(FitTest, ExactLine) {
+    auto S = Fitted(FitLinear, {{"3", "7"}, {"", "4"}, {"1", "3"}, {"2", "5"}}, 5);
+    const TFitObj& F = S->FitObj;
+    EXPECT_TRUE(F.FitOk);
+    EXPECT_EQ(F.Coef[0], 1);
+    EXPECT_EQ(F.Coef[1], 2);
+    for (int J = 2; J < 6; ++J)
+        EXPECT_EQ(F.Coef[std::size_t(J)], 0);
+    EXPECT_EQ(F.Coef[TFitObj::R2Index], 1);
+    EXPECT_EQ(F.N, 3);
+    EXPECT_EQ(F.SumX10, 1 + 1024 + 59049); // every power sum is formed
+    EXPECT_EQ(F.SumX5Y, 3 + 32 * 5 + 243 * 7);
+    EXPECT_TRUE(S->FitPresent);
+    // Sorted by X, the incomplete row gone, fitted values in column 3.
+    EXPECT_EQ(GridRows(*S, 5), (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"},
+                                    {"", "", ""}, {"", "", ""}}));
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(FitTest, CountTest) {
+    auto Three = Fitted(FitQuad, {{"1", "1"}, {"2", "4"}, {"3", "9"}});
+    EXPECT_TRUE(Three->FitObj.FitOk);
+    EXPECT_NEAR(double(Three->FitObj.Coef[2]), 1, 1e-15);
+
+    for (int Type = FitLinear; Type <= FitNaturalLog; ++Type) {
+        Beeps = 0;
+        const int Needed = Type <= FitFifth ? Type + 1 : 2;
+        std::vector<test::Row> Cells;
+        for (int I = 1; I < Needed; ++I)
+            Cells.push_back({std::to_string(I), std::to_string(I * I)});
+        auto S = Fitted(Type, Cells, Needed);
+        EXPECT_FALSE(S->FitObj.FitOk) << Type;
+        EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::TooFewPoints) << Type;
+        EXPECT_EQ(Beeps, 1) << Type;
+        EXPECT_FALSE(S->FitPresent);
+    }
+}
+
+TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
+    auto S = Fitted(FitLinear, {{"2", "5"}, {"1", "3"}, {"3", "7"}});
+    ASSERT_TRUE(S->FitObj.FitOk);
+    const auto OldCoef = S->FitObj.Coef;
+    const Extended OldSumX = S->FitObj.SumX;
+    // A new row puts a negative X in; the power fit is refused.
+    S->SetCell(1, 3, "-1");
+    S->SetCell(2, 3, "4");
+    S->SetCell(3, 3, "");
+    const Grid Before = GridRows(*S, 3);
+    S->FitObj.FitType = FitPower;
+    S->FitObj.RunFit();
+    EXPECT_FALSE(S->FitObj.FitOk);
+    EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::Domain);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(S->FitObj.Coef, OldCoef);
+    EXPECT_EQ(S->FitObj.SumX, OldSumX);
+    EXPECT_EQ(GridRows(*S, 3), Before);
+    // The point list itself was compacted and sorted.
+    EXPECT_EQ(S->Points[0].X, -1);
+}
+
+TEST_F(FitTest, ZeroDeterminant) {
+    auto S = Fitted(FitLinear, {{"2", "1"}, {"2", "5"}, {"2", "3"}});
+    const TFitObj& F = S->FitObj;
+    EXPECT_EQ(F.Det, 0);
+    EXPECT_FALSE(F.FitOk);
+    EXPECT_EQ(F.LastRefusal, FitRefusal::ZeroDeterminant);
+    EXPECT_EQ(Beeps, 1);
+    for (Extended C : F.Coef)
+        EXPECT_EQ(C, 0);
+    EXPECT_TRUE(S->FitPresent);
+    EXPECT_EQ(GridRows(*S, 3), (Grid{{"2", "1", "0"}, {"2", "5", "0"}, {"2", "3", "0"}}));
+}
+
+TEST_F(FitTest, ZeroDeterminantSkipsTheBackTransform) {
+    auto S = Fitted(FitExponential, {{"2", "1"}, {"2", "5"}});
+    EXPECT_FALSE(S->FitObj.FitOk);
+    EXPECT_EQ(S->FitObj.Coef[0], 0); // not e^0
+    EXPECT_EQ(S->Cell(3, 1), "0");
+}
+
+TEST_F(FitTest, ConstantYGivesRSquaredOneWithABeep) {
+    auto S = Fitted(FitLinear, {{"1", "4"}, {"2", "4"}, {"5", "4"}});
+    const TFitObj& F = S->FitObj;
+    EXPECT_TRUE(F.FitOk);
+    EXPECT_EQ(F.Coef[TFitObj::R2Index], 1);
+    EXPECT_EQ(F.Coef[1], 0);
+    EXPECT_EQ(F.Coef[0], 4);
+    EXPECT_EQ(Beeps, 1);
+}
+
+TEST_F(FitTest, FifthOrderRecoversAnExactPolynomial) {
+    std::vector<test::Row> Cells;
+    for (int X = -3; X <= 4; ++X) {
+        const long long Y = 2 - X + 3LL * X * X - X * X * X + 2LL * X * X * X * X - X * X * X * X * X;
+        Cells.push_back({std::to_string(X), std::to_string(Y)});
+    }
+    auto S = Fitted(FitFifth, Cells);
+    const Extended Expected[] = {2, -1, 3, -1, 2, -1};
+    for (int J = 0; J < 6; ++J)
+        EXPECT_NEAR(double(S->FitObj.Coef[std::size_t(J)]), double(Expected[J]), 1e-9) << J;
+    EXPECT_NEAR(double(S->FitObj.Coef[TFitObj::R2Index]), 1, 1e-12);
+}
+
+// Order 1 written out from the sums, as the engine must compute it.
+TEST_F(FitTest, LinearIsBitExactToItsFormulas) {
+    auto S = Fitted(FitLinear, {{"0.3", "1.7"}, {"1.1", "2.9"}, {"2.6", "3.1"}, {"3.9", "6.2"}});
+    const TFitObj& F = S->FitObj;
+    Extended S1 = 0, S2 = 0, T0 = 0, T1 = 0, YY = 0;
+    for (int I = 0; I < 4; ++I) {
+        const Tdata& P = S->Points[std::size_t(I)];
+        S1 = S1 + P.X;
+        S2 = S2 + P.X * P.X;
+        T0 = T0 + P.Y;
+        T1 = T1 + P.Y * P.X;
+        YY = YY + P.Y * P.Y;
+    }
+    const Extended Det = 4 * S2 - S1 * S1;
+    const Extended A = (T0 * S2 - S1 * T1) / Det, B = (4 * T1 - S1 * T0) / Det;
+    const Extended R2 = ((A * T0 + B * T1) - (T0 * T0) / 4) / (YY - (T0 * T0) / 4);
+    EXPECT_EQ(Bits(F.Det), Bits(Det));
+    EXPECT_EQ(Bits(F.Coef[0]), Bits(A));
+    EXPECT_EQ(Bits(F.Coef[1]), Bits(B));
+    EXPECT_EQ(Bits(F.Coef[TFitObj::R2Index]), Bits(R2));
+    for (int I = 0; I < 4; ++I)
+        EXPECT_EQ(Bits(S->Points[std::size_t(I)].YFit), Bits(B * S->Points[std::size_t(I)].X + A));
+}
+
+TEST_F(FitTest, QuadraticIsBitExactToCramersRule) {
+    auto S = Fitted(FitQuad, {{"0.5", "1.3"}, {"1.7", "0.2"}, {"2.2", "4.1"}, {"3.3", "9.7"}});
+    const TFitObj& F = S->FitObj;
+    const auto Sm = F.PowerSums();
+    const auto T = F.ProductSums();
+    const Extended Det = TFitObj::MX33(Sm[0], Sm[1], Sm[2], Sm[3], Sm[4]);
+    EXPECT_EQ(Bits(F.Det), Bits(Det));
+    const Extended C1 =
+        TFitObj::MX3({Sm[0], T[0], Sm[2], Sm[1], T[1], Sm[3], Sm[2], T[2], Sm[4]}) / Det;
+    EXPECT_EQ(Bits(F.Coef[1]), Bits(C1));
+    const Extended R2 =
+        (((F.Coef[0] * T[0] + F.Coef[1] * T[1]) + F.Coef[2] * T[2]) - (F.SumY * F.SumY) / F.N) /
+        (F.SumYY - (F.SumY * F.SumY) / F.N);
+    EXPECT_EQ(Bits(F.Coef[TFitObj::R2Index]), Bits(R2));
+}
+
+TEST_F(FitTest, PowerFit) {
+    auto S = Fitted(FitPower, {{"1", "2"}, {"2", "16"}, {"4", "128"}});
+    const TFitObj& F = S->FitObj;
+    EXPECT_TRUE(F.FitOk);
+    EXPECT_NEAR(double(F.Coef[0]), 2, 1e-15);
+    EXPECT_NEAR(double(F.Coef[1]), 3, 1e-15);
+    EXPECT_NEAR(double(F.Coef[TFitObj::R2Index]), 1, 1e-15);
+    // Sums are of ln X and ln Y.
+    EXPECT_EQ(F.SumX, std::log(1.0L) + std::log(2.0L) + std::log(4.0L));
+    EXPECT_EQ(S->Cell(3, 3), "128");
+}
+
+TEST_F(FitTest, DomainRules) {
+    struct Case {
+        int Type;
+        std::vector<test::Row> Cells;
+        bool Accepted;
+    };
+    const Case Cases[] = {
+        {FitPower, {{"0", "1"}, {"1", "2"}, {"2", "3"}}, false},
+        {FitPower, {{"1", "-1"}, {"2", "2"}}, false},
+        {FitPower, {{"0", "1"}}, false}, // the domain test comes before the count
+        {FitExponential, {{"-2", "1"}, {"-1", "2"}, {"3", "5"}}, true},
+        {FitExponential, {{"1", "0"}, {"2", "2"}}, false},
+        {FitNaturalLog, {{"1", "-5"}, {"2", "-3"}, {"3", "-1"}}, true},
+        {FitNaturalLog, {{"0", "1"}, {"2", "2"}}, false},
+    };
+    for (const Case& C : Cases) {
+        Beeps = 0;
+        auto S = Fitted(C.Type, C.Cells);
+        EXPECT_EQ(S->FitObj.FitOk, C.Accepted) << C.Type << " " << C.Cells[0].X;
+        EXPECT_EQ(Beeps, C.Accepted ? 0 : 1);
+        if (!C.Accepted) {
+            EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::Domain);
+        }
+    }
+}
+
+TEST_F(FitTest, YFitOfEachEquationAndItsDomain) {
+    auto S = MakeSeries(1, {});
+    TFitObj& F = S->FitObj;
+    F.Coef = {2, 3, 0.5L, 0, 0, 0, 1};
+    F.FitType = FitQuad;
+    EXPECT_EQ(F.YFIT(2), ((3 * 2 + 2) + 0.5L * 2 * 2));
+    F.FitType = FitLinear;
+    // All six coefficients take part, whatever the order.
+    EXPECT_EQ(F.YFIT(-1E6L), (3 * -1E6L + 2) + 0.5L * -1E6L * -1E6L);
+    EXPECT_TRUE(F.InDomain);
+    F.FitType = FitPower;
+    EXPECT_EQ(F.YFIT(0), 0);
+    EXPECT_FALSE(F.InDomain);
+    EXPECT_EQ(F.YFIT(-1), 0);
+    EXPECT_FALSE(F.InDomain);
+    EXPECT_EQ(F.YFIT(1), 2);
+    EXPECT_TRUE(F.InDomain);
+    EXPECT_EQ(F.YFIT(2), std::exp(std::log(2.0L) * 3) * 2);
+    F.FitType = FitExponential;
+    EXPECT_EQ(F.YFIT(-1), std::exp(-1 * 3.0L) * 2);
+    EXPECT_TRUE(F.InDomain);
+    F.FitType = FitNaturalLog;
+    EXPECT_EQ(F.YFIT(0), 0);
+    EXPECT_FALSE(F.InDomain);
+    EXPECT_EQ(F.YFIT(std::exp(1.0L)), std::log(std::exp(1.0L)) * 3 + 2);
+}
+
+TEST_F(FitTest, TheEngineFitsItsOwnSeriesWhateverItsNumber) {
+    NewSeriesMaxIndex = 2;
+    UseRequestedNumber = true;
+    RequestedNumber = 4;
+    Series A;
+    UseRequestedNumber = true;
+    RequestedNumber = 4; // a repeated number
+    Series B;
+    A.SetCell(1, 1, "1"), A.SetCell(2, 1, "1"), A.SetCell(1, 2, "2"), A.SetCell(2, 2, "3");
+    B.SetCell(1, 1, "1"), B.SetCell(2, 1, "5"), B.SetCell(1, 2, "2"), B.SetCell(2, 2, "4");
+    B.FitObj.FitType = FitLinear;
+    B.FitObj.RunFit();
+    EXPECT_EQ(B.FitObj.Coef[1], -1);
+    EXPECT_FALSE(A.FitPresent);
+}
+
+} // namespace
+} // namespace tessel

@@ -1,0 +1,118 @@
+// Certified regression results of the NIST StRD linear least-squares sets.
+// The engine solves the normal equations by determinants without pivoting or
+// scaling, so its accuracy on the ill-conditioned Wampler sets is limited. Each
+// floor below is the number of correct digits (log relative error, LRE) this
+// engine was measured to reach, rounded down; a change that loses accuracy
+// fails here.
+#include "test_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "core/number_parser.h"
+#include "core/number_text.h"
+
+namespace tessel {
+namespace {
+
+struct Reference {
+    std::vector<Extended> X, Y;
+    std::vector<Extended> Certified; // B0.., then R^2 last
+};
+
+Reference Load(const std::string& Name) {
+    std::ifstream In(std::string(TESSEL_REFERENCE_DIR) + "/nist/" + Name + ".dat");
+    EXPECT_TRUE(In.good()) << Name;
+    Reference Ref;
+    Extended R2 = 0;
+    std::string Line;
+    bool InData = false;
+    while (std::getline(In, Line)) {
+        std::istringstream Words(Line);
+        std::string First, Second;
+        Words >> First >> Second;
+        // NIST writes some values with a trailing point ("760."), which the
+        // program's reader refuses; read them as the numbers they are.
+        for (std::string* W : {&First, &Second})
+            if (!W->empty() && W->back() == '.')
+                *W += '0';
+        Extended A = 0, B = 0;
+        if (InData) {
+            if (ParseNumber(First, A) && ParseNumber(Second, B)) {
+                Ref.Y.push_back(A); // y first, then x
+                Ref.X.push_back(B);
+            }
+        } else if (First == "Data:" && Second == "y") {
+            InData = true;
+        } else if (First.size() >= 2 && First[0] == 'B' && ParseNumber(First.substr(1), A) &&
+                   ParseNumber(Second, B)) {
+            Ref.Certified.push_back(B);
+        } else if (First == "R-Squared" && ParseNumber(Second, B)) {
+            R2 = B;
+        }
+    }
+    Ref.Certified.push_back(R2);
+    return Ref;
+}
+
+double Lre(Extended Computed, Extended Certified) {
+    if (Computed == Certified)
+        return 15;
+    const Extended Relative = Certified == 0 ? std::fabs(Computed)
+                                             : std::fabs(Computed - Certified) / std::fabs(Certified);
+    return std::min(15.0, double(-std::log10(Relative)));
+}
+
+struct NistCase {
+    const char* Name;
+    int Order;
+    std::vector<double> Floors; // per coefficient, then R^2
+};
+
+class NistTest : public test::CoreTest, public ::testing::WithParamInterface<NistCase> {};
+
+TEST_P(NistTest, CertifiedValues) {
+    const NistCase& C = GetParam();
+    const Reference Ref = Load(C.Name);
+    ASSERT_EQ(Ref.Certified.size(), std::size_t(C.Order + 2));
+    // Through the grid, as a file opened by the user is.
+    auto S = test::MakeSeries(int(Ref.X.size()), {});
+    for (std::size_t I = 0; I < Ref.X.size(); ++I) {
+        S->SetCell(1, int(I) + 1, FormatCell(Ref.X[I]));
+        S->SetCell(2, int(I) + 1, FormatCell(Ref.Y[I]));
+    }
+    S->FitObj.FitType = C.Order;
+    S->FitObj.RunFit();
+    ASSERT_TRUE(S->FitObj.FitOk);
+    std::string Table = C.Name;
+    for (std::size_t J = 0; J < Ref.Certified.size(); ++J) {
+        const bool IsR2 = J + 1 == Ref.Certified.size();
+        const Extended Computed = S->FitObj.Coef[IsR2 ? TFitObj::R2Index : J];
+        const double Digits = Lre(Computed, Ref.Certified[J]);
+        char Name[32], Cell[64];
+        if (IsR2)
+            std::snprintf(Name, sizeof Name, "R2");
+        else
+            std::snprintf(Name, sizeof Name, "B%zu", J);
+        std::snprintf(Cell, sizeof Cell, " | %s %.2f", Name, Digits);
+        Table += Cell;
+        EXPECT_GE(Digits, C.Floors[J]) << C.Name << " " << Name;
+    }
+    std::printf("LRE %s\n", Table.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StRD, NistTest,
+    ::testing::Values(NistCase{"Norris", 1, {14.7, 14.3, 15.0}},
+                      NistCase{"Pontius", 2, {13.8, 15.0, 15.0, 15.0}},
+                      NistCase{"Wampler1", 5, {2.6, 2.7, 3.7, 5.3, 5.6, 5.6, 5.5}},
+                      NistCase{"Wampler2", 5, {5.6, 5.7, 5.6, 5.6, 5.6, 5.6, 5.4}},
+                      NistCase{"Wampler3", 5, {2.6, 2.7, 3.7, 5.3, 5.6, 5.6, 5.5}},
+                      NistCase{"Wampler4", 5, {2.6, 2.7, 3.7, 5.3, 5.6, 5.6, 5.5}},
+                      NistCase{"Wampler5", 5, {2.6, 2.7, 3.7, 5.3, 5.6, 5.6, 5.5}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+} // namespace
+} // namespace tessel

@@ -1,0 +1,197 @@
+#include "test_support.h"
+
+#include "core/graph_settings.h"
+#include "core/series_numbers.h"
+
+namespace tessel {
+namespace {
+
+using SeriesTest = test::CoreTest;
+using test::GridRows;
+using test::MakeSeries;
+
+TEST_F(SeriesTest, NewSeriesRecordAndGrid) {
+    NewSeriesMaxIndex = 3;
+    Series S;
+    EXPECT_EQ(S.SeriesNumber, 1);
+    EXPECT_EQ(S.MaxIndex, 3);
+    EXPECT_EQ(S.Points.size(), 3u);
+    EXPECT_EQ(S.FileName, "NoName.prn");
+    EXPECT_EQ(S.PrintColorCode, PrintDefault);
+    EXPECT_EQ(S.Style, StyleLine);
+    EXPECT_TRUE(S.LeftAxis && S.ShowPoints);
+    EXPECT_FALSE(S.FitPresent);
+    EXPECT_EQ(S.FitObj.SeriesNo, 1);
+    EXPECT_TRUE(S.FitObj.InDomain);
+    EXPECT_FALSE(S.FitObj.FitOk);
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+    EXPECT_EQ(S.Cell(0, 0), " Index");
+    EXPECT_EQ(S.Cell(1, 0), "             X1");
+    EXPECT_EQ(S.Cell(2, 0), "             Y1");
+    EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
+    EXPECT_EQ(S.Cell(0, 3), "      3");
+    EXPECT_EQ(S.Cell(1, 3), "");
+}
+
+TEST_F(SeriesTest, NumbersTakeTheLowestFreeSlot) {
+    NewSeriesMaxIndex = 1;
+    auto S1 = std::make_unique<Series>();
+    auto S2 = std::make_unique<Series>();
+    auto S3 = std::make_unique<Series>();
+    EXPECT_EQ(S3->SeriesNumber, 3);
+    S2.reset();
+    EXPECT_FALSE(SeriesSlotUsed[2]);
+    Series Next;
+    EXPECT_EQ(Next.SeriesNumber, 2);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(SeriesTest, TwentySecondSeriesBeepsAndGets7777) {
+    NewSeriesMaxIndex = 1;
+    std::vector<std::unique_ptr<Series>> All;
+    for (int I = 1; I <= 21; ++I)
+        All.push_back(std::make_unique<Series>());
+    EXPECT_EQ(All.back()->SeriesNumber, 21);
+    EXPECT_EQ(Beeps, 0);
+    {
+        Series Extra;
+        EXPECT_EQ(Extra.SeriesNumber, 7777);
+        EXPECT_EQ(Beeps, 1);
+        EXPECT_FALSE(SeriesSlotUsed[22]);
+    }
+    // Its end frees nobody else's slot.
+    for (int I = 1; I <= 21; ++I)
+        EXPECT_TRUE(SeriesSlotUsed[I]);
+}
+
+TEST_F(SeriesTest, RequestedNumberIsTakenOnceWithPrintColourZero) {
+    NewSeriesMaxIndex = 2;
+    UseRequestedNumber = true;
+    RequestedNumber = 9;
+    Series S;
+    EXPECT_EQ(S.SeriesNumber, 9);
+    EXPECT_EQ(S.PrintColorCode, 0);
+    EXPECT_FALSE(UseRequestedNumber);
+    EXPECT_TRUE(SeriesSlotUsed[9]);
+    EXPECT_EQ(S.Cell(2, 0), "             Y9");
+    Series Next;
+    EXPECT_EQ(Next.SeriesNumber, 1);
+}
+
+TEST_F(SeriesTest, CompactKeepsCompletePointsInRowOrderAndLeavesTheGrid) {
+    auto S = MakeSeries(6, {{"3", "30"}, {"1", ""}, {"", "7"}, {"2", "20"}, {"", ""}, {"5", "50"}});
+    S->Compact();
+    EXPECT_EQ(S->ValidCount, 3);
+    ASSERT_EQ(S->Points.size(), 6u);
+    EXPECT_EQ(S->Points[0].X, 3);
+    EXPECT_EQ(S->Points[1].X, 2);
+    EXPECT_EQ(S->Points[2].X, 5);
+    for (int I = 3; I < 6; ++I)
+        EXPECT_EQ(S->Points[std::size_t(I)], Tdata{});
+    EXPECT_EQ(S->Cell(1, 2), "1"); // the grid is unchanged
+    S->GridToData();               // and restores the row correspondence
+    EXPECT_EQ(S->Points[1].X, 1);
+    EXPECT_TRUE(S->Points[1].XValid);
+    EXPECT_FALSE(S->Points[1].YValid);
+}
+
+TEST_F(SeriesTest, EmptyGridLeavesExtremesAlone) {
+    auto S = MakeSeries(4, {});
+    S->XMin = 7;
+    S->SortByX(SortDirection::Ascending);
+    EXPECT_EQ(S->ValidCount, 0);
+    EXPECT_EQ(S->XMin, 7);
+    auto One = MakeSeries(2, {{"5", "1"}});
+    One->SortByX(SortDirection::Ascending);
+    EXPECT_EQ(One->ValidCount, 1);
+    EXPECT_EQ(One->XMax, 0);
+}
+
+TEST_F(SeriesTest, SortByXIsStableBothWays) {
+    auto S = MakeSeries(6, {{"2", "1"}, {"1", "2"}, {"2", "3"}, {"", "9"}, {"0", "4"}, {"2", "5"}});
+    S->SortByX(SortDirection::Ascending);
+    ASSERT_EQ(S->ValidCount, 5);
+    const Extended AscY[] = {4, 2, 1, 3, 5};
+    for (int I = 0; I < 5; ++I)
+        EXPECT_EQ(S->Points[std::size_t(I)].Y, AscY[I]) << I;
+    EXPECT_EQ(S->XMin, 0);
+    EXPECT_EQ(S->XMax, 2);
+    EXPECT_EQ(S->YMin, 1);
+    EXPECT_EQ(S->YMax, 5);
+    S->SortByX(SortDirection::Descending);
+    const Extended DescY[] = {1, 3, 5, 2, 4};
+    for (int I = 0; I < 5; ++I)
+        EXPECT_EQ(S->Points[std::size_t(I)].Y, DescY[I]) << I;
+    EXPECT_EQ(S->XMin, 2);
+    EXPECT_EQ(S->XMax, 0);
+}
+
+TEST_F(SeriesTest, LogarithmicAxesUsePositiveExtremes) {
+    GraphSettings.LogX = true;
+    GraphSettings.LogY = true;
+    auto S = MakeSeries(4, {{"-1", "-5"}, {"0", "3"}, {"4", "0.5"}, {"9", "-2"}});
+    S->SortByX(SortDirection::Ascending);
+    EXPECT_EQ(S->XMin, 4);
+    EXPECT_EQ(S->XMax, 9);
+    EXPECT_EQ(S->YMin, 0.5L);
+    EXPECT_EQ(S->YMax, 3);
+
+    auto NoPositive = MakeSeries(3, {{"-3", "0"}, {"-1", "-1"}, {"-2", "-4"}});
+    NoPositive->SortByX(SortDirection::Ascending);
+    EXPECT_EQ(NoPositive->XMin, -1); // the last complete point
+    EXPECT_EQ(NoPositive->YMin, 0.1L);
+    EXPECT_EQ(NoPositive->YMax, 0);
+}
+
+TEST_F(SeriesTest, DataToGridAndBack) {
+    auto S = MakeSeries(3, {});
+    S->Points[0] = {0.5L, -2, 1.0L / 3, true, true, true};
+    S->Points[1] = {0, 7, 0, false, true, false};
+    S->DataToGrid();
+    EXPECT_EQ(GridRows(*S, 3), (std::vector<std::vector<std::string>>{
+                                   {".5", "-2", ".333333333333"}, {"", "7", ""}, {"", "", ""}}));
+    S->GridToData();
+    EXPECT_EQ(S->Points[0].YFit, 0.333333333333L); // the grid is the master copy
+    EXPECT_FALSE(S->Points[1].XValid);
+    EXPECT_EQ(S->Points[1].X, 0);
+}
+
+TEST_F(SeriesTest, TextThatIsNotANumberCountsAsPresent) {
+    auto S = MakeSeries(1, {{"12a", "3"}});
+    S->GridToData();
+    EXPECT_TRUE(S->Points[0].XValid);
+    EXPECT_EQ(S->Points[0].X, 0);
+}
+
+TEST_F(SeriesTest, ClearFit) {
+    auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "7"}});
+    S->Style = StyleLine;
+    S->ClearFit(); // no fit: nothing at all changes
+    EXPECT_EQ(S->Style, StyleLine);
+
+    const std::pair<std::int32_t, std::int32_t> Styles[] = {
+        {StyleFit, StyleLine},    {StyleLineFit, StyleLine}, {StyleBarFit, StyleBar},
+        {StyleLine, StyleLine},   {StyleBar, StyleBar},      {StyleNone, StyleNone},
+        {StyleLineBar, StyleLineBar}};
+    for (auto [Before, After] : Styles) {
+        S->FitObj.FitType = FitLinear;
+        S->FitObj.RunFit();
+        ASSERT_TRUE(S->FitPresent);
+        S->SetCell(3, 0, "   % Error YFit");
+        S->Style = Before;
+        S->ClearFit();
+        EXPECT_EQ(S->Style, After);
+        EXPECT_FALSE(S->FitPresent);
+        EXPECT_EQ(S->FitObj.FitType, FitNone);
+        for (Extended C : S->FitObj.Coef)
+            EXPECT_EQ(C, 0);
+        EXPECT_EQ(S->Cell(3, 0), "          Y1 Fit");
+        for (int R = 1; R <= 3; ++R)
+            EXPECT_EQ(S->Cell(3, R), "");
+        for (const Tdata& P : S->Points)
+            EXPECT_FALSE(P.YFitValid);
+    }
+}
+
+} // namespace
+} // namespace tessel

@@ -1,0 +1,46 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/beep.h"
+#include "core/graph_settings.h"
+#include "core/series_numbers.h"
+
+namespace tessel::test {
+
+void CoreTest::SetUp() {
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+    SetBeepHandler([this] { ++Beeps; });
+}
+
+void CoreTest::TearDown() { SetBeepHandler({}); }
+
+std::unique_ptr<Series> MakeSeries(int Rows, const std::vector<Row>& Cells) {
+    NewSeriesMaxIndex = Rows;
+    auto S = std::make_unique<Series>();
+    for (std::size_t I = 0; I < Cells.size(); ++I) {
+        S->SetCell(Series::ColX, int(I) + 1, Cells[I].X);
+        S->SetCell(Series::ColY, int(I) + 1, Cells[I].Y);
+    }
+    return S;
+}
+
+std::vector<std::vector<std::string>> GridRows(const Series& S, int Count) {
+    std::vector<std::vector<std::string>> Rows;
+    for (int R = 1; R <= Count; ++R)
+        Rows.push_back({S.Cell(1, R), S.Cell(2, R), S.Cell(3, R)});
+    return Rows;
+}
+
+std::string Bits(Extended Value) {
+    unsigned char Raw[sizeof(Extended)] = {};
+    std::memcpy(Raw, &Value, 10); // the 80 bits that hold the value
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%02x%02x:%02x%02x%02x%02x%02x%02x%02x%02x", Raw[9], Raw[8],
+                  Raw[7], Raw[6], Raw[5], Raw[4], Raw[3], Raw[2], Raw[1], Raw[0]);
+    return Text;
+}
+
+} // namespace tessel::test
