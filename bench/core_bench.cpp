@@ -1,13 +1,12 @@
 // Sorting and fitting large series. Run: build/bin/core_bench
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "fit_command.h"
 
-#include <charconv>
-#include <cstdio>
-#include <memory>
-#include <ostream>
-
 #include "core/data_file.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <ostream>
 
 namespace tessel::batch {
 
@@ -30,26 +30,34 @@ std::string Digits21(Extended Value) {
 }
 
 // How many of A..F an equation has.
-int CoefficientCount(int FitType) { return FitType <= FitFifth ? FitType + 1 : 2; }
+int CoefficientCount(int FitType) {
+    return FitType <= FitFifth ? FitType + 1 : 2;
+}
 
 // The fit explorer's add-fit adjustment of the draw style.
 std::int32_t WithFit(std::int32_t Style) {
     switch (Style) {
     case StyleLine:
-    case StyleNone: return StyleFit;
+    case StyleNone:
+        return StyleFit;
     case StyleBar:
-    case StyleLineBar: return StyleBarFit;
-    default: return Style;
+    case StyleLineBar:
+        return StyleBarFit;
+    default:
+        return Style;
     }
 }
 
 const char* RefusalText(FitRefusal Why) {
     switch (Why) {
-    case FitRefusal::Domain: return "fit refused: a value lies outside the domain of the equation";
-    case FitRefusal::TooFewPoints: return "fit refused: too few complete points for the equation";
+    case FitRefusal::Domain:
+        return "fit refused: a value lies outside the domain of the equation";
+    case FitRefusal::TooFewPoints:
+        return "fit refused: too few complete points for the equation";
     case FitRefusal::ZeroDeterminant:
         return "fit refused: the determinant of the normal equations is zero";
-    case FitRefusal::None: break;
+    case FitRefusal::None:
+        break;
     }
     return "fit refused";
 }

@@ -1,12 +1,13 @@
+#include "fit_command.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "fit_command.h"
-
 namespace {
 
-constexpr const char* Usage = "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n";
+constexpr const char* Usage =
+    "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n";
 
 } // namespace
 
@@ -18,8 +19,7 @@ int main(int argc, char** argv) {
     }
     const std::string Command = Args[0];
     Args.erase(Args.begin());
-    if (Command == "fit")
-        return tessel::batch::FitCommand(Args, std::cout, std::cerr);
+    if (Command == "fit") return tessel::batch::FitCommand(Args, std::cout, std::cerr);
     std::cerr << "tessel-batch: unknown command " << Command << '\n' << Usage;
     return tessel::batch::ExitUsage;
 }

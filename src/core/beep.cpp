@@ -12,8 +12,7 @@ BeepHandler& CurrentHandler() {
 } // namespace
 
 void Beep() {
-    if (auto& Handler = CurrentHandler())
-        Handler();
+    if (auto& Handler = CurrentHandler()) Handler();
 }
 
 BeepHandler SetBeepHandler(BeepHandler Handler) {

@@ -1,12 +1,12 @@
 #include "data_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <cstdio>
-
 #include "series.h"
 #include "token_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tessel {
 
@@ -30,16 +30,13 @@ void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int L
     TokenReader Reader(Text);
     for (int Row = 0; Row < LineCount; ++Row) {
         const std::string_view First = Reader.NextToken();
-        if (First.empty())
-            break; // the end of the file: no line holds a further value
+        if (First.empty()) break; // the end of the file: no line holds a further value
         Extended X = 0;
         const bool XValid = DataTokenValue(First, X);
         for (Series* Target : Targets) {
-            if (!Reader.SeekFurtherValue())
-                break;
+            if (!Reader.SeekFurtherValue()) break;
             const std::string_view YToken = Reader.TokenHere();
-            if (Target == nullptr || Row >= int(Target->Points.size()))
-                continue;
+            if (Target == nullptr || Row >= int(Target->Points.size())) continue;
             Tdata& P = Target->Points[std::size_t(Row)];
             P.X = X;
             P.XValid = XValid;

@@ -1,9 +1,9 @@
 // Cofactor determinants of the regression engine. The expansion order, the
 // orientation of every minor and the left-to-right accumulation of the terms
 // (((t1 - t2) + t3) - t4 ...) fix the rounding of the results; keep them.
-#include <array>
-
 #include "fit_obj.h"
+
+#include <array>
 
 namespace tessel {
 
@@ -25,8 +25,7 @@ FirstColumnMinor(const std::array<Extended, Order * Order>& M, int Skip) {
     std::array<Extended, (Order - 1) * (Order - 1)> Minor{};
     int K = 0;
     for (int R = 0; R < Order; ++R) {
-        if (R == Skip)
-            continue;
+        if (R == Skip) continue;
         for (int C = 1; C < Order; ++C)
             Minor[std::size_t(K++)] = M[std::size_t(R * Order + C)];
     }
@@ -52,11 +51,11 @@ HankelFirstRowMinor(const std::array<Extended, HN>& H, int Skip, bool Transposed
     std::array<Extended, Sub * Sub> Minor{};
     int KC = 0;
     for (int C = 0; C < Order; ++C) {
-        if (C == Skip)
-            continue;
+        if (C == Skip) continue;
         for (int R = 1; R < Order; ++R) {
             const int KR = R - 1;
-            const std::size_t At = Transposed ? std::size_t(KC * Sub + KR) : std::size_t(KR * Sub + KC);
+            const std::size_t At =
+                Transposed ? std::size_t(KC * Sub + KR) : std::size_t(KR * Sub + KC);
             Minor[At] = H[std::size_t(R + C)];
         }
         ++KC;

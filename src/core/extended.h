@@ -11,8 +11,7 @@ using Extended = long double;
 
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "Extended must have a 64-bit significand (x87 80-bit format)");
-static_assert(std::numeric_limits<Extended>::max_exponent10 >= 4932,
-              "Extended must reach 1E4932");
+static_assert(std::numeric_limits<Extended>::max_exponent10 >= 4932, "Extended must reach 1E4932");
 
 // An empty value as it is written to data and graph files.
 inline constexpr Extended EmptyValue = 1.0E4932L;

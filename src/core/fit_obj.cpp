@@ -1,17 +1,21 @@
 #include "fit_obj.h"
 
-#include <cmath>
-
 #include "beep.h"
 #include "numeric.h"
 #include "series.h"
+
+#include <cmath>
 
 namespace tessel {
 
 namespace {
 
-bool IsPolynomial(std::int32_t Type) { return Type >= FitLinear && Type <= FitFifth; }
-bool IsKnown(std::int32_t Type) { return Type >= FitLinear && Type <= FitNaturalLog; }
+bool IsPolynomial(std::int32_t Type) {
+    return Type >= FitLinear && Type <= FitFifth;
+}
+bool IsKnown(std::int32_t Type) {
+    return Type >= FitLinear && Type <= FitNaturalLog;
+}
 
 } // namespace
 
@@ -33,8 +37,7 @@ std::array<Extended, 6> TFitObj::ProductSums() const {
 void TFitObj::RunFit() {
     FitOk = true;
     LastRefusal = FitRefusal::None;
-    if (!IsKnown(FitType))
-        return;
+    if (!IsKnown(FitType)) return;
 
     Owner_.SortByX(SortDirection::Ascending);
     const int Count = Owner_.ValidCount;
@@ -49,10 +52,8 @@ void TFitObj::RunFit() {
     if (FitType >= FitPower) {
         bool AllXPositive = true, AllYPositive = true;
         for (int I = 0; I < Count; ++I) {
-            if (!(Points[std::size_t(I)].X > 0.0L))
-                AllXPositive = false;
-            if (!(Points[std::size_t(I)].Y > 0.0L))
-                AllYPositive = false;
+            if (!(Points[std::size_t(I)].X > 0.0L)) AllXPositive = false;
+            if (!(Points[std::size_t(I)].Y > 0.0L)) AllYPositive = false;
         }
         const bool Allowed = FitType == FitPower         ? AllXPositive && AllYPositive
                              : FitType == FitExponential ? AllYPositive
@@ -72,12 +73,10 @@ void TFitObj::RunFit() {
     for (int I = 0; I < Count; ++I) {
         const Tdata& P = Points[std::size_t(I)];
         Extended X = P.X, Y = P.Y;
-        if (FitType == FitPower || FitType == FitNaturalLog)
-            X = std::log(X);
-        if (FitType == FitPower || FitType == FitExponential)
-            Y = std::log(Y);
-        const Extended P2 = X * X, P3 = P2 * X, P4 = P3 * X, P5 = P4 * X, P6 = P5 * X,
-                       P7 = P6 * X, P8 = P7 * X, P9 = P8 * X, P10 = P9 * X;
+        if (FitType == FitPower || FitType == FitNaturalLog) X = std::log(X);
+        if (FitType == FitPower || FitType == FitExponential) Y = std::log(Y);
+        const Extended P2 = X * X, P3 = P2 * X, P4 = P3 * X, P5 = P4 * X, P6 = P5 * X, P7 = P6 * X,
+                       P8 = P7 * X, P9 = P8 * X, P10 = P9 * X;
         SumX = SumX + X;
         SumX2 = SumX2 + P2;
         SumX3 = SumX3 + P3;
@@ -99,11 +98,21 @@ void TFitObj::RunFit() {
 
     ClearCoef();
     switch (FitType) {
-    case FitQuad: QUAD(); break;
-    case FitCubic: CUBIC(); break;
-    case FitForth: FORTH(); break;
-    case FitFifth: FIFTH(); break;
-    default: LINEAR(); break;
+    case FitQuad:
+        QUAD();
+        break;
+    case FitCubic:
+        CUBIC();
+        break;
+    case FitForth:
+        FORTH();
+        break;
+    case FitFifth:
+        FIFTH();
+        break;
+    default:
+        LINEAR();
+        break;
     }
 
     Owner_.FitPresent = true;
@@ -116,8 +125,7 @@ void TFitObj::RunFit() {
 }
 
 bool TFitObj::DeterminantIsZero() {
-    if (Det != 0.0L)
-        return false;
+    if (Det != 0.0L) return false;
     Beep();
     FitOk = false;
     LastRefusal = FitRefusal::ZeroDeterminant;
@@ -141,13 +149,11 @@ void TFitObj::ComputeR2(int K) {
 void TFitObj::LINEAR() {
     const Extended S0 = N, S1 = SumX, S2 = SumX2, T0 = SumY, T1 = SumXY;
     Det = S0 * S2 - S1 * S1;
-    if (DeterminantIsZero())
-        return;
+    if (DeterminantIsZero()) return;
     Coef[0] = (T0 * S2 - S1 * T1) / Det;
     Coef[1] = (S0 * T1 - S1 * T0) / Det;
     ComputeR2(1);
-    if (FitType == FitPower || FitType == FitExponential)
-        Coef[0] = std::exp(Coef[0]);
+    if (FitType == FitPower || FitType == FitExponential) Coef[0] = std::exp(Coef[0]);
 }
 
 template <int K>
@@ -168,28 +174,24 @@ void TFitObj::SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) 
 void TFitObj::QUAD() {
     const std::array<Extended, 11> S = PowerSums();
     Det = MX33(S[0], S[1], S[2], S[3], S[4]);
-    if (!DeterminantIsZero())
-        SolveOrder<2>(&MX3);
+    if (!DeterminantIsZero()) SolveOrder<2>(&MX3);
 }
 
 void TFitObj::CUBIC() {
     const std::array<Extended, 11> S = PowerSums();
     Det = MX44({S[0], S[1], S[2], S[3], S[4], S[5], S[6]});
-    if (!DeterminantIsZero())
-        SolveOrder<3>(&MX4);
+    if (!DeterminantIsZero()) SolveOrder<3>(&MX4);
 }
 
 void TFitObj::FORTH() {
     const std::array<Extended, 11> S = PowerSums();
     Det = MX55({S[0], S[1], S[2], S[3], S[4], S[5], S[6], S[7], S[8]});
-    if (!DeterminantIsZero())
-        SolveOrder<4>(&MX5);
+    if (!DeterminantIsZero()) SolveOrder<4>(&MX5);
 }
 
 void TFitObj::FIFTH() {
     Det = MX66(PowerSums());
-    if (!DeterminantIsZero())
-        SolveOrder<5>(&MX6);
+    if (!DeterminantIsZero()) SolveOrder<5>(&MX6);
 }
 
 Extended TFitObj::YFIT(Extended X) {
@@ -199,15 +201,12 @@ Extended TFitObj::YFIT(Extended X) {
         return ((((B * X + A) + C * X * X) + D * X * X * X) + E * X * X * X * X) +
                F * X * X * X * X * X;
     if (FitType == FitPower) {
-        if (X > 0)
-            return Power(X, B) * A;
+        if (X > 0) return Power(X, B) * A;
         InDomain = false;
         return 0;
     }
-    if (FitType == FitExponential)
-        return std::exp(X * B) * A;
-    if (X > 0)
-        return std::log(X) * B + A;
+    if (FitType == FitExponential) return std::exp(X * B) * A;
+    if (X > 0) return std::log(X) * B + A;
     InDomain = false;
     return 0;
 }

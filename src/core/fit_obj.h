@@ -1,9 +1,9 @@
 #pragma once
 
+#include "extended.h"
+
 #include <array>
 #include <cstdint>
-
-#include "extended.h"
 
 namespace tessel {
 
@@ -35,8 +35,8 @@ public:
     std::array<Extended, 7> Coef{};
 
     Extended SumX = 0;
-    Extended SumX2 = 0, SumX3 = 0, SumX4 = 0, SumX5 = 0, SumX6 = 0, SumX7 = 0, SumX8 = 0,
-             SumX9 = 0, SumX10 = 0;
+    Extended SumX2 = 0, SumX3 = 0, SumX4 = 0, SumX5 = 0, SumX6 = 0, SumX7 = 0, SumX8 = 0, SumX9 = 0,
+             SumX10 = 0;
     Extended SumY = 0;
     Extended SumYY = 0;
     Extended SumXY = 0;
@@ -86,7 +86,8 @@ public:
 
 private:
     // Cramer's rule for order K once det M is known; then R^2.
-    template <int K> void SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&));
+    template <int K>
+    void SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&));
     bool DeterminantIsZero();
     void ComputeR2(int K);
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "extended.h"
+
 #include <cstdint>
 #include <string>
-
-#include "extended.h"
 
 namespace tessel {
 

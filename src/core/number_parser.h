@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "extended.h"
+
+#include <string_view>
 
 namespace tessel {
 

@@ -1,10 +1,20 @@
 #pragma once
 
-#include <string>
-
 #include "extended.h"
 
+#include <string>
+
 namespace tessel {
+
+// A finite number rounded to Significant decimal digits (1..18), correctly
+// rounded as glibc's printf rounds: Digits holds them, the first non-zero
+// unless the number is zero; Exponent is the decimal exponent of the first.
+struct DecimalDigits {
+    bool Negative = false;
+    std::string Digits;
+    int Exponent = 0;
+};
+DecimalDigits RoundToDigits(Extended Value, int Significant);
 
 // The cell text of a number, the one rule for every number shown in a cell,
 // a scale box, the fit explorer or the graph window. Width is always 14.

@@ -1,12 +1,12 @@
 #include "series.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "series_numbers.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace tessel {
 
@@ -32,7 +32,9 @@ Series::Series() {
     FitObj.SeriesNo = SeriesNumber;
 }
 
-Series::~Series() { ReleaseSeriesNumber(SeriesNumber); }
+Series::~Series() {
+    ReleaseSeriesNumber(SeriesNumber);
+}
 
 std::string Series::XHeader(std::int32_t Number) {
     return "             X" + std::to_string(Number);
@@ -45,8 +47,7 @@ std::string Series::YFitHeader(std::int32_t Number) {
 }
 
 std::string Series::Cell(int Col, int Row) const {
-    if (Row == 0)
-        return Headers_[Col];
+    if (Row == 0) return Headers_[Col];
     if (Col == ColIndex) {
         char Buffer[16];
         std::snprintf(Buffer, sizeof Buffer, "%7d", Row);
@@ -60,8 +61,7 @@ void Series::SetCell(int Col, int Row, std::string Text) {
         Headers_[Col] = std::move(Text);
         return;
     }
-    if (Col == ColIndex)
-        return; // the index column shows row numbers only
+    if (Col == ColIndex) return; // the index column shows row numbers only
     const int C = Col - 1, R = Row - 1;
     Extended Value = 0;
     if (Text.empty())
@@ -100,15 +100,13 @@ void Series::Compact() {
     GridToData();
     ValidCount = 0;
     for (const Tdata& P : Points)
-        if (P.Complete())
-            Points[std::size_t(ValidCount++)] = P;
+        if (P.Complete()) Points[std::size_t(ValidCount++)] = P;
     std::fill(Points.begin() + ValidCount, Points.end(), Tdata{});
 }
 
 void Series::SortByX(SortDirection Direction) {
     Compact();
-    if (ValidCount < 2)
-        return;
+    if (ValidCount < 2) return;
     // A stable sort with the comparison of an exchange sort gives the same
     // order: points with equal X keep their row order.
     const auto First = Points.begin(), Last = Points.begin() + ValidCount;
@@ -121,37 +119,31 @@ void Series::SortByX(SortDirection Direction) {
     if (GraphSettings.LogX) {
         for (int I = 0; I < ValidCount; ++I) {
             XMin = Points[std::size_t(I)].X;
-            if (XMin > 0)
-                break;
+            if (XMin > 0) break;
         }
     }
     YRange();
 }
 
 void Series::YRange() {
-    if (ValidCount < 1)
-        return;
+    if (ValidCount < 1) return;
     const bool LogY = GraphSettings.LogY;
     YMax = Points[0].Y;
     YMin = LogY ? EmptyValue : Points[0].Y;
     for (int I = 0; I < ValidCount; ++I) {
         const Extended Y = Points[std::size_t(I)].Y;
         if (LogY) {
-            if (Y < YMin && Y > 0)
-                YMin = Y;
+            if (Y < YMin && Y > 0) YMin = Y;
         } else if (Y < YMin) {
             YMin = Y;
         }
-        if (Y > YMax)
-            YMax = Y;
+        if (Y > YMax) YMax = Y;
     }
-    if (YMin > EmptyThreshold)
-        YMin = 0.1L;
+    if (YMin > EmptyThreshold) YMin = 0.1L;
 }
 
 void Series::ClearFit() {
-    if (!FitPresent)
-        return;
+    if (!FitPresent) return;
     FitObj.ClearCoef();
     SetCell(ColYFit, 0, YFitHeader(SeriesNumber));
     for (int R = 1; R <= MaxIndex; ++R)

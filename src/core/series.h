@@ -1,25 +1,25 @@
 #pragma once
 
+#include "extended.h"
+#include "fit_obj.h"
+#include "tdata.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "extended.h"
-#include "fit_obj.h"
-#include "tdata.h"
-
 namespace tessel {
 
 // Drawing types of a series, with the captions of the Type menu.
 enum SeriesStyles : std::int32_t {
-    StyleLine = 1,       // "&Line"
-    StyleBar = 2,        // "&Bar"
-    StyleFit = 3,        // "&Fit"
-    StyleNone = 4,       // "&None"
-    StyleLineBar = 5,    // "L&ine && Bar"
-    StyleLineFit = 6,    // "Lin&e && Fit"
-    StyleBarFit = 7,     // "B&ar && Fit"
+    StyleLine = 1,    // "&Line"
+    StyleBar = 2,     // "&Bar"
+    StyleFit = 3,     // "&Fit"
+    StyleNone = 4,    // "&None"
+    StyleLineBar = 5, // "L&ine && Bar"
+    StyleLineFit = 6, // "Lin&e && Fit"
+    StyleBarFit = 7,  // "B&ar && Fit"
 };
 
 // Print colour codes of a series; Default means the series number's colour.

@@ -22,8 +22,7 @@ std::int32_t AllocateSeriesNumber() {
 }
 
 void ReleaseSeriesNumber(std::int32_t Number) {
-    if (Number >= 1 && Number <= MaxSeries)
-        SeriesSlotUsed[Number] = false;
+    if (Number >= 1 && Number <= MaxSeries) SeriesSlotUsed[Number] = false;
 }
 
 void ResetSeriesNumbers() {

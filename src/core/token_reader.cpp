@@ -15,8 +15,7 @@ std::string_view TokenReader::TokenHere() {
 std::string_view TokenReader::NextToken() {
     while (!AtEnd() && static_cast<unsigned char>(Text_[Pos_]) <= 32)
         ++Pos_;
-    if (AtEnd())
-        return {};
+    if (AtEnd()) return {};
     return TokenHere();
 }
 
@@ -27,12 +26,10 @@ bool TokenReader::SeekFurtherValue() {
 }
 
 void TokenReader::SkipLineEnd() {
-    if (AtEnd())
-        return;
+    if (AtEnd()) return;
     if (Text_[Pos_] == '\r') {
         ++Pos_;
-        if (Pos_ < Text_.size() && Text_[Pos_] == '\n')
-            ++Pos_;
+        if (Pos_ < Text_.size() && Text_[Pos_] == '\n') ++Pos_;
     } else if (Text_[Pos_] == '\n') {
         ++Pos_;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "extended.h"
+
 #include <cstddef>
 #include <string_view>
-
-#include "extended.h"
 
 namespace tessel {
 

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "core/beep.h"
+#include "core/graph_settings.h"
+#include "core/number_text.h"
+#include "core/series_numbers.h"
+#include "fit_command.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
-
-#include "core/beep.h"
-#include "core/graph_settings.h"
-#include "core/series_numbers.h"
-#include "core/number_text.h"
-#include "fit_command.h"
 
 namespace tessel::batch {
 namespace {
@@ -70,10 +69,8 @@ std::string Wampler1Prn() {
         std::istringstream W(Line);
         std::string A, B;
         W >> A >> B;
-        if (Data && !A.empty())
-            Prn += B + " " + A + "\r\n";
-        if (A == "Data:" && B == "y")
-            Data = true;
+        if (Data && !A.empty()) Prn += B + " " + A + "\r\n";
+        if (A == "Data:" && B == "y") Data = true;
     }
     return Prn;
 }
@@ -157,7 +154,8 @@ TEST_F(FitCommandTest, TheProgramItselfExitsWithTheCodes) {
     const std::string Good = Write("good.prn", "1 3\r\n2 5\r\n");
     const std::string Bad = Write("bad.prn", "1 3\r\n");
     auto Status = [](const std::string& Args) {
-        const int S = std::system((std::string(TESSEL_BATCH_EXE) + " " + Args + " >/dev/null 2>&1").c_str());
+        const int S =
+            std::system((std::string(TESSEL_BATCH_EXE) + " " + Args + " >/dev/null 2>&1").c_str());
         return WIFEXITED(S) ? WEXITSTATUS(S) : -1;
     };
     EXPECT_EQ(Status("fit " + Good), 0);

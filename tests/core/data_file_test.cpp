@@ -1,7 +1,6 @@
-#include "test_support.h"
-
 #include "core/data_file.h"
 #include "core/token_reader.h"
+#include "test_support.h"
 
 namespace tessel {
 namespace {
@@ -40,13 +39,17 @@ TEST(DataFileCount, LinesAndWidestLine) {
     const Case Cases[] = {
         {"", 0, 0},
         {"1 2\r\n", 1, 2},
-        {"1 2", 1, 2},                       // a last line without line end
-        {"1 2\r\n\r\n3 4 5\r\n", 3, 3},      // blank lines count
-        {"X Y\r\n1 2\r\n", 2, 2},            // tokens that are not numbers count
-        {"1\t2\x01" "3\r\n", 1, 3},          // every code up to 32 separates
-        {"1 2\r\n\x1a" "3 4 5 6\r\n", 1, 2}, // code 26 ends the file
-        {"1 2\n3 4 5\n", 2, 3},              // Unix line ends
-        {"1 2\r3 4\r", 2, 2},                // lone carriage returns
+        {"1 2", 1, 2},                  // a last line without line end
+        {"1 2\r\n\r\n3 4 5\r\n", 3, 3}, // blank lines count
+        {"X Y\r\n1 2\r\n", 2, 2},       // tokens that are not numbers count
+        {"1\t2\x01"
+         "3\r\n",
+         1, 3}, // every code up to 32 separates
+        {"1 2\r\n\x1a"
+         "3 4 5 6\r\n",
+         1, 2},                 // code 26 ends the file
+        {"1 2\n3 4 5\n", 2, 3}, // Unix line ends
+        {"1 2\r3 4\r", 2, 2},   // lone carriage returns
         {"1 2\r\n   ", 2, 2},
     };
     for (const Case& C : Cases) {
@@ -83,8 +86,7 @@ TEST_F(DataFileTest, EmptyValueMarkersAndThreshold) {
                   "1 9.999999999999999999E4930\r\n"
                   "2 9.99999999999999999E4930\r\n",
                   1);
-    EXPECT_EQ(XY(*S[0]),
-              (Grid{{"", "2000"}, {"5", ""}, {"1", ""}, {"2", "1.00000E+4931"}}));
+    EXPECT_EQ(XY(*S[0]), (Grid{{"", "2000"}, {"5", ""}, {"1", ""}, {"2", "1.00000E+4931"}}));
 }
 
 TEST_F(DataFileTest, WrittenFieldsReadBackToFifteenDigits) {

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <random>
-#include <vector>
-
 #include "core/fit_obj.h"
 #include "test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace tessel {
 namespace {
@@ -25,8 +24,7 @@ Extended RefGeneral(const Matrix& M) {
     for (std::size_t R = 0; R < N; ++R) {
         Matrix Minor;
         for (std::size_t I = 0; I < N; ++I)
-            if (I != R)
-                Minor.emplace_back(M[I].begin() + 1, M[I].end());
+            if (I != R) Minor.emplace_back(M[I].begin() + 1, M[I].end());
         const Extended Term = M[R][0] * RefGeneral(Minor);
         Sum = R == 0 ? Term : (R % 2 == 1 ? Sum - Term : Sum + Term);
     }
@@ -49,8 +47,7 @@ Extended RefHankel(const std::vector<Extended>& H, std::size_t Order) {
             for (std::size_t R = 1; R < Order; ++R) {
                 std::size_t KC = 0;
                 for (std::size_t C = 0; C < Order; ++C) {
-                    if (C == J)
-                        continue;
+                    if (C == J) continue;
                     if (Order >= 5)
                         Sub[KC][R - 1] = H[R + C];
                     else
@@ -102,8 +99,7 @@ Extended Eliminated(Matrix M) {
     for (std::size_t C = 0; C < N; ++C) {
         std::size_t P = C;
         for (std::size_t R = C + 1; R < N; ++R)
-            if (std::fabs(M[R][C]) > std::fabs(M[P][C]))
-                P = R;
+            if (std::fabs(M[R][C]) > std::fabs(M[P][C])) P = R;
         if (P != C) {
             std::swap(M[P], M[C]);
             Det = -Det;

@@ -41,8 +41,9 @@ TEST_F(FitTest, ExactLine) {
     EXPECT_EQ(F.SumX5Y, 3 + 32 * 5 + 243 * 7);
     EXPECT_TRUE(S->FitPresent);
     // Sorted by X, the incomplete row gone, fitted values in column 3.
-    EXPECT_EQ(GridRows(*S, 5), (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"},
-                                    {"", "", ""}, {"", "", ""}}));
+    EXPECT_EQ(
+        GridRows(*S, 5),
+        (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"", "", ""}, {"", "", ""}}));
     EXPECT_EQ(Beeps, 0);
 }
 
@@ -120,7 +121,8 @@ TEST_F(FitTest, ConstantYGivesRSquaredOneWithABeep) {
 TEST_F(FitTest, FifthOrderRecoversAnExactPolynomial) {
     std::vector<test::Row> Cells;
     for (int X = -3; X <= 4; ++X) {
-        const long long Y = 2 - X + 3LL * X * X - X * X * X + 2LL * X * X * X * X - X * X * X * X * X;
+        const long long Y =
+            2 - X + 3LL * X * X - X * X * X + 2LL * X * X * X * X - X * X * X * X * X;
         Cells.push_back({std::to_string(X), std::to_string(Y)});
     }
     auto S = Fitted(FitFifth, Cells);

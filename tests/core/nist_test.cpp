@@ -4,15 +4,14 @@
 // floor below is the number of correct digits (log relative error, LRE) this
 // engine was measured to reach, rounded down; a change that loses accuracy
 // fails here.
+#include "core/number_parser.h"
+#include "core/number_text.h"
 #include "test_support.h"
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include "core/number_parser.h"
-#include "core/number_text.h"
 
 namespace tessel {
 namespace {
@@ -36,8 +35,7 @@ Reference Load(const std::string& Name) {
         // NIST writes some values with a trailing point ("760."), which the
         // program's reader refuses; read them as the numbers they are.
         for (std::string* W : {&First, &Second})
-            if (!W->empty() && W->back() == '.')
-                *W += '0';
+            if (!W->empty() && W->back() == '.') *W += '0';
         Extended A = 0, B = 0;
         if (InData) {
             if (ParseNumber(First, A) && ParseNumber(Second, B)) {
@@ -58,10 +56,10 @@ Reference Load(const std::string& Name) {
 }
 
 double Lre(Extended Computed, Extended Certified) {
-    if (Computed == Certified)
-        return 15;
-    const Extended Relative = Certified == 0 ? std::fabs(Computed)
-                                             : std::fabs(Computed - Certified) / std::fabs(Certified);
+    if (Computed == Certified) return 15;
+    const Extended Relative = Certified == 0
+                                  ? std::fabs(Computed)
+                                  : std::fabs(Computed - Certified) / std::fabs(Certified);
     return std::min(15.0, double(-std::log10(Relative)));
 }
 

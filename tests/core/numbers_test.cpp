@@ -1,13 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <cfenv>
-#include <cmath>
-#include <string>
-
 #include "core/extended.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/numeric.h"
+#include "test_support.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace tessel {
 namespace {
@@ -25,11 +29,11 @@ TEST(FormatCell, EveryBranch) {
         {-0.25L, "-.25"},
         {123.456L, "123.456"},
         {1E-9L, "1.00000E-0009"},
-        {2E-9L, "2.00000E-0009"},   // the lower bound itself
+        {2E-9L, "2.00000E-0009"}, // the lower bound itself
         {-2E-9L, "-2.00000E-0009"},
         {3E-9L, ".000000003"},
         {1999999999, "1999999999"},
-        {2E9L, "2.00000E+0009"},    // the upper bound itself
+        {2E9L, "2.00000E+0009"}, // the upper bound itself
         {-3E10L, "-3.00000E+0010"},
         {1.0L / 3, ".333333333333"},
         {2.0L / 3, ".666666666667"},
@@ -40,7 +44,7 @@ TEST(FormatCell, EveryBranch) {
         {0.1L + 0.2L, ".3"},
         {100, "100"},
         {-7, "-7"},
-        {5.0000000000001L, "5"},     // rounds to a whole number: the point goes too
+        {5.0000000000001L, "5"}, // rounds to a whole number: the point goes too
         {0.99999999999999L, "1"},
         {-123456.789L, "-123456.789"},
         {9.9999996E-10L, "1.00000E-0009"}, // rounding carries into the exponent
@@ -75,38 +79,24 @@ struct ParseCase {
 
 TEST(ParseNumber, AcceptAndRefuseRules) {
     const ParseCase Cases[] = {
-        {"5", true, 5},
-        {"  -2.5", true, -2.5L},
-        {"+7", true, 7},
-        {".5", true, 0.5L},
-        {"5.e3", true, 5000},
-        {"1E-3", true, 0.001L},
-        {"1e+3", true, 1000},
-        {"e5", true, 0},      // a missing digit part counts as 0
-        {"-e5", true, 0},
-        {".e5", true, 0},
-        {"007", true, 7},
-        {"1E4932", true, 1E4932L},
+        {"5", true, 5},       {"  -2.5", true, -2.5L},
+        {"+7", true, 7},      {".5", true, 0.5L},
+        {"5.e3", true, 5000}, {"1E-3", true, 0.001L},
+        {"1e+3", true, 1000}, {"e5", true, 0}, // a missing digit part counts as 0
+        {"-e5", true, 0},     {".e5", true, 0},
+        {"007", true, 7},     {"1E4932", true, 1E4932L},
         {"1e-5000", true, 0}, // below the smallest magnitude: zero
-        {"", false, 0},
-        {"   ", false, 0},
-        {"-", false, 0},
-        {"+", false, 0},
-        {".", false, 0},
-        {"5.", false, 0},     // a number ending in its point
-        {"-.", false, 0},
-        {"1e", false, 0},
-        {"1e+", false, 0},
-        {"1.2.3", false, 0},
-        {"1 ", false, 0},     // nothing may follow
-        {"1,5", false, 0},    // the separator is always a point
-        {"abc", false, 0},
-        {"inf", false, 0},
-        {"nan", false, 0},
-        {"0x10", false, 0},
-        {"\t5", false, 0},    // only blanks lead
-        {"--5", false, 0},
-        {"1e5000", false, 0}, // beyond the extended range
+        {"", false, 0},       {"   ", false, 0},
+        {"-", false, 0},      {"+", false, 0},
+        {".", false, 0},      {"5.", false, 0}, // a number ending in its point
+        {"-.", false, 0},     {"1e", false, 0},
+        {"1e+", false, 0},    {"1.2.3", false, 0},
+        {"1 ", false, 0},  // nothing may follow
+        {"1,5", false, 0}, // the separator is always a point
+        {"abc", false, 0},    {"inf", false, 0},
+        {"nan", false, 0},    {"0x10", false, 0},
+        {"\t5", false, 0},                          // only blanks lead
+        {"--5", false, 0},    {"1e5000", false, 0}, // beyond the extended range
     };
     for (const ParseCase& C : Cases) {
         Extended V = 12345;
@@ -183,6 +173,80 @@ TEST(Numeric, ZeroAndNegativeArgumentsRaiseTheirFlags) {
     (void)Power(Minus, 2);
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+// The digits printf gives, which RoundToDigits must match, ties included.
+DecimalDigits PrintfDigits(Extended Value, int Significant) {
+    char Buffer[64];
+    std::snprintf(Buffer, sizeof Buffer, "%+.*Le", Significant - 1, Value);
+    DecimalDigits D;
+    D.Negative = Value < 0;
+    const char* P = Buffer + 1;
+    for (; *P != 'e'; ++P)
+        if (*P != '.') D.Digits.push_back(*P);
+    D.Exponent = std::atoi(P + 1);
+    return D;
+}
+
+TEST(RoundToDigits, MatchesPrintfEverywhere) {
+    std::mt19937_64 Rng(7);
+    std::uniform_real_distribution<double> Mantissa(1, 10);
+    std::uniform_int_distribution<int> Exponent(-40, 40);
+    std::vector<Extended> Values;
+    for (int I = 0; I < 200000; ++I)
+        Values.push_back(Extended(Mantissa(Rng)) * std::pow(10.0L, Exponent(Rng)) *
+                         (I % 2 ? -1 : 1));
+    // Short decimals and exact halves, where the rounding decides.
+    for (int I = 1; I < 20000; ++I) {
+        Values.push_back(Extended(I) / 8);
+        Values.push_back(Extended(I) * 0.001L);
+        Values.push_back(Extended(I) + 0.5L);
+        Values.push_back(Extended(I) * 1E9L + 0.5L);
+    }
+    for (Extended Big : {1E4932L, 1E-4930L, 9.9999995E5L, 9.99999949999E5L, 999999.5L, 0.5L})
+        Values.push_back(Big);
+    for (Extended V : Values)
+        for (int Significant : {6, 12, 15}) {
+            const DecimalDigits Got = RoundToDigits(V, Significant),
+                                Want = PrintfDigits(V, Significant);
+            ASSERT_EQ(Got.Digits, Want.Digits) << double(V) << " " << Significant;
+            ASSERT_EQ(Got.Exponent, Want.Exponent) << double(V) << " " << Significant;
+            ASSERT_EQ(Got.Negative, Want.Negative);
+        }
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+TEST(ParseNumber, AgreesWithFromCharsOnEveryKindOfDecimal) {
+    std::mt19937_64 Rng(11);
+    std::uniform_int_distribution<int> Len(1, 24), Digit(0, 9), Exp(-40, 40), Pick(0, 3);
+    for (int I = 0; I < 200000; ++I) {
+        std::string Text;
+        const int Digits = Len(Rng);
+        const int Point = Pick(Rng) == 0 ? -1 : Len(Rng) % (Digits + 1);
+        for (int K = 0; K < Digits; ++K) {
+            if (K == Point) Text += '.';
+            Text += char('0' + Digit(Rng));
+        }
+        if (Pick(Rng) != 0) {
+            Text += 'e';
+            Text += std::to_string(Exp(Rng));
+        }
+        Extended Mine = 0, Reference = 0;
+        ASSERT_TRUE(ParseNumber(Text, Mine)) << Text;
+        std::from_chars(Text.data(), Text.data() + Text.size(), Reference);
+        ASSERT_EQ(test::Bits(Mine), test::Bits(Reference)) << Text;
+    }
 }
 
 } // namespace

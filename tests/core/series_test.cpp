@@ -1,7 +1,6 @@
-#include "test_support.h"
-
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_support.h"
 
 namespace tessel {
 namespace {
@@ -170,8 +169,8 @@ TEST_F(SeriesTest, ClearFit) {
     EXPECT_EQ(S->Style, StyleLine);
 
     const std::pair<std::int32_t, std::int32_t> Styles[] = {
-        {StyleFit, StyleLine},    {StyleLineFit, StyleLine}, {StyleBarFit, StyleBar},
-        {StyleLine, StyleLine},   {StyleBar, StyleBar},      {StyleNone, StyleNone},
+        {StyleFit, StyleLine},       {StyleLineFit, StyleLine}, {StyleBarFit, StyleBar},
+        {StyleLine, StyleLine},      {StyleBar, StyleBar},      {StyleNone, StyleNone},
         {StyleLineBar, StyleLineBar}};
     for (auto [Before, After] : Styles) {
         S->FitObj.FitType = FitLinear;

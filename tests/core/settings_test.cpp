@@ -1,7 +1,6 @@
-#include "test_support.h"
-
 #include "core/colors.h"
 #include "core/graph_settings.h"
+#include "test_support.h"
 
 namespace tessel {
 namespace {
@@ -19,8 +18,8 @@ TEST_F(SettingsTest, DefaultsAtStartUp) {
     EXPECT_EQ(G.XDec, 2);
     EXPECT_EQ(G.YLDec, 2);
     EXPECT_EQ(G.YRDec, 2);
-    for (const std::string* T : {&G.TitTop1, &G.TitTop2, &G.TitTop3, &G.TitX1, &G.TitX2, &G.TitX3,
-                                 &G.TitYL, &G.TitYR})
+    for (const std::string* T :
+         {&G.TitTop1, &G.TitTop2, &G.TitTop3, &G.TitX1, &G.TitX2, &G.TitX3, &G.TitYL, &G.TitYR})
         EXPECT_TRUE(T->empty());
     EXPECT_TRUE(G.LogFormatExp);
     EXPECT_EQ(MaxDataIndex, 10);

@@ -1,11 +1,11 @@
 #include "test_support.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "core/beep.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace tessel::test {
 
@@ -15,7 +15,9 @@ void CoreTest::SetUp() {
     SetBeepHandler([this] { ++Beeps; });
 }
 
-void CoreTest::TearDown() { SetBeepHandler({}); }
+void CoreTest::TearDown() {
+    SetBeepHandler({});
+}
 
 std::unique_ptr<Series> MakeSeries(int Rows, const std::vector<Row>& Cells) {
     NewSeriesMaxIndex = Rows;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "core/series.h"
+#include "core/series_numbers.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/series.h"
-#include "core/series_numbers.h"
 
 namespace tessel::test {
 
