@@ -30,6 +30,17 @@ Series::Series() {
     }
     Headers_ = {" Index", XHeader(SeriesNumber), YHeader(SeriesNumber), YFitHeader(SeriesNumber)};
     FitObj.SeriesNo = SeriesNumber;
+    Caption = "Series Number: " + std::to_string(SeriesNumber);
+}
+
+void Series::SetFileCaption(const std::string& Path) {
+    // The file name without its folder, in upper case.
+    const std::size_t Slash = Path.rfind('/');
+    std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+    for (char& C : Name)
+        if (C >= 'a' && C <= 'z')
+            C = char(C - 'a' + 'A');
+    Caption = "Series Number: " + std::to_string(SeriesNumber) + "   -   " + Name;
 }
 
 Series::~Series() {

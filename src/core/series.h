@@ -68,6 +68,10 @@ public:
     std::int32_t Style = StyleLine;
     bool FitPresent = false;
     std::string Title;
+    // The window caption: "Series Number: N", and once the series was read
+    // from or written to a data file "Series Number: N   -   FILE.PRN".
+    std::string Caption;
+    void SetFileCaption(const std::string& Path);
 
     // Grid cells. Column 0 and row 0 are fixed; Cell(0, r) is the row number
     // right-aligned in 7 characters.

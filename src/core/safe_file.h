@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// Replaces the file Path by Bytes so that Path names either the old file or
+// the complete new one, never a part: the bytes go to a temporary file beside
+// Path, are flushed to disk, and the temporary file is renamed over Path. A
+// symbolic link is followed: the file it names is replaced. A new file gets
+// the permissions of the old one, or the usual ones (0666 less the umask).
+// On failure the temporary file is removed, Path is untouched, and Error
+// holds the system's message naming Path.
+bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error);
+
+// Tests: make every save write only Bytes bytes and then fail as a full disk
+// does; a negative value (the default) turns the fault off.
+void SetSaveFaultAfterBytesForTesting(long long Bytes);
+
+} // namespace tessel
