@@ -9,6 +9,10 @@ packages=(
     g++
     libgtest-dev
     libbenchmark-dev
+    qt6-base-dev
+    fonts-liberation
+    xvfb
+    xauth
 )
 
 missing=()

@@ -1,0 +1,1 @@
+// tests of column_math

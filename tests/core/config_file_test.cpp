@@ -1,0 +1,1 @@
+// tests of config_file

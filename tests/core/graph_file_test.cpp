@@ -1,0 +1,1 @@
+// tests of graph_file

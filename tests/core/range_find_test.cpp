@@ -1,0 +1,1 @@
+// tests of range_find
