@@ -1,1 +1,157 @@
 #include "clipboard_text.h"
+
+#include "fit_obj.h"
+#include "number_parser.h"
+#include "number_text.h"
+#include "series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+// The selection limited to the data cells; Left > Right or Top > Bottom
+// when none is left.
+GridRect DataCells(const Series& S, GridRect R) {
+    if (R.Left > R.Right) std::swap(R.Left, R.Right);
+    if (R.Top > R.Bottom) std::swap(R.Top, R.Bottom);
+    R.Left = std::max(R.Left, int(Series::ColX));
+    R.Right = std::min(R.Right, int(Series::ColYFit));
+    R.Top = std::max(R.Top, 1);
+    R.Bottom = std::min(R.Bottom, int(S.MaxIndex));
+    return R;
+}
+
+bool IsEmpty(const GridRect& R) {
+    return R.Left > R.Right || R.Top > R.Bottom;
+}
+
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+bool StartsToken(char C) {
+    return IsDigit(C) || C == '+' || C == '-' || C == '.';
+}
+bool InToken(char C) {
+    return StartsToken(C) || C == 'E' || C == 'e';
+}
+bool IsLineEnd(char C) {
+    return C == '\r' || C == '\n';
+}
+
+// Byte length of the first Limit characters of UTF-8 Text. A byte that is not
+// a continuation byte (10xxxxxx) starts a character, so text that is not
+// valid UTF-8 still gets a sensible cut.
+std::size_t CharacterPrefix(std::string_view Text, std::size_t Limit) {
+    if (Text.size() <= Limit) return Text.size();
+    std::size_t Characters = 0;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if ((static_cast<unsigned char>(Text[I]) & 0xC0) == 0x80) continue;
+        if (Characters == Limit) return I;
+        ++Characters;
+    }
+    return Text.size();
+}
+
+// The position of the next token start or line end, or the end of Text.
+std::size_t SkipSeparators(std::string_view Text, std::size_t Pos) {
+    while (Pos < Text.size() && !StartsToken(Text[Pos]) && !IsLineEnd(Text[Pos]))
+        ++Pos;
+    return Pos;
+}
+
+} // namespace
+
+std::string CopyCellsText(const Series& S, const GridRect& Selection) {
+    const GridRect R = DataCells(S, Selection);
+    std::string Text;
+    if (IsEmpty(R)) return Text;
+    for (int Row = R.Top; Row <= R.Bottom; ++Row) {
+        for (int Col = R.Left; Col <= R.Right; ++Col) {
+            if (Col > R.Left) Text += '\t';
+            Text += S.DataCell(Col, Row);
+        }
+        Text += "\r\n";
+    }
+    return Text;
+}
+
+CutResult CutCells(Series& S, const GridRect& Selection) {
+    CutResult Result;
+    const GridRect R = DataCells(S, Selection);
+    Result.Text = CopyCellsText(S, R);
+    if (!IsEmpty(R)) {
+        for (int Row = R.Top; Row <= R.Bottom; ++Row)
+            for (int Col = R.Left; Col <= R.Right; ++Col)
+                S.SetCell(Col, Row, std::string());
+        Result.Selection = {R.Left, R.Top, R.Left, R.Top};
+    }
+    if (S.FitPresent) S.ClearFit();
+    S.GridToData();
+    return Result;
+}
+
+void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
+    S.SetCell(Col, Row, FormatCell(Value));
+    if (Col != Series::ColX) {
+        S.ClearFit();
+        return;
+    }
+    if (!S.DataCell(Series::ColY, Row).empty()) {
+        S.ClearFit(); // a complete point changed
+        return;
+    }
+    if (S.FitObj.FitType == FitNone) return;
+    const Extended Fitted = S.FitObj.YFIT(Value);
+    // An exponential curve can leave the extended range far from its data;
+    // such a value is no number a cell can hold.
+    if (S.FitObj.InDomain && std::isfinite(Fitted))
+        S.SetCell(Series::ColY, Row, FormatCell(Fitted));
+}
+
+PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard) {
+    PasteResult Result;
+    const std::string_view Text = Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+    // A number that the length limit cuts in two would be stored as another
+    // number; it is dropped instead.
+    const bool LastTokenCut = Text.size() < Clipboard.size() && InToken(Clipboard[Text.size()]);
+    if (CurrentCol < Series::ColX || CurrentCol > Series::ColYFit || CurrentRow < 1 ||
+        CurrentRow > S.MaxIndex)
+        return Result;
+
+    // J is the column a number goes to, K the place of the token in its line.
+    int J = CurrentCol, K = CurrentCol, Row = CurrentRow;
+    std::size_t Pos = SkipSeparators(Text, 0);
+    for (;;) {
+        const std::size_t Start = Pos;
+        while (Pos < Text.size() && InToken(Text[Pos]))
+            ++Pos;
+        const std::string_view Token = Text.substr(Start, Pos - Start);
+        const bool Whole = !(LastTokenCut && Pos == Text.size());
+        Extended Value = 0;
+        if (K < 3 && Whole && ParseNumber(Token, Value)) {
+            S.EditValue = Value;
+            StoreCellNumber(S, J, Row, Value);
+            ++Result.CellsStored;
+        }
+        if (J < 2) ++J;
+        if (K < 3) ++K;
+
+        Pos = SkipSeparators(Text, Pos);
+        if (Pos == Text.size()) break;
+        if (IsLineEnd(Text[Pos])) {
+            // CR LF is one line end; so is a CR or an LF alone.
+            if (Text[Pos] == '\r' && Pos + 1 < Text.size() && Text[Pos + 1] == '\n') ++Pos;
+            ++Pos;
+            J = K = CurrentCol;
+            if (++Row > S.MaxIndex) break;
+            Pos = SkipSeparators(Text, Pos);
+        }
+    }
+    return Result;
+}
+
+} // namespace tessel

@@ -1,1 +1,65 @@
 #pragma once
+
+#include "extended.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+class Series;
+
+// A rectangle of grid cells, bounds included, in grid columns and rows.
+struct GridRect {
+    int Left = 1;
+    int Top = 1;
+    int Right = 1;
+    int Bottom = 1;
+
+    friend bool operator==(const GridRect&, const GridRect&) = default;
+};
+
+// Paste reads at most this many characters of the clipboard text.
+inline constexpr std::size_t PasteTextLimit = 99998;
+
+// The clipboard text of Copy: per selected row, from the top, the cell texts
+// from left to right joined by tabs, each row ended by CR LF (the last one
+// too); an empty cell gives an empty field, no header row. Only data cells
+// (columns 1..3, rows 1..MaxIndex) are taken, whatever Selection reaches.
+std::string CopyCellsText(const Series& S, const GridRect& Selection);
+
+struct CutResult {
+    std::string Text;   // for the clipboard, as CopyCellsText gives it
+    GridRect Selection; // the grid's new selection: the old top-left cell
+    bool Redraw = true; // RedrawGraph, if a graph window exists
+};
+
+// Cut: the copy text, then every selected cell emptied, the fit cleared if
+// one is present and the points refreshed from the grid.
+CutResult CutCells(Series& S, const GridRect& Selection);
+
+// What one number committed to a data cell does, whether typed or pasted:
+// the cell shows FormatCell(Value); a new X fills an empty Y of its row from
+// the chosen fit (when the X lies in the equation's domain) and otherwise
+// clears the fit; a number in any other column clears the fit. The caller
+// redraws.
+void StoreCellNumber(Series& S, int Col, int Row, Extended Value);
+
+struct PasteResult {
+    int CellsStored = 0;    // cells given a pasted number (Y cells filled from the fit not counted)
+    bool EditingOff = true; // the grid's editing option removed and its editor hidden
+    bool Redraw = true;     // RedrawGraph, if a graph window exists
+};
+
+// Paste of clipboard text (UTF-8) at the current cell (CurrentCol,
+// CurrentRow): one text line per grid row from CurrentRow down; in each line
+// the first number goes to the current column and, from column X, the second
+// to Y; anything else in the line is ignored. A number is a run of digits,
+// "+", "-", ".", "E" and "e" that starts with a digit, a sign or a point and
+// that the program's number reader accepts; every other character separates.
+// Lines end at CR LF, CR or LF. Cells a line has no number for keep their
+// text; lines beyond MaxIndex are ignored.
+PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Text);
+
+} // namespace tessel

@@ -1,1 +1,151 @@
 #include "config_file.h"
+
+#include "beep.h"
+#include "graph_settings.h"
+#include "safe_file.h"
+#include "token_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace tessel {
+
+namespace {
+
+// Only two short lines matter; reading no further keeps a TESSEL_CONFIG that
+// names a huge file or a device such as /dev/zero from stalling start-up.
+constexpr std::size_t HeadLimit = std::size_t(1) << 16;
+
+enum class HeadRead { Missing, Read, Failed };
+
+HeadRead ReadHead(const std::string& Path, std::string& Head, bool& Truncated) {
+    std::error_code Ec;
+    if (std::filesystem::status(Path, Ec).type() == std::filesystem::file_type::not_found)
+        return HeadRead::Missing;
+    errno = 0;
+    std::FILE* File = std::fopen(Path.c_str(), "rb");
+    if (File == nullptr) return errno == ENOENT ? HeadRead::Missing : HeadRead::Failed;
+    Head.assign(HeadLimit + 1, '\0');
+    std::size_t Got = 0;
+    while (Got < Head.size()) {
+        const std::size_t N = std::fread(Head.data() + Got, 1, Head.size() - Got, File);
+        if (N == 0) break;
+        Got += N;
+    }
+    const bool Failed = std::ferror(File) != 0;
+    std::fclose(File);
+    if (Failed) return HeadRead::Failed;
+    Truncated = Got > HeadLimit;
+    Head.resize(Truncated ? HeadLimit : Got);
+    return HeadRead::Read;
+}
+
+// An optional sign and decimal digits, with separators (codes 0 to 32) around
+// them as data files have them. A value beyond 64 bits saturates: it is still
+// an integer, only out of every range.
+bool ParseInteger(std::string_view Text, std::int64_t& Value) {
+    auto IsSeparator = [](char C) { return static_cast<unsigned char>(C) <= 32; };
+    while (!Text.empty() && IsSeparator(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && IsSeparator(Text.back()))
+        Text.remove_suffix(1);
+    bool Negative = false;
+    if (!Text.empty() && (Text.front() == '+' || Text.front() == '-')) {
+        Negative = Text.front() == '-';
+        Text.remove_prefix(1);
+    }
+    if (Text.empty()) return false;
+    constexpr std::int64_t Ceiling = std::numeric_limits<std::int64_t>::max();
+    std::int64_t Magnitude = 0;
+    for (const char C : Text) {
+        if (C < '0' || C > '9') return false;
+        const int Digit = C - '0';
+        Magnitude = Magnitude > (Ceiling - Digit) / 10 ? Ceiling : Magnitude * 10 + Digit;
+    }
+    Value = Negative ? -Magnitude : Magnitude;
+    return true;
+}
+
+bool InRange(std::int64_t Value, std::int32_t Limit) {
+    return Value >= 1 && Value <= Limit;
+}
+
+ConfigLoadResult IncompatibleConfig(const std::string& Path) {
+    MaxDataIndex = DefaultMaxDataIndex;
+    BarWidth = DefaultBarWidth;
+    return {true, "The file " + Path + " has an incompatible format."};
+}
+
+} // namespace
+
+std::string ConfigFilePath(std::string_view ProgramFile, const char* Override) {
+    if (Override != nullptr && *Override != '\0') return Override;
+    const std::size_t Slash = ProgramFile.rfind('/');
+    const std::size_t NameStart = Slash == std::string_view::npos ? 0 : Slash + 1;
+    const std::size_t Dot = ProgramFile.rfind('.');
+    std::string Path(ProgramFile);
+    // A name that only starts with a point (a hidden file) has no extension.
+    if (Dot != std::string_view::npos && Dot > NameStart) Path.resize(Dot);
+    return Path + ".cfg";
+}
+
+std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile) {
+    return ConfigFilePath(ProgramFile, std::getenv(ConfigPathVariable));
+}
+
+ConfigLoadResult LoadConfig(const std::string& Path) {
+    std::string Head;
+    bool Truncated = false;
+    switch (ReadHead(Path, Head, Truncated)) {
+    case HeadRead::Missing:
+        return {};
+    case HeadRead::Failed:
+        return IncompatibleConfig(Path);
+    case HeadRead::Read:
+        break;
+    }
+    TokenReader Reader(Head);
+    const std::string_view First = Reader.ReadLine();
+    const std::string_view Second = Reader.ReadLine();
+    // A second line that runs into the unread rest of the file is not known whole.
+    const bool SecondCut = Truncated && Second.data() + Second.size() == Head.data() + Head.size();
+    std::int64_t Rows = 0, Width = 0;
+    if (SecondCut || !ParseInteger(First, Rows) || !ParseInteger(Second, Width))
+        return IncompatibleConfig(Path);
+    MaxDataIndex = InRange(Rows, MaxDataIndexLimit) ? std::int32_t(Rows) : DefaultMaxDataIndex;
+    BarWidth = InRange(Width, BarWidthLimit) ? std::int32_t(Width) : DefaultBarWidth;
+    return {};
+}
+
+Preferences CurrentPreferences() {
+    return {MaxDataIndex, BarWidth};
+}
+
+std::string ConfigText(const Preferences& Values) {
+    return std::to_string(Values.MaxDataIndex) + "\r\n" + std::to_string(Values.BarWidth) + "\r\n";
+}
+
+bool SaveConfig(const std::string& Path, std::string& Error) {
+    return SaveFileAtomically(Path, ConfigText(CurrentPreferences()), Error);
+}
+
+ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const std::string& Path,
+                                      std::string& Error) {
+    if (CurrentPreferences() == Before) return ConfigSaveOutcome::Unchanged;
+    return SaveConfig(Path, Error) ? ConfigSaveOutcome::Saved : ConfigSaveOutcome::Failed;
+}
+
+bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value) {
+    std::int64_t Read = 0;
+    if (!ParseInteger(Text, Read) || !InRange(Read, Limit)) {
+        Beep();
+        return false;
+    }
+    Value = std::int32_t(Read);
+    return true;
+}
+
+} // namespace tessel

@@ -1,1 +1,68 @@
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// Names another configuration file than the one beside the program file
+// (tests, read-only installs).
+inline constexpr const char* ConfigPathVariable = "TESSEL_CONFIG";
+
+// The configuration file: Override when it is given and not empty, otherwise
+// ProgramFile with its extension (the part of its last name from the last
+// ".", a leading "." not counting) replaced by ".cfg", or ".cfg" appended
+// when it has none. Override is the value of TESSEL_CONFIG, null when unset.
+std::string ConfigFilePath(std::string_view ProgramFile, const char* Override);
+
+// The same with Override read from the environment.
+std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile);
+
+inline constexpr std::int32_t DefaultMaxDataIndex = 10;
+inline constexpr std::int32_t DefaultBarWidth = 1;
+
+struct ConfigLoadResult {
+    bool Failed = false;
+    // The text of the error box when Failed.
+    std::string Message;
+};
+
+// Reads MaxDataIndex from line 1 and BarWidth from line 2 of the file at
+// Path. A missing file changes nothing and is no error. A value out of range
+// becomes its default by itself. A line that is not an integer, a missing
+// line or an unreadable file sets both to their defaults and fails with
+// "The file " + Path + " has an incompatible format.".
+ConfigLoadResult LoadConfig(const std::string& Path);
+
+// The two preferences the configuration file keeps.
+struct Preferences {
+    std::int32_t MaxDataIndex = DefaultMaxDataIndex;
+    std::int32_t BarWidth = DefaultBarWidth;
+    friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+// MaxDataIndex and BarWidth as they stand.
+Preferences CurrentPreferences();
+
+// The file's bytes for Values: one decimal integer per line, CR LF ends.
+std::string ConfigText(const Preferences& Values);
+
+// Writes the current preferences to Path. On failure Path keeps its old
+// contents, the preferences stay in force and Error holds the system's
+// message naming Path.
+bool SaveConfig(const std::string& Path, std::string& Error);
+
+enum class ConfigSaveOutcome { Unchanged, Saved, Failed };
+
+// The Preferences dialog's rule: the file is rewritten only when the current
+// preferences differ from Before, the values the dialog was opened with.
+ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const std::string& Path,
+                                      std::string& Error);
+
+// A Preferences dialog box read into Value: a decimal integer (blanks around
+// it allowed) from 1 to Limit is stored; anything else, the empty text
+// included, beeps and keeps Value. True when Value was stored.
+bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value);
+
+} // namespace tessel

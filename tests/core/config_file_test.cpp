@@ -1,1 +1,245 @@
-// tests of config_file
+#include "core/config_file.h"
+#include "core/graph_settings.h"
+#include "core/safe_file.h"
+#include "test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigFileTest : public test::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Dir = fs::temp_directory_path() / ("tessel-config-" + std::to_string(::getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        Path = (Dir / "tessel.cfg").string();
+    }
+    void TearDown() override {
+        SetSaveFaultAfterBytesForTesting(-1);
+        fs::remove_all(Dir);
+        CoreTest::TearDown();
+    }
+    void Write(const std::string& Bytes) const {
+        std::ofstream Out(Path, std::ios::binary);
+        Out << Bytes;
+    }
+    std::string Read() const {
+        std::ifstream In(Path, std::ios::binary);
+        std::stringstream S;
+        S << In.rdbuf();
+        return S.str();
+    }
+    std::string IncompatibleMessage() const {
+        return "The file " + Path + " has an incompatible format.";
+    }
+    fs::path Dir;
+    std::string Path;
+};
+
+struct PathCase {
+    const char* Program;
+    const char* Override;
+    const char* Expected;
+};
+
+TEST(ConfigFilePath, ReplacesTheExtensionUnlessOverridden) {
+    const PathCase Cases[] = {
+        {"/usr/bin/tessel", nullptr, "/usr/bin/tessel.cfg"},
+        {"/opt/tessel/tessel.exe", nullptr, "/opt/tessel/tessel.cfg"},
+        {"/opt/tessel.d/tessel", nullptr, "/opt/tessel.d/tessel.cfg"},
+        {"/home/u/tessel.v1.7", nullptr, "/home/u/tessel.v1.cfg"},
+        {"/home/u/.tessel", nullptr, "/home/u/.tessel.cfg"},
+        {"tessel.", nullptr, "tessel.cfg"},
+        {"tessel", nullptr, "tessel.cfg"},
+        {"/usr/bin/tessel", "/srv/etc/my settings.cfg", "/srv/etc/my settings.cfg"},
+        {"/usr/bin/tessel", "", "/usr/bin/tessel.cfg"},
+    };
+    for (const PathCase& C : Cases)
+        EXPECT_EQ(ConfigFilePath(C.Program, C.Override), C.Expected)
+            << C.Program << " / " << (C.Override ? C.Override : "(unset)");
+}
+
+TEST(ConfigFilePath, ReadsTheEnvironment) {
+    const char* Outer = std::getenv(ConfigPathVariable);
+    const std::string Saved = Outer ? Outer : "";
+    ::setenv(ConfigPathVariable, "/tmp/elsewhere.cfg", 1);
+    EXPECT_EQ(ConfigFilePathFromEnvironment("/usr/bin/tessel"), "/tmp/elsewhere.cfg");
+    ::unsetenv(ConfigPathVariable);
+    EXPECT_EQ(ConfigFilePathFromEnvironment("/usr/bin/tessel"), "/usr/bin/tessel.cfg");
+    if (Outer) ::setenv(ConfigPathVariable, Saved.c_str(), 1);
+}
+
+TEST_F(ConfigFileTest, AMissingFileKeepsTheValuesAndCreatesNothing) {
+    const ConfigLoadResult R = LoadConfig(Path);
+    EXPECT_FALSE(R.Failed);
+    EXPECT_EQ(R.Message, "");
+    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(BarWidth, 1);
+    EXPECT_FALSE(fs::exists(Path));
+}
+
+struct LoadCase {
+    const char* Name;
+    std::string Bytes;
+    bool Failed;
+    std::int32_t MaxDataIndex, BarWidth;
+};
+
+TEST_F(ConfigFileTest, LoadRules) {
+    const LoadCase Cases[] = {
+        {"as written", "500\r\n3\r\n", false, 500, 3},
+        {"upper limits", "10000\r\n10\r\n", false, 10000, 10},
+        {"lower limits", "1\r\n1\r\n", false, 1, 1},
+        {"both out of range", "0\r\n11\r\n", false, 10, 1},
+        {"each by itself", "10001\r\n4\r\n", false, 10, 4},
+        {"negative", "-5\r\n-1\r\n", false, 10, 1},
+        {"beyond 64 bits", "99999999999999999999999\r\n7\r\n", false, 10, 7},
+        {"lone line feeds, no last line end", "500\n3", false, 500, 3},
+        {"lone carriage returns", "500\r3\r", false, 500, 3},
+        {"blanks, tabs and a plus sign", "  +500 \t\r\n 3 \r\n", false, 500, 3},
+        {"lines after the second", "500\r\n3\r\nnot a number\r\n", false, 500, 3},
+        {"letters", "abc\r\n3\r\n", true, 10, 1},
+        {"letters on line 2", "500\r\nthree\r\n", true, 10, 1},
+        {"empty file", "", true, 10, 1},
+        {"one line only", "500\r\n", true, 10, 1},
+        {"blank first line", "\r\n500\r\n3\r\n", true, 10, 1},
+        {"two numbers on a line", "500 3\r\n3\r\n", true, 10, 1},
+        {"a real", "5.5\r\n3\r\n", true, 10, 1},
+        {"a sign alone", "+\r\n3\r\n", true, 10, 1},
+        {"end-of-file mark",
+         "500\r\n\x1a"
+         "3\r\n",
+         true, 10, 1},
+        {"binary junk", std::string("\x00\xff\x7f\r\n\x01", 6), true, 10, 1},
+    };
+    for (const LoadCase& C : Cases) {
+        Write(C.Bytes);
+        MaxDataIndex = 77;
+        BarWidth = 7;
+        const ConfigLoadResult R = LoadConfig(Path);
+        EXPECT_EQ(R.Failed, C.Failed) << C.Name;
+        EXPECT_EQ(R.Message, C.Failed ? IncompatibleMessage() : "") << C.Name;
+        EXPECT_EQ(MaxDataIndex, C.MaxDataIndex) << C.Name;
+        EXPECT_EQ(BarWidth, C.BarWidth) << C.Name;
+    }
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(ConfigFileTest, AnUnreadableFileFails) {
+    fs::create_directory(Path); // exists, but cannot be read as a file
+    MaxDataIndex = 77;
+    BarWidth = 7;
+    const ConfigLoadResult R = LoadConfig(Path);
+    EXPECT_TRUE(R.Failed);
+    EXPECT_EQ(R.Message, IncompatibleMessage());
+    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(BarWidth, 1);
+}
+
+TEST_F(ConfigFileTest, ALongTailAfterTheTwoLinesIsIgnored) {
+    Write("250\r\n6\r\n" + std::string(300000, 'x'));
+    const ConfigLoadResult R = LoadConfig(Path);
+    EXPECT_FALSE(R.Failed);
+    EXPECT_EQ(MaxDataIndex, 250);
+    EXPECT_EQ(BarWidth, 6);
+}
+
+TEST_F(ConfigFileTest, SavedFileReadsBack) {
+    EXPECT_EQ(ConfigText({500, 3}), "500\r\n3\r\n");
+    MaxDataIndex = 10000;
+    BarWidth = 10;
+    std::string Error;
+    ASSERT_TRUE(SaveConfig(Path, Error)) << Error;
+    EXPECT_EQ(Read(), "10000\r\n10\r\n");
+    ResetProcessSettings();
+    EXPECT_FALSE(LoadConfig(Path).Failed);
+    EXPECT_EQ(CurrentPreferences(), (Preferences{10000, 10}));
+}
+
+TEST_F(ConfigFileTest, RewrittenOnlyWhenAValueChanged) {
+    const Preferences Before = CurrentPreferences();
+    std::string Error;
+    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_FALSE(fs::exists(Path));
+
+    // The first box rejected, the second changed: the file is still written.
+    EXPECT_FALSE(ReadPreferenceBox("10001", MaxDataIndexLimit, MaxDataIndex));
+    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, BarWidth));
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Saved) << Error;
+    EXPECT_EQ(Read(), "10\r\n4\r\n");
+
+    // Typing the same value again is no change.
+    const Preferences Now = CurrentPreferences();
+    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, BarWidth));
+    Write("left alone\r\n");
+    EXPECT_EQ(SaveConfigIfChanged(Now, Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(Read(), "left alone\r\n");
+}
+
+TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndTheNewValues) {
+    Write("500\r\n3\r\n");
+    ASSERT_FALSE(LoadConfig(Path).Failed);
+    const Preferences Before = CurrentPreferences();
+    MaxDataIndex = 42;
+    SetSaveFaultAfterBytesForTesting(2);
+    std::string Error;
+    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Failed);
+    EXPECT_NE(Error.find(Path), std::string::npos) << Error;
+    EXPECT_EQ(Read(), "500\r\n3\r\n");
+    EXPECT_EQ(MaxDataIndex, 42);
+    EXPECT_EQ(BarWidth, 3);
+}
+
+TEST_F(ConfigFileTest, SavingIntoAMissingFolderFails) {
+    std::string Error;
+    MaxDataIndex = 20;
+    const std::string Nowhere = (Dir / "no such folder" / "tessel.cfg").string();
+    EXPECT_EQ(SaveConfigIfChanged({}, Nowhere, Error), ConfigSaveOutcome::Failed);
+    EXPECT_NE(Error.find(Nowhere), std::string::npos) << Error;
+}
+
+struct BoxCase {
+    const char* Text;
+    std::int32_t Limit;
+    bool Stored;
+    std::int32_t Value;
+};
+
+TEST_F(ConfigFileTest, PreferenceBoxes) {
+    const BoxCase Cases[] = {
+        {"500", MaxDataIndexLimit, true, 500},
+        {" 10000 ", MaxDataIndexLimit, true, 10000},
+        {"1", BarWidthLimit, true, 1},
+        {"10", BarWidthLimit, true, 10},
+        {"", MaxDataIndexLimit, false, 33},
+        {"   ", MaxDataIndexLimit, false, 33},
+        {"0", MaxDataIndexLimit, false, 33},
+        {"10001", MaxDataIndexLimit, false, 33},
+        {"11", BarWidthLimit, false, 33},
+        {"-2", BarWidthLimit, false, 33},
+        {"2.5", BarWidthLimit, false, 33},
+        {"5x", BarWidthLimit, false, 33},
+        {"4294967297", MaxDataIndexLimit, false, 33},
+    };
+    int Rejected = 0;
+    for (const BoxCase& C : Cases) {
+        std::int32_t Value = 33;
+        EXPECT_EQ(ReadPreferenceBox(C.Text, C.Limit, Value), C.Stored) << '"' << C.Text << '"';
+        EXPECT_EQ(Value, C.Value) << '"' << C.Text << '"';
+        Rejected += C.Stored ? 0 : 1;
+        EXPECT_EQ(Beeps, Rejected) << '"' << C.Text << '"';
+    }
+}
+
+} // namespace
+} // namespace tessel
