@@ -1,3 +1,4 @@
+#include "convert_command.h"
 #include "fit_command.h"
 
 #include <iostream>
@@ -7,7 +8,8 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n";
+    "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n"
+    "       tessel-batch convert IN.prn|IN.gra OUT.gra\n";
 
 } // namespace
 
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     const std::string Command = Args[0];
     Args.erase(Args.begin());
     if (Command == "fit") return tessel::batch::FitCommand(Args, std::cout, std::cerr);
+    if (Command == "convert") return tessel::batch::ConvertCommand(Args, std::cout, std::cerr);
     std::cerr << "tessel-batch: unknown command " << Command << '\n' << Usage;
     return tessel::batch::ExitUsage;
 }

@@ -182,13 +182,9 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
         bool Undefined = false;
         const int Raised = Checked([&] { Result = Apply(Op, In, InK, Undefined); });
         if (Raised) {
+            // The command stops here: the cells before keep their new text,
+            // and neither the fit nor the picture is touched.
             Fail(Out, Raised);
-            // The cells already written hold new numbers, so a fit of the
-            // old ones and the picture of them must not stay.
-            if (!Out.CellsWritten.empty()) {
-                ClearFitOf(S, Out);
-                Out.Redraw = true;
-            }
             return Out;
         }
         AnyUndefined = AnyUndefined || Undefined;
@@ -313,7 +309,6 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry) {
         throw std::invalid_argument("no such X-and-Y command: " + std::to_string(Entry));
     MathOutcome Out;
     S.GridToData();
-    bool Changed = false;
     for (Tdata& P : S.Points) {
         volatile Extended X = P.X, Y = P.Y, Result = 0;
         bool Applies = false;
@@ -345,13 +340,8 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry) {
         if (!Applies) continue;
         P.Y = Result;
         P.YValid = true;
-        Changed = true;
     }
-    // New Y values of complete points make an existing fit wrong.
-    if (Changed) {
-        ClearFitOf(S, Out);
-        Out.Redraw = true;
-    }
+    // These commands leave the fit and the picture as they are.
     S.DataToGrid();
     Out.GridRewritten = true;
     return Out;

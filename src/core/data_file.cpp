@@ -1,49 +1,177 @@
 #include "data_file.h"
 
+#include "extended.h"
+#include "number_text.h"
+#include "safe_file.h"
 #include "series.h"
+#include "series_numbers.h"
 #include "token_reader.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace tessel {
 
-DataFileShape CountDataText(std::string_view Text) {
+namespace {
+
+// The token rules of TokenReader over a file read block by block, so that
+// neither a huge file nor a huge line is ever held in memory. Tokens it
+// returns stay valid until the next call. A read error ends the data as the
+// end of the file does; Failed() tells the two apart.
+class FileTokenReader {
+public:
+    static constexpr std::size_t MaxTokenLength = TokenReader::MaxTokenLength;
+
+    explicit FileTokenReader(std::FILE* File) : File_(File), Buffer_(BlockSize) {}
+
+    bool AtEnd() { return !Available(1) || Buffer_[Pos_] == 26; }
+
+    std::string_view NextToken() {
+        while (!AtEnd() && IsSeparator())
+            ++Pos_;
+        if (AtEnd()) return {};
+        return TokenHere();
+    }
+
+    bool SeekFurtherValue() {
+        while (!AtEnd() && IsSeparator() && !IsLineEnd())
+            ++Pos_;
+        return !AtEnd() && !IsLineEnd();
+    }
+
+    std::string_view TokenHere() {
+        Available(MaxTokenLength); // a whole token lies in the buffer
+        const std::size_t Start = Pos_;
+        while (Pos_ < End_ && !IsSeparator() && Pos_ - Start < MaxTokenLength)
+            ++Pos_;
+        return {Buffer_.data() + Start, Pos_ - Start};
+    }
+
+    void SkipLine() {
+        while (!AtEnd() && !IsLineEnd())
+            ++Pos_;
+        if (AtEnd()) return;
+        if (Buffer_[Pos_++] == '\r' && Available(1) && Buffer_[Pos_] == '\n') ++Pos_;
+    }
+
+    bool Failed() const { return Failed_; }
+    int ErrorCode() const { return ErrorCode_; }
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t(1) << 16;
+
+    bool IsSeparator() const { return static_cast<unsigned char>(Buffer_[Pos_]) <= 32; }
+    bool IsLineEnd() const { return Buffer_[Pos_] == '\r' || Buffer_[Pos_] == '\n'; }
+
+    // True when a byte is at Pos_; first tries to have Count bytes there, or
+    // the rest of the file when it is shorter.
+    bool Available(std::size_t Count) {
+        if (End_ - Pos_ < Count && !Done_) Refill();
+        return Pos_ < End_;
+    }
+
+    void Refill() {
+        const std::size_t Kept = End_ - Pos_;
+        std::memmove(Buffer_.data(), Buffer_.data() + Pos_, Kept);
+        Pos_ = 0;
+        End_ = Kept;
+        const std::size_t Wanted = Buffer_.size() - End_;
+        errno = 0;
+        const std::size_t Got = std::fread(Buffer_.data() + End_, 1, Wanted, File_);
+        End_ += Got;
+        if (Got < Wanted) {
+            Done_ = true;
+            if (std::ferror(File_) != 0) {
+                Failed_ = true;
+                ErrorCode_ = errno != 0 ? errno : EIO;
+            }
+        }
+    }
+
+    std::FILE* File_;
+    std::vector<char> Buffer_;
+    std::size_t Pos_ = 0;
+    std::size_t End_ = 0;
+    bool Done_ = false;
+    bool Failed_ = false;
+    int ErrorCode_ = 0;
+};
+
+// Closes the file on every path out.
+struct FileCloser {
+    void operator()(std::FILE* File) const { std::fclose(File); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string SystemMessage(const std::string& FileName, int Code) {
+    return FileName + ": " + std::strerror(Code);
+}
+
+template <class Reader> DataFileShape CountLines(Reader& R, int LineLimit) {
     DataFileShape Shape;
-    TokenReader Reader(Text);
-    while (!Reader.AtEnd()) {
+    while (!R.AtEnd() && Shape.Lines < LineLimit) {
         int Tokens = 0;
-        while (Reader.SeekFurtherValue()) {
-            Reader.TokenHere();
-            ++Tokens;
+        while (R.SeekFurtherValue()) {
+            R.TokenHere();
+            if (Tokens < INT_MAX) ++Tokens;
         }
         Shape.MaxTokens = std::max(Shape.MaxTokens, Tokens);
         ++Shape.Lines;
-        Reader.SkipLine();
+        R.SkipLine();
     }
     return Shape;
 }
 
-void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int LineCount) {
-    TokenReader Reader(Text);
+template <class Reader> void ReadRows(Reader& R, std::span<Series* const> Targets, int LineCount) {
     for (int Row = 0; Row < LineCount; ++Row) {
-        const std::string_view First = Reader.NextToken();
+        const std::string_view First = R.NextToken();
         if (First.empty()) break; // the end of the file: no line holds a further value
         Extended X = 0;
         const bool XValid = DataTokenValue(First, X);
         for (Series* Target : Targets) {
-            if (!Reader.SeekFurtherValue()) break;
-            const std::string_view YToken = Reader.TokenHere();
+            if (!R.SeekFurtherValue()) break;
+            const std::string_view YToken = R.TokenHere();
             if (Target == nullptr || Row >= int(Target->Points.size())) continue;
             Tdata& P = Target->Points[std::size_t(Row)];
             P.X = X;
             P.XValid = XValid;
             P.YValid = DataTokenValue(YToken, P.Y);
         }
-        Reader.SkipLine();
+        R.SkipLine();
     }
+}
+
+} // namespace
+
+DataFileShape CountDataText(std::string_view Text) {
+    TokenReader Reader(Text);
+    return CountLines(Reader, INT_MAX);
+}
+
+bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error) {
+    errno = 0;
+    const FileHandle File(std::fopen(FileName.c_str(), "rb"));
+    if (!File) {
+        Error = SystemMessage(FileName, errno != 0 ? errno : EIO);
+        return false;
+    }
+    FileTokenReader Reader(File.get());
+    Shape = CountLines(Reader, MaxDataRows + 1);
+    if (Reader.Failed()) {
+        Error = SystemMessage(FileName, Reader.ErrorCode());
+        return false;
+    }
+    return true;
+}
+
+void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int LineCount) {
+    TokenReader Reader(Text);
+    ReadRows(Reader, Targets, LineCount);
 }
 
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error) {
@@ -66,6 +194,110 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
         return false;
     }
     return true;
+}
+
+ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
+                            int LineCount) {
+    bool Read = false;
+    if (const FileHandle File{std::fopen(FileName.c_str(), "rb")}) {
+        FileTokenReader Reader(File.get());
+        ReadRows(Reader, Targets, LineCount);
+        Read = !Reader.Failed();
+    }
+    ReadDataResult Result;
+    if (!Read) {
+        Result.Ok = false;
+        Result.Message = "The file " + FileName + " has an incompatible format.";
+        Result.CloseLastWindow = !Targets.empty();
+        return Result;
+    }
+    if (!Targets.empty() && Targets.back() != nullptr) Targets.back()->FileName = FileName;
+    for (Series* Target : Targets) {
+        if (Target == nullptr) continue;
+        Target->SetFileCaption(FileName);
+        Target->DataToGrid();
+    }
+    return Result;
+}
+
+std::string DataFileBytes(Series& S) {
+    S.GridToData();
+    static const std::string Empty = FormatRealField(EmptyValue);
+    constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
+    std::string Bytes;
+    Bytes.reserve(S.Points.size() * LineLength);
+    for (const Tdata& P : S.Points) {
+        Bytes += P.XValid ? FormatRealField(P.X) : Empty;
+        Bytes += ' ';
+        Bytes += P.YValid ? FormatRealField(P.Y) : Empty;
+        Bytes += "\r\n";
+    }
+    return Bytes;
+}
+
+WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
+    S.FileName = Name;
+    S.SetFileCaption(Name);
+    WriteDataResult Result;
+    Result.Ok = SaveFileAtomically(Name, DataFileBytes(S), Result.Error);
+    return Result;
+}
+
+DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
+    DataOpenPlan Plan;
+    if (Shape.Lines > MaxDataRows) {
+        Plan.Beep = true;
+        Plan.Message =
+            "Sorry the number of rows is LIMITED to " + std::to_string(MaxDataRows) + ".";
+        return Plan;
+    }
+    Plan.Rows = Shape.Lines;
+    if (Shape.MaxTokens < 2) return Plan; // no Y column
+    const int Free = std::max(MaxSeries - OpenSeries, 0);
+    Plan.SeriesToCreate = Shape.MaxTokens - 1;
+    if (Plan.SeriesToCreate > MaxSeries - OpenSeries) {
+        Plan.SeriesToCreate = Free;
+        Plan.Beep = true;
+        Plan.Message =
+            "Sorry the number of series is LIMITED to " + std::to_string(MaxSeries) + ".";
+    }
+    return Plan;
+}
+
+DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
+                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+    DataOpenResult Result;
+    DataFileShape Shape;
+    if (!CountDataFile(FileName, Shape, Result.ScanError)) return Result;
+    Result.Plan = PlanDataOpen(Shape, OpenSeries);
+    NewSeriesMaxIndex = Result.Plan.Rows;
+    if (OnPlan) OnPlan(Result.Plan);
+    for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
+        NewSeriesMaxIndex = Result.Plan.Rows;
+        Result.Created.push_back(Create());
+    }
+    if (!Result.Created.empty())
+        Result.Read = ReadDataFile(Result.Created, FileName, Result.Plan.Rows);
+    return Result;
+}
+
+DataOverwriteCheck CheckDataOverwrite(const std::string& Name, const std::string& FileName,
+                                      bool Exists) {
+    DataOverwriteCheck Check;
+    if (!Exists || Name == FileName) {
+        Check.Write = true;
+        return Check;
+    }
+    Check.Beep = true;
+    Check.Question = "The File  " + Name + "  already exists overwrite it?";
+    return Check;
+}
+
+std::string ProposedDataName(const std::string& FileName) {
+    const std::size_t Slash = FileName.rfind('/');
+    const std::size_t Dot = FileName.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return FileName;
+    return FileName.substr(0, Dot);
 }
 
 } // namespace tessel

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessel {
 
 class Series;
+
+// The most rows a series read from a data file may have. A longer file would
+// need gigabytes of cells, so Open refuses it before it creates anything.
+inline constexpr int MaxDataRows = 1000000;
 
 // Lines and widest line of a data file, counted as Open counts them: every
 // token counts, number or not; blank lines count; a last line without a line
@@ -18,6 +24,12 @@ struct DataFileShape {
 
 DataFileShape CountDataText(std::string_view Text);
 
+// The same count straight from the file, without holding it in memory. It
+// stops after MaxDataRows + 1 lines: such a file is refused whatever the rest
+// of it holds. False with the system's message when the file cannot be opened
+// or read.
+bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error);
+
 // Reads the X column and one Y column per target into the targets' points,
 // row i from the i-th line that holds a value (blank lines are passed over,
 // so they leave the last rows empty). A null target skips its column.
@@ -26,5 +38,92 @@ void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int L
 
 // The whole of a file; false with the system's message when it cannot be read.
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error);
+
+// What the window layer must carry out after reading a data file.
+struct ReadDataResult {
+    bool Ok = true;
+    // Error box with an OK button; empty when Ok.
+    std::string Message;
+    // The last target must be closed, with its usual close question.
+    bool CloseLastWindow = false;
+};
+
+// Reads FileName into the new series Targets (creation order, one Y column
+// each, LineCount rows), names the file in the last target's FileName and in
+// every target's caption, and fills their grids. When the file cannot be read
+// nothing is named and no grid is filled. Redrawing is the caller's.
+ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
+                            int LineCount);
+
+// The data file of a series: one line per grid row, X and Y fields of 23
+// characters separated by one blank, CR LF line ends, empty cells as EmptyValue.
+std::string DataFileBytes(Series& S);
+
+struct WriteDataResult {
+    bool Ok = true;
+    // The system's message naming the file; empty when Ok.
+    std::string Error;
+};
+
+// Saves the series to Name (GridToData first). FileName and the caption name
+// Name before the file is written, so they do even when the save fails; a
+// failed save leaves the old file as it was.
+WriteDataResult WriteDataFile(Series& S, const std::string& Name);
+
+// What Open does with a data file of the given shape while OpenSeries series
+// are open.
+struct DataOpenPlan {
+    // Rows of every new series (NewSeriesMaxIndex).
+    int Rows = 0;
+    int SeriesToCreate = 0;
+    bool Beep = false;
+    // Error box with one OK button, shown before any series is created; empty
+    // when there is nothing to say.
+    std::string Message;
+};
+
+DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries);
+
+// Creates one series for the data file; the window layer makes a window
+// around it. It is called with NewSeriesMaxIndex already set.
+using DataSeriesFactory = std::function<Series*()>;
+// Called with the plan before anything is created, so that the beep and the
+// limit message come first, as they do in Open.
+using DataPlanHandler = std::function<void(const DataOpenPlan&)>;
+
+struct DataOpenResult {
+    // The file could not be scanned: the system's message, nothing created.
+    std::string ScanError;
+    DataOpenPlan Plan;
+    // The series made by the factory, in creation order.
+    std::vector<Series*> Created;
+    ReadDataResult Read;
+};
+
+// Open of a data file: count, plan, create the planned series through Create,
+// read them. The caller sorts its series list, closes the last window when
+// Read says so, and redraws.
+DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
+                            const DataSeriesFactory& Create,
+                            const DataPlanHandler& OnPlan = nullptr);
+
+// SaveData: what to do with the name chosen in the save dialog.
+struct DataOverwriteCheck {
+    // Write without asking.
+    bool Write = false;
+    // Otherwise beep and ask Question (warning, Yes and No); Yes writes, No
+    // shows the dialog again.
+    bool Beep = false;
+    std::string Question;
+};
+
+// Exists says whether a file named Name exists. Name equal to the series'
+// FileName (exactly, case included) is its own file and is overwritten
+// without a question.
+DataOverwriteCheck CheckDataOverwrite(const std::string& Name, const std::string& FileName,
+                                      bool Exists);
+
+// The name the save dialog proposes: FileName without its extension.
+std::string ProposedDataName(const std::string& FileName);
 
 } // namespace tessel

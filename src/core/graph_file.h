@@ -1,1 +1,60 @@
 #pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessel {
+
+class Series;
+
+// Readers refuse files that declare more rows than this for one series.
+inline constexpr int MaxGraphFileRows = 1000000;
+
+// The caption of the graph window for the current GraphFileName: "Graph" for
+// "NoName.gra", else "Graph   -   " and the file name (after the last "/")
+// in upper case.
+std::string GraphCaption();
+
+struct GraphWriteResult {
+    bool Ok = false;
+    std::string Error; // the system's message naming the file, when Ok is false
+};
+
+// The bytes of a graph file of the series in List (SeriesList order) and the
+// chart settings. Each series first copies its grid into its points.
+std::string GraphFileText(std::span<Series* const> List);
+
+// Save Graph's writer: GraphFileName := FileName, then the file is replaced
+// atomically, so a failed save leaves any old file as it was. The caller sets
+// the graph window's caption (GraphCaption) and, on success, redraws.
+GraphWriteResult WriteGraphFile(std::span<Series* const> List, const std::string& FileName);
+
+// Creates one series for the reader. Called once per series block after
+// NewSeriesMaxIndex, RequestedNumber and UseRequestedNumber are set; the
+// window layer opens a series window and returns its series. Returning null
+// stops the reading as a failure.
+using SeriesFactory = std::function<Series*()>;
+
+struct GraphReadResult {
+    bool Ok = false;
+    // "The file " + GraphFileName + " has an incompatible format." on failure;
+    // the caller shows it in an error box (one OK) and sets GraphLoadFailed.
+    std::string Message;
+    // Every series the reader created, in file order. They stay open whether
+    // or not the read succeeded.
+    std::vector<Series*> Created;
+};
+
+// Open's reader for a graph file. The caller has closed the series windows;
+// after a good read it sorts SeriesList, shows the graph and tiles. Settings
+// read before a failure keep their new values.
+GraphReadResult ReadGraphFile(const std::string& FileName, const SeriesFactory& Factory);
+
+// The same for a file's contents already in memory (GraphFileName is left as
+// it is and names the file in the message).
+GraphReadResult ReadGraphText(std::string_view Text, const SeriesFactory& Factory);
+
+} // namespace tessel

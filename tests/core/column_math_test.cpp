@@ -195,20 +195,21 @@ TEST_F(ColumnMathTest, FloatingPointFailureStopsAtTheFailingCell) {
         EXPECT_EQ(Out.MessageKind, MathMessageKind::FloatingPoint);
         EXPECT_EQ(Out.Message, C.Message);
         EXPECT_FALSE(Out.Beep);
-        EXPECT_EQ(Out.Redraw, C.Before.front() != C.After.front());
+        EXPECT_FALSE(Out.Redraw);
     }
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID));
 }
 
-TEST_F(ColumnMathTest, FailureAfterChangedCellsClearsTheStaleFit) {
+TEST_F(ColumnMathTest, FailureStopsWithoutClearingTheFit) {
     auto S = MakeSeries(3, {{"1", "1"}, {"2", "-1"}, {"3", "5"}});
     AddFit(*S);
     MathOutcome Out = RunColumnEngine(*S, MathEngine::Y, 5, 2);
     EXPECT_EQ(Column(*S, Series::ColY), (std::vector<std::string>{"1", "-1", "5"}));
     EXPECT_EQ(Out.Message, "Invalid floating point operation");
-    EXPECT_TRUE(Out.FitCleared);
-    EXPECT_TRUE(Out.Redraw);
-    ExpectFitCleared(*S);
+    EXPECT_EQ(Out.CellsWritten.size(), 1u);
+    EXPECT_FALSE(Out.FitCleared);
+    EXPECT_FALSE(Out.Redraw);
+    EXPECT_TRUE(S->FitPresent);
 
     // Failing at the very first cell changes nothing, so the fit stays.
     auto T = MakeSeries(2, {{"1", "1"}, {"2", "3"}});
@@ -294,14 +295,14 @@ TEST_F(ColumnMathTest, XAndYWithEmptyValuesAsZero) {
     EXPECT_EQ(Beeps, 0);
 }
 
-TEST_F(ColumnMathTest, XAndYClearsTheFitOnlyWhenItChangedSomething) {
+TEST_F(ColumnMathTest, XAndYNeitherClearsTheFitNorRedraws) {
     auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "8"}});
     AddFit(*S);
     MathOutcome Out = RunXAndY(*S, 1);
     EXPECT_EQ(Column(*S, Series::ColY), (std::vector<std::string>{"4", "7", "11"}));
-    EXPECT_TRUE(Out.FitCleared);
-    EXPECT_TRUE(Out.Redraw);
-    ExpectFitCleared(*S);
+    EXPECT_FALSE(Out.FitCleared);
+    EXPECT_FALSE(Out.Redraw);
+    EXPECT_TRUE(S->FitPresent);
 
     // Y = Y / X with no usable X touches nothing and keeps the fit.
     auto T = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "8"}});

@@ -1,6 +1,14 @@
 #include "core/data_file.h"
+#include "core/number_parser.h"
+#include "core/safe_file.h"
 #include "core/token_reader.h"
 #include "test_support.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
 
 namespace tessel {
 namespace {
@@ -117,6 +125,432 @@ TEST(TokenReader, LinesAndTokens) {
     EXPECT_TRUE(R.AtEnd());
     EXPECT_EQ(R.NextToken(), "");
     EXPECT_EQ(R.ReadLine(), "");
+}
+
+// Data files on disk, in a folder of their own that is removed afterwards.
+class DataFileIo : public test::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Dir = std::filesystem::temp_directory_path() /
+              ("tessel-data-" + std::to_string(::getpid()) + "-" + Info->name());
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override {
+        SetSaveFaultAfterBytesForTesting(-1);
+        Created.clear();
+        std::filesystem::remove_all(Dir);
+        CoreTest::TearDown();
+    }
+
+    std::string PathOf(const std::string& Name) const { return (Dir / Name).string(); }
+
+    std::string Put(const std::string& Name, std::string_view Bytes) const {
+        const std::string Path = PathOf(Name);
+        std::ofstream(Path, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+        return Path;
+    }
+
+    static std::string Contents(const std::string& Path) {
+        std::ifstream In(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    }
+
+    // Open of a data file with OpenSeries series already open; the new
+    // series are kept in Created.
+    DataOpenResult Open(const std::string& Path, int OpenSeries = 0) {
+        return OpenDataFile(Path, OpenSeries, [this] {
+            Created.push_back(std::make_unique<Series>());
+            return Created.back().get();
+        });
+    }
+
+    std::filesystem::path Dir;
+    std::vector<std::unique_ptr<Series>> Created;
+};
+
+// Lines as a written file holds them, typed from the layout: sign position,
+// digit, point, 14 digits, E, exponent sign, four digits; one blank between.
+constexpr std::string_view EmptyLine = " 1.00000000000000E+4932  1.00000000000000E+4932\r\n";
+
+TEST_F(DataFileIo, WritesEveryRowByteForByte) {
+    auto S = test::MakeSeries(10, {{"1.5", "-.001"}, {"0", "2000"}, {"-2.5", ""}, {"", "7"}});
+    const std::string Path = PathOf("out.prn");
+    const WriteDataResult Result = WriteDataFile(*S, Path);
+    ASSERT_TRUE(Result.Ok) << Result.Error;
+    std::string Expected = " 1.50000000000000E+0000 -1.00000000000000E-0003\r\n"
+                           " 0.00000000000000E+0000  2.00000000000000E+0003\r\n"
+                           "-2.50000000000000E+0000  1.00000000000000E+4932\r\n"
+                           " 1.00000000000000E+4932  7.00000000000000E+0000\r\n";
+    for (int Row = 5; Row <= 10; ++Row)
+        Expected += EmptyLine;
+    EXPECT_EQ(Contents(Path), Expected);
+    EXPECT_EQ(S->FileName, Path);
+    EXPECT_EQ(S->Caption, "Series Number: 1   -   OUT.PRN");
+}
+
+TEST_F(DataFileIo, WriteThenReadThenWriteKeepsTheBytes) {
+    auto S = test::MakeSeries(7, {{"1", "2"},
+                                  {"-.25", ".333333333333"},
+                                  {"1.00000E-0009", "-3.00000E+0010"},
+                                  {"1999999999", "12345.6789012"},
+                                  {"", ""},
+                                  {"4", ""}});
+    const std::string First = PathOf("first.prn"), Second = PathOf("second.prn");
+    ASSERT_TRUE(WriteDataFile(*S, First).Ok);
+    const DataOpenResult Opened = Open(First);
+    ASSERT_EQ(Opened.Created.size(), 1u);
+    ASSERT_TRUE(Opened.Read.Ok);
+    Series& Back = *Opened.Created[0];
+    EXPECT_EQ(Back.MaxIndex, 7);
+    EXPECT_EQ(test::GridRows(Back, 7), test::GridRows(*S, 7));
+    ASSERT_TRUE(WriteDataFile(Back, Second).Ok);
+    EXPECT_EQ(Contents(Second), Contents(First));
+}
+
+TEST_F(DataFileIo, FifteenDigitsSurviveTheFile) {
+    NewSeriesMaxIndex = 1;
+    Series S;
+    S.SetCell(Series::ColX, 1, "1");
+    S.SetCell(Series::ColY, 1, "0.33333333333333333333");
+    const std::string Path = PathOf("third.prn");
+    ASSERT_TRUE(WriteDataFile(S, Path).Ok);
+    EXPECT_EQ(Contents(Path), " 1.00000000000000E+0000  3.33333333333333E-0001\r\n");
+    const DataOpenResult Opened = Open(Path);
+    ASSERT_EQ(Opened.Created.size(), 1u);
+    Extended Expected = 0;
+    ASSERT_TRUE(ParseNumber("0.333333333333333", Expected));
+    EXPECT_EQ(test::Bits(Opened.Created[0]->Points[0].Y), test::Bits(Expected));
+}
+
+// The fixtures of the format, each read from a file as Open reads it and from
+// its text, which must agree.
+TEST_F(DataFileIo, OpensTheDescribedFixtures) {
+    struct Case {
+        std::string_view Name, Text;
+        std::vector<Grid> Series;
+    };
+    const Case Cases[] = {
+        {"short lines",
+         "1 10 100\r\n2 20\r\n3\r\n",
+         {{{"1", "10"}, {"2", "20"}, {"", ""}}, {{"1", "100"}, {"", ""}, {"", ""}}}},
+        {"not a number", "1 abc 5\r\n", {{{"1", ""}}, {{"1", "5"}}}},
+        {"header line", "X Y\r\n1 2\r\n", {{{"", ""}, {"1", "2"}}}},
+        {"blank line", "1 2\r\n\r\n3 4\r\n", {{{"1", "2"}, {"3", "4"}, {"", ""}}}},
+        {"empty marker", "1E4932 5\r\n6 1E4932\r\n", {{{"", "5"}, {"6", ""}}}},
+        {"written lines",
+         " 1.50000000000000E+0000 -1.00000000000000E-0003\r\n"
+         " 0.00000000000000E+0000  2.00000000000000E+0003\r\n",
+         {{{"1.5", "-.001"}, {"0", "2000"}}}},
+        {"unix and mac line ends", "1 2\n3 4\r5 6", {{{"1", "2"}, {"3", "4"}, {"5", "6"}}}},
+        {"end of file mark",
+         "1 2\r\n\x1a"
+         "3 4\r\n",
+         {{{"1", "2"}}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Name));
+        ResetSeriesNumbers();
+        const std::string Path = Put("case.prn", C.Text);
+        const DataOpenResult Opened = Open(Path);
+        ASSERT_TRUE(Opened.ScanError.empty()) << Opened.ScanError;
+        ASSERT_EQ(Opened.Created.size(), C.Series.size());
+        EXPECT_TRUE(Opened.Read.Ok);
+        EXPECT_FALSE(Opened.Plan.Beep);
+        auto FromText = Read(C.Text, int(C.Series.size()));
+        for (std::size_t I = 0; I < C.Series.size(); ++I) {
+            EXPECT_EQ(XY(*Opened.Created[I]), C.Series[I]);
+            EXPECT_EQ(XY(*FromText[I]), C.Series[I]);
+        }
+        Created.clear();
+    }
+}
+
+TEST_F(DataFileIo, NamesTheFileInCaptionsAndInTheLastSeriesOnly) {
+    const std::string Path = Put("Mixed Case.prn", "1 2 3\r\n");
+    const DataOpenResult Opened = Open(Path);
+    ASSERT_EQ(Opened.Created.size(), 2u);
+    EXPECT_EQ(Opened.Created[0]->Caption, "Series Number: 1   -   MIXED CASE.PRN");
+    EXPECT_EQ(Opened.Created[1]->Caption, "Series Number: 2   -   MIXED CASE.PRN");
+    EXPECT_EQ(Opened.Created[0]->FileName, NoNameData);
+    EXPECT_EQ(Opened.Created[1]->FileName, Path);
+}
+
+TEST_F(DataFileIo, UnreadableFileClosesTheLastWindowAndNamesNothing) {
+    const std::string Missing = PathOf("gone.prn");
+    const std::string Folder = PathOf("folder.prn");
+    std::filesystem::create_directory(Folder);
+    for (const std::string& Path : {Missing, Folder}) {
+        SCOPED_TRACE(Path);
+        ResetSeriesNumbers();
+        NewSeriesMaxIndex = 2;
+        Series A, B;
+        Series* Targets[] = {&A, &B};
+        const ReadDataResult Result = ReadDataFile(Targets, Path, 2);
+        EXPECT_FALSE(Result.Ok);
+        EXPECT_EQ(Result.Message, "The file " + Path + " has an incompatible format.");
+        EXPECT_TRUE(Result.CloseLastWindow);
+        EXPECT_EQ(B.FileName, NoNameData);
+        EXPECT_EQ(A.Caption, "Series Number: 1");
+        EXPECT_EQ(B.Caption, "Series Number: 2");
+    }
+}
+
+TEST_F(DataFileIo, FileThatCannotBeScannedCreatesNothing) {
+    bool Planned = false;
+    const std::string Path = PathOf("none.prn");
+    const DataOpenResult Opened = OpenDataFile(
+        Path, 0, [] { return static_cast<Series*>(nullptr); },
+        [&](const DataOpenPlan&) { Planned = true; });
+    EXPECT_EQ(Opened.ScanError, Path + ": No such file or directory");
+    EXPECT_FALSE(Planned);
+    EXPECT_TRUE(Opened.Created.empty());
+}
+
+TEST(DataOpenPlan, SeriesAndRowLimits) {
+    const std::string Series21 = "Sorry the number of series is LIMITED to 21.";
+    const std::string Rows = "Sorry the number of rows is LIMITED to 1000000.";
+    struct Case {
+        int Lines, Tokens, Open;
+        int Create, PlannedRows;
+        std::string Message;
+    };
+    const Case Cases[] = {
+        {3, 4, 20, 1, 3, Series21}, // three Y columns, room for one
+        {3, 2, 20, 1, 3, ""},       // one Y column fits
+        {3, 22, 0, 21, 3, ""},      // exactly the capacity
+        {3, 23, 0, 21, 3, Series21},
+        {3, 3, 21, 0, 3, Series21}, // no room at all
+        {3, INT_MAX, 5, 16, 3, Series21},
+        {3, 1, 0, 0, 3, ""}, // a single column: nothing, silently
+        {3, 1, 21, 0, 3, ""},
+        {0, 0, 0, 0, 0, ""}, // an empty file
+        {1000000, 2, 0, 1, 1000000, ""},
+        {1000001, 2, 0, 0, 0, Rows},
+        {1000001, 30, 20, 0, 0, Rows}, // the rows refuse first
+    };
+    for (const Case& C : Cases) {
+        const DataOpenPlan Plan = PlanDataOpen({C.Lines, C.Tokens}, C.Open);
+        SCOPED_TRACE(std::to_string(C.Lines) + " lines, " + std::to_string(C.Tokens) + " tokens, " +
+                     std::to_string(C.Open) + " open");
+        EXPECT_EQ(Plan.SeriesToCreate, C.Create);
+        EXPECT_EQ(Plan.Rows, C.PlannedRows);
+        EXPECT_EQ(Plan.Message, C.Message);
+        EXPECT_EQ(Plan.Beep, !C.Message.empty());
+    }
+}
+
+TEST_F(DataFileIo, LimitMessageComesBeforeTheSeries) {
+    std::vector<std::unique_ptr<Series>> Open20;
+    NewSeriesMaxIndex = 1;
+    for (int I = 0; I < 20; ++I)
+        Open20.push_back(std::make_unique<Series>());
+    const std::string Path = Put("wide.prn", "1 2 3 4\r\n5 6 7 8\r\n");
+    std::vector<std::string> Events;
+    const DataOpenResult Opened = OpenDataFile(
+        Path, 20,
+        [&] {
+            Events.push_back("create");
+            Created.push_back(std::make_unique<Series>());
+            return Created.back().get();
+        },
+        [&](const DataOpenPlan& Plan) { Events.push_back(Plan.Message); });
+    EXPECT_EQ(Events,
+              (std::vector<std::string>{"Sorry the number of series is LIMITED to 21.", "create"}));
+    ASSERT_EQ(Opened.Created.size(), 1u);
+    EXPECT_EQ(Opened.Created[0]->SeriesNumber, 21);
+    EXPECT_EQ(XY(*Opened.Created[0]), (Grid{{"1", "2"}, {"5", "6"}}));
+    EXPECT_EQ(Beeps, 0); // the window layer beeps, as the plan says
+}
+
+TEST_F(DataFileIo, SingleColumnFileCreatesNothingAndSaysNothing) {
+    const DataOpenResult Opened = Open(Put("one.prn", "1\r\n2\r\n3\r\n"));
+    EXPECT_TRUE(Opened.ScanError.empty());
+    EXPECT_TRUE(Opened.Created.empty());
+    EXPECT_TRUE(Opened.Plan.Message.empty());
+    EXPECT_FALSE(Opened.Plan.Beep);
+}
+
+TEST_F(DataFileIo, MoreLinesThanASeriesHoldsIsRefused) {
+    std::string Text;
+    for (int I = 0; I <= MaxDataRows; ++I)
+        Text += "1 2\n";
+    const std::string Path = Put("long.prn", Text);
+    DataFileShape Shape;
+    std::string Error;
+    ASSERT_TRUE(CountDataFile(Path, Shape, Error));
+    EXPECT_EQ(Shape.Lines, MaxDataRows + 1);
+    const DataOpenResult Opened = Open(Path);
+    EXPECT_TRUE(Opened.Created.empty());
+    EXPECT_EQ(Opened.Plan.Message, "Sorry the number of rows is LIMITED to 1000000.");
+    EXPECT_TRUE(Opened.Plan.Beep);
+
+    // The count stops there, however long the file goes on.
+    Text.resize(MaxDataRows * 4); // exactly the limit: counted in full
+    ASSERT_TRUE(CountDataFile(Put("limit.prn", Text), Shape, Error));
+    EXPECT_EQ(Shape.Lines, MaxDataRows);
+    ASSERT_TRUE(CountDataFile(Put("longer.prn", Text + Text + Text), Shape, Error));
+    EXPECT_EQ(Shape.Lines, MaxDataRows + 1);
+}
+
+TEST_F(DataFileIo, TruncatedFilesReadWhatTheyHold) {
+    struct Case {
+        std::string_view Text;
+        Grid Rows;
+    };
+    const Case Cases[] = {
+        {" 1.50000000000000E+0000  2.000000", {{"1.5", "2"}}},
+        {" 1.50000000000000E+0000  2.0000000000E", {{"1.5", ""}}},
+        {"1 2\r\n3 4\r", {{"1", "2"}, {"3", "4"}}},
+        {"1 2\r\n3 ", {{"1", "2"}, {"", ""}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Text));
+        ResetSeriesNumbers();
+        const DataOpenResult Opened = Open(Put("cut.prn", C.Text));
+        ASSERT_EQ(Opened.Created.size(), 1u);
+        EXPECT_TRUE(Opened.Read.Ok);
+        EXPECT_EQ(XY(*Opened.Created[0]), C.Rows);
+        Created.clear();
+    }
+}
+
+TEST_F(DataFileIo, TenMegabyteLineReadsCleanly) {
+    std::string Text = "1";
+    while (Text.size() < 10'000'000)
+        Text += " 2";
+    Text += "\r\n3 4\r\n";
+    const DataOpenResult Opened = Open(Put("wide.prn", Text));
+    ASSERT_EQ(Opened.Created.size(), std::size_t(MaxSeries));
+    EXPECT_EQ(Opened.Plan.Message, "Sorry the number of series is LIMITED to 21.");
+    EXPECT_TRUE(Opened.Read.Ok);
+    EXPECT_EQ(XY(*Opened.Created[0]), (Grid{{"1", "2"}, {"3", "4"}}));
+    EXPECT_EQ(XY(*Opened.Created[20]), (Grid{{"1", "2"}, {"", ""}}));
+
+    // One run of ten million letters is a row of 64-character tokens.
+    DataFileShape Shape;
+    std::string Error;
+    ASSERT_TRUE(CountDataFile(Put("run.prn", std::string(10'000'010, 'a') + "\r\n"), Shape, Error));
+    EXPECT_EQ(Shape.Lines, 1);
+    EXPECT_EQ(Shape.MaxTokens, 10'000'010 / 64 + 1);
+}
+
+// The file is read in blocks; whatever falls on a block edge (a token, a CR LF
+// pair, the end mark) must read as it does from the whole text.
+TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {
+    auto Check = [&](const std::string& Text) {
+        const DataFileShape FromText = CountDataText(Text);
+        const std::string Path = Put("edge.prn", Text);
+        DataFileShape FromFile;
+        std::string Error;
+        ASSERT_TRUE(CountDataFile(Path, FromFile, Error));
+        ASSERT_EQ(FromFile.Lines, FromText.Lines);
+        ASSERT_EQ(FromFile.MaxTokens, FromText.MaxTokens);
+        const int Columns = std::min(FromText.MaxTokens - 1, 3);
+        if (Columns < 1) return;
+        ResetSeriesNumbers();
+        auto Expected = Read(Text, Columns);
+        std::vector<Series*> Targets;
+        for (std::size_t I = 0; I < Expected.size(); ++I) {
+            Created.push_back(std::make_unique<Series>());
+            Targets.push_back(Created.back().get());
+        }
+        ASSERT_TRUE(ReadDataFile(Targets, Path, FromText.Lines).Ok);
+        for (int I = 0; I < Columns; ++I)
+            ASSERT_EQ(Targets[std::size_t(I)]->Points, Expected[std::size_t(I)]->Points);
+        Created.clear();
+    };
+    const std::string Tail = "2\r\n3 4\r\n" + std::string(70, '9') + " 5\r\n6 7 8\r\x1a 9 9\r\n";
+    for (std::size_t Pad = (1 << 16) - 90; Pad <= (1 << 16) + 2; ++Pad) {
+        SCOPED_TRACE(Pad);
+        Check("1" + std::string(Pad, ' ') + Tail);
+    }
+    // Junk of every byte value, with line ends of every kind now and then.
+    std::mt19937 Rng(7);
+    std::string Junk;
+    std::uniform_int_distribution<int> Byte(0, 255), Kind(0, 40);
+    while (Junk.size() < (1 << 20)) {
+        switch (Kind(Rng)) {
+        case 0:
+            Junk += "\r\n";
+            break;
+        case 1:
+            Junk += '\n';
+            break;
+        case 2:
+            Junk += "1.5 -2e3 .5\r";
+            break;
+        default: {
+            const char C = char(Byte(Rng));
+            if (C != 26) Junk += C;
+        }
+        }
+    }
+    Check(Junk);
+}
+
+TEST_F(DataFileIo, BinaryJunkOpensWithoutHarm) {
+    std::mt19937 Rng(11);
+    std::uniform_int_distribution<int> Byte(0, 255);
+    std::string Junk(1 << 20, '\0');
+    for (char& C : Junk)
+        C = char(Byte(Rng));
+    const DataOpenResult Opened = Open(Put("junk.prn", Junk));
+    EXPECT_TRUE(Opened.ScanError.empty());
+    EXPECT_LE(Opened.Created.size(), std::size_t(MaxSeries));
+    for (Series* S : Opened.Created)
+        EXPECT_EQ(S->MaxIndex, Opened.Plan.Rows);
+}
+
+TEST_F(DataFileIo, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    const std::string Path = Put("kept.prn", "old bytes\r\n");
+    auto S = test::MakeSeries(3, {{"1", "2"}, {"3", "4"}});
+    SetSaveFaultAfterBytesForTesting(60);
+    const WriteDataResult Full = WriteDataFile(*S, Path);
+    EXPECT_FALSE(Full.Ok);
+    EXPECT_EQ(Full.Error, Path + ": No space left on device");
+    EXPECT_EQ(Contents(Path), "old bytes\r\n");
+    // The series names the file it was meant for, as after a failed write.
+    EXPECT_EQ(S->FileName, Path);
+    EXPECT_EQ(S->Caption, "Series Number: 1   -   KEPT.PRN");
+    SetSaveFaultAfterBytesForTesting(-1);
+
+    const std::string Nowhere = PathOf("no such folder/new.prn");
+    const WriteDataResult Missing = WriteDataFile(*S, Nowhere);
+    EXPECT_FALSE(Missing.Ok);
+    EXPECT_EQ(Missing.Error, Nowhere + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(Nowhere));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1); // no leftovers
+}
+
+TEST(DataSaveDecision, OverwriteOnlyOwnFileWithoutAsking) {
+    struct Case {
+        std::string Name, FileName;
+        bool Exists, Write;
+    };
+    const Case Cases[] = {
+        {"/d/new.prn", "NoName.prn", false, true},
+        {"/d/data.prn", "/d/data.prn", true, true},
+        {"/d/DATA.prn", "/d/data.prn", true, false}, // the comparison minds case
+        {"/d/other.prn", "/d/data.prn", true, false},
+    };
+    for (const Case& C : Cases) {
+        const DataOverwriteCheck Check = CheckDataOverwrite(C.Name, C.FileName, C.Exists);
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(Check.Write, C.Write);
+        EXPECT_EQ(Check.Beep, !C.Write);
+        EXPECT_EQ(Check.Question,
+                  C.Write ? "" : "The File  " + C.Name + "  already exists overwrite it?");
+    }
+}
+
+TEST(DataSaveDecision, ProposedNameDropsTheExtension) {
+    EXPECT_EQ(ProposedDataName("NoName.prn"), "NoName");
+    EXPECT_EQ(ProposedDataName("/home/u/run.2/data.prn"), "/home/u/run.2/data");
+    EXPECT_EQ(ProposedDataName("/home/u/run.2/data"), "/home/u/run.2/data");
+    EXPECT_EQ(ProposedDataName("/d/x.prn.bak"), "/d/x.prn");
 }
 
 } // namespace

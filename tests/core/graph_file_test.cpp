@@ -1,1 +1,650 @@
-// tests of graph_file
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "core/safe_file.h"
+#include "test_support.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines joined as the program writes them, each ended by CR LF.
+std::string Crlf(const std::vector<std::string>& Lines) {
+    std::string Text;
+    for (const std::string& L : Lines)
+        Text += L + "\r\n";
+    return Text;
+}
+
+const std::string Marker = " 1.00000000000000E+4932";
+const std::string Zero = " 0.00000000000000E+0000";
+
+// A chart of two series and every setting away from its default, typed line by line.
+const std::vector<std::string> TwoSeriesLines = {
+    "2",
+    // series 1: three rows, no fit, coefficients kept as stored
+    "3",
+    "1",
+    " 1.00000000000000E+0000  2.50000000000000E+0000",
+    " 1.00000000000000E+4932 -2.00000000000000E+0000",
+    " 1.00000000000000E+4932  1.00000000000000E+4932",
+    "0",
+    "1",
+    "2",
+    "  Left  series  ",
+    "1",
+    "2",
+    " 1.50000000000000E+0000",
+    "-2.50000000000000E-0001",
+    " 3.00000000000000E+0010",
+    " 0.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 9.90000000000000E-0001",
+    "16",
+    "1",
+    // series 3: a straight line with a first-order fit, on the right axis
+    "4",
+    "3",
+    " 1.00000000000000E+0000  3.00000000000000E+0000",
+    " 2.00000000000000E+0000  5.00000000000000E+0000",
+    " 3.00000000000000E+0000  7.00000000000000E+0000",
+    " 4.00000000000000E+0000  9.00000000000000E+0000",
+    "1",
+    "0",
+    "6",
+    "Fit line",
+    "0",
+    "1",
+    " 1.00000000000000E+0000",
+    " 2.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 0.00000000000000E+0000",
+    " 1.00000000000000E+0000",
+    "4",
+    "0",
+    // settings
+    " 1.00000000000000E+0001",
+    "-1.00000000000000E-0003",
+    " 2.00000000000000E+0002",
+    " 0.00000000000000E+0000",
+    " 5.00000000000000E+0000",
+    "-5.00000000000000E+0000",
+    "1",
+    "0",
+    "1",
+    " 2.50000000000000E+0000",
+    "2",
+    "0",
+    "500",
+    "3",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "0",
+    "1",
+    "8",
+    "Main title",
+    "  second  ",
+    "",
+    "X axis",
+    "",
+    "",
+    "Left Y",
+    "Right Y",
+};
+
+// One series of two rows and default settings; the indexes below name its lines.
+std::vector<std::string> OneSeriesLines() {
+    std::vector<std::string> L = {"1", "2", "5", " 1.00000000000000E+0000  2.00000000000000E+0000",
+                                  " 3.00000000000000E+0000  4.00000000000000E+0000"};
+    for (const char* V : {"0", "0", "1", "", "1", "0"})
+        L.push_back(V);
+    for (int I = 0; I < 7; ++I)
+        L.push_back(Zero);
+    L.push_back("4");
+    L.push_back("0");
+    for (int I = 0; I < 6; ++I)
+        L.push_back(Zero);
+    for (const char* V : {"0", "0", "0"})
+        L.push_back(V);
+    L.push_back(Zero);
+    for (const char* V : {"1", "1", "10", "1", "1", "1", "1", "1", "1", "1", "1", "2", "2", "2"})
+        L.push_back(V);
+    for (int I = 0; I < 8; ++I)
+        L.push_back("");
+    return L;
+}
+// Line k of the series block is line k of the file; setting j (from 1) follows the block.
+constexpr int RowsLine = 1, NumberLine = 2, StyleLine_ = 7, FitTypeLine = 10, ColorLine = 18;
+constexpr int Setting(int J) {
+    return 19 + J;
+}
+
+class GraphFileTest : public test::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Dir = fs::temp_directory_path() / ("tessel-gra-" + std::to_string(::getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override {
+        SetSaveFaultAfterBytesForTesting(-1);
+        Windows.clear();
+        fs::remove_all(Dir);
+        CoreTest::TearDown();
+    }
+
+    // Stands in for the window layer: every call opens a series.
+    SeriesFactory Factory() {
+        return [this] {
+            Windows.push_back(std::make_unique<Series>());
+            return Windows.back().get();
+        };
+    }
+    GraphReadResult Read(std::string_view Text) { return ReadGraphText(Text, Factory()); }
+
+    std::vector<Series*> List() const {
+        std::vector<Series*> L;
+        for (const auto& W : Windows)
+            L.push_back(W.get());
+        return L;
+    }
+
+    std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
+    static void Put(const std::string& P, const std::string& Bytes) {
+        std::ofstream(P, std::ios::binary) << Bytes;
+    }
+    static std::string Get(const std::string& P) {
+        std::ifstream In(P, std::ios::binary);
+        std::stringstream S;
+        S << In.rdbuf();
+        return S.str();
+    }
+
+    fs::path Dir;
+    std::vector<std::unique_ptr<Series>> Windows;
+};
+
+TEST_F(GraphFileTest, WritesEveryRowAndTheDefaultSettingsLineByLine) {
+    auto S = test::MakeSeries(10, {{"1", "2"}, {"", "-2"}});
+    Series* L[] = {S.get()};
+    std::vector<std::string> Expected = {
+        "1",
+        "10",
+        "1",
+        " 1.00000000000000E+0000  2.00000000000000E+0000",
+        " 1.00000000000000E+4932 -2.00000000000000E+0000",
+    };
+    for (int R = 3; R <= 10; ++R)
+        Expected.push_back(Marker + " " + Marker);
+    for (const char* V : {"0", "0", "1", "", "1", "0"})
+        Expected.push_back(V);
+    for (int I = 0; I < 7; ++I)
+        Expected.push_back(Zero);
+    for (const char* V : {"4", "0"})
+        Expected.push_back(V);
+    for (int I = 0; I < 6; ++I)
+        Expected.push_back(Zero);
+    for (const char* V : {"0", "0", "0"})
+        Expected.push_back(V);
+    Expected.push_back(Zero);
+    for (const char* V : {"1", "1", "10", "1", "1", "1", "1", "1", "1", "1", "1", "2", "2", "2"})
+        Expected.push_back(V);
+    for (int I = 0; I < 8; ++I)
+        Expected.push_back("");
+    EXPECT_EQ(GraphFileText(L), Crlf(Expected));
+}
+
+TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged) {
+    const std::string Text = Crlf(TwoSeriesLines);
+    const GraphReadResult R = Read(Text);
+    ASSERT_TRUE(R.Ok) << R.Message;
+    ASSERT_EQ(R.Created.size(), 2u);
+    const Series& A = *R.Created[0];
+    const Series& B = *R.Created[1];
+
+    EXPECT_EQ(A.SeriesNumber, 1);
+    EXPECT_EQ(A.MaxIndex, 3);
+    using Grid = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(test::GridRows(A, 3), (Grid{{"1", "2.5", ""}, {"", "-2", ""}, {"", "", ""}}));
+    EXPECT_TRUE(A.LeftAxis);
+    EXPECT_FALSE(A.ShowPoints);
+    EXPECT_EQ(A.Style, StyleBar);
+    EXPECT_EQ(A.Title, "  Left  series  ");
+    EXPECT_FALSE(A.FitPresent);
+    EXPECT_EQ(A.FitObj.FitType, FitQuad);
+    EXPECT_EQ(A.FitObj.Coef, (std::array<Extended, 7>{1.5L, -0.25L, 3E10L, 0, 0, 0, 0.99L}));
+    EXPECT_EQ(A.PrintColorCode, PrintBlue);
+    EXPECT_TRUE(A.FitObj.FitOk);
+    EXPECT_FALSE(A.FitObj.InDomain);
+
+    EXPECT_EQ(B.SeriesNumber, 3);
+    EXPECT_FALSE(B.LeftAxis);
+    EXPECT_EQ(B.Style, StyleLineFit);
+    EXPECT_TRUE(B.FitPresent);
+    EXPECT_EQ(test::GridRows(B, 4),
+              (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"4", "9", "9"}}));
+    EXPECT_EQ(B.PrintColorCode, PrintDefault);
+
+    TGraphSettings G;
+    G.MaxX = 10;
+    G.MinX = -1E-3L;
+    G.MaxYL = 200;
+    G.MaxYR = 5;
+    G.MinYR = -5;
+    G.MultiScaleX = false;
+    G.MultiScaleYR = false;
+    G.LogX = true;
+    G.LogFormatExp = false;
+    G.LogY = true;
+    G.XMajor = 2, G.XMinor = 3, G.YMajor = 4, G.YMinor = 5, G.XTicks = 6, G.YLTicks = 7;
+    G.YRTicks = 8, G.XDec = 0, G.YLDec = 1, G.YRDec = 8;
+    G.TitTop1 = "Main title", G.TitTop2 = "  second  ", G.TitX1 = "X axis";
+    G.TitYL = "Left Y", G.TitYR = "Right Y";
+    EXPECT_EQ(GraphSettings, G);
+    EXPECT_EQ(ConstantK, 2.5L);
+    EXPECT_EQ(MaxDataIndex, 500);
+    EXPECT_EQ(BarWidth, 3);
+
+    EXPECT_EQ(GraphFileText(R.Created), Text);
+}
+
+TEST_F(GraphFileTest, AFitIsRecomputedFromThePointsAndOtherCoefficientsAreKept) {
+    std::vector<std::string> Lines = TwoSeriesLines;
+    // Stale coefficients of series 3 (its A, B and R^2 lines).
+    Lines[33] = " 7.00000000000000E+0000";
+    Lines[34] = "-7.00000000000000E+0000";
+    Lines[39] = " 5.00000000000000E-0001";
+    const GraphReadResult R = Read(Crlf(Lines));
+    ASSERT_TRUE(R.Ok);
+    EXPECT_EQ(R.Created[1]->FitObj.Coef, (std::array<Extended, 7>{1, 2, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(R.Created[0]->FitObj.Coef[2], 3E10L);
+    EXPECT_EQ(Beeps, 0);
+}
+
+TEST_F(GraphFileTest, WriteReadWriteGivesTheSameBytes) {
+    {
+        auto A = test::MakeSeries(6, {{"3", "1.5"}, {"", "7"}, {"-2", ""}, {"1E-12", "2E12"}});
+        auto B = test::MakeSeries(5, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}});
+        A->Title = "first";
+        A->Style = StyleNone;
+        A->PrintColorCode = PrintRed;
+        B->Title = " fitted ";
+        B->LeftAxis = false;
+        B->FitObj.FitType = FitQuad;
+        B->FitObj.RunFit();
+        ASSERT_TRUE(B->FitPresent);
+        GraphSettings.TitTop1 = "Top";
+        GraphSettings.LogFormatExp = false;
+        GraphSettings.XDec = 5;
+        ConstantK = -0.125L;
+        MaxDataIndex = 77;
+        Series* L[] = {A.get(), B.get()};
+        ASSERT_TRUE(WriteGraphFile(L, Path("a.gra")).Ok);
+    }
+    const std::string First = Get(Path("a.gra"));
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+
+    const GraphReadResult R = ReadGraphFile(Path("a.gra"), Factory());
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_EQ(GraphFileName, Path("a.gra"));
+    EXPECT_EQ(R.Created[1]->FitObj.FitType, FitQuad);
+    ASSERT_TRUE(WriteGraphFile(R.Created, Path("b.gra")).Ok);
+    EXPECT_EQ(Get(Path("b.gra")), First);
+}
+
+TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) {
+    auto S = test::MakeSeries(1, {{"1", "2"}});
+    S->FitObj.Coef = {std::numeric_limits<Extended>::infinity(),
+                      -std::numeric_limits<Extended>::infinity(),
+                      std::numeric_limits<Extended>::quiet_NaN(),
+                      0,
+                      0,
+                      0,
+                      0};
+    S->Title = "two\r\nlines\x1a";
+    GraphSettings.TitYR = "\n";
+    Series* L[] = {S.get()};
+    const std::string Text = GraphFileText(L);
+    S.reset();
+
+    const GraphReadResult R = Read(Text);
+    ASSERT_TRUE(R.Ok) << R.Message;
+    const auto& C = R.Created[0]->FitObj.Coef;
+    EXPECT_EQ(C[0], std::numeric_limits<Extended>::infinity());
+    EXPECT_EQ(C[1], -std::numeric_limits<Extended>::infinity());
+    EXPECT_TRUE(std::isnan(C[2]));
+    EXPECT_EQ(R.Created[0]->Title, "two  lines ");
+    EXPECT_EQ(GraphSettings.TitYR, " ");
+    EXPECT_EQ(GraphFileText(R.Created), Text);
+}
+
+TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
+    std::vector<std::string> L = OneSeriesLines();
+    L[3] = "9.999999999999999999E+4930 1.0E+4931 these words are passed over";
+    L[4] = Marker + "\t-2";
+    const GraphReadResult R = Read(Crlf(L));
+    ASSERT_TRUE(R.Ok) << R.Message;
+    const Series& S = *R.Created[0];
+    EXPECT_TRUE(S.Points[0].XValid);
+    EXPECT_EQ(S.Points[0].X, EmptyThreshold);
+    EXPECT_FALSE(S.Points[0].YValid);
+    EXPECT_EQ(S.Points[0].Y, 0);
+    EXPECT_FALSE(S.Points[1].XValid);
+    EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
+}
+
+TEST_F(GraphFileTest, PrintColorValues) {
+    const std::pair<const char*, std::int32_t> Cases[] = {
+        {"0", PrintDefault}, {"1", PrintDefault}, {"-9", PrintDefault}, {"2", PrintBlack},
+        {"3", PrintGreen},   {"4", PrintDefault}, {"5", PrintRed},      {"16", PrintBlue},
+    };
+    for (const auto& [Value, Code] : Cases) {
+        std::vector<std::string> L = OneSeriesLines();
+        L[ColorLine] = Value;
+        const GraphReadResult R = Read(Crlf(L));
+        ASSERT_TRUE(R.Ok) << Value;
+        EXPECT_EQ(R.Created[0]->PrintColorCode, Code) << Value;
+        Windows.clear();
+    }
+}
+
+TEST_F(GraphFileTest, LogCodes) {
+    struct Case {
+        const char* Code;
+        bool LogX, LogFormatExp;
+    };
+    const Case Cases[] = {{"0", true, true},   {"1", false, true},  {"2", true, false},
+                          {"3", false, false}, {"4", false, false}, {"-1", false, false}};
+    for (const Case& C : Cases) {
+        std::vector<std::string> L = OneSeriesLines();
+        L[Setting(11)] = C.Code;
+        ASSERT_TRUE(Read(Crlf(L)).Ok) << C.Code;
+        EXPECT_EQ(GraphSettings.LogX, C.LogX) << C.Code;
+        EXPECT_EQ(GraphSettings.LogFormatExp, C.LogFormatExp) << C.Code;
+        Windows.clear();
+    }
+}
+
+TEST_F(GraphFileTest, CountsOutsideTheDialogRangesAreBroughtIntoThem) {
+    struct Case {
+        int Line;
+        const char* Value;
+        const std::int32_t* Field;
+        std::int32_t Expected;
+    };
+    const TGraphSettings& G = GraphSettings;
+    const Case Cases[] = {
+        {13, "0", &MaxDataIndex, 10},
+        {13, "10001", &MaxDataIndex, 10},
+        {13, "10000", &MaxDataIndex, 10000},
+        {14, "0", &BarWidth, 1},
+        {14, "11", &BarWidth, 1},
+        {14, "10", &BarWidth, 10},
+        {15, "0", &G.XMajor, 1},
+        {15, "21", &G.XMajor, 20},
+        {16, "11", &G.XMinor, 10},
+        {18, "-5", &G.YMinor, 1},
+        {19, "99", &G.XTicks, 20},
+        {21, "0", &G.YRTicks, 1},
+        {22, "-1", &G.XDec, 0},
+        {24, "9", &G.YRDec, 8},
+        {23, "0", &G.YLDec, 0},
+    };
+    for (const Case& C : Cases) {
+        std::vector<std::string> L = OneSeriesLines();
+        L[Setting(C.Line)] = C.Value;
+        ASSERT_TRUE(Read(Crlf(L)).Ok);
+        EXPECT_EQ(*C.Field, C.Expected) << "line " << C.Line << " value " << C.Value;
+        Windows.clear();
+    }
+}
+
+TEST_F(GraphFileTest, UnknownStylesDrawAsLines) {
+    const std::pair<const char*, std::int32_t> Cases[] = {{"0", StyleLine},
+                                                          {"8", StyleLine},
+                                                          {"-3", StyleLine},
+                                                          {"7", StyleBarFit},
+                                                          {"4", StyleNone}};
+    for (const auto& [Value, Style] : Cases) {
+        std::vector<std::string> L = OneSeriesLines();
+        L[StyleLine_] = Value;
+        ASSERT_TRUE(Read(Crlf(L)).Ok);
+        EXPECT_EQ(Windows[0]->Style, Style) << Value;
+        Windows.clear();
+    }
+}
+
+TEST_F(GraphFileTest, ReadingPastTheEndGivesZerosAndEmptyTexts) {
+    std::vector<std::string> L = OneSeriesLines();
+    L.resize(Setting(1)); // the file ends with the series block
+    GraphSettings.TitTop1 = "old";
+    GraphSettings.XDec = 5;
+    MaxDataIndex = 300;
+    const GraphReadResult R = Read(Crlf(L));
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_EQ(GraphSettings.TitTop1, "");
+    EXPECT_TRUE(GraphSettings.MultiScaleX); // 0 is true
+    EXPECT_TRUE(GraphSettings.LogX);        // log code 0
+    EXPECT_EQ(GraphSettings.XMajor, 1);
+    EXPECT_EQ(GraphSettings.XDec, 0);
+    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(BarWidth, 1);
+}
+
+TEST_F(GraphFileTest, NoSeriesAtAll) {
+    std::vector<std::string> L = OneSeriesLines();
+    L.erase(L.begin(), L.begin() + Setting(1));
+    L.insert(L.begin(), "0");
+    const GraphReadResult R = Read(Crlf(L));
+    EXPECT_TRUE(R.Ok);
+    EXPECT_TRUE(R.Created.empty());
+}
+
+// Files the reader refuses, and how many series it created before it stopped.
+TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
+    const std::vector<std::string> Good = OneSeriesLines();
+    const auto With = [&](int Line, const std::string& Value) {
+        std::vector<std::string> L = Good;
+        L[std::size_t(Line)] = Value;
+        return Crlf(L);
+    };
+    std::vector<std::string> Twice = Good;
+    Twice[0] = "2";
+    Twice.insert(Twice.begin() + 1, Good.begin() + 1, Good.begin() + Setting(1));
+    std::vector<std::string> SecondUnreadable = Twice;
+    SecondUnreadable[Setting(1)] = "abc"; // the second series' row count
+    std::vector<std::string> Short = Good;
+    Short.resize(4); // one point line of two
+
+    struct Case {
+        const char* Why;
+        std::string Text;
+        std::size_t Created;
+    };
+    const Case Cases[] = {
+        {"letters for the series count", "abc\r\n", 0},
+        {"a real for the series count", "1.0\r\n", 0},
+        {"22 series", With(0, "22"), 0},
+        {"negative count", With(0, "-1"), 0},
+        {"count beyond int32", With(0, "99999999999"), 0},
+        {"row count 0", With(RowsLine, "0"), 0},
+        {"row count too large", With(RowsLine, "1000001"), 0},
+        {"more rows than the file holds", With(RowsLine, "1000000"), 0},
+        {"letters for the row count", With(RowsLine, "x"), 0},
+        {"series number 0", With(NumberLine, "0"), 0},
+        {"series number 22", With(NumberLine, "22"), 0},
+        {"a truncated point list", Crlf(Short), 0},
+        {"a repeated series number", Crlf(Twice), 1},
+        {"letters for the second row count", Crlf(SecondUnreadable), 1},
+        {"fit type 9", With(FitTypeLine, "9"), 1},
+        {"fit type -1", With(FitTypeLine, "-1"), 1},
+        {"letters in a point line", With(4, "3 four"), 1},
+        {"letters in a coefficient", With(12, "A"), 1},
+        {"letters for a boolean", With(5, "yes"), 1},
+        {"letters in the settings", With(Setting(2), "z"), 1},
+    };
+    for (const Case& C : Cases) {
+        const GraphReadResult R = Read(C.Text);
+        EXPECT_FALSE(R.Ok) << C.Why;
+        EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.") << C.Why;
+        EXPECT_EQ(R.Created.size(), C.Created) << C.Why;
+        EXPECT_EQ(Windows.size(), C.Created) << C.Why;
+        EXPECT_FALSE(UseRequestedNumber) << C.Why;
+        Windows.clear();
+    }
+}
+
+TEST_F(GraphFileTest, AFailedReadKeepsWhatWasReadSoFar) {
+    std::vector<std::string> L = OneSeriesLines();
+    L[4] = "3 four";
+    L[Setting(2)] = "bad";
+    GraphReadResult R = Read(Crlf(L));
+    ASSERT_FALSE(R.Ok);
+    ASSERT_EQ(R.Created.size(), 1u);
+    EXPECT_EQ(R.Created[0]->Cell(Series::ColX, 1), "1"); // the row before the bad one shows
+    EXPECT_EQ(R.Created[0]->Cell(Series::ColX, 2), "");
+    Windows.clear();
+
+    L = OneSeriesLines();
+    L[Setting(1)] = " 4.00000000000000E+0000";
+    L[Setting(2)] = "bad";
+    R = Read(Crlf(L));
+    ASSERT_FALSE(R.Ok);
+    EXPECT_EQ(GraphSettings.MaxX, 4); // settings read before the bad line keep their values
+    EXPECT_EQ(GraphSettings.MinX, 0);
+}
+
+TEST_F(GraphFileTest, AnUnreadableFileIsNamedInTheMessage) {
+    const std::string P = Path("missing.gra");
+    const GraphReadResult R = ReadGraphFile(P, Factory());
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "The file " + P + " has an incompatible format.");
+    EXPECT_EQ(GraphFileName, P);
+
+    std::vector<std::string> L = TwoSeriesLines;
+    L[21] = "abc"; // the second series' row count
+    Put(Path("half.gra"), Crlf(L));
+    const GraphReadResult Half = ReadGraphFile(Path("half.gra"), Factory());
+    EXPECT_EQ(Half.Message, "The file " + Path("half.gra") + " has an incompatible format.");
+    ASSERT_EQ(Half.Created.size(), 1u);
+    EXPECT_EQ(Half.Created[0]->SeriesNumber, 1);
+}
+
+TEST_F(GraphFileTest, EveryTruncationIsReadOrRefusedCleanly) {
+    const std::string Text = Crlf(TwoSeriesLines);
+    const std::size_t LastPointLine = Text.find(" 4.00000000000000E+0000  9.0");
+    ASSERT_NE(LastPointLine, std::string::npos);
+    for (std::size_t Cut = 0; Cut <= Text.size(); ++Cut) {
+        const GraphReadResult R = Read(std::string_view(Text).substr(0, Cut));
+        if (Cut == 0) {
+            // An empty file reads past its end at once: no series and zero settings.
+            EXPECT_TRUE(R.Ok);
+            EXPECT_TRUE(R.Created.empty());
+        } else if (Cut <= LastPointLine) {
+            EXPECT_FALSE(R.Ok) << Cut;
+        }
+        EXPECT_LE(R.Created.size(), 2u);
+        Windows.clear();
+    }
+    EXPECT_TRUE(Read(Text).Ok);
+}
+
+TEST_F(GraphFileTest, JunkNeverAllocatesMoreRowsThanTheFileHolds) {
+    std::mt19937 Rng(1234);
+    const std::string Alphabet = "0123456789 -+.E\r\n\t\x1a";
+    for (int Case = 0; Case < 400; ++Case) {
+        std::string Junk = Case % 2 ? "3\r\n" : "";
+        const int Length = int(Rng() % 3000);
+        for (int I = 0; I < Length; ++I)
+            Junk += Case % 3 ? Alphabet[Rng() % Alphabet.size()] : char(Rng() % 256);
+        const GraphReadResult R = Read(Junk);
+        if (!R.Ok) {
+            EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.");
+        }
+        EXPECT_LE(R.Created.size(), 21u);
+        for (const Series* S : R.Created)
+            EXPECT_LE(std::size_t(S->MaxIndex) * 2, Junk.size()) << Case;
+        Windows.clear();
+        ResetProcessSettings();
+    }
+}
+
+TEST_F(GraphFileTest, TenMegabyteLines) {
+    const std::string Huge(10'000'000, '7');
+    std::vector<std::string> L = OneSeriesLines();
+    L[0] = Huge; // a count of ten million digits
+    EXPECT_FALSE(Read(Crlf(L)).Ok);
+    EXPECT_TRUE(Windows.empty());
+
+    L = OneSeriesLines();
+    L[3] = " 1.5 2.5 " + Huge; // the rest of a point line is passed over
+    L[Setting(25)] = Huge;     // a title is the whole line
+    const GraphReadResult R = Read(Crlf(L));
+    ASSERT_TRUE(R.Ok);
+    EXPECT_EQ(R.Created[0]->Cell(Series::ColY, 1), "2.5");
+    EXPECT_EQ(R.Created[0]->Cell(Series::ColX, 2), "3");
+    EXPECT_EQ(GraphSettings.TitTop1, Huge);
+}
+
+TEST_F(GraphFileTest, WriterSetsTheFileNameAndTheCaptionFollowsIt) {
+    EXPECT_EQ(GraphCaption(), "Graph");
+    auto S = test::MakeSeries(2, {{"1", "2"}});
+    Series* L[] = {S.get()};
+    ASSERT_TRUE(WriteGraphFile(L, Path("Chart.gra")).Ok);
+    EXPECT_EQ(GraphFileName, Path("Chart.gra"));
+    EXPECT_EQ(GraphCaption(), "Graph   -   CHART.GRA");
+    const std::pair<const char*, const char*> Cases[] = {
+        {"NoName.gra", "Graph"},
+        {"/home/u/NoName.gra", "Graph   -   NONAME.GRA"},
+        {"plain.Gra", "Graph   -   PLAIN.GRA"},
+        {"dir/", "Graph   -   "},
+    };
+    for (const auto& [Name, Caption] : Cases) {
+        GraphFileName = Name;
+        EXPECT_EQ(GraphCaption(), Caption) << Name;
+    }
+}
+
+TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    const std::string P = Path("kept.gra");
+    Put(P, "old contents");
+    auto S = test::MakeSeries(100, {{"1", "2"}});
+    Series* L[] = {S.get()};
+    SetSaveFaultAfterBytesForTesting(50);
+    const GraphWriteResult Full = WriteGraphFile(L, P);
+    EXPECT_FALSE(Full.Ok);
+    EXPECT_NE(Full.Error.find(P), std::string::npos) << Full.Error;
+    EXPECT_EQ(Get(P), "old contents");
+    EXPECT_EQ(GraphFileName, P);
+    SetSaveFaultAfterBytesForTesting(-1);
+
+    const std::string Nowhere = Path("no/such/folder.gra");
+    const GraphWriteResult Missing = WriteGraphFile(L, Nowhere);
+    EXPECT_FALSE(Missing.Ok);
+    EXPECT_NE(Missing.Error.find(Nowhere), std::string::npos) << Missing.Error;
+    EXPECT_FALSE(fs::exists(Nowhere));
+
+    EXPECT_TRUE(WriteGraphFile(L, P).Ok);
+    EXPECT_EQ(Get(P), GraphFileText(L));
+}
+
+} // namespace
+} // namespace tessel

@@ -1,0 +1,112 @@
+#include "convert_command.h"
+
+#include "core/data_file.h"
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "fit_command.h"
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+namespace tessel::batch {
+
+namespace {
+
+constexpr const char* ConvertUsage = "usage: tessel-batch convert IN.prn|IN.gra OUT.gra\n";
+
+// The extension as Open compares it: from the last "." after the last "/",
+// at most four characters, in upper case; so "a.prnx" counts as ".PRN".
+std::string OpenExtension(const std::string& FileName) {
+    const std::size_t Slash = FileName.rfind('/');
+    const std::size_t Dot = FileName.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return {};
+    std::string Ext = FileName.substr(Dot, 4);
+    for (char& C : Ext)
+        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+    return Ext;
+}
+
+// The series windows of the chart, owned here instead of by a main window.
+class SeriesOwner {
+public:
+    Series* Create() {
+        Owned_.push_back(std::make_unique<Series>());
+        return Owned_.back().get();
+    }
+    // SeriesList: ascending series number.
+    std::vector<Series*> List() const {
+        std::vector<Series*> L;
+        for (const auto& S : Owned_)
+            L.push_back(S.get());
+        std::stable_sort(L.begin(), L.end(), [](const Series* A, const Series* B) {
+            return A->SeriesNumber < B->SeriesNumber;
+        });
+        return L;
+    }
+
+private:
+    std::vector<std::unique_ptr<Series>> Owned_;
+};
+
+bool OpenData(const std::string& FileName, SeriesOwner& Owner, std::ostream& Err) {
+    const DataOpenResult Open = OpenDataFile(
+        FileName, 0, [&Owner] { return Owner.Create(); },
+        [&Err](const DataOpenPlan& Plan) {
+            if (!Plan.Message.empty()) Err << Plan.Message << '\n';
+        });
+    if (!Open.ScanError.empty()) {
+        Err << Open.ScanError << '\n';
+        return false;
+    }
+    if (!Open.Read.Ok) {
+        Err << Open.Read.Message << '\n';
+        return false;
+    }
+    if (Open.Created.empty()) {
+        // Open makes no series of it, so there is no chart to save.
+        if (Open.Plan.Message.empty()) Err << "The file " << FileName << " has no Y column.\n";
+        return false;
+    }
+    return true;
+}
+
+bool OpenGraph(const std::string& FileName, SeriesOwner& Owner, std::ostream& Err) {
+    const GraphReadResult Read = ReadGraphFile(FileName, [&Owner] { return Owner.Create(); });
+    if (!Read.Ok) Err << Read.Message << '\n';
+    return Read.Ok;
+}
+
+} // namespace
+
+int ConvertCommand(const std::vector<std::string>& Args, std::ostream& /*Out*/, std::ostream& Err) {
+    if (Args.size() != 2 || Args[0].starts_with("--") || Args[1].starts_with("--")) {
+        Err << ConvertUsage;
+        return ExitUsage;
+    }
+    const std::string& In = Args[0];
+    const std::string& OutName = Args[1];
+    const std::string Ext = OpenExtension(In);
+    if (Ext != ".PRN" && Ext != ".GRA") {
+        Err << "tessel-batch convert: " << In << " is neither a .prn nor a .gra file\n";
+        return ExitUsage;
+    }
+
+    // A chart starts from the settings of a fresh program.
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+    SeriesOwner Owner;
+    if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) return ExitUsage;
+
+    const std::vector<Series*> List = Owner.List();
+    const GraphWriteResult Written = WriteGraphFile(List, OutName);
+    if (!Written.Ok) {
+        Err << Written.Error << '\n';
+        return ExitUsage;
+    }
+    return ExitOk;
+}
+
+} // namespace tessel::batch
