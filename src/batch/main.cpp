@@ -1,5 +1,6 @@
 #include "convert_command.h"
 #include "fit_command.h"
+#include "render_commands.h"
 
 #include <iostream>
 #include <string>
@@ -9,7 +10,10 @@ namespace {
 
 constexpr const char* Usage =
     "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n"
-    "       tessel-batch convert IN.prn|IN.gra OUT.gra\n";
+    "       tessel-batch convert IN.prn|IN.gra OUT.gra\n"
+    "       tessel-batch render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]\n"
+    "       tessel-batch print FILE.gra OUT.pdf [--landscape] [--mono]\n"
+    "       tessel-batch print-data FILE.gra OUT.pdf [--landscape]\n";
 
 } // namespace
 
@@ -23,6 +27,9 @@ int main(int argc, char** argv) {
     Args.erase(Args.begin());
     if (Command == "fit") return tessel::batch::FitCommand(Args, std::cout, std::cerr);
     if (Command == "convert") return tessel::batch::ConvertCommand(Args, std::cout, std::cerr);
+    if (Command == "render") return tessel::batch::RenderCommand(Args, std::cout, std::cerr);
+    if (Command == "print") return tessel::batch::PrintCommand(Args, std::cout, std::cerr);
+    if (Command == "print-data") return tessel::batch::PrintDataCommand(Args, std::cout, std::cerr);
     std::cerr << "tessel-batch: unknown command " << Command << '\n' << Usage;
     return tessel::batch::ExitUsage;
 }

@@ -1,0 +1,120 @@
+// Redrawing a full chart: 21 series of 10 000 points, each with markers, a
+// line and a fitted curve, on a 1600 x 1000 surface. Run: build/bin/redraw_bench
+#include "core/graph_settings.h"
+#include "core/number_text.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "recording_canvas.h"
+#include "render/redraw_graph.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace tessel;
+
+// Counts the calls and draws nothing: the cost of the chart's own arithmetic.
+class NullCanvas : public Canvas {
+public:
+    int Width() const override { return 1600; }
+    int Height() const override { return 1000; }
+    int DotsPerInch() const override { return 96; }
+    void SetPen(const CanvasPen&) override { ++Calls; }
+    void SetBrushColor(TColor) override { ++Calls; }
+    void SetFont(const CanvasFont&) override { ++Calls; }
+    void MoveTo(int, int) override { ++Calls; }
+    void LineTo(int, int) override { ++Calls; }
+    void Rectangle(int, int, int, int) override { ++Calls; }
+    void Ellipse(int, int, int, int) override { ++Calls; }
+    void Polygon(const std::vector<CanvasPoint>&) override { ++Calls; }
+    void FillClip() override { ++Calls; }
+    void DrawTextAt(int, int, const std::string&, TextAlign) override { ++Calls; }
+    long long Calls = 0;
+};
+
+constexpr int SeriesCount = 21;
+constexpr int PointCount = 10000;
+
+// Series 1..21 on both axes, sine waves of their own phase with a quadratic
+// fit, the X axis and the left Y axis common, with grid and numbers.
+struct Chart {
+    std::vector<std::unique_ptr<Series>> Owned;
+    std::vector<Series*> List;
+
+    Chart() {
+        ResetProcessSettings();
+        ResetSeriesNumbers();
+        TGraphSettings& G = GraphSettings;
+        G.MultiScaleX = G.MultiScaleYL = false;
+        G.MinX = 0;
+        G.MaxX = 100;
+        G.MinYL = -2;
+        G.MaxYL = 2;
+        G.XMajor = G.YMajor = 10;
+        G.XMinor = G.YMinor = 5;
+        G.XTicks = G.YLTicks = G.YRTicks = 10;
+        G.TitTop1 = "Redraw benchmark";
+        G.TitX1 = "X";
+        for (int N = 0; N < SeriesCount; ++N) {
+            NewSeriesMaxIndex = PointCount;
+            auto S = std::make_unique<Series>();
+            for (int R = 0; R < PointCount; ++R) {
+                const Extended X = Extended(R) * 100 / PointCount;
+                const Extended Y = std::sin(X / 5 + N) * (1 + Extended(N) / 21);
+                S->SetCell(Series::ColX, R + 1, FormatCell(X));
+                S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+            }
+            S->LeftAxis = N % 3 != 2;
+            S->Style = StyleLineFit;
+            S->ShowPoints = true;
+            S->Title = "Series " + std::to_string(N + 1);
+            S->FitObj.FitType = FitQuad;
+            S->FitObj.RunFit();
+            List.push_back(S.get());
+            Owned.push_back(std::move(S));
+        }
+    }
+};
+
+ChartProfile Screen1600() {
+    ScreenSurface Screen;
+    Screen.WindowWidth = 1600;
+    Screen.WindowHeight = 1000;
+    Screen.ScreenWidthClass = 1600;
+    return ChartProfile::ForScreen(Screen);
+}
+
+void BM_RedrawNullCanvas(benchmark::State& State) {
+    Chart C;
+    NullCanvas Surface;
+    const ChartProfile Profile = Screen1600();
+    for (auto _ : State) {
+        RedrawGraph(Surface, C.List, Profile);
+        benchmark::DoNotOptimize(Surface.Calls);
+    }
+    State.counters["calls/redraw"] =
+        benchmark::Counter(double(Surface.Calls) / double(State.iterations()));
+    State.counters["points"] = double(SeriesCount) * PointCount;
+}
+BENCHMARK(BM_RedrawNullCanvas)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawRecordingCanvas(benchmark::State& State) {
+    Chart C;
+    const ChartProfile Profile = Screen1600();
+    std::size_t Ops = 0;
+    for (auto _ : State) {
+        tessel::test::RecordingCanvas Surface(1600, 1000);
+        RedrawGraph(Surface, C.List, Profile);
+        Ops = Surface.Ops.size();
+        benchmark::DoNotOptimize(Surface.Ops.data());
+    }
+    State.counters["ops/redraw"] = double(Ops);
+}
+BENCHMARK(BM_RedrawRecordingCanvas)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

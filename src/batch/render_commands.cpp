@@ -1,0 +1,266 @@
+#include "render_commands.h"
+
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "device/bitmap_file.h"
+#include "device/pdf_document.h"
+#include "device/qt_canvas.h"
+#include "fit_command.h"
+#include "render/chart_profile.h"
+#include "render/data_tables.h"
+#include "render/redraw_graph.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace tessel::batch {
+
+namespace {
+
+constexpr const char* RenderUsage =
+    "usage: tessel-batch render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]\n";
+constexpr const char* PrintUsage =
+    "usage: tessel-batch print FILE.gra OUT.pdf [--landscape] [--mono]\n";
+constexpr const char* PrintDataUsage =
+    "usage: tessel-batch print-data FILE.gra OUT.pdf [--landscape]\n";
+
+constexpr int ScreenDpi = 96;
+constexpr const char* GraphFontName = "Abadi MT Condensed Extra Bold";
+
+// Fonts and painting need a GUI application; without a display the batch
+// tool runs on the offscreen platform.
+void EnsureGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // stderr carries the program's own messages; Qt's notes about its
+    // environment (no runtime directory, and the like) are not among them.
+    qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+        if (Type == QtCriticalMsg || Type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(Text));
+    });
+    static int Argc = 1;
+    static char Name[] = "tessel-batch";
+    static char* Argv[] = {Name, nullptr};
+    static QGuiApplication App(Argc, Argv);
+}
+
+bool ParsePositive(std::string_view Text, int& Value) {
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Ec == std::errc() && Ptr == Text.data() + Text.size() && Value > 0;
+}
+
+bool ParseSize(const std::string& Text, int& W, int& H) {
+    const std::size_t X = Text.find_first_of("xX");
+    if (X == std::string::npos) return false;
+    return ParsePositive(std::string_view(Text).substr(0, X), W) &&
+           ParsePositive(std::string_view(Text).substr(X + 1), H);
+}
+
+std::string LowerExtension(const std::string& FileName) {
+    const std::size_t Slash = FileName.rfind('/');
+    const std::size_t Dot = FileName.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return {};
+    std::string Ext = FileName.substr(Dot);
+    for (char& C : Ext)
+        if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
+    return Ext;
+}
+
+// The series of the chart, owned here instead of by series windows.
+class Chart {
+public:
+    // Open of a graph file in a fresh program: settings at their defaults,
+    // then the file's series and settings, fits run again.
+    bool Open(const std::string& FileName, std::ostream& Err) {
+        ResetProcessSettings();
+        ResetSeriesNumbers();
+        const GraphReadResult Read = ReadGraphFile(FileName, [this] {
+            Owned_.push_back(std::make_unique<Series>());
+            return Owned_.back().get();
+        });
+        if (!Read.Ok) Err << Read.Message << '\n';
+        return Read.Ok;
+    }
+    // SeriesList: ascending series number.
+    std::vector<Series*> List() const {
+        std::vector<Series*> L;
+        for (const auto& S : Owned_)
+            L.push_back(S.get());
+        std::stable_sort(L.begin(), L.end(), [](const Series* A, const Series* B) {
+            return A->SeriesNumber < B->SeriesNumber;
+        });
+        return L;
+    }
+
+private:
+    std::vector<std::unique_ptr<Series>> Owned_;
+};
+
+int ReportWrite(const DeviceWriteResult& R, std::ostream& Err) {
+    if (R.Ok) return ExitOk;
+    Err << R.Message << '\n';
+    if (!R.Reason.empty()) Err << R.Reason << '\n';
+    return ExitUsage;
+}
+
+// The two file names and the flags of a print command.
+struct PrintArgs {
+    std::string GraphFile, PdfFile;
+    bool Landscape = false;
+    bool Mono = false;
+};
+
+std::optional<PrintArgs> ParsePrintArgs(const std::vector<std::string>& Args, bool MonoAllowed) {
+    PrintArgs P;
+    std::vector<std::string> Names;
+    for (const std::string& A : Args) {
+        if (A == "--landscape")
+            P.Landscape = true;
+        else if (A == "--mono" && MonoAllowed)
+            P.Mono = true;
+        else if (A.starts_with("--"))
+            return std::nullopt;
+        else
+            Names.push_back(A);
+    }
+    if (Names.size() != 2 || LowerExtension(Names[1]) != ".pdf") return std::nullopt;
+    P.GraphFile = Names[0];
+    P.PdfFile = Names[1];
+    return P;
+}
+
+PageOrientation OrientationOf(const PrintArgs& P) {
+    return P.Landscape ? PageOrientation::Landscape : PageOrientation::Portrait;
+}
+
+int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
+                      std::ostream& Err) {
+    int Width = 640, Height = 480, ScreenWidth = 1280;
+    std::vector<std::string> Names;
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        const bool HasValue = I + 1 < Args.size();
+        if (A == "--size" && HasValue) {
+            if (!ParseSize(Args[++I], Width, Height) || Width > MaxRenderSide ||
+                Height > MaxRenderSide) {
+                Err << "tessel-batch render: --size wants WxH, each from 1 to " << MaxRenderSide
+                    << '\n';
+                return ExitUsage;
+            }
+        } else if (A == "--screen" && HasValue) {
+            if (!ParsePositive(Args[++I], ScreenWidth)) {
+                Err << "tessel-batch render: --screen wants a width in pixels\n";
+                return ExitUsage;
+            }
+        } else if (A.starts_with("--")) {
+            Err << RenderUsage;
+            return ExitUsage;
+        } else {
+            Names.push_back(A);
+        }
+    }
+    const std::string Ext = Names.size() == 2 ? LowerExtension(Names[1]) : std::string();
+    if (Ext != ".bmp" && Ext != ".png") {
+        Err << RenderUsage;
+        return ExitUsage;
+    }
+
+    EnsureGuiApplication();
+    Chart C;
+    if (!C.Open(Names[0], Err)) return ExitUsage;
+    QImage Picture(Width, Height, QImage::Format_RGB32);
+    if (Picture.isNull()) {
+        Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
+            << '\n';
+        return ExitUsage;
+    }
+    ScreenSurface Screen;
+    Screen.WindowWidth = Width;
+    Screen.WindowHeight = Height;
+    Screen.MenuBarHeight = 0;
+    Screen.ScreenWidthClass = ScreenWidthClassFor(ScreenWidth);
+    Screen.GraphFontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
+    {
+        QPainter Painter(&Picture);
+        QtCanvas Surface(Painter, Width, Height, ScreenDpi);
+        const std::vector<Series*> List = C.List();
+        RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+    }
+    return ReportWrite(
+        WriteImageFile(Picture, Ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp, Names[1]),
+        Err);
+}
+
+int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
+                     std::ostream& Err) {
+    const std::optional<PrintArgs> P = ParsePrintArgs(Args, true);
+    if (!P) {
+        Err << PrintUsage;
+        return ExitUsage;
+    }
+    EnsureGuiApplication();
+    Chart C;
+    if (!C.Open(P->GraphFile, Err)) return ExitUsage;
+    PdfDocument Document(OrientationOf(*P));
+    PrinterSurface Printer;
+    Printer.ColorPrinter = !P->Mono;
+    Printer.Portrait = !P->Landscape;
+    const std::vector<Series*> List = C.List();
+    RedrawGraph(Document.Page(), List, ChartProfile::ForPaper(Printer));
+    return ReportWrite(Document.Save(P->PdfFile), Err);
+}
+
+int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
+                         std::ostream& Err) {
+    const std::optional<PrintArgs> P = ParsePrintArgs(Args, false);
+    if (!P) {
+        Err << PrintDataUsage;
+        return ExitUsage;
+    }
+    EnsureGuiApplication();
+    Chart C;
+    if (!C.Open(P->GraphFile, Err)) return ExitUsage;
+    PdfDocument Document(OrientationOf(*P));
+    const std::vector<Series*> List = C.List();
+    PrintDataTables(Document, OrientationOf(*P), List);
+    return ReportWrite(Document.Save(P->PdfFile), Err);
+}
+
+// A failure part-way (no memory for the points, say) ends the drawing; the
+// document is dropped unsaved and the failure reported.
+int Guarded(int (*Body)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+            const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    try {
+        return Body(Args, Out, Err);
+    } catch (const std::exception& E) {
+        Err << "tessel-batch: " << E.what() << '\n';
+        return ExitUsage;
+    }
+}
+
+} // namespace
+
+int RenderCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    return Guarded(RenderCommandBody, Args, Out, Err);
+}
+
+int PrintCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    return Guarded(PrintCommandBody, Args, Out, Err);
+}
+
+int PrintDataCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    return Guarded(PrintDataCommandBody, Args, Out, Err);
+}
+
+} // namespace tessel::batch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+namespace tessel {
+
+struct DeviceWriteResult {
+    bool Ok = false;
+    // On failure the program's message: "Cannot create file " and the name.
+    std::string Message;
+    // On failure the system's own account of it (for logs and the batch tool).
+    std::string Reason;
+};
+
+enum class ImageFormat { Bmp, Png };
+
+// Save Bitmap's writer: the top-left GraphWidth x GraphHeight pixels of the
+// picture last drawn (parts beyond the picture are black) as a Windows
+// bitmap in the picture's colour depth. The file is replaced atomically, so
+// a failed save leaves an old file as it was.
+DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHeight,
+                              const std::string& FileName);
+
+// The whole picture in the given format, saved the same way.
+DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
+                                 const std::string& FileName);
+
+// The failure every writer of this library reports.
+DeviceWriteResult CannotCreate(const std::string& FileName, std::string Reason);
+
+} // namespace tessel

@@ -1,0 +1,15 @@
+#include "paged_document.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace tessel {
+
+PagedDocument::PagedDocument(QPagedPaintDevice& Device, QPainter& Painter, int DotsPerInch)
+    : Device_(Device), Canvas_(Painter, Device.width(), Device.height(), DotsPerInch) {}
+
+void PagedDocument::NewPage() {
+    if (Device_.newPage()) ++Pages_;
+}
+
+} // namespace tessel

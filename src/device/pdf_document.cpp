@@ -1,0 +1,48 @@
+#include "pdf_document.h"
+
+#include "core/safe_file.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
+namespace tessel {
+
+namespace {
+
+constexpr qreal MarginInches = 0.25;
+
+} // namespace
+
+PdfDocument::PdfDocument(PageOrientation Orientation, int Resolution)
+    : Orientation_(Orientation), Buffer_(&Bytes_) {
+    Buffer_.open(QIODevice::WriteOnly);
+    Writer_ = std::make_unique<QPdfWriter>(&Buffer_);
+    Writer_->setResolution(Resolution);
+    Writer_->setCreator(QStringLiteral("Tessel Graphics"));
+    const qreal Margin = MarginInches * 25.4;
+    Writer_->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4),
+        Orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Millimeter));
+    Painter_ = std::make_unique<QPainter>(Writer_.get());
+    Pages_ = std::make_unique<PagedDocument>(*Writer_, *Painter_, Resolution);
+}
+
+PdfDocument::~PdfDocument() {
+    if (Painter_ && Painter_->isActive()) Painter_->end();
+}
+
+DeviceWriteResult PdfDocument::Save(const std::string& FileName) {
+    if (Painter_->isActive()) Completed_ = Painter_->end();
+    if (!Completed_)
+        return CannotCreate(FileName, FileName + ": the document could not be completed");
+    std::string Error;
+    if (!SaveFileAtomically(FileName, std::string_view(Bytes_.constData(), Bytes_.size()), Error))
+        return CannotCreate(FileName, Error);
+    DeviceWriteResult R;
+    R.Ok = true;
+    return R;
+}
+
+} // namespace tessel

@@ -1,0 +1,228 @@
+#include "qt_canvas.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QStringDecoder>
+#include <cstdlib>
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+// The platform's pen styles: a dotted cosmetic pen is three pixels on and
+// three off; wider pens are never styled.
+constexpr qreal DotLength = 3;
+
+int RoundedPixelSize(int PointSize, int DotsPerInch) {
+    // MulDiv(PointSize, DotsPerInch, 72): rounded to nearest, halves away from zero.
+    const long long Product = static_cast<long long>(PointSize) * DotsPerInch;
+    const long long Rounded = Product >= 0 ? (Product + 36) / 72 : (Product - 36) / 72;
+    return Rounded < 1 ? 1 : static_cast<int>(Rounded);
+}
+
+} // namespace
+
+QColor ToQColor(TColor Color) {
+    return QColor(RedOf(Color), GreenOf(Color), BlueOf(Color));
+}
+
+QString ToQString(const std::string& Text) {
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString Decoded = Decoder(QByteArrayView(Text.data(), static_cast<qsizetype>(Text.size())));
+    if (!Decoder.hasError()) return Decoded;
+    return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+QtCanvas::QtCanvas(QPainter& Painter, int DotsPerInch)
+    : QtCanvas(Painter, Painter.device()->width(), Painter.device()->height(), DotsPerInch) {}
+
+QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
+    : Painter_(Painter), Width_(Width), Height_(Height), Dpi_(DotsPerInch),
+      Raster_(Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster) {
+    Painter_.setRenderHint(QPainter::Antialiasing, false);
+    Painter_.setBackgroundMode(Qt::TransparentMode);
+    ApplyPen();
+    SetBrushColor(Brush_);
+    SetFont(Font_);
+}
+
+void QtCanvas::ApplyPen() {
+    QPen P(ToQColor(Pen_.Color));
+    const int W = Pen_.Width < 1 ? 1 : Pen_.Width;
+    if (W == 1 || Raster_) {
+        // One pixel; a flat cap leaves out the end pixel of the line.
+        P.setWidth(1);
+        P.setCapStyle(Qt::FlatCap);
+        P.setJoinStyle(Qt::MiterJoin);
+        if (W == 1 && Pen_.Style == PenStyle::Dotted) P.setDashPattern({DotLength, DotLength});
+    } else {
+        P.setWidth(W);
+        P.setCapStyle(Qt::RoundCap);
+        P.setJoinStyle(Qt::RoundJoin);
+    }
+    Painter_.setPen(P);
+}
+
+// A band of Width one-pixel lines across the line's minor direction, with
+// square ends standing in for the round caps of a wide pen.
+void QtCanvas::BandLine(QPoint From, QPoint To) {
+    const int W = Pen_.Width, Low = -(W / 2);
+    const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
+    for (int K = Low; K < Low + W; ++K) {
+        const QPoint Shift = Flat ? QPoint(0, K) : QPoint(K, 0);
+        Painter_.drawLine(From + Shift, To + Shift);
+    }
+    BandEnd(From);
+    BandEnd(To);
+}
+
+void QtCanvas::BandEnd(QPoint At) {
+    const int W = Pen_.Width, Low = -(W / 2);
+    Painter_.fillRect(QRect(At.x() + Low, At.y() + Low, W, W), ToQColor(Pen_.Color));
+}
+
+void QtCanvas::SetPen(const CanvasPen& Pen) {
+    Pen_ = Pen;
+    ApplyPen();
+}
+
+void QtCanvas::SetBrushColor(TColor Color) {
+    Brush_ = Color;
+    Painter_.setBrush(QBrush(ToQColor(Color)));
+}
+
+QFont QtCanvas::QtFont(const CanvasFont& Font, int DotsPerInch) {
+    QString Family = ToQString(Font.Name);
+    bool Bold = Font.Bold;
+    const QString BoldSuffix = QStringLiteral(" Bold");
+    if (Family.endsWith(BoldSuffix) && !QFontDatabase::hasFamily(Family)) {
+        // The full name of a family's bold face, as the platform's font mapper
+        // accepts it; fontconfig knows only family names.
+        Family.chop(BoldSuffix.size());
+        Bold = true;
+    }
+    QFont F(Family);
+    F.setPixelSize(RoundedPixelSize(Font.PointSize, DotsPerInch));
+    F.setBold(Bold);
+    F.setUnderline(Font.Underline);
+    // Text widths as the platform measures them: no kerning.
+    F.setKerning(false);
+    return F;
+}
+
+void QtCanvas::SetFont(const CanvasFont& Font) {
+    Font_ = Font;
+    QFont_ = QtFont(Font, Dpi_);
+    Painter_.setFont(QFont_);
+}
+
+void QtCanvas::MoveTo(int X, int Y) {
+    Position_ = QPoint(X, Y);
+}
+
+void QtCanvas::LineTo(int X, int Y) {
+    const QPoint End(X, Y);
+    if (BandedPen())
+        BandLine(Position_, End);
+    else if (End != Position_)
+        Painter_.drawLine(Position_, End);
+    Position_ = End;
+}
+
+void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    if (X1 == X2 || Y1 == Y2) return;
+    if (Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid) {
+        // Exactly the platform's pixels: the outline on the first and last
+        // row and column inside (X1, Y1)..(X2 - 1, Y2 - 1), the fill within.
+        Painter_.fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Pen_.Color));
+        if (X2 - X1 > 2 && Y2 - Y1 > 2)
+            Painter_.fillRect(QRect(X1 + 1, Y1 + 1, X2 - X1 - 2, Y2 - Y1 - 2), ToQColor(Brush_));
+        return;
+    }
+    if (BandedPen()) {
+        // The one-pixel outline widened into a band centred on it.
+        const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
+        Painter_.fillRect(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)),
+                          ToQColor(Pen_.Color));
+        const QRect Inside(QPoint(X1 + High + 1, Y1 + High + 1),
+                           QPoint(X2 - 1 + Low - 1, Y2 - 1 + Low - 1));
+        if (Inside.isValid()) Painter_.fillRect(Inside, ToQColor(Brush_));
+        return;
+    }
+    Painter_.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    if (X1 == X2 || Y1 == Y2) return;
+    if (!BandedPen()) {
+        Painter_.drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+        return;
+    }
+    // A ring of the pen's width around the fill, both painted as fills.
+    const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
+    const QPen Pen = Painter_.pen();
+    Painter_.setPen(Qt::NoPen);
+    Painter_.setBrush(ToQColor(Pen_.Color));
+    Painter_.drawEllipse(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)));
+    const QRect Inside(QPoint(X1 + High + 1, Y1 + High + 1),
+                       QPoint(X2 - 1 + Low - 1, Y2 - 1 + Low - 1));
+    Painter_.setBrush(ToQColor(Brush_));
+    if (Inside.isValid()) Painter_.drawEllipse(Inside);
+    Painter_.setPen(Pen);
+}
+
+void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
+    if (Points.size() < 2) return;
+    QPolygon Shape;
+    Shape.reserve(static_cast<qsizetype>(Points.size()));
+    for (const CanvasPoint& P : Points)
+        Shape << QPoint(P.X, P.Y);
+    if (!BandedPen()) {
+        Painter_.drawPolygon(Shape, Qt::OddEvenFill);
+        return;
+    }
+    const QPen Pen = Painter_.pen();
+    Painter_.setPen(Qt::NoPen);
+    Painter_.drawPolygon(Shape, Qt::OddEvenFill);
+    Painter_.setPen(Pen);
+    for (qsizetype I = 0; I < Shape.size(); ++I)
+        BandLine(Shape[I], Shape[(I + 1) % Shape.size()]);
+}
+
+void QtCanvas::FillClip() {
+    const QRect Area = Painter_.hasClipping() ? Painter_.clipBoundingRect().toAlignedRect()
+                                              : QRect(0, 0, Width_, Height_);
+    Painter_.fillRect(Area, ToQColor(Brush_));
+}
+
+void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) {
+    if (Text.empty()) return;
+    const QString S = ToQString(Text);
+    const QFontMetrics Metrics(QFont_, Painter_.device());
+    const int W = Metrics.horizontalAdvance(S);
+    const int H = Metrics.height();
+    // An empty rectangle at (X, Y): centring divides the negative slack, so
+    // it rounds toward zero as the platform's integer arithmetic does.
+    int Left = X;
+    if (Align == TextAlign::Center)
+        Left = X + (0 - W) / 2;
+    else if (Align == TextAlign::Right)
+        Left = X - W;
+    const int Top = Y + (0 - H) / 2;
+    Painter_.fillRect(QRect(Left, Top, W, H), ToQColor(Brush_));
+    const QPen Saved = Painter_.pen();
+    Painter_.setPen(ToQColor(Font_.Color));
+    Painter_.drawText(QPoint(Left, Top + Metrics.ascent()), S);
+    Painter_.setPen(Saved);
+}
+
+} // namespace tessel

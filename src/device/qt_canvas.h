@@ -1,0 +1,74 @@
+#pragma once
+
+#include "render/canvas.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPoint>
+
+class QPainter;
+
+namespace tessel {
+
+// The chart's drawing surface over any QPainter: the screen bitmap (a
+// QImage), a printer page or a PDF page. It keeps the pixel rules of the
+// drawing primitives the chart was laid out for: no antialiasing, lines that
+// leave out their end pixel, rectangles without their right and bottom edge,
+// even-odd polygons, fonts sized by points at the surface's resolution.
+class QtCanvas final : public Canvas {
+public:
+    // The surface is the painter's whole device.
+    QtCanvas(QPainter& Painter, int DotsPerInch);
+    // The surface is the top-left Width x Height part of the device.
+    QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch);
+
+    int Width() const override { return Width_; }
+    int Height() const override { return Height_; }
+    int DotsPerInch() const override { return Dpi_; }
+
+    void SetPen(const CanvasPen& Pen) override;
+    void SetBrushColor(TColor Color) override;
+    void SetFont(const CanvasFont& Font) override;
+
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void Ellipse(int X1, int Y1, int X2, int Y2) override;
+    void Polygon(const std::vector<CanvasPoint>& Points) override;
+    void FillClip() override;
+    void DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) override;
+
+    // The font Font stands for on this surface: the named family (a name
+    // such as "Times New Roman Bold" that no installed family carries means
+    // that family in bold), its pixel size rounded from points at the
+    // surface's resolution.
+    static QFont QtFont(const CanvasFont& Font, int DotsPerInch);
+
+private:
+    void ApplyPen();
+    // Wide pens on a raster surface are drawn as bands of one-pixel strokes
+    // and fills: the same pixels as stroking to within one, many times faster.
+    bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
+    void BandLine(QPoint From, QPoint To);
+    void BandEnd(QPoint At);
+
+    QPainter& Painter_;
+    int Width_;
+    int Height_;
+    int Dpi_;
+    bool Raster_;
+    CanvasPen Pen_;
+    TColor Brush_ = 0;
+    CanvasFont Font_;
+    QFont QFont_;
+    QPoint Position_;
+};
+
+// The QColor of a TColor (red in the low byte).
+QColor ToQColor(TColor Color);
+
+// The program's texts are bytes: UTF-8 when they are valid UTF-8, otherwise
+// one character per byte (files written by older versions).
+QString ToQString(const std::string& Text);
+
+} // namespace tessel

@@ -1,0 +1,235 @@
+#include "data_tables.h"
+
+#include "core/colors.h"
+#include "core/fit_obj.h"
+#include "core/graph_settings.h"
+#include "core/number_text.h"
+#include "core/series.h"
+
+#include <array>
+
+namespace tessel {
+
+namespace {
+
+constexpr TColor Black = RGB(0, 0, 0);
+constexpr TColor White = RGB(255, 255, 255);
+
+// Column positions in percent of the printable width.
+struct Columns {
+    int Index, X, Y, YFit;
+};
+constexpr Columns FittedColumns{15, 35, 55, 75};
+constexpr Columns PlainColumns{20, 45, 70, 0};
+constexpr int CoefficientColumn = 35;
+constexpr int CentreColumn = 50;
+
+int CoefficientCount(int FitType) {
+    return FitType >= FitPower ? 2 : FitType + 1;
+}
+
+enum class Table { Fitted, Plain };
+
+class DataPrinter {
+public:
+    DataPrinter(PrintDocument& Document, PageOrientation Orientation)
+        : Document_(Document), Orientation_(Orientation) {
+        Canvas& Page = Document_.Page();
+        Unit_ = Page.Width() / 100;
+        LastLine_ = LastDataLine(Page.Height(), Orientation);
+        Page.SetBrushColor(White);
+    }
+
+    void Print(std::span<Series* const> List) {
+        Line_ = 3;
+        SetFont(Heading, Black);
+        TitleBlock();
+        if (Orientation_ == PageOrientation::Portrait) ++Line_;
+        for (Series* S : List)
+            PrintSeries(*S);
+    }
+
+private:
+    enum FontKind { Heading, Row };
+
+    void SetFont(FontKind Kind, TColor Color) {
+        Kind_ = Kind;
+        CanvasFont F;
+        F.Name = DataTableTypeface;
+        F.PointSize = DataTablePointSize;
+        F.Bold = true;
+        F.Underline = Kind == Heading;
+        F.Color = Color;
+        Document_.Page().SetFont(F);
+    }
+    void SetColor(TColor Color) { SetFont(Kind_, Color); }
+
+    void Text(int Percent, const std::string& S, TextAlign Align) {
+        Document_.Page().DrawTextAt(Unit_ * Percent, DataLinePitch * Line_, S, Align);
+    }
+    void Centred(const std::string& S) { Text(CentreColumn, S, TextAlign::Center); }
+    void Left(int Percent, const std::string& S) { Text(Percent, S, TextAlign::Left); }
+
+    void TitleBlock() {
+        const std::array<const std::string*, 3> Titles{
+            &GraphSettings.TitTop1, &GraphSettings.TitTop2, &GraphSettings.TitTop3};
+        bool Any = false;
+        for (const std::string* T : Titles)
+            Any = Any || !T->empty();
+        if (!Any) {
+            Centred(GraphFileName);
+            ++Line_;
+            return;
+        }
+        for (const std::string* T : Titles) {
+            if (T->empty()) continue;
+            Centred(*T);
+            ++Line_;
+        }
+    }
+
+    // A new page with its "Page " line; the caller's font stays.
+    void StartPage() {
+        Document_.NewPage();
+        Document_.Page().SetBrushColor(White);
+        Line_ = 3;
+        Centred("Page " + std::to_string(Document_.PageNumber()));
+        Line_ += 2;
+    }
+
+    void Headings(Table Kind) {
+        const Columns& C = Kind == Table::Fitted ? FittedColumns : PlainColumns;
+        Left(C.Index, "Index");
+        Left(C.X, "X");
+        Left(C.Y, "Y");
+        if (Kind == Table::Fitted) Left(C.YFit, "YFit");
+        Line_ += 2;
+    }
+
+    // When the line has passed the last one: a continuation page for S,
+    // with the column headings again if WithHeadings.
+    void CheckPage(const Series& S, Table Kind, bool WithHeadings) {
+        if (Line_ <= LastLine_) return;
+        SetFont(Heading, Black);
+        StartPage();
+        SetColor(PrintColor(S.SeriesNumber));
+        Centred("Series #" + std::to_string(S.SeriesNumber) + "  (continued)");
+        SetColor(Black);
+        Line_ += 2;
+        if (WithHeadings) Headings(Kind);
+        SetFont(Row, Black);
+    }
+
+    void PrintSeries(const Series& S) {
+        Line_ += 2;
+        SetFont(Heading, Black);
+        if (Line_ > LastLine_) StartPage();
+        SetColor(PrintColor(S.SeriesNumber));
+        Centred("Series #" + std::to_string(S.SeriesNumber));
+        if (!S.Title.empty()) {
+            ++Line_;
+            Centred(S.Title);
+        }
+        SetColor(Black);
+        Line_ += 2;
+        if (S.FitObj.FitType != FitNone)
+            FittedTable(S);
+        else
+            PlainTable(S);
+    }
+
+    void FittedTable(const Series& S) {
+        const Columns& C = FittedColumns;
+        Headings(Table::Fitted);
+        SetFont(Row, Black);
+        std::size_t N = 0;
+        for (const Tdata& P : S.Points)
+            if (P.XValid || P.YValid || P.YFitValid) ++N;
+        for (std::size_t I = 0; I < N; ++I) {
+            const Tdata& P = S.Points[I];
+            Left(C.Index, std::to_string(I + 1));
+            if (P.XValid) Left(C.X, FormatCell(P.X));
+            if (P.YValid) Left(C.Y, FormatCell(P.Y));
+            if (P.YFitValid) Left(C.YFit, FormatCell(P.YFit));
+            ++Line_;
+            // The row just printed always counts as below the total.
+            CheckPage(S, Table::Fitted, true);
+        }
+        ++Line_;
+        const int K = CoefficientCount(S.FitObj.FitType);
+        for (int J = 0; J < K; ++J) {
+            const std::string Letter(1, char('A' + J));
+            Left(CoefficientColumn, Letter + "   = " + FormatCell(S.FitObj.Coef[std::size_t(J)]));
+            ++Line_;
+            CheckPage(S, Table::Fitted, J + 1 < K);
+        }
+        Left(CoefficientColumn, "R^2 = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
+        ++Line_;
+        CheckPage(S, Table::Fitted, false);
+        Left(CoefficientColumn, EquationText(S.FitObj.FitType));
+        ++Line_;
+    }
+
+    void PlainTable(const Series& S) {
+        const Columns& C = PlainColumns;
+        Headings(Table::Plain);
+        SetFont(Row, Black);
+        int Filled = 0;
+        for (int R = 1; R <= S.MaxIndex; ++R)
+            if (!S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty()) ++Filled;
+        for (int R = 1; R <= S.MaxIndex; ++R) {
+            const std::string X = S.Cell(Series::ColX, R);
+            const std::string Y = S.Cell(Series::ColY, R);
+            if (!X.empty() || !Y.empty()) {
+                Left(C.Index, std::to_string(R));
+                if (!X.empty()) Left(C.X, X);
+                if (!Y.empty()) Left(C.Y, Y);
+                ++Line_;
+            }
+            CheckPage(S, Table::Plain, R < Filled);
+        }
+    }
+
+    PrintDocument& Document_;
+    PageOrientation Orientation_;
+    int Unit_ = 0;
+    int LastLine_ = 0;
+    int Line_ = 3;
+    FontKind Kind_ = Heading;
+};
+
+} // namespace
+
+int LastDataLine(int PrintableHeight, PageOrientation Orientation) {
+    return PrintableHeight / DataLinePitch - (Orientation == PageOrientation::Portrait ? 3 : 6);
+}
+
+std::string EquationText(int FitType) {
+    switch (FitType) {
+    case FitLinear:
+        return "Y   = A + B*X";
+    case FitQuad:
+        return "Y   = A + B*X + C*X^2";
+    case FitCubic:
+        return "Y   = A + B*X + C*X^2 + D*X^3";
+    case FitForth:
+        return "Y   = A + B*X + C*X^2 + D*X^3 + E*X^4";
+    case FitFifth:
+        return "Y   = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5";
+    case FitPower:
+        return "Y   = A*X^B";
+    case FitExponential:
+        return "Y   = A*e^(B*X)";
+    case FitNaturalLog:
+        return "Y   = A + B*Ln(X)";
+    default:
+        return {};
+    }
+}
+
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation,
+                     std::span<Series* const> List) {
+    DataPrinter(Document, Orientation).Print(List);
+}
+
+} // namespace tessel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "canvas.h"
+
+#include <span>
+#include <string>
+
+namespace tessel {
+
+class Series;
+
+enum class PageOrientation { Portrait, Landscape };
+
+// A print job as the data tables see it: the canvas of the current page
+// (its size is the printable area) and the start of the next page.
+class PrintDocument {
+public:
+    virtual ~PrintDocument() = default;
+    virtual Canvas& Page() = 0;
+    virtual void NewPage() = 0;
+    // The printer's number of the current page, from 1.
+    virtual int PageNumber() const = 0;
+};
+
+// Geometry of the printed tables, in device units of the printable area.
+inline constexpr int DataLinePitch = 55;
+// The typeface of the printer's canvas, which the tables are printed in.
+inline constexpr const char* DataTableTypeface = "Arial";
+inline constexpr int DataTablePointSize = 12;
+
+// The last usable line of a page: the printable height in lines, less 3
+// lines in portrait and 6 in landscape.
+int LastDataLine(int PrintableHeight, PageOrientation Orientation);
+
+// The equation line of a fit type: "Y   = A + B*X" and so on; empty for 0.
+std::string EquationText(int FitType);
+
+// Print Data's document: the page titles (or the graph file name), then one
+// block per series in List order, a fitted table with coefficients, R^2 and
+// the equation for a series with an equation chosen, else the filled rows of
+// its grid; new pages with a "Page " heading whenever a page is full.
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation,
+                     std::span<Series* const> List);
+
+} // namespace tessel

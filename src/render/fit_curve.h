@@ -1,0 +1,18 @@
+#pragma once
+
+#include "axis_scale.h"
+#include "core/extended.h"
+
+namespace tessel {
+
+struct ChartContext;
+class Series;
+
+// The curve of W's fit, sampled once per pixel column of the plot and cut at
+// its top and bottom edges, in the current pen. XScale and YScale are the
+// scales W is drawn with; on a logarithmic Y axis a fitted value that is not
+// positive is placed at CommonYBase - 1 (below the axis of W's side).
+void DrawFitCurve(const ChartContext& C, Series& W, const AxisScale& XScale,
+                  const AxisScale& YScale, Extended CommonYBase);
+
+} // namespace tessel

@@ -1,0 +1,66 @@
+#include "redraw_graph.h"
+
+#include "axis_drawing.h"
+#include "chart_context.h"
+#include "checked_math.h"
+#include "core/range_find.h"
+#include "grid_drawing.h"
+#include "series_drawing.h"
+#include "titles_legend.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tessel {
+
+namespace {
+
+constexpr int MinWindowWidth = 160;
+constexpr int MinWindowHeight = 120;
+
+} // namespace
+
+RedrawResult RedrawGraph(Canvas& Surface, std::span<Series* const> SeriesList,
+                         const ChartProfile& Profile) {
+    TGraphSettings& G = GraphSettings;
+    ChartContext C{Surface, G, Profile, CountChart(G, SeriesList), {}, {}, {}};
+    RedrawResult Result;
+    if (C.OnPaper()) {
+        Result.WindowWidth = Surface.Width();
+        Result.WindowHeight = Surface.Height();
+        C.Layout = PaperLayout(G, C.Counts, Result.WindowWidth, Result.WindowHeight,
+                               Profile.Printer.Portrait, BarWidth);
+        C.Style = PaperStyle(Profile.Printer, C.Layout);
+    } else {
+        const ScreenSurface& Screen = Profile.Screen;
+        Result.WindowWidth = std::max(Screen.WindowWidth, MinWindowWidth);
+        Result.WindowHeight = std::max(Screen.WindowHeight, MinWindowHeight);
+        const int SurfaceHeight =
+            ClampToInt(std::int64_t(Result.WindowHeight) - 2 * std::int64_t(Screen.MenuBarHeight));
+        C.Layout = ScreenLayout(G, C.Counts, Result.WindowWidth, SurfaceHeight,
+                                Screen.ScreenWidthClass, BarWidth);
+        C.Style = ScreenStyle(Screen, C.Layout);
+    }
+
+    // The brush keeps the background colour for the rest of the redraw,
+    // except while a bar is painted, so closed shapes are filled with it.
+    Surface.SetBrushColor(C.Style.Background);
+    Surface.FillClip();
+    Surface.SetFont(C.Style.LabelFont);
+
+    const RangeFinders Find{[&] { FindRangeX(SeriesList); }, [&] { FindRangeYL(SeriesList); },
+                            [&] { FindRangeYR(SeriesList); }};
+    C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
+
+    DrawGrid(C);
+    DrawAxisNumbers(C);
+    const int LegendTop = DrawTitles(C);
+    DrawFrame(C);
+    DrawSeriesList(C, SeriesList, LegendTop);
+
+    Result.Layout = C.Layout;
+    Result.Scales = C.Scales;
+    return Result;
+}
+
+} // namespace tessel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "canvas.h"
+
+namespace tessel {
+
+struct ChartContext;
+class Series;
+
+// The main, X and Y titles in the title font; leaves the canvas with the
+// legend's font. Returns LegendTop, the y of the first legend row on screen.
+int DrawTitles(const ChartContext& C);
+
+// Where legend entry N (counted over the titled series only) puts its text,
+// left-aligned; its marker stands 4 marker sizes to the left.
+CanvasPoint LegendEntryAt(const ChartContext& C, int N, int LegendTop);
+
+// Legend entry N of W in the current pen and font: its marker and its title.
+void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& W);
+
+} // namespace tessel

@@ -1,0 +1,110 @@
+#include "core/safe_file.h"
+#include "device/bitmap_file.h"
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BitmapFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() / ("tessel-bitmap-" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+    }
+    void TearDown() override {
+        SetSaveFaultAfterBytesForTesting(-1);
+        fs::remove_all(Dir);
+    }
+    std::string PathOf(const std::string& Name) const { return (Dir / Name).string(); }
+    static std::string Contents(const std::string& Path) {
+        std::ifstream In(Path, std::ios::binary);
+        std::ostringstream S;
+        S << In.rdbuf();
+        return S.str();
+    }
+    // Every pixel a colour of its own position.
+    static QImage Pattern(int W, int H) {
+        QImage Image(W, H, QImage::Format_RGB32);
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
+                Image.setPixel(X, Y, qRgb(X * 2, Y * 3, 100));
+        return Image;
+    }
+
+    fs::path Dir;
+};
+
+TEST_F(BitmapFileTest, WritesTheTopLeftPartOfThePictureAsAWindowsBitmap) {
+    const QImage Picture = Pattern(120, 90);
+    const std::string Name = PathOf("run1.bmp");
+    const DeviceWriteResult R = WriteBitmap(Picture, 50, 40, Name);
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_EQ(Contents(Name).substr(0, 2), "BM");
+    QImage Back;
+    ASSERT_TRUE(Back.load(QString::fromStdString(Name), "BMP"));
+    ASSERT_EQ(Back.size(), QSize(50, 40));
+    EXPECT_EQ(Back.depth(), 32);
+    for (int Y = 0; Y < 40; ++Y)
+        for (int X = 0; X < 50; ++X)
+            ASSERT_EQ(Back.pixel(X, Y) & 0xFFFFFF, Picture.pixel(X, Y) & 0xFFFFFF) << X << "," << Y;
+}
+
+TEST_F(BitmapFileTest, AWindowLargerThanThePictureGetsBlackBeyondIt) {
+    const QImage Picture = Pattern(30, 20);
+    const std::string Name = PathOf("wide.bmp");
+    ASSERT_TRUE(WriteBitmap(Picture, 40, 25, Name).Ok);
+    QImage Back;
+    ASSERT_TRUE(Back.load(QString::fromStdString(Name)));
+    ASSERT_EQ(Back.size(), QSize(40, 25));
+    EXPECT_EQ(Back.pixel(29, 19) & 0xFFFFFF, Picture.pixel(29, 19) & 0xFFFFFF);
+    EXPECT_EQ(Back.pixel(35, 5) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Back.pixel(5, 22) & 0xFFFFFF, 0u);
+}
+
+TEST_F(BitmapFileTest, AFileThatCannotBeCreatedIsReportedByName) {
+    const std::string Name = PathOf("no/such/folder/x.bmp");
+    const DeviceWriteResult R = WriteBitmap(Pattern(10, 10), 10, 10, Name);
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "Cannot create file " + Name);
+    EXPECT_NE(R.Reason.find(Name), std::string::npos);
+    EXPECT_FALSE(fs::exists(Name));
+}
+
+TEST_F(BitmapFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
+    const std::string Name = PathOf("keep.bmp");
+    std::ofstream(Name, std::ios::binary) << "old bitmap";
+    SetSaveFaultAfterBytesForTesting(100);
+    const DeviceWriteResult R = WriteBitmap(Pattern(64, 64), 64, 64, Name);
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "Cannot create file " + Name);
+    EXPECT_EQ(Contents(Name), "old bitmap");
+    std::size_t Files = 0;
+    for ([[maybe_unused]] const auto& E : fs::directory_iterator(Dir))
+        ++Files;
+    EXPECT_EQ(Files, 1u); // no temporary file left behind
+}
+
+TEST_F(BitmapFileTest, PngPicturesAndEmptySizes) {
+    const std::string Png = PathOf("chart.png");
+    ASSERT_TRUE(WriteImageFile(Pattern(17, 9), ImageFormat::Png, Png).Ok);
+    EXPECT_EQ(Contents(Png).substr(1, 3), "PNG");
+    QImage Back;
+    ASSERT_TRUE(Back.load(QString::fromStdString(Png)));
+    EXPECT_EQ(Back.size(), QSize(17, 9));
+
+    const std::string Empty = PathOf("empty.bmp");
+    EXPECT_FALSE(WriteBitmap(Pattern(10, 10), 0, 10, Empty).Ok);
+    EXPECT_FALSE(WriteImageFile(QImage(), ImageFormat::Bmp, Empty).Ok);
+    EXPECT_FALSE(fs::exists(Empty));
+}
+
+} // namespace
+} // namespace tessel
