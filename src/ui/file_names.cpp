@@ -1,0 +1,17 @@
+#include "ui/file_names.h"
+
+namespace tessel::ui {
+
+QString OpenExtensionKey(const QString& Name) {
+    const qsizetype Slash = Name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+    if (Dot < 0 || Dot < Slash) return {};
+    QString Key = Name.mid(Dot, 4);
+    // Only ASCII letters change case, so a name's other characters never
+    // turn into a match.
+    for (QChar& C : Key)
+        if (C >= QLatin1Char('a') && C <= QLatin1Char('z')) C = QChar(C.unicode() - 'a' + 'A');
+    return Key;
+}
+
+} // namespace tessel::ui

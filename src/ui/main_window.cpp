@@ -1,0 +1,535 @@
+#include "ui/main_window.h"
+
+#include "core/config_file.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "ui/about_box.h"
+#include "ui/child_form.h"
+#include "ui/file_names.h"
+#include "ui/fonts.h"
+#include "ui/graph_form.h"
+#include "ui/help_window.h"
+#include "ui/program_state.h"
+#include "ui/prompts.h"
+#include "ui/series_form.h"
+#include "ui/text_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace tessel::ui {
+
+namespace {
+constexpr int FrameHelpContext = 100;
+constexpr int FileHelpContext = 500;
+constexpr int WindowHelpContext = 800;
+constexpr int PreferHelpContext = 1200;
+
+constexpr int FileGroup = 1;
+constexpr int PreferGroup = 3;
+constexpr int WindowGroup = 15;
+constexpr int HelpGroup = 20;
+
+QMenu* NewMenu(QWidget* Owner, const QString& Caption, int HelpContext, const char* Name) {
+    auto* Menu = new QMenu(Caption, Owner);
+    Menu->setObjectName(QString::fromLatin1(Name));
+    SetHelpContext(Menu, HelpContext);
+    SetHelpContext(Menu->menuAction(), HelpContext);
+    return Menu;
+}
+
+QAction* Named(QAction* Action, const char* Name) {
+    Action->setObjectName(QString::fromLatin1(Name));
+    return Action;
+}
+} // namespace
+
+TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), Hooks_(std::move(Hooks)) {
+    MDIMainF = this;
+    setObjectName(QStringLiteral("MDIMainF"));
+    setWindowTitle(QStringLiteral("Tessel Graphics"));
+    setFont(FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Regular));
+    SetHelpContext(this, FrameHelpContext);
+    MdiArea_ = new QMdiArea(this);
+    MdiArea_->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(MdiArea_);
+    connect(MdiArea_, &QMdiArea::subWindowActivated, this, &TMDIMainF::SubWindowActivated);
+    BuildMenus();
+    InstallHelpKey();
+
+    GraphSettings.LogFormatExp = true;
+    GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
+    MenuBarHeight = menuBar()->sizeHint().height();
+    GraphBitmap = MakeGraphBitmap();
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
+    ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
+    ResetGraphSettings();
+    LastActiveChild_ = nullptr;
+    Closing_ = false;
+    SeriesList_.reserve(MaxSeries);
+    TextList_.reserve(MaxTextWindows);
+
+    // The client area is 596 by 399 below the menu bar, centred on the screen.
+    resize(596, 399 + MenuBarHeight);
+    move(ScreenArea.center() - rect().center());
+
+    const std::string ConfigPath =
+        ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
+    const ConfigLoadResult Config = LoadConfig(ConfigPath);
+    if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
+}
+
+TMDIMainF::~TMDIMainF() {
+    TearingDown_ = true;
+    disconnect(MdiArea_, nullptr, this, nullptr);
+    CloseAllWindows(TextWindows::Close);
+    // Children of other kinds go too, while the lists they may touch exist.
+    const QList<QMdiSubWindow*> Rest = MdiArea_->subWindowList();
+    for (QMdiSubWindow* Window : Rest)
+        delete Window;
+    GraphBitmap = QImage();
+    if (MDIMainF == this) MDIMainF = nullptr;
+}
+
+void TMDIMainF::BuildMenus() {
+    File1 = NewMenu(this, QStringLiteral("&File"), FileHelpContext, "File1");
+    AddNewAndOpenItems(File1);
+    File1->addSeparator();
+    AddExitItem(File1, QKeySequence(Qt::ALT | Qt::Key_F4));
+    FrameGroups_.push_back({FileGroup, File1->menuAction()});
+
+    if (Hooks_.ShowPreferences) {
+        auto* Options1 = Named(new QAction(QStringLiteral("&Prefer"), this), "Options1");
+        SetHelpContext(Options1, PreferHelpContext);
+        connect(Options1, &QAction::triggered, this,
+                [this] { QTimer::singleShot(0, this, [this] { Options1Click(); }); });
+        FrameGroups_.push_back({PreferGroup, Options1});
+    }
+
+    Window1 = NewMenu(this, QStringLiteral("&Window"), WindowHelpContext, "Window1");
+    Named(AddMenuItem(Window1, QStringLiteral("Tile &Vert."), {}, WindowHelpContext,
+                      [this] { WindowTileHoz1Click(); }),
+          "WindowTileHoz1");
+    Named(AddMenuItem(Window1, QStringLiteral("Tile &Horz."), {}, WindowHelpContext,
+                      [this] { WindowTileVert1Click(); }),
+          "WindowTileVert1");
+    Named(AddMenuItem(Window1, QStringLiteral("&Cascade"), {}, WindowHelpContext,
+                      [this] { WindowCasade1Click(); }),
+          "WindowCasade1");
+    Named(AddDeferredMenuItem(Window1, QStringLiteral("C&lose All"), {}, WindowHelpContext, this,
+                              [this] { WindowCloseAll1Click(); }),
+          "WindowCloseAll1");
+    Named(AddDeferredMenuItem(Window1, QStringLiteral("Clear  &All"), {}, WindowHelpContext, this,
+                              [this] { WindowClearAll1Click(); }),
+          "WindowClearAll1");
+    connect(Window1, &QMenu::aboutToShow, this, [this] { RebuildWindowList(); });
+    FrameGroups_.push_back({WindowGroup, Window1->menuAction()});
+
+    Help1 = NewMenu(this, QStringLiteral("&Help"), FrameHelpContext, "Help1");
+    Named(AddMenuItem(Help1, QStringLiteral("&Overview"), {}, 200, [this] { Overview1Click(); }),
+          "Overview1");
+    Named(AddMenuItem(Help1, QStringLiteral("&Getting Started"), {}, 300,
+                      [this] { GettingStarted1Click(); }),
+          "GettingStarted1");
+    Named(AddMenuItem(Help1, QStringLiteral("&Contents"), {}, 100, [this] { Contents1Click(); }),
+          "Contents1");
+    Help1->addSeparator();
+    Named(AddDeferredMenuItem(Help1, QStringLiteral("&About"), {}, 200, this,
+                              [this] { About1Click(); }),
+          "About1");
+    FrameGroups_.push_back({HelpGroup, Help1->menuAction()});
+
+    RebuildMenuBar();
+}
+
+void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
+    if (OffersNewData())
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&New  Data"), {}, FileHelpContext, this,
+                                  [this] { NewData1Click(); }),
+              "NewData1");
+    Named(AddDeferredMenuItem(Menu, QStringLiteral("New  &Text"), {}, FileHelpContext, this,
+                              [this] { NewText1Click(); }),
+          "NewText1");
+    Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
+                              FileHelpContext, this, [this] { Open1Click(); }),
+          "Open1");
+}
+
+void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {
+    Named(AddDeferredMenuItem(Menu, QStringLiteral("E&xit"), Shortcut, 0, this,
+                              [this] { Exit1Click(); }),
+          "Exit1");
+}
+
+std::vector<Series*> TMDIMainF::SeriesRecords() const {
+    std::vector<Series*> Records;
+    Records.reserve(SeriesList_.size());
+    for (TSeriesForm* Window : SeriesList_)
+        Records.push_back(&Window->SeriesRecord());
+    return Records;
+}
+
+// ---- Operations for the other windows ------------------------------------
+
+void TMDIMainF::ShowGraph() {
+    if (GraphF) {
+        GraphF->show();
+        GraphF->raise();
+        MdiArea_->setActiveSubWindow(GraphF);
+        return;
+    }
+    if (SeriesList_.empty() || !Hooks_.NewGraphWindow) return;
+    GraphOpening = true;
+    GraphF = Hooks_.NewGraphWindow(*this);
+}
+
+void TMDIMainF::CloseAllWindows(TextWindows Text) {
+    if (GraphF) delete GraphF;
+    const std::vector<QPointer<TSeriesForm>> Series(SeriesList_.begin(), SeriesList_.end());
+    for (auto It = Series.rbegin(); It != Series.rend(); ++It)
+        delete It->data();
+    if (Text == TextWindows::Close) {
+        const std::vector<QPointer<TTextF>> Texts(TextList_.begin(), TextList_.end());
+        for (auto It = Texts.rbegin(); It != Texts.rend(); ++It)
+            delete It->data();
+    }
+}
+
+void TMDIMainF::SortSeriesList() {
+    bool Exchanged = true;
+    while (Exchanged) {
+        Exchanged = false;
+        for (std::size_t I = 0; I + 1 < SeriesList_.size(); ++I) {
+            if (SeriesList_[I]->SeriesRecord().SeriesNumber >
+                SeriesList_[I + 1]->SeriesRecord().SeriesNumber) {
+                std::swap(SeriesList_[I], SeriesList_[I + 1]);
+                Exchanged = true;
+            }
+        }
+    }
+}
+
+void TMDIMainF::RememberActiveChild() {
+    LastActiveChild_ = ActiveChild();
+}
+
+void TMDIMainF::RedrawGraphIfOpen() {
+    if (GraphF) GraphF->RedrawGraph();
+}
+
+// ---- File menu -------------------------------------------------------------
+
+void TMDIMainF::NewData1Click() {
+    if (!Hooks_.NewSeriesWindow) return;
+    if (SeriesList_.size() >= std::size_t(MaxSeries)) {
+        ShowLimitMessage(QStringLiteral("Sorry the number of series is LIMITED to ") +
+                         QString::number(MaxSeries) + QStringLiteral("."));
+        return;
+    }
+    NewSeriesMaxIndex = MaxDataIndex;
+    Hooks_.NewSeriesWindow(*this);
+    SortSeriesList();
+}
+
+void TMDIMainF::NewText1Click() {
+    NewTextWindow();
+}
+
+TTextF* TMDIMainF::NewTextWindow() {
+    if (TextList_.size() >= std::size_t(MaxTextWindows)) {
+        ShowLimitMessage(QStringLiteral("Sorry the number of Text files is LIMITED to ") +
+                         QString::number(MaxTextWindows) + QStringLiteral("."));
+        return nullptr;
+    }
+    auto* Window = new TTextF(*this);
+    Window->show();
+    return Window;
+}
+
+void TMDIMainF::Open1Click() {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Data File"), QStringLiteral("*.prn")},
+                       {QStringLiteral("Graph File"), QStringLiteral("*.gra")},
+                       {QStringLiteral("Text File"), QStringLiteral("*.txt")},
+                       {QStringLiteral("Any File as Text"), QStringLiteral("*")}};
+    Request.FilterIndex = OpenFilterIndex_;
+    Request.FileName = LastOpenName_;
+    Request.HideReadOnly = true;
+    Request.MustExist = true;
+    Request.HelpContext = FileHelpContext;
+    const std::optional<FileChoice> Choice = CurrentPrompts().OpenFile(Request);
+    if (!Choice) return;
+    OpenFilterIndex_ = Choice->FilterIndex;
+    LastOpenName_ = Choice->FileName;
+    OpenFile(Choice->FileName, Choice->FilterIndex);
+}
+
+void TMDIMainF::OpenFile(const QString& FileName, int FilterIndex) {
+    if (FilterIndex == 3 || FilterIndex == 4) {
+        if (TTextF* Window = NewTextWindow()) Window->Open(FileName);
+        return;
+    }
+    const QString Extension = OpenExtensionKey(FileName);
+    if (Extension == QLatin1String(".PRN")) {
+        if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+    } else if (Extension == QLatin1String(".GRA")) {
+        if (!Hooks_.ReadGraphFile) return;
+        if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
+        OpenGraphFile(FileName);
+    }
+}
+
+void TMDIMainF::OpenGraphFile(const QString& FileName) {
+    if (!Hooks_.ReadGraphFile) return;
+    GraphFileName = ToFileSystemName(FileName);
+    Hooks_.ReadGraphFile(*this, FileName);
+    if (GraphLoadFailed) {
+        GraphLoadFailed = false;
+        return;
+    }
+    RedrawGraphIfOpen();
+    GraphOpening = false;
+}
+
+void TMDIMainF::Exit1Click() {
+    close();
+}
+
+void TMDIMainF::Options1Click() {
+    if (!Hooks_.ShowPreferences) return;
+    Hooks_.ShowPreferences(*this);
+    RedrawGraphIfOpen();
+}
+
+// ---- Window menu -----------------------------------------------------------
+
+void TMDIMainF::Tile(TileDirection Direction) {
+    const QList<QMdiSubWindow*> Stack = MdiArea_->subWindowList(QMdiArea::StackingOrder);
+    std::vector<QMdiSubWindow*> Windows;
+    for (auto It = Stack.rbegin(); It != Stack.rend(); ++It)
+        if ((*It)->isVisible() && !(*It)->isMinimized()) Windows.push_back(*It);
+    // The tiles fill the area as it is once they fit, without the scroll
+    // bars that windows reaching beyond it may have brought.
+    const QRect Area(QPoint(0, 0), MdiArea_->maximumViewportSize());
+    const std::vector<QRect> Places = TileRects(int(Windows.size()), Area, Direction);
+    for (std::size_t I = 0; I < Places.size(); ++I) {
+        if (Windows[I]->isMaximized()) Windows[I]->showNormal();
+        Windows[I]->setGeometry(Places[I]);
+    }
+}
+
+QPoint TMDIMainF::NextChildPosition(const QSize& Size) {
+    const int Step = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                     2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize Area = MdiArea_->viewport()->size();
+    QPoint Place(NextCascade_ * Step, NextCascade_ * Step);
+    if (NextCascade_ > 0 &&
+        (Place.x() + Size.width() > Area.width() || Place.y() + Size.height() > Area.height())) {
+        NextCascade_ = 0;
+        Place = QPoint(0, 0);
+    }
+    ++NextCascade_;
+    return Place;
+}
+
+void TMDIMainF::WindowTileHoz1Click() {
+    Tile(TileDirection::Vertical);
+    RedrawGraphIfOpen();
+}
+
+void TMDIMainF::WindowTileVert1Click() {
+    Tile(TileDirection::Horizontal);
+    RedrawGraphIfOpen();
+}
+
+void TMDIMainF::WindowCasade1Click() {
+    MdiArea_->cascadeSubWindows();
+    RedrawGraphIfOpen();
+}
+
+void TMDIMainF::WindowCloseAll1Click() {
+    if (SeriesList_.empty() && TextList_.empty()) return;
+    if (ConfirmDataLoss()) CloseAllWindows(TextWindows::Close);
+}
+
+void TMDIMainF::WindowClearAll1Click() {
+    if (!SeriesList_.empty() || !TextList_.empty()) {
+        if (!ConfirmDataLoss()) return;
+        CloseAllWindows(TextWindows::Close);
+    }
+    ResetGraphSettings();
+    GraphFileName = NoNameGraph;
+}
+
+// ---- Help menu -------------------------------------------------------------
+
+void TMDIMainF::Overview1Click() {
+    ShowHelp(200);
+}
+
+void TMDIMainF::GettingStarted1Click() {
+    ShowHelp(300);
+}
+
+void TMDIMainF::Contents1Click() {
+    ShowHelp(100);
+}
+
+void TMDIMainF::About1Click() {
+    auto Box = std::make_unique<TAboutF>(this);
+    AboutF = Box.get();
+    Box->PlaceOver(*this);
+    Box->exec();
+    Box.reset();
+    AboutF = nullptr;
+    RedrawGraphIfOpen();
+}
+
+// ---- Menu bar and window list ----------------------------------------------
+
+TChildForm* TMDIMainF::ActiveChild() const {
+    auto* Child = qobject_cast<TChildForm*>(MdiArea_->currentSubWindow());
+    if (Child && Child->Destroying()) return nullptr;
+    return Child;
+}
+
+void TMDIMainF::RebuildMenuBar() {
+    if (TearingDown_) return;
+    const TChildForm* Active = ActiveChild();
+    const std::vector<QAction*> Entries =
+        MergeMenuGroups(FrameGroups_, Active ? Active->MenuGroups() : TMenuGroups{});
+    QMenuBar* Bar = menuBar();
+    const QList<QAction*> Current = Bar->actions();
+    if (Current != QList<QAction*>(Entries.begin(), Entries.end())) {
+        for (QAction* Action : Current)
+            Bar->removeAction(Action);
+        for (QAction* Action : Entries)
+            Bar->addAction(Action);
+    }
+    RebuildWindowList();
+}
+
+void TMDIMainF::RebuildWindowList() {
+    if (TearingDown_) return;
+    for (QAction* Action : WindowListActions_) {
+        Window1->removeAction(Action);
+        Action->deleteLater();
+    }
+    WindowListActions_.clear();
+    std::vector<QMdiSubWindow*> Windows;
+    for (QMdiSubWindow* Window : MdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+        const auto* Child = qobject_cast<TChildForm*>(Window);
+        if (!Child || !Child->Destroying()) Windows.push_back(Window);
+    }
+    if (Windows.empty()) return;
+    WindowListActions_.push_back(Window1->addSeparator());
+    const TChildForm* Active = ActiveChild();
+    int Number = 1;
+    for (QMdiSubWindow* Window : Windows) {
+        const auto* Child = qobject_cast<TChildForm*>(Window);
+        const QString Caption = Child ? Child->Caption() : Window->windowTitle();
+        const QString Prefix =
+            Number <= 9 ? QStringLiteral("&%1 ").arg(Number) : QStringLiteral("%1 ").arg(Number);
+        QAction* Entry = Window1->addAction(Prefix + LiteralMenuText(Caption));
+        Entry->setCheckable(true);
+        Entry->setChecked(Window == Active);
+        SetHelpContext(Entry, WindowHelpContext);
+        const QPointer<QMdiSubWindow> Target(Window);
+        // Activating rebuilds this list, so it waits until the menu is done.
+        connect(Entry, &QAction::triggered, this, [this, Target] {
+            QTimer::singleShot(0, this, [this, Target] {
+                if (Target) MdiArea_->setActiveSubWindow(Target);
+            });
+        });
+        WindowListActions_.push_back(Entry);
+        ++Number;
+    }
+}
+
+void TMDIMainF::SubWindowActivated(QMdiSubWindow* Window) {
+    if (TearingDown_) return;
+    auto* Child = qobject_cast<TChildForm*>(Window);
+    if (Child && !Child->Destroying()) {
+        RememberActiveChild();
+        Child->FormActivate();
+    }
+    RebuildMenuBar();
+}
+
+// ---- Bookkeeping of the children -------------------------------------------
+
+void TMDIMainF::AddToSeriesList(TSeriesForm* Window) {
+    SeriesList_.push_back(Window);
+}
+
+void TMDIMainF::RemoveFromSeriesList(TSeriesForm* Window) {
+    std::erase(SeriesList_, Window);
+}
+
+void TMDIMainF::AddToTextList(TTextF* Window) {
+    TextList_.push_back(Window);
+}
+
+void TMDIMainF::RemoveFromTextList(TTextF* Window) {
+    std::erase(TextList_, Window);
+}
+
+void TMDIMainF::ChildDestroyed(TChildForm* Window) {
+    if (LastActiveChild_ == Window) LastActiveChild_ = nullptr;
+    if (GraphF && static_cast<TChildForm*>(GraphF) == Window) GraphF = nullptr;
+    std::erase_if(SeriesList_,
+                  [Window](TSeriesForm* S) { return static_cast<TChildForm*>(S) == Window; });
+    std::erase_if(TextList_, [Window](TTextF* T) { return static_cast<TChildForm*>(T) == Window; });
+    RebuildMenuBar();
+}
+
+void TMDIMainF::ChildCaptionChanged(TChildForm*) {
+    RebuildWindowList();
+}
+
+// ---- Frame events ----------------------------------------------------------
+
+void TMDIMainF::closeEvent(QCloseEvent* Event) {
+    if (!SeriesList_.empty() || !TextList_.empty()) {
+        if (!ConfirmDataLoss()) {
+            Event->ignore();
+            return;
+        }
+        Closing_ = true;
+        CloseAllWindows(TextWindows::Close);
+    }
+    Closing_ = true;
+    CloseHelpWindow();
+    QMainWindow::closeEvent(Event);
+}
+
+void TMDIMainF::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (Shown_) return;
+    Shown_ = true;
+    if (!StartupGraphFile_.isEmpty())
+        QTimer::singleShot(0, this, [this] { OpenStartupGraphFile(); });
+}
+
+void TMDIMainF::OpenStartupGraphFile() {
+    if (QFileInfo(StartupGraphFile_).isFile()) OpenGraphFile(StartupGraphFile_);
+}
+
+} // namespace tessel::ui

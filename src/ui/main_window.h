@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ui/mdi_tiling.h"
+#include "ui/menu_groups.h"
+#include "ui/window_hooks.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace tessel {
+class Series;
+}
+
+namespace tessel::ui {
+
+class TChildForm;
+class TSeriesForm;
+class TTextF;
+
+inline constexpr int MaxTextWindows = 10;
+
+// Which windows CloseAllWindows destroys besides the graph and series windows.
+enum class TextWindows { Keep, Close };
+
+// The frame: a multiple-document window that owns every child window, keeps
+// the lists of series and text windows and carries the top-level commands.
+class TMDIMainF : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMDIMainF(TWindowHooks Hooks = {}, QWidget* Parent = nullptr);
+    ~TMDIMainF() override;
+
+    QMdiArea* MdiArea() const { return MdiArea_; }
+    const TWindowHooks& Hooks() const { return Hooks_; }
+
+    // Series windows in ascending series number (once sorted).
+    const std::vector<TSeriesForm*>& SeriesList() const { return SeriesList_; }
+    // Their records, in the same order, for the core's list operations.
+    std::vector<Series*> SeriesRecords() const;
+    // Text windows in creation order.
+    const std::vector<TTextF*>& TextList() const { return TextList_; }
+    // The child activated most recently; none once it is destroyed.
+    TChildForm* LastActiveChild() const { return LastActiveChild_; }
+    // Set once the frame closes.
+    bool Closing() const { return Closing_; }
+
+    void ShowGraph();
+    void CloseAllWindows(TextWindows Text);
+    void SortSeriesList();
+    void RememberActiveChild();
+    // RedrawGraph of the graph window, if one is open.
+    void RedrawGraphIfOpen();
+
+    // The commands of the menus; the children's File menus call these too.
+    void NewData1Click();
+    void NewText1Click();
+    void Open1Click();
+    void Exit1Click();
+    void Options1Click();
+    void WindowTileHoz1Click();
+    void WindowTileVert1Click();
+    void WindowCasade1Click();
+    void WindowCloseAll1Click();
+    void WindowClearAll1Click();
+    void Overview1Click();
+    void GettingStarted1Click();
+    void Contents1Click();
+    void About1Click();
+
+    // A new text window, or none after the limit message.
+    TTextF* NewTextWindow();
+    // Open once a file and a filter are chosen.
+    void OpenFile(const QString& FileName, int FilterIndex);
+    // GraphFileName := FileName, the graph-file reader, then the redraw
+    // unless the reader failed.
+    void OpenGraphFile(const QString& FileName);
+    // The filter the open dialog shows next (the one chosen last).
+    int OpenFilterIndex() const { return OpenFilterIndex_; }
+
+    // The file named on the command line, opened as a graph file once the
+    // frame is first shown.
+    void SetStartupGraphFile(const QString& FileName) { StartupGraphFile_ = FileName; }
+
+    void Tile(TileDirection Direction);
+
+    // Where the next child of Size goes when it has no place of its own:
+    // one caption lower and further right than the one before, back at the
+    // top left once it would leave the area.
+    QPoint NextChildPosition(const QSize& Size);
+
+    // The entries every File menu shares: New Data (once series windows
+    // exist), New Text and Open; and Exit.
+    void AddNewAndOpenItems(QMenu* Menu);
+    void AddExitItem(QMenu* Menu, const QKeySequence& Shortcut = {});
+    bool OffersNewData() const { return bool(Hooks_.NewSeriesWindow); }
+
+    // The frame's own menus, for its menu bar and for tests.
+    QMenu* FileMenu() const { return File1; }
+    QMenu* WindowMenu() const { return Window1; }
+    QMenu* HelpMenu() const { return Help1; }
+    // Rebuilds the menu bar for the active child and the Window menu's list.
+    void RebuildMenuBar();
+
+    // Bookkeeping of the child windows (their base classes call these).
+    void AddToSeriesList(TSeriesForm* Window);
+    void RemoveFromSeriesList(TSeriesForm* Window);
+    void AddToTextList(TTextF* Window);
+    void RemoveFromTextList(TTextF* Window);
+    void ChildDestroyed(TChildForm* Window);
+    void ChildCaptionChanged(TChildForm* Window);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void BuildMenus();
+    void RebuildWindowList();
+    void SubWindowActivated(QMdiSubWindow* Window);
+    TChildForm* ActiveChild() const;
+    void OpenStartupGraphFile();
+
+    TWindowHooks Hooks_;
+    QMdiArea* MdiArea_ = nullptr;
+    std::vector<TSeriesForm*> SeriesList_;
+    std::vector<TTextF*> TextList_;
+    TChildForm* LastActiveChild_ = nullptr;
+    bool Closing_ = false;
+    bool Shown_ = false;
+    bool TearingDown_ = false;
+    int OpenFilterIndex_ = 2;
+    int NextCascade_ = 0;
+    QString LastOpenName_;
+    QString StartupGraphFile_;
+
+    TMenuGroups FrameGroups_;
+    std::vector<QAction*> WindowListActions_;
+    QMenu* File1 = nullptr;
+    QMenu* Window1 = nullptr;
+    QMenu* Help1 = nullptr;
+};
+
+} // namespace tessel::ui

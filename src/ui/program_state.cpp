@@ -1,0 +1,63 @@
+#include "ui/program_state.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <algorithm>
+
+namespace tessel::ui {
+
+TMDIMainF* MDIMainF = nullptr;
+TGraphForm* GraphF = nullptr;
+TAboutF* AboutF = nullptr;
+bool GraphOpening = false;
+bool GraphFontPresent = false;
+int ScreenWidthClass = 1280;
+bool GraphLoadFailed = false;
+QImage GraphBitmap;
+int MenuBarHeight = 0;
+
+int ScreenWidthClassFor(int ScreenWidth) {
+    if (ScreenWidth < 700) return 640;
+    if (ScreenWidth < 900) return 800;
+    if (ScreenWidth < 1100) return 1024;
+    if (ScreenWidth < 1200) return 1152;
+    if (ScreenWidth < 1300) return 1280;
+    return 1600;
+}
+
+QImage MakeGraphBitmap() {
+    QSize Screen(640, 480);
+    if (const QScreen* Primary = QGuiApplication::primaryScreen()) Screen = Primary->size();
+    const int Height = std::max(1, Screen.height() - 2 * MenuBarHeight);
+    QImage Bitmap(std::max(1, Screen.width()), Height, QImage::Format_RGB32);
+    Bitmap.fill(Qt::black);
+    return Bitmap;
+}
+
+namespace {
+QPrinter* SharedPrinter = nullptr;
+
+// The printer must go before the application object does.
+void DeleteSharedPrinter() {
+    delete SharedPrinter;
+    SharedPrinter = nullptr;
+}
+} // namespace
+
+QPrinter& ProgramPrinter() {
+    if (!SharedPrinter) {
+        SharedPrinter = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(DeleteSharedPrinter);
+    }
+    return *SharedPrinter;
+}
+
+void ResetWindowState() {
+    GraphOpening = false;
+    GraphLoadFailed = false;
+    AboutF = nullptr;
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,209 @@
+#include "ui/text_window.h"
+
+#include "core/safe_file.h"
+#include "ui/file_names.h"
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+#include "ui/prompts.h"
+#include "ui/text_memo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <string>
+
+namespace tessel::ui {
+
+namespace {
+const QString NoNameText = QStringLiteral("NoName.txt");
+constexpr int TextHelpContext = 500;
+} // namespace
+
+TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TextHelpContext) {
+    setObjectName(QStringLiteral("TextF"));
+    Memo1 = new TMemo(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(false);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFont(FontByName(QString::fromLatin1(MemoFontName), 17, FontWeight::Bold));
+    QPalette Colours = Memo1->palette();
+    Colours.setColor(QPalette::Text, Qt::black);
+    Colours.setColor(QPalette::Base, Qt::white);
+    Memo1->setPalette(Colours);
+    setWidget(Memo1);
+    BuildMenus();
+    Memo1->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
+    resize(435, 300);
+    SetCaption(NoNameText);
+    Main.AddToTextList(this);
+}
+
+TTextF::~TTextF() {
+    MainF().RemoveFromTextList(this);
+}
+
+void TTextF::BuildMenus() {
+    TMDIMainF& Main = MainF();
+    File1 = AddMenu(1, QStringLiteral("&File"), TextHelpContext);
+    Main.AddNewAndOpenItems(File1);
+    SaveText1 = AddMenuItem(File1, QStringLiteral("&Save Text"), {}, TextHelpContext,
+                            [this] { SaveText1Click(); });
+    Close1 = AddMenuItem(File1, QStringLiteral("&Close Text"), QKeySequence(Qt::ALT | Qt::Key_F3),
+                         TextHelpContext, [this] { close(); });
+    File1->addSeparator();
+    Print1 = AddMenuItem(File1, QStringLiteral("&Print Text"), {}, TextHelpContext,
+                         [this] { Print1Click(); });
+    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, TextHelpContext,
+                              [this] { PrintSetup1Click(); });
+    File1->addSeparator();
+    Main.AddExitItem(File1);
+
+    Edit1 = AddMenu(2, QStringLiteral("&Edit"), TextHelpContext);
+    Cut1 = AddMenuItem(Edit1, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                       TextHelpContext, [this] { Cut1Click(); });
+    Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                        TextHelpContext, [this] { Copy1Click(); });
+    Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                         TextHelpContext, [this] { Paste1Click(); });
+}
+
+bool TTextF::Open(const QString& FileName) {
+    QFile File(FileName);
+    QByteArray Bytes;
+    bool Ok = File.open(QIODevice::ReadOnly);
+    if (Ok) {
+        Bytes = File.readAll();
+        Ok = File.error() == QFileDevice::NoError;
+    }
+    if (!Ok) {
+        CurrentPrompts().StandardError(FileName + QStringLiteral(": ") + File.errorString());
+        return false;
+    }
+    DecodedText Decoded = DecodeTextBytes(Bytes);
+    Memo1->SetLines(SplitTextLines(Decoded.Text));
+    Memo1->moveCursor(QTextCursor::Start);
+    Encoding_ = Decoded.Encoding;
+    SetCaption(FileName);
+    return true;
+}
+
+bool TTextF::SaveTo(const QString& FileName) {
+    const QByteArray Bytes = EncodeText(TextFileOfLines(Memo1->Lines()), Encoding_);
+    std::string Error;
+    if (SaveFileAtomically(ToFileSystemName(FileName), std::string_view(Bytes.data(), Bytes.size()),
+                           Error))
+        return true;
+    CurrentPrompts().StandardError(FromFileSystemName(Error));
+    return false;
+}
+
+void TTextF::SaveText1Click() {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Text File"), QStringLiteral("*.txt")},
+                       {QStringLiteral("Any File"), QStringLiteral("*")}};
+    Request.FilterIndex = SaveFilterIndex_;
+    Request.FileName = Caption();
+    Request.HideReadOnly = true;
+    Request.HelpContext = TextHelpContext;
+    for (;;) {
+        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
+        if (!Choice) return;
+        SaveFilterIndex_ = Choice->FilterIndex;
+        const QString Name = Choice->FileName;
+        Request.FileName = Name;
+        Request.FilterIndex = Choice->FilterIndex;
+        if (!QFileInfo::exists(Name)) {
+            SetCaption(Name);
+            SaveTo(Name);
+            return;
+        }
+        if (Name == Caption()) {
+            SaveTo(Name);
+            return;
+        }
+        CurrentPrompts().Beep();
+        const QString Question =
+            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
+        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
+            MessageButton::Yes) {
+            SetCaption(Name);
+            SaveTo(Name);
+            return;
+        }
+    }
+}
+
+void TTextF::Print1Click() {
+    QPrinter& Printer = ProgramPrinter();
+    PrintDialogRequest Request;
+    Request.PageNumbers = true;
+    Request.HelpContext = TextHelpContext;
+    if (!CurrentPrompts().Print(Printer, Request)) return;
+    Printer.setDocName(Caption());
+    QPainter Painter;
+    if (!Painter.begin(&Printer)) {
+        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
+        return;
+    }
+    Painter.setFont(PrinterFontFor(Memo1->font()));
+    Painter.setPen(Qt::black);
+    const int LineHeight = std::max(1, Painter.fontMetrics().lineSpacing());
+    const int PageHeight = Printer.height();
+    const int PageWidth = Printer.width();
+    bool NewPageFailed = false;
+    int Y = 0;
+    for (const QString& Line : Memo1->Lines()) {
+        if (Y > 0 && Y + LineHeight > PageHeight) {
+            if (!Printer.newPage()) {
+                NewPageFailed = true;
+                break;
+            }
+            Y = 0;
+        }
+        // One printed line per text line: long lines run off the page
+        // rather than wrap.
+        Painter.drawText(QRect(0, Y, std::max(PageWidth, 1) * 64, LineHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs,
+                         Line);
+        Y += LineHeight;
+    }
+    Painter.end();
+    if (NewPageFailed)
+        CurrentPrompts().StandardError(QStringLiteral("The printer could not start a new page."));
+}
+
+void TTextF::PrintSetup1Click() {
+    CurrentPrompts().PrinterSetup(ProgramPrinter(), 0);
+}
+
+void TTextF::Cut1Click() {
+    QGuiApplication::clipboard()->setText(Memo1->SelectedText());
+    Memo1->textCursor().removeSelectedText();
+}
+
+void TTextF::Copy1Click() {
+    QGuiApplication::clipboard()->setText(Memo1->SelectedText());
+}
+
+void TTextF::Paste1Click() {
+    const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
+    if (!Data || !Data->hasText()) return;
+    Memo1->insertPlainText(LeadingCharacters(Data->text(), MaxPasteCharacters));
+}
+
+bool TTextF::FormCloseQuery() {
+    return ConfirmDataLoss();
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tessel::ui {
+
+class TMDIMainF;
+class TSeriesForm;
+class TGraphForm;
+
+// The windows and commands the frame offers once their code is there. A
+// missing hook leaves its menu entry out (New Data, Prefer) or its branch of
+// Open without effect, so the frame never shows a command that does nothing.
+struct TWindowHooks {
+    // Makes one series window (New Data); NewSeriesMaxIndex is already set
+    // and the frame sorts SeriesList afterwards.
+    std::function<TSeriesForm*(TMDIMainF&)> NewSeriesWindow;
+    // Open of a data file, from counting its columns to reading them into
+    // new series windows, the limit message and the redraw included.
+    std::function<void(TMDIMainF&, const QString& FileName)> OpenDataFile;
+    // Replaces the series windows and settings by a graph file's content.
+    // GraphFileName already names it; a failed read sets GraphLoadFailed.
+    std::function<void(TMDIMainF&, const QString& FileName)> ReadGraphFile;
+    // Makes the graph window for ShowGraph.
+    std::function<TGraphForm*(TMDIMainF&)> NewGraphWindow;
+    // Shows the Preferences dialog modally.
+    std::function<void(TMDIMainF&)> ShowPreferences;
+};
+
+} // namespace tessel::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/prompts.h"
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel::ui::test {
+
+// Prompts that answer from queues and record everything the user would have
+// seen. A prompt with no answer queued fails the test and is cancelled.
+class ScriptedPrompts final : public Prompts {
+public:
+    struct ShownMessage {
+        QString Text;
+        MessageIcon Icon = MessageIcon::Information;
+        MessageButtons Buttons;
+    };
+
+    // Answers, taken from the front.
+    std::deque<MessageButton> Answers;
+    std::deque<std::optional<FileChoice>> OpenAnswers;
+    std::deque<std::optional<FileChoice>> SaveAnswers;
+    std::deque<bool> PrintAnswers;
+    std::deque<bool> SetupAnswers;
+
+    // What was shown, in order.
+    std::vector<ShownMessage> Messages;
+    std::vector<FileDialogRequest> OpenRequests;
+    std::vector<FileDialogRequest> SaveRequests;
+    std::vector<PrintDialogRequest> PrintRequests;
+    std::vector<int> SetupRequests;
+    std::vector<QString> StandardErrors;
+    int Beeps = 0;
+    // One word per prompt in the order they came: "beep", "message", "open",
+    // "save", "print", "setup", "error".
+    std::vector<std::string> Events;
+
+    MessageButton Message(const QString& Text, MessageIcon Icon, MessageButtons Buttons) override;
+    void Beep() override;
+    std::optional<FileChoice> OpenFile(const FileDialogRequest& Request) override;
+    std::optional<FileChoice> SaveFile(const FileDialogRequest& Request) override;
+    bool Print(QPrinter& Printer, const PrintDialogRequest& Request) override;
+    bool PrinterSetup(QPrinter& Printer, int HelpContext) override;
+    void StandardError(const QString& Text) override;
+
+    // Queues a confirmed file dialog.
+    void ChooseOpen(const QString& FileName, int FilterIndex);
+    void ChooseSave(const QString& FileName, int FilterIndex = 1);
+
+    // Every answer queued was used.
+    bool AllAnswersUsed() const;
+};
+
+} // namespace tessel::ui::test
