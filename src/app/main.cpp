@@ -6,6 +6,7 @@
 #include "ui/window_hooks.h"
 
 #include <QApplication>
+#include <clocale>
 #include <QIcon>
 #include <QStringList>
 #include <memory>
@@ -14,6 +15,8 @@ using namespace tessel::ui;
 
 int main(int argc, char* argv[]) {
     QApplication App(argc, argv);
+    // Qt takes the user's locale; the program's numbers always use a point.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tessel Graphics"));
     QApplication::setApplicationVersion(QStringLiteral("1.70"));
     InstallPrompts(std::make_unique<QtPrompts>());

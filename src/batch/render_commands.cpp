@@ -14,6 +14,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <clocale>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -53,6 +54,8 @@ void EnsureGuiApplication() {
     static char Name[] = "tessel-batch";
     static char* Argv[] = {Name, nullptr};
     static QGuiApplication App(Argc, Argv);
+    // Qt takes the user's locale; numbers are always written with a point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 bool ParsePositive(std::string_view Text, int& Value) {

@@ -33,9 +33,11 @@ Decimal SlowDecimal(Extended Value, int Significant) {
     std::snprintf(Buffer, sizeof Buffer, "%+.*Le", Significant - 1, Value);
     Decimal D;
     D.Negative = Value < 0; // minus zero is written as zero
+    // Only the digits count: under a user's locale printf may write a comma
+    // (or something longer) for the point.
     const char* P = Buffer + 1;
     for (; *P != 'e'; ++P)
-        if (*P != '.') D.Digits.push_back(*P);
+        if (*P >= '0' && *P <= '9') D.Digits.push_back(*P);
     D.Exponent = std::atoi(P + 1);
     return D;
 }

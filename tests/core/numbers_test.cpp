@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -247,6 +248,32 @@ TEST(ParseNumber, AgreesWithFromCharsOnEveryKindOfDecimal) {
         std::from_chars(Text.data(), Text.data() + Text.size(), Reference);
         ASSERT_EQ(test::Bits(Mine), test::Bits(Reference)) << Text;
     }
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+// A user's locale with a decimal comma must not reach the program's numbers.
+TEST(NumberText, IndependentOfTheUsersLocale) {
+    const char* Comma = nullptr;
+    for (const char* Name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_NUMERIC, Name)) {
+            Comma = Name;
+            break;
+        }
+    if (!Comma) GTEST_SKIP() << "no locale to try";
+    // Exact ties, which the fast path leaves to printf: 2^-22 has 16 digits.
+    EXPECT_EQ(FormatRealField(std::ldexp(1.0L, -22)), " 2.38418579101562E-0007");
+    EXPECT_EQ(RoundToDigits(0.125L, 2).Digits, "12");
+    EXPECT_EQ(FormatCell(1.0L / 3), ".333333333333");
+    EXPECT_EQ(FormatCell(2.5E-12L), "2.50000E-0012");
+    Extended V = 0;
+    EXPECT_TRUE(ParseNumber("1e-4940", V));
+    EXPECT_GT(V, 0);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace
