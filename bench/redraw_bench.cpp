@@ -5,6 +5,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "recording_canvas.h"
+#include "redraw_chart.h"
 #include "render/redraw_graph.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace tessel;
+using namespace tessel::bench;
 
 // Counts the calls and draws nothing: the cost of the chart's own arithmetic.
 class NullCanvas : public Canvas {
@@ -34,58 +36,6 @@ public:
     void DrawTextAt(int, int, const std::string&, TextAlign) override { ++Calls; }
     long long Calls = 0;
 };
-
-constexpr int SeriesCount = 21;
-constexpr int PointCount = 10000;
-
-// Series 1..21 on both axes, sine waves of their own phase with a quadratic
-// fit, the X axis and the left Y axis common, with grid and numbers.
-struct Chart {
-    std::vector<std::unique_ptr<Series>> Owned;
-    std::vector<Series*> List;
-
-    Chart() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
-        G.MultiScaleX = G.MultiScaleYL = false;
-        G.MinX = 0;
-        G.MaxX = 100;
-        G.MinYL = -2;
-        G.MaxYL = 2;
-        G.XMajor = G.YMajor = 10;
-        G.XMinor = G.YMinor = 5;
-        G.XTicks = G.YLTicks = G.YRTicks = 10;
-        G.TitTop1 = "Redraw benchmark";
-        G.TitX1 = "X";
-        for (int N = 0; N < SeriesCount; ++N) {
-            NewSeriesMaxIndex = PointCount;
-            auto S = std::make_unique<Series>();
-            for (int R = 0; R < PointCount; ++R) {
-                const Extended X = Extended(R) * 100 / PointCount;
-                const Extended Y = std::sin(X / 5 + N) * (1 + Extended(N) / 21);
-                S->SetCell(Series::ColX, R + 1, FormatCell(X));
-                S->SetCell(Series::ColY, R + 1, FormatCell(Y));
-            }
-            S->LeftAxis = N % 3 != 2;
-            S->Style = StyleLineFit;
-            S->ShowPoints = true;
-            S->Title = "Series " + std::to_string(N + 1);
-            S->FitObj.FitType = FitQuad;
-            S->FitObj.RunFit();
-            List.push_back(S.get());
-            Owned.push_back(std::move(S));
-        }
-    }
-};
-
-ChartProfile Screen1600() {
-    ScreenSurface Screen;
-    Screen.WindowWidth = 1600;
-    Screen.WindowHeight = 1000;
-    Screen.ScreenWidthClass = 1600;
-    return ChartProfile::ForScreen(Screen);
-}
 
 void BM_RedrawNullCanvas(benchmark::State& State) {
     Chart C;

@@ -9,7 +9,10 @@ PagedDocument::PagedDocument(QPagedPaintDevice& Device, QPainter& Painter, int D
     : Device_(Device), Canvas_(Painter, Device.width(), Device.height(), DotsPerInch) {}
 
 void PagedDocument::NewPage() {
+    Canvas_.Flush();
     if (Device_.newPage()) ++Pages_;
 }
+
+void PagedDocument::Finish() { Canvas_.Flush(); }
 
 } // namespace tessel

@@ -16,6 +16,8 @@ public:
     Canvas& Page() override { return Canvas_; }
     void NewPage() override;
     int PageNumber() const override { return Pages_; }
+    // Draws what the canvas holds back, before the painter ends.
+    void Finish();
 
 private:
     QPagedPaintDevice& Device_;

@@ -30,11 +30,17 @@ PdfDocument::PdfDocument(PageOrientation Orientation, int Resolution)
 }
 
 PdfDocument::~PdfDocument() {
-    if (Painter_ && Painter_->isActive()) Painter_->end();
+    if (Painter_ && Painter_->isActive()) {
+        Pages_->Finish();
+        Painter_->end();
+    }
 }
 
 DeviceWriteResult PdfDocument::Save(const std::string& FileName) {
-    if (Painter_->isActive()) Completed_ = Painter_->end();
+    if (Painter_->isActive()) {
+        Pages_->Finish();
+        Completed_ = Painter_->end();
+    }
     if (!Completed_)
         return CannotCreate(FileName, FileName + ": the document could not be completed");
     std::string Error;

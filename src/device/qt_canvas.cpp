@@ -51,6 +51,16 @@ QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
     SetFont(Font_);
 }
 
+QtCanvas::~QtCanvas() {
+    if (Painter_.isActive()) Flush();
+}
+
+void QtCanvas::Flush() {
+    if (PendingLines_.empty()) return;
+    Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
+    PendingLines_.clear();
+}
+
 void QtCanvas::ApplyPen() {
     QPen P(ToQColor(Pen_.Color));
     const int W = Pen_.Width < 1 ? 1 : Pen_.Width;
@@ -75,23 +85,28 @@ void QtCanvas::BandLine(QPoint From, QPoint To) {
     const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
     for (int K = Low; K < Low + W; ++K) {
         const QPoint Shift = Flat ? QPoint(0, K) : QPoint(K, 0);
-        Painter_.drawLine(From + Shift, To + Shift);
+        PendingLines_.emplace_back(From + Shift, To + Shift);
     }
     BandEnd(From);
     BandEnd(To);
 }
 
+// The square end of a band. Only lines of the same colour can be waiting in
+// the batch, so painting the square before them gives the same pixels.
 void QtCanvas::BandEnd(QPoint At) {
     const int W = Pen_.Width, Low = -(W / 2);
     Painter_.fillRect(QRect(At.x() + Low, At.y() + Low, W, W), ToQColor(Pen_.Color));
 }
 
 void QtCanvas::SetPen(const CanvasPen& Pen) {
+    if (Pen == Pen_) return;
+    Flush();
     Pen_ = Pen;
     ApplyPen();
 }
 
 void QtCanvas::SetBrushColor(TColor Color) {
+    if (Color == Brush_ && Painter_.brush().style() == Qt::SolidPattern) return;
     Brush_ = Color;
     Painter_.setBrush(QBrush(ToQColor(Color)));
 }
@@ -130,11 +145,12 @@ void QtCanvas::LineTo(int X, int Y) {
     if (BandedPen())
         BandLine(Position_, End);
     else if (End != Position_)
-        Painter_.drawLine(Position_, End);
+        PendingLines_.emplace_back(Position_, End);
     Position_ = End;
 }
 
 void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    Flush();
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
@@ -160,6 +176,7 @@ void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 }
 
 void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    Flush();
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
@@ -181,6 +198,7 @@ void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 }
 
 void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
+    Flush();
     if (Points.size() < 2) return;
     QPolygon Shape;
     Shape.reserve(static_cast<qsizetype>(Points.size()));
@@ -199,12 +217,14 @@ void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
 }
 
 void QtCanvas::FillClip() {
+    Flush();
     const QRect Area = Painter_.hasClipping() ? Painter_.clipBoundingRect().toAlignedRect()
                                               : QRect(0, 0, Width_, Height_);
     Painter_.fillRect(Area, ToQColor(Brush_));
 }
 
 void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) {
+    Flush();
     if (Text.empty()) return;
     const QString S = ToQString(Text);
     const QFontMetrics Metrics(QFont_, Painter_.device());

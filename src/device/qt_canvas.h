@@ -4,7 +4,9 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QLine>
 #include <QPoint>
+#include <vector>
 
 class QPainter;
 
@@ -21,6 +23,11 @@ public:
     QtCanvas(QPainter& Painter, int DotsPerInch);
     // The surface is the top-left Width x Height part of the device.
     QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch);
+
+    // Draws what is held back; painting on the painter directly, ending it
+    // or turning the page must come after this (the destructor does it too).
+    ~QtCanvas() override;
+    void Flush();
 
     int Width() const override { return Width_; }
     int Height() const override { return Height_; }
@@ -51,6 +58,11 @@ private:
     bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
     void BandLine(QPoint From, QPoint To);
     void BandEnd(QPoint At);
+    // One-pixel segments are collected and drawn together: the chart draws
+    // hundreds of thousands of them, and one drawLines call per batch costs
+    // a fraction of one drawLine call each. Every other drawing call, a pen
+    // change and Flush draw the batch first, so the painting order stays.
+    std::vector<QLine> PendingLines_;
 
     QPainter& Painter_;
     int Width_;
