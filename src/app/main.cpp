@@ -1,9 +1,9 @@
 #include "ui/about_box.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/program_windows.h"
 #include "ui/prompts.h"
 #include "ui/qt_prompts.h"
-#include "ui/window_hooks.h"
 
 #include <QApplication>
 #include <clocale>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
 
     // New Data, Prefer and the data- and graph-file branches of Open come
     // through the hooks; the frame leaves out what has none.
-    TWindowHooks Hooks;
+    TWindowHooks Hooks = ProgramWindowHooks();
     TMDIMainF MainF(std::move(Hooks));
 
     const QStringList Arguments = QApplication::arguments();

@@ -6,9 +6,11 @@ namespace tessel::ui::test {
 
 namespace {
 template <class T> std::optional<T> Take(std::deque<T>& Queue) {
-    if (Queue.empty()) return std::nullopt;
-    T Front = std::move(Queue.front());
-    Queue.pop_front();
+    std::optional<T> Front;
+    if (!Queue.empty()) {
+        Front.emplace(std::move(Queue.front()));
+        Queue.pop_front();
+    }
     return Front;
 }
 } // namespace

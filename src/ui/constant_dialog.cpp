@@ -1,0 +1,171 @@
+#include "ui/constant_dialog.h"
+
+#include "core/colors.h"
+#include "core/column_math.h"
+#include "core/graph_settings.h"
+#include "core/number_parser.h"
+#include "core/number_text.h"
+#include "core/series.h"
+#include "ui/fonts.h"
+#include "ui/help_window.h"
+#include "ui/menu_groups.h"
+#include "ui/prompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace tessel::ui {
+
+namespace {
+constexpr int ConstantHelpContext = 1100;
+constexpr int FormFontHeight = 14;
+// Digits before the point beyond which, and exponents below which, the
+// proposal switches to scientific notation.
+constexpr int GeneralDigits = 15;
+constexpr int SmallestFixedExponent = -5;
+} // namespace
+
+QColor ScreenQColor(std::int32_t SeriesNumber) {
+    const TColor C = ScreenColor(SeriesNumber);
+    return QColor(RedOf(C), GreenOf(C), BlueOf(C));
+}
+
+void PlaceAtLowerLeft(QWidget& Dialog, const QWidget& Main) {
+    const QRect Outer = Main.frameGeometry();
+    int Height = Dialog.frameGeometry().height();
+    // A dialog not shown yet has no frame; the frame's own decoration is the
+    // best guess of the one it will get.
+    if (!Dialog.isVisible()) Height += Outer.height() - Main.height();
+    QPoint Place(Outer.left() + 30, Outer.top() + Outer.height() - Height - 30);
+    // A dialog taller than a small frame near the top of the screen would
+    // lose its title bar above the screen, and with it the way to move it.
+    if (const QScreen* Screen = Main.screen()) {
+        const QRect Usable = Screen->availableGeometry();
+        Place.setX(std::max(Place.x(), Usable.left()));
+        Place.setY(std::max(Place.y(), Usable.top()));
+    }
+    Dialog.move(Place);
+}
+
+QString GeneralNumberText(Extended Value) {
+    if (Value == 0) return QStringLiteral("0");
+    if (!std::isfinite(Value)) return QString::fromStdString(FormatCell(Value));
+    const DecimalDigits D = RoundToDigits(Value, GeneralDigits);
+    std::string Digits = D.Digits;
+    while (Digits.size() > 1 && Digits.back() == '0')
+        Digits.pop_back();
+    std::string Text = D.Negative ? "-" : "";
+    if (D.Exponent >= GeneralDigits || D.Exponent < SmallestFixedExponent) {
+        Text += Digits[0];
+        if (Digits.size() > 1) Text += "." + Digits.substr(1);
+        Text += "E" + std::to_string(D.Exponent);
+    } else if (D.Exponent < 0) {
+        Text += "0." + std::string(std::size_t(-D.Exponent - 1), '0') + Digits;
+    } else {
+        const std::size_t Lead = std::size_t(D.Exponent) + 1;
+        if (Digits.size() <= Lead)
+            Text += Digits + std::string(Lead - Digits.size(), '0');
+        else
+            Text += Digits.substr(0, Lead) + "." + Digits.substr(Lead);
+    }
+    return QString::fromStdString(Text);
+}
+
+TConstantF::TConstantF(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("ConstantF"));
+    setWindowTitle(QStringLiteral("Input Constant \"K\""));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetHelpContext(this, ConstantHelpContext);
+    setFont(FontByName(QString::fromLatin1(FormFontName), FormFontHeight, FontWeight::Bold));
+    setAutoFillBackground(true);
+
+    auto MakeLabel = [this](const char* Name, const QString& Text, const QRect& Place) {
+        auto* Label = new QLabel(Text, this);
+        Label->setObjectName(QString::fromLatin1(Name));
+        Label->setTextFormat(Qt::PlainText);
+        Label->setGeometry(Place);
+        return Label;
+    };
+    Label1 = MakeLabel("Label1", QString(), QRect(16, 12, 220, 20));
+    Label2 = MakeLabel("Label2", QString(), QRect(16, 38, 220, 20));
+    Label3 = MakeLabel("Label3", QStringLiteral("Input value for \"K\""), QRect(16, 72, 220, 20));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(16, 96, 200, 26);
+
+    auto MakeButton = [this](const char* Name, const QString& Text, int Top) {
+        auto* Button = new QPushButton(Text, this);
+        Button->setObjectName(QString::fromLatin1(Name));
+        Button->setGeometry(244, Top, 80, 30);
+        Button->setAutoDefault(false);
+        return Button;
+    };
+    OKBtn = MakeButton("OKBtn", QStringLiteral("OK"), 12);
+    CancelBtn = MakeButton("CancelBtn", QStringLiteral("Cancel"), 52);
+    Button1 = MakeButton("Button1", QStringLiteral("Help"), 92);
+    OKBtn->setDefault(true);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    setFixedSize(340, 136);
+}
+
+void TConstantF::FormShow(const Series& S) {
+    const QColor Background = ScreenQColor(S.SeriesNumber);
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Background);
+    // Black texts on the light series colours, white ones on the dark.
+    Colours.setColor(QPalette::WindowText,
+                     Background.lightnessF() >= 0.45 ? QColor(Qt::black) : QColor(Qt::white));
+    setPalette(Colours);
+    if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
+    Edit1->setText(GeneralNumberText(ConstantK));
+    Edit1->selectAll();
+    Edit1->setFocus();
+    Label1->setText(QStringLiteral("Series Number  ") + QString::number(S.SeriesNumber));
+    const std::string_view OpText = MathOpText(MathOp);
+    Label2->setText(QString::fromLatin1(OpText.data(), qsizetype(OpText.size())));
+    Result_ = false;
+}
+
+void TConstantF::OKBtnClick() {
+    Extended Value = 0;
+    if (ParseNumber(Edit1->text().toStdString(), Value)) {
+        ConstantK = Value;
+        Result_ = true;
+    } else {
+        CurrentPrompts().Beep();
+    }
+    accept();
+}
+
+void TConstantF::Button1Click() {
+    ShowHelp(ConstantHelpContext);
+}
+
+bool TConstantF::Execute(const Series& S) {
+    FormShow(S);
+    exec();
+    return Result_;
+}
+
+TConstantF& ConstantF(QWidget& Main) {
+    auto* Dialog =
+        Main.findChild<TConstantF*>(QStringLiteral("ConstantF"), Qt::FindDirectChildrenOnly);
+    if (!Dialog) Dialog = new TConstantF(&Main);
+    return *Dialog;
+}
+
+bool AskConstantK(QWidget& Main, const Series& S) {
+    return ConstantF(Main).Execute(S);
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/extended.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tessel {
+class Series;
+}
+
+namespace tessel::ui {
+
+// What a command on a series must refresh besides the series itself.
+struct TSeriesViews {
+    // Redraws the graph window, if one is open.
+    std::function<void()> RedrawGraph;
+    // The series' cells or headers changed: its grid must show them again.
+    std::function<void()> GridChanged;
+};
+
+// The draw style once a fit is added: Line and None become Fit, Bar and
+// Line & Bar become Bar & Fit; styles with a fit stay.
+std::int32_t AddFitStyle(std::int32_t Style);
+// The draw style once the fit is dropped: Fit and Line & Fit become Line,
+// Bar & Fit becomes Bar; styles without a fit stay.
+std::int32_t DropFitStyle(std::int32_t Style);
+
+// The written form of an equation, "Y = A*X^B"; empty for None.
+QString SampleEquation(std::int32_t FitType);
+
+// The Y Fit header while the column lists percentage errors.
+inline constexpr const char* FitErrorHeader = "   % Error YFit";
+// The error listed for a data value of 0: beyond any real percentage.
+inline constexpr Extended ErrorOfZeroY = 1E1000L;
+
+// Fit Error %: refits the series and lists, in its Y Fit column, by how many
+// percent each fitted value misses its data value. Nothing without a fit.
+void ListFitErrors(Series& S);
+
+// "Try Out Various Y Fits!": every equation chosen refits the series at
+// once and shows its coefficients, while the graph behind redraws; OK keeps
+// the last successful choice, every other way out puts the series back.
+class TFitF : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int ItemCount = 9;
+
+    explicit TFitF(QWidget* Parent = nullptr);
+
+    // Shows the dialog modally for S; Accepted only when OK kept a fit choice.
+    int Execute(Series& S, TSeriesViews Views);
+
+    void FormShow();
+    void RadioFit1Click(int ItemIndex);
+    void OKBtnClick();
+    void FormClose();
+    void Button1Click();
+
+    // The selected item of RadioFit1; -1 while none is.
+    int ItemIndex() const;
+    QRadioButton* Item(int Index) const { return Items_[std::size_t(Index)]; }
+
+    QLabel* Label9 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* RadioFit1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label8 = nullptr;
+
+    std::int32_t SavedFitType = 0;
+    std::int32_t SavedStyle = 0;
+    bool SavedInDomain = true;
+    bool SavedFitOk = false;
+    bool OKPressed = false;
+
+protected:
+    // Every way of closing passes here: OK, Cancel, Esc and the close box.
+    void done(int Result) override;
+
+private:
+    void SelectItem(int Index);
+    void ShowCoefficients();
+    void Refresh();
+
+    std::array<QRadioButton*, ItemCount> Items_{};
+    QButtonGroup* Choices_ = nullptr;
+    Series* Series_ = nullptr;
+    TSeriesViews Views_;
+    bool Selecting_ = false;
+    // From FormShow until the close has put the series back or kept it.
+    bool Showing_ = false;
+};
+
+// The one fit explorer of Main, made when first asked for.
+TFitF& FitF(QWidget& Main);
+
+// Shows the fit explorer for S; the caller redraws the graph afterwards.
+int ShowFitExplorer(QWidget& Main, Series& S, TSeriesViews Views);
+
+} // namespace tessel::ui

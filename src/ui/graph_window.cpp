@@ -1,0 +1,459 @@
+#include "ui/graph_window.h"
+
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "device/bitmap_file.h"
+#include "device/qt_canvas.h"
+#include "render/chart_profile.h"
+#include "render/redraw_graph.h"
+#include "ui/file_names.h"
+#include "ui/grid_dialog.h"
+#include "ui/log_scale_dialog.h"
+#include "ui/main_window.h"
+#include "ui/menu_groups.h"
+#include "ui/prefer_dialog.h"
+#include "ui/program_state.h"
+#include "ui/prompts.h"
+#include "ui/scale_dialog.h"
+#include "ui/series_form.h"
+#include "ui/spread_window.h"
+#include "ui/title_dialogs.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace tessel::ui {
+
+int GraphLeft = DefaultGraphLeft;
+int GraphTop = DefaultGraphTop;
+int GraphWidth = DefaultGraphWidth;
+int GraphHeight = DefaultGraphHeight;
+
+void ResetGraphPlacement() {
+    GraphLeft = DefaultGraphLeft;
+    GraphTop = DefaultGraphTop;
+    GraphWidth = DefaultGraphWidth;
+    GraphHeight = DefaultGraphHeight;
+}
+
+namespace {
+
+constexpr int GraphHelpContext = 550;
+constexpr int FileHelpContext = 500;
+constexpr int PrintHelpContext = 1300;
+constexpr int FileGroup = 1;
+constexpr int GraphGroup = 7;
+constexpr int ScaleHelpContext = 1500;
+constexpr int GridHelpContext = 700;
+constexpr int LogScaleHelpContext = 1000;
+constexpr int TitlesHelpContext = 900;
+constexpr int PreferHelpContext = 1200;
+
+// Qt's logical pixels are 1/96 inch, whatever the monitor: the screen
+// chart's point sizes are meant for that.
+constexpr int ScreenDotsPerInch = 96;
+
+int CurrentScreenWidth() {
+    if (const QScreen* Primary = QGuiApplication::primaryScreen()) return Primary->size().width();
+    return 640;
+}
+
+QAction* Named(QAction* Action, const char* Name) {
+    Action->setObjectName(QString::fromLatin1(Name));
+    return Action;
+}
+
+} // namespace
+
+QString WithoutExtension(const QString& FileName) {
+    const qsizetype Slash = FileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype Dot = FileName.lastIndexOf(QLatin1Char('.'));
+    if (Dot < 0 || Dot < Slash) return FileName;
+    return FileName.left(Dot);
+}
+
+// ---- Image1 -----------------------------------------------------------------
+
+TGraphImage::TGraphImage(QWidget* Parent) : QWidget(Parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TGraphImage::SetPicture(const QImage& Picture) {
+    Picture_ = Picture;
+    update();
+}
+
+void TGraphImage::ReleasePicture() {
+    Picture_ = QImage();
+}
+
+void TGraphImage::paintEvent(QPaintEvent* Event) {
+    QPainter Painter(this);
+    Painter.fillRect(Event->rect(), Qt::black);
+    if (!Picture_.isNull()) Painter.drawImage(QPoint(0, 0), Picture_);
+}
+
+// ---- The window -------------------------------------------------------------
+
+TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
+    setObjectName(QStringLiteral("GraphF"));
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Qt::black);
+    setPalette(Colours);
+
+    Image1 = new TGraphImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    setWidget(Image1);
+    BuildMenus();
+    BuildPopupMenu();
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
+
+    SetCaption(FromFileSystemName(GraphCaption()));
+    setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
+    NormalPlace_ = geometry();
+    GraphOpening = true;
+}
+
+TGraphF::~TGraphF() {
+    GraphLeft = NormalPlace_.left();
+    GraphTop = NormalPlace_.top();
+    GraphWidth = NormalPlace_.width();
+    GraphHeight = NormalPlace_.height();
+}
+
+TGraphF* GraphWindow() {
+    return qobject_cast<TGraphF*>(GraphF);
+}
+
+void TGraphF::BuildMenus() {
+    TMDIMainF& Main = MainF();
+    File1 = AddMenu(FileGroup, QStringLiteral("&File"), FileHelpContext);
+    File1->setObjectName(QStringLiteral("File1"));
+    Main.AddNewAndOpenItems(File1);
+    Named(AddMenuItem(File1, QStringLiteral("&Save Graph"), {}, FileHelpContext,
+                      [this] { SaveGraph(); }),
+          "SaveGraph1");
+    Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
+          "SaveBitmap1");
+    Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, FileHelpContext,
+                      [this] { close(); }),
+          "Close1");
+    File1->addSeparator();
+    Named(AddMenuItem(File1, QStringLiteral("Print &Data"), {}, PrintHelpContext,
+                      [this] { PrintData1Click(); }),
+          "PrintData1");
+    Named(AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, PrintHelpContext,
+                      [this] { PrintGraph1Click(); }),
+          "PrintGraph1");
+    Named(AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, PrintHelpContext,
+                      [this] { PrintSetup1Click(); }),
+          "PrintSetup1");
+    File1->addSeparator();
+    Main.AddExitItem(File1);
+
+    // The dialogs store their results themselves; the chart is redrawn
+    // after OK and Cancel alike.
+    Settings2 = AddMenu(GraphGroup, QStringLiteral("&Graph"), GraphHelpContext);
+    Settings2->setObjectName(QStringLiteral("Settings2"));
+    Named(AddMenuItem(Settings2, QStringLiteral("&Scale"), {}, ScaleHelpContext,
+                      [this] { ShowAndRedraw(TScaleF::Instance(MainF())); }),
+          "scale2");
+    Named(AddMenuItem(Settings2, QStringLiteral("&Grid"), {}, GridHelpContext,
+                      [this] { ShowAndRedraw(TGridF::Instance(MainF())); }),
+          "Grid3");
+    Named(AddMenuItem(Settings2, QStringLiteral("&Log Scale"), {}, LogScaleHelpContext,
+                      [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "Log2");
+    QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
+    Legend2->setObjectName(QStringLiteral("Legend2"));
+    SetHelpContext(Legend2, TitlesHelpContext);
+    SetHelpContext(Legend2->menuAction(), TitlesHelpContext);
+    Named(AddMenuItem(Legend2, QStringLiteral("&Main"), {}, TitlesHelpContext,
+                      [this] { TTitleTF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "Main2");
+    Named(AddMenuItem(Legend2, QStringLiteral("&X Axis"), {}, TitlesHelpContext,
+                      [this] { TTitleXF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "XAxis2");
+    Named(AddMenuItem(Legend2, QStringLiteral("&Y Axis"), {}, TitlesHelpContext,
+                      [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "Yasxis1");
+}
+
+void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {
+    Dialog.Execute();
+    RedrawGraph();
+}
+
+void TGraphF::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SetHelpContext(PopupMenu1, GraphHelpContext);
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Scale"), {}, ScaleHelpContext,
+                      [this] { ShowAndRedraw(TScaleF::Instance(MainF())); }),
+          "Scale1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Grid"), {}, GridHelpContext,
+                      [this] { ShowAndRedraw(TGridF::Instance(MainF())); }),
+          "Grid1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Log Scale"), {}, LogScaleHelpContext,
+                      [this] { ShowAndRedraw(TLogScaleF::Instance(MainF())); }),
+          "LogScale1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Preferences"), {}, PreferHelpContext,
+                      [this] { ShowAndRedraw(TPreferF::Instance(MainF())); }),
+          "Preferences1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Main Titles"), {}, TitlesHelpContext,
+                      [this] { TTitleTF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "MainTitles1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&X Titles"), {}, TitlesHelpContext,
+                      [this] { TTitleXF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "XTitles1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Y Titles"), {}, TitlesHelpContext,
+                      [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
+          "YTitles1");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Graph"), {}, FileHelpContext,
+                      [this] { SaveGraph(); }),
+          "SaveGraph2");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
+          "SaveBitmap2");
+}
+
+// ---- Lifecycle --------------------------------------------------------------
+
+void TGraphF::FormActivate() {
+    MainF().RememberActiveChild();
+    GraphOpening = false;
+}
+
+void TGraphF::resizeEvent(QResizeEvent* Event) {
+    TGraphForm::resizeEvent(Event);
+    RememberNormalPlace();
+    FormResize();
+}
+
+void TGraphF::moveEvent(QMoveEvent* Event) {
+    TGraphForm::moveEvent(Event);
+    RememberNormalPlace();
+}
+
+void TGraphF::changeEvent(QEvent* Event) {
+    TGraphForm::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange) RememberNormalPlace();
+}
+
+void TGraphF::RememberNormalPlace() {
+    if (!isMinimized() && !isMaximized()) NormalPlace_ = geometry();
+}
+
+void TGraphF::FormResize() {
+    // A minimized window shows no chart; it is drawn again when restored.
+    if (GraphOpening || MainF().Closing() || Destroying() || isMinimized()) return;
+    RedrawGraph();
+}
+
+QSize TGraphF::ChartWindowSize() const {
+    return isMinimized() ? NormalPlace_.size() : size();
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+void TGraphF::RedrawGraph() {
+    if (Destroying()) return;
+    const int WidthClass = ScreenWidthClassFor(CurrentScreenWidth());
+    if (WidthClass != ScreenWidthClass || GraphBitmap.isNull()) {
+        ScreenWidthClass = WidthClass;
+        GraphBitmap = MakeGraphBitmap();
+    }
+    // Enlarging the window redraws it through its resize first; this redraw
+    // then draws the same picture again.
+    if (!isMinimized() && !isMaximized() && (width() < MinGraphWidth || height() < MinGraphHeight))
+        resize(std::max(width(), MinGraphWidth), std::max(height(), MinGraphHeight));
+    const QSize Size = ChartWindowSize();
+    GraphWidth = Size.width();
+    GraphHeight = Size.height();
+
+    ScreenSurface Screen;
+    Screen.WindowWidth = Size.width();
+    Screen.WindowHeight = Size.height();
+    Screen.MenuBarHeight = MenuBarHeight;
+    Screen.ScreenWidthClass = ScreenWidthClass;
+    Screen.GraphFontPresent = GraphFontPresent;
+    const std::vector<Series*> List = MainF().SeriesRecords();
+    // Image1 lets go of the old picture first, so that the bitmap is drawn
+    // in place instead of being copied; nothing is painted in between.
+    Image1->ReleasePicture();
+    {
+        QPainter Painter(&GraphBitmap);
+        QtCanvas Surface(Painter, ScreenDotsPerInch);
+        ::tessel::RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+    }
+    Image1->SetPicture(GraphBitmap);
+}
+
+// ---- Save Graph -------------------------------------------------------------
+
+void TGraphF::SaveGraph() {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Graph File"), QStringLiteral("*.gra")}};
+    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.DefaultExtension = QStringLiteral("gra");
+    Request.HideReadOnly = true;
+    Request.HelpContext = FileHelpContext;
+    for (;;) {
+        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
+        if (!Choice) return;
+        const QString Name = Choice->FileName;
+        Request.FileName = Name;
+        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == GraphFileName) {
+            WriteGraph(Name);
+            return;
+        }
+        CurrentPrompts().Beep();
+        const QString Question = QStringLiteral("The File [ ") + Name +
+                                 QStringLiteral(" ] already exists overwrite it?");
+        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
+            MessageButton::Yes) {
+            WriteGraph(Name);
+            return;
+        }
+    }
+}
+
+void TGraphF::WriteGraph(const QString& FileName) {
+    const std::vector<Series*> List = MainF().SeriesRecords();
+    const GraphWriteResult Result = WriteGraphFile(List, ToFileSystemName(FileName));
+    // The caption follows the new name even when the file could not be made.
+    SetCaption(FromFileSystemName(GraphCaption()));
+    if (!Result.Ok) {
+        CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
+        return;
+    }
+    RedrawGraph();
+}
+
+// ---- Save Bitmap ------------------------------------------------------------
+
+void TGraphF::SaveBitmap() {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Bitmap File"), QStringLiteral("*.bmp")}};
+    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.DefaultExtension = QStringLiteral("bmp");
+    Request.HideReadOnly = true;
+    for (;;) {
+        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
+        if (!Choice) return;
+        const QString Name = Choice->FileName;
+        Request.FileName = Name;
+        if (!QFileInfo::exists(Name)) {
+            WriteBitmapFile(Name);
+            return;
+        }
+        CurrentPrompts().Beep();
+        const QString Question =
+            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
+        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
+            MessageButton::Yes) {
+            WriteBitmapFile(Name);
+            return;
+        }
+    }
+}
+
+void TGraphF::WriteBitmapFile(const QString& FileName) {
+    const DeviceWriteResult Result =
+        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, ToFileSystemName(FileName));
+    if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Message));
+}
+
+// ---- Printing ---------------------------------------------------------------
+
+PrinterSurface PrinterSurfaceOf(const QPrinter& Printer) {
+    PrinterSurface Facts;
+    Facts.ColorPrinter = Printer.colorMode() == QPrinter::Color;
+    Facts.Portrait = Printer.pageLayout().orientation() == QPageLayout::Portrait;
+    return Facts;
+}
+
+void TGraphF::PrintData1Click() {
+    const std::vector<TSeriesForm*>& List = MainF().SeriesList();
+    if (List.empty()) return;
+    if (auto* First = qobject_cast<TSpreadF*>(List.front())) First->PrintData();
+}
+
+bool TGraphF::RunPrintDialog() {
+    PrintDialogRequest Request;
+    Request.HelpContext = PrintHelpContext;
+    return CurrentPrompts().Print(ProgramPrinter(), Request);
+}
+
+void TGraphF::PrintGraph1Click() {
+    if (RunPrintDialog()) PrintGraph();
+}
+
+void TGraphF::PrintGraph() {
+    QPrinter& Printer = ProgramPrinter();
+    const PrinterSurface Facts = PrinterSurfaceOf(Printer);
+    Printer.setDocName(Caption());
+    QPainter Painter;
+    if (!Painter.begin(&Printer)) {
+        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
+        return;
+    }
+    {
+        QtCanvas Page(Painter, Printer.resolution());
+        const std::vector<Series*> List = MainF().SeriesRecords();
+        ::tessel::RedrawGraph(Page, List, ChartProfile::ForPaper(Facts));
+    }
+    if (!Painter.end())
+        CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));
+}
+
+void TGraphF::PrintSetup1Click() {
+    CurrentPrompts().PrinterSetup(ProgramPrinter(), PrintHelpContext);
+}
+
+// ---- The frame's hooks ------------------------------------------------------
+
+TGraphForm* NewGraphWindow(TMDIMainF& Main) {
+    auto* Window = new TGraphF(Main);
+    Window->show();
+    return Window;
+}
+
+void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
+    Main.CloseAllWindows(TextWindows::Keep);
+    GraphFileName = ToFileSystemName(FileName);
+    const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
+    const GraphReadResult Result =
+        ReadGraphFile(GraphFileName, [&Main, &NewSeriesWindow]() -> Series* {
+            if (!NewSeriesWindow) return nullptr;
+            TSeriesForm* Window = NewSeriesWindow(Main);
+            return Window ? &Window->SeriesRecord() : nullptr;
+        });
+    // The reader filled the series behind the windows' backs.
+    for (TSeriesForm* Window : Main.SeriesList())
+        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) Spread->GridChanged();
+    if (!Result.Ok) {
+        ShowErrorMessage(FromFileSystemName(Result.Message));
+        GraphLoadFailed = true;
+        return;
+    }
+    Main.SortSeriesList();
+    Main.ShowGraph();
+    GraphOpening = true;
+    Main.Tile(TileDirection::Vertical);
+}
+
+} // namespace tessel::ui

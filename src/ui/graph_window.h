@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ui/graph_form.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QPrinter;
+
+namespace tessel {
+struct PrinterSurface;
+}
+
+namespace tessel::ui {
+
+// Where the graph window opens: its place when it was last closed, for the
+// whole run (never saved).
+inline constexpr int DefaultGraphLeft = 100;
+inline constexpr int DefaultGraphTop = 100;
+inline constexpr int DefaultGraphWidth = 350;
+inline constexpr int DefaultGraphHeight = 300;
+extern int GraphLeft;
+extern int GraphTop;
+// Also the window's outer size at the last redraw, which Save Bitmap cuts
+// the picture to.
+extern int GraphWidth;
+extern int GraphHeight;
+void ResetGraphPlacement();
+
+// Smaller windows are enlarged to this by the next redraw.
+inline constexpr int MinGraphWidth = 160;
+inline constexpr int MinGraphHeight = 120;
+
+// The graph window's picture: shows the copy of GraphBitmap the last redraw
+// handed it, top-left aligned, black beyond it. Painting never redraws the
+// chart.
+class TChartDialog;
+
+class TGraphImage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TGraphImage(QWidget* Parent);
+
+    const QImage& Picture() const { return Picture_; }
+    void SetPicture(const QImage& Picture);
+    // Drops the picture without repainting; SetPicture follows at once.
+    void ReleasePicture();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QImage Picture_;
+};
+
+// The graph window: every open series on one chart, drawn off screen into
+// GraphBitmap and shown by Image1. It holds no data of its own.
+class TGraphF final : public TGraphForm {
+    Q_OBJECT
+
+public:
+    explicit TGraphF(TMDIMainF& Main);
+    ~TGraphF() override;
+
+    void RedrawGraph() override;
+    void FormActivate() override;
+
+    // Save Graph: the save dialog with its overwrite question, then the
+    // graph file. Also run by the series windows' Save Graph.
+    void SaveGraph();
+    // Save Bitmap: the picture of the last redraw as a .bmp file.
+    void SaveBitmap();
+    // Print Graph: the print dialog, then PrintGraph if it was confirmed.
+    void PrintGraph1Click();
+    // Print Data of the first series window.
+    void PrintData1Click();
+    // The print dialog alone; true when the user confirmed printing.
+    bool RunPrintDialog();
+    // The chart on one page of ProgramPrinter(), in its paper profile.
+    void PrintGraph();
+    void PrintSetup1Click();
+
+    TGraphImage* Image1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Settings2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void BuildMenus();
+    void BuildPopupMenu();
+    // A chart dialog shown modally, then this window redrawn.
+    void ShowAndRedraw(TChartDialog& Dialog);
+    void FormResize();
+    void WriteGraph(const QString& FileName);
+    void WriteBitmapFile(const QString& FileName);
+    void RememberNormalPlace();
+    // The size the chart is laid out for: the window's own, or the size it
+    // returns to while it is minimized.
+    QSize ChartWindowSize() const;
+
+    // The window's place while it is neither minimized nor maximized; that is
+    // what opening it again restores.
+    QRect NormalPlace_;
+};
+
+// The graph window GraphF names, as this class; none while it is closed.
+TGraphF* GraphWindow();
+
+// The two facts about a printer that the chart's paper profile reads.
+PrinterSurface PrinterSurfaceOf(const QPrinter& Printer);
+
+// The frame's hooks for the graph window and for opening a graph file.
+TGraphForm* NewGraphWindow(TMDIMainF& Main);
+void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName);
+
+// A file name without the extension of its last path element ("NoName.gra"
+// gives "NoName"): what Save Graph and Save Bitmap propose.
+QString WithoutExtension(const QString& FileName);
+
+} // namespace tessel::ui

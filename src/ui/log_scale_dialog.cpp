@@ -1,0 +1,76 @@
+#include "ui/log_scale_dialog.h"
+
+#include "core/graph_settings.h"
+#include "ui/fonts.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace tessel::ui {
+
+TLogScaleF* LogScaleF = nullptr;
+
+namespace {
+constexpr int LogScaleHelpTopic = 1000;
+constexpr int LogScaleInset = 30;
+} // namespace
+
+TLogScaleF::TLogScaleF(TMDIMainF& Main)
+    : TChartDialog(Main, "LogScaleF", QStringLiteral("Select Log Scale."), LogScaleHelpTopic,
+                   LogScaleInset,
+                   FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
+    LogScaleF = this;
+    LogBox = new TRadioGroup(QStringLiteral("Log Scale"),
+                             {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
+                              QStringLiteral("None")},
+                             this);
+    LogBox->setObjectName(QStringLiteral("LogBox"));
+    FormatBox = new TRadioGroup(QStringLiteral("Format Log Scale"),
+                                {QStringLiteral("Exponential"), QStringLiteral("Decimal")}, this);
+    FormatBox->setObjectName(QStringLiteral("FormatBox"));
+    Button1 = HelpButton();
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &TLogScaleF::Button1Click);
+
+    auto* Layout = new QHBoxLayout(this);
+    Layout->addWidget(LogBox);
+    Layout->addWidget(FormatBox);
+    Layout->addSpacing(6);
+    Layout->addLayout(ButtonColumn());
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TLogScaleF::~TLogScaleF() {
+    if (LogScaleF == this)
+        LogScaleF = nullptr;
+}
+
+TLogScaleF& TLogScaleF::Instance(TMDIMainF& Main) {
+    if (!LogScaleF || &LogScaleF->MainF() != &Main)
+        new TLogScaleF(Main);
+    return *LogScaleF;
+}
+
+void TLogScaleF::FormShow() {
+    PlaceAtLowerLeft();
+    const TGraphSettings& G = GraphSettings;
+    if (G.LogX && G.LogY)
+        LogBox->SetItemIndex(LogItemBoth);
+    else if (G.LogX)
+        LogBox->SetItemIndex(LogItemX);
+    else if (G.LogY)
+        LogBox->SetItemIndex(LogItemY);
+    else
+        LogBox->SetItemIndex(LogItemNone);
+    FormatBox->SetItemIndex(G.LogFormatExp ? FormatExponential : FormatDecimal);
+}
+
+void TLogScaleF::OKBtnClick() {
+    TGraphSettings& G = GraphSettings;
+    const int Item = LogBox->ItemIndex();
+    G.LogX = Item == LogItemX || Item == LogItemBoth;
+    G.LogY = Item == LogItemY || Item == LogItemBoth;
+    G.LogFormatExp = FormatBox->ItemIndex() == FormatExponential;
+}
+
+} // namespace tessel::ui

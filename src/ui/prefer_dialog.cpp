@@ -1,0 +1,89 @@
+#include "ui/prefer_dialog.h"
+
+#include "core/config_file.h"
+#include "core/graph_settings.h"
+#include "ui/file_names.h"
+#include "ui/fonts.h"
+#include "ui/prompts.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessel::ui {
+
+TPreferF* PreferF = nullptr;
+
+namespace {
+constexpr int PreferHelpTopic = 1200;
+constexpr int PreferInset = 30;
+constexpr int BoxWidth = 64;
+} // namespace
+
+std::string ProgramConfigPath() {
+    return ConfigFilePathFromEnvironment(
+        ToFileSystemName(QCoreApplication::applicationFilePath()));
+}
+
+void ShowPreferencesDialog(TMDIMainF& Main) { TPreferF::Instance(Main).Execute(); }
+
+TPreferF::TPreferF(TMDIMainF& Main)
+    : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), PreferHelpTopic,
+                   PreferInset, FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
+    PreferF = this;
+    PreferBox1 = new QGroupBox(QStringLiteral("Preferences"), this);
+    PreferBox1->setObjectName(QStringLiteral("PreferBox1"));
+    MaxLenth1 = NewEdit("MaxLenth1", BoxWidth, PreferBox1);
+    BarWidth1 = NewEdit("BarWidth1", BoxWidth, PreferBox1);
+    auto* Boxes = new QFormLayout(PreferBox1);
+    Boxes->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    Boxes->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Boxes->addRow(NewLabel(QStringLiteral("Max Data  Index [ 1..10000 ]"), PreferBox1), MaxLenth1);
+    Boxes->addRow(NewLabel(QStringLiteral("Bar Width [ 1..10 ]"), PreferBox1), BarWidth1);
+
+    Button1 = HelpButton();
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &TPreferF::Button1Click);
+    disconnect(CancelBtn, nullptr, this, nullptr);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPreferF::CancelBtnClick);
+
+    auto* Layout = new QHBoxLayout(this);
+    Layout->addWidget(PreferBox1, 0, Qt::AlignTop);
+    Layout->addSpacing(6);
+    Layout->addLayout(ButtonColumn());
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TPreferF::~TPreferF() {
+    if (PreferF == this)
+        PreferF = nullptr;
+}
+
+TPreferF& TPreferF::Instance(TMDIMainF& Main) {
+    if (!PreferF || &PreferF->MainF() != &Main)
+        new TPreferF(Main);
+    return *PreferF;
+}
+
+void TPreferF::FormShow() {
+    PlaceAtLowerLeft();
+    MaxLenth1->setText(QString::number(MaxDataIndex));
+    BarWidth1->setText(QString::number(BarWidth));
+    FocusAndSelect(MaxLenth1);
+}
+
+void TPreferF::OKBtnClick() {
+    const Preferences Before = CurrentPreferences();
+    ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, MaxDataIndex);
+    ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, BarWidth);
+    std::string Error;
+    // A failed save leaves the old file; the new values hold for this run.
+    if (SaveConfigIfChanged(Before, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
+}
+
+} // namespace tessel::ui

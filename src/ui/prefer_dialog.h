@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/chart_dialog.h"
+
+#include <string>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tessel::ui {
+
+// "Set Perferences": the rows of a new series window and the bar width,
+// kept in the configuration file, which OK rewrites only when one changed.
+class TPreferF : public TChartDialog {
+    Q_OBJECT
+
+public:
+    explicit TPreferF(TMDIMainF& Main);
+    ~TPreferF() override;
+
+    // The program's one Preferences dialog, PreferF, made now if start-up
+    // has not.
+    static TPreferF& Instance(TMDIMainF& Main);
+
+    QGroupBox* PreferBox1 = nullptr;
+    QLineEdit* MaxLenth1 = nullptr;
+    QLineEdit* BarWidth1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+protected:
+    void FormShow() override;
+    void OKBtnClick() override;
+
+private:
+    void CancelBtnClick() { reject(); }
+    void Button1Click() { OpenHelp(); }
+};
+
+// The Preferences dialog made at start-up; none before.
+extern TPreferF* PreferF;
+
+// The configuration file of this program (TESSEL_CONFIG, when set, names
+// another).
+std::string ProgramConfigPath();
+
+// The frame's Prefer command: the Preferences dialog shown modally. The
+// frame redraws the graph afterwards.
+void ShowPreferencesDialog(TMDIMainF& Main);
+
+} // namespace tessel::ui

@@ -1,0 +1,41 @@
+#include "ui/program_windows.h"
+
+#include "ui/graph_window.h"
+#include "ui/series_menus.h"
+#include "ui/spread_window.h"
+
+#include <utility>
+
+namespace tessel::ui {
+
+TSpreadF* NewSpreadWindow(TMDIMainF& Main) {
+    auto* Window = new TSpreadF(Main);
+    TSeriesMenuHooks Hooks;
+    Hooks.Selection = [Window] { return Window->StringGrid1->Selection(); };
+    Hooks.CurrentCol = [Window] { return Window->StringGrid1->Col(); };
+    Hooks.GridChanged = [Window] { Window->GridChanged(); };
+    Hooks.SaveData = [Window] { Window->SaveData(); };
+    auto* Menus = new TSeriesMenus(
+        *Window,
+        [Window](int Group, const QString& Caption, int HelpContext) {
+            return Window->AddSeriesMenu(Group, Caption, HelpContext);
+        },
+        std::move(Hooks));
+    Window->UpdateMenuMarks = [Menus] { Menus->UpdateCheckMarks(); };
+    Window->ShowPopupMenu = [Menus](const QPoint& GlobalPos) { Menus->ShowPopupMenu(GlobalPos); };
+    Window->show();
+    return Window;
+}
+
+TWindowHooks ProgramWindowHooks() {
+    TWindowHooks Hooks;
+    Hooks.NewSeriesWindow = [](TMDIMainF& Main) -> TSeriesForm* { return NewSpreadWindow(Main); };
+    Hooks.OpenDataFile = [](TMDIMainF& Main, const QString& FileName) {
+        OpenDataFileWindows(Main, FileName);
+    };
+    Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
+    Hooks.NewGraphWindow = NewGraphWindow;
+    return Hooks;
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,383 @@
+#include "ui/series_menus.h"
+
+#include "core/column_math.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "ui/constant_dialog.h"
+#include "ui/grid_dialog.h"
+#include "ui/log_scale_dialog.h"
+#include "ui/main_window.h"
+#include "ui/menu_groups.h"
+#include "ui/prompts.h"
+#include "ui/scale_dialog.h"
+#include "ui/series_form.h"
+#include "ui/series_title_dialog.h"
+#include "ui/title_dialogs.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMdiArea>
+#include <QMenu>
+#include <exception>
+#include <string_view>
+
+namespace tessel::ui {
+
+namespace {
+
+constexpr int MathGroup = 4, RegressionGroup = 5, GraphGroup = 7, TypeGroup = 9;
+constexpr int SeriesHelp = 400, FileHelp = 500, GraphHelp = 550, GridHelp = 700, TitleHelp = 900,
+              LogScaleHelp = 1000, MathHelp = 1100, FitHelp = 1400, ScaleHelp = 1500;
+
+constexpr std::array<const char*, TSeriesMenus::StyleCount> StyleCaptions = {
+    "&Line", "&Bar", "&Fit", "&None", "L&ine && Bar", "Lin&e && Fit", "B&ar && Fit",
+};
+
+QString Latin1(std::string_view Text) {
+    return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+}
+
+// The items of one choice (drawing type, points, axis, print colour) carry
+// one mark among them; the commands set it from the series.
+QActionGroup* NewChoice(QMenu* Menu) {
+    auto* Choice = new QActionGroup(Menu);
+    Choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    return Choice;
+}
+
+QAction* AddCheckItem(QMenu* Menu, QActionGroup* Choice, const QString& Caption, int HelpContext,
+                      std::function<void()> Command) {
+    QAction* Action = AddMenuItem(Menu, Caption, {}, HelpContext, std::move(Command));
+    Action->setCheckable(true);
+    Choice->addAction(Action);
+    return Action;
+}
+
+bool StyleHasFit(std::int32_t Style) {
+    return Style == StyleFit || Style == StyleLineFit || Style == StyleBarFit;
+}
+
+} // namespace
+
+TSeriesMenus::TSeriesMenus(TSeriesForm& Window, const AddMenuFunction& AddMenu,
+                           TSeriesMenuHooks Hooks)
+    : QObject(&Window), Window_(Window), Hooks_(std::move(Hooks)) {
+    BuildMathMenu(AddMenu);
+    BuildRegressionMenu(AddMenu);
+    BuildGraphMenu(AddMenu);
+    BuildTypeMenu(AddMenu);
+    BuildPopupMenu();
+    UpdateCheckMarks();
+}
+
+Series& TSeriesMenus::TheSeries() const {
+    return Window_.SeriesRecord();
+}
+
+TMDIMainF& TSeriesMenus::Main() const {
+    return Window_.MainF();
+}
+
+TSeriesViews TSeriesMenus::Views() const {
+    TMDIMainF* Frame = &Main();
+    return {[Frame] { Frame->RedrawGraphIfOpen(); }, Hooks_.GridChanged};
+}
+
+// ---- Building --------------------------------------------------------------
+
+void TSeriesMenus::BuildMathMenu(const AddMenuFunction& AddMenu) {
+    Math1 = AddMenu(MathGroup, QStringLiteral("&Math"), MathHelp);
+    for (const MathMenuItem& Item : MathMenu()) {
+        if (Item.Submenu.empty()) {
+            const MathCommand Command = Item.Command;
+            AddMenuItem(Math1, Latin1(Item.Caption), {}, MathHelp,
+                        [this, Command] { MathCommandClick(Command); });
+            continue;
+        }
+        QMenu* Submenu = Math1->addMenu(Latin1(Item.Caption));
+        SetHelpContext(Submenu, MathHelp);
+        SetHelpContext(Submenu->menuAction(), MathHelp);
+        for (const MathMenuItem& Entry : Item.Submenu) {
+            const MathCommand Command = Entry.Command;
+            AddMenuItem(Submenu, Latin1(Entry.Caption), {}, MathHelp,
+                        [this, Command] { MathCommandClick(Command); });
+        }
+    }
+}
+
+void TSeriesMenus::BuildRegressionMenu(const AddMenuFunction& AddMenu) {
+    Regression1 = AddMenu(RegressionGroup, QStringLiteral("&Regression"), FitHelp);
+    Yfit1 = AddMenuItem(Regression1, QStringLiteral("&Select  YFit"), {}, FitHelp,
+                        [this] { Yfit1Click(); });
+    clearFit1 = AddMenuItem(Regression1, QStringLiteral("&Clear YFit"), {}, FitHelp,
+                            [this] { clearFit1Click(); });
+    FitError1 = AddMenuItem(Regression1, QStringLiteral("&Fit Error %"), {}, FitHelp,
+                            [this] { FitError1Click(); });
+}
+
+void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
+    Graph1 = AddMenu(GraphGroup, QStringLiteral("&Graph"), GraphHelp);
+    View1 = AddMenuItem(Graph1, QStringLiteral("&View"), {}, GraphHelp, [this] { View1Click(); });
+    Scale2 =
+        AddMenuItem(Graph1, QStringLiteral("&Scale"), {}, ScaleHelp, [this] { Scale2Click(); });
+    Grid1 = AddMenuItem(Graph1, QStringLiteral("&Grid"), {}, GridHelp, [this] { Grid1Click(); });
+    LogScale = AddMenuItem(Graph1, QStringLiteral("&Log Scale"), {}, LogScaleHelp,
+                           [this] { LogScaleClick(); });
+    Legend1 = Graph1->addMenu(QStringLiteral("L&egend"));
+    SetHelpContext(Legend1, TitleHelp);
+    SetHelpContext(Legend1->menuAction(), TitleHelp);
+    Main1 = AddMenuItem(Legend1, QStringLiteral("&Main"), {}, TitleHelp, [this] { Main1Click(); });
+    XAxis2 =
+        AddMenuItem(Legend1, QStringLiteral("&X Axis"), {}, TitleHelp, [this] { XAxis2Click(); });
+    YAxis2 =
+        AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TitleHelp, [this] { YAxis2Click(); });
+    Series2 =
+        AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TitleHelp, [this] { Series2Click(); });
+}
+
+void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
+    Type1 = AddMenu(TypeGroup, QStringLiteral("&Type"), SeriesHelp);
+    QActionGroup* Types = NewChoice(Type1);
+    for (int I = 0; I < StyleCount; ++I)
+        TypeItems1[std::size_t(I)] =
+            AddCheckItem(Type1, Types, QString::fromLatin1(StyleCaptions[std::size_t(I)]),
+                         SeriesHelp, [this, I] { StyleClick(I + 1); });
+    Points1 = Type1->addMenu(QStringLiteral("&Points"));
+    SetHelpContext(Points1, SeriesHelp);
+    QActionGroup* Points = NewChoice(Points1);
+    Show1 = AddCheckItem(Points1, Points, QStringLiteral("&Show"), SeriesHelp,
+                         [this] { Show1Click(); });
+    Hide1 = AddCheckItem(Points1, Points, QStringLiteral("&Hide"), SeriesHelp,
+                         [this] { Hide1Click(); });
+    YAxis1 = Type1->addMenu(QStringLiteral("Select  &Y  Axis"));
+    SetHelpContext(YAxis1, SeriesHelp);
+    QActionGroup* Axes = NewChoice(YAxis1);
+    Left1 =
+        AddCheckItem(YAxis1, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left1Click(); });
+    Right1 =
+        AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right1Click(); });
+    connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
+}
+
+void TSeriesMenus::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(&Window_);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SetHelpContext(PopupMenu1, SeriesHelp);
+    SeriesTitle1 = AddMenuItem(PopupMenu1, QStringLiteral("&Series Title"), {}, TitleHelp,
+                               [this] { SeriesTitle1Click(); });
+    Type2 = PopupMenu1->addMenu(QStringLiteral("&Type"));
+    SetHelpContext(Type2, SeriesHelp);
+    QActionGroup* Types = NewChoice(Type2);
+    for (int I = 0; I < StyleCount; ++I)
+        TypeItems2[std::size_t(I)] =
+            AddCheckItem(Type2, Types, QString::fromLatin1(StyleCaptions[std::size_t(I)]),
+                         SeriesHelp, [this, I] { StyleClick(I + 1); });
+    Points2 = PopupMenu1->addMenu(QStringLiteral("&Points"));
+    SetHelpContext(Points2, SeriesHelp);
+    QActionGroup* Points = NewChoice(Points2);
+    Show2 = AddCheckItem(Points2, Points, QStringLiteral("&Show"), SeriesHelp,
+                         [this] { Show2Click(); });
+    Hide2 = AddCheckItem(Points2, Points, QStringLiteral("&Hide"), SeriesHelp,
+                         [this] { Hide2Click(); });
+    YAxis3 = PopupMenu1->addMenu(QStringLiteral("Select  &Y  Axis"));
+    SetHelpContext(YAxis3, SeriesHelp);
+    QActionGroup* Axes = NewChoice(YAxis3);
+    Left2 =
+        AddCheckItem(YAxis3, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left2Click(); });
+    Right2 =
+        AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right2Click(); });
+    PrintColor1 = PopupMenu1->addMenu(QStringLiteral("Print &Color"));
+    SetHelpContext(PrintColor1, SeriesHelp);
+    QActionGroup* Colours = NewChoice(PrintColor1);
+    Default1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Default"), SeriesHelp,
+                            [this] { Default1Click(); });
+    Black1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("Blac&k"), SeriesHelp,
+                          [this] { Black1Click(); });
+    Red1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Red"), SeriesHelp,
+                        [this] { Red1Click(); });
+    Green1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Green"), SeriesHelp,
+                          [this] { Green1Click(); });
+    Blue1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Blue"), SeriesHelp,
+                         [this] { Blue1Click(); });
+    FitY1 = AddMenuItem(PopupMenu1, QStringLiteral("Select  Y&Fit"), {}, FitHelp,
+                        [this] { FitY1Click(); });
+    if (Hooks_.SaveData)
+        SaveData2 = AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Data"), {}, FileHelp,
+                                [this] { Hooks_.SaveData(); });
+}
+
+// ---- Check marks -----------------------------------------------------------
+
+void TSeriesMenus::RefreshTypeMarks() {
+    const std::int32_t Style = TheSeries().Style;
+    for (int I = 0; I < StyleCount; ++I) {
+        const bool Marked = Style == I + 1;
+        TypeItems1[std::size_t(I)]->setChecked(Marked);
+        TypeItems2[std::size_t(I)]->setChecked(Marked);
+    }
+}
+
+void TSeriesMenus::UpdateCheckMarks() {
+    const Series& S = TheSeries();
+    RefreshTypeMarks();
+    for (QAction* Show : {Show1, Show2})
+        Show->setChecked(S.ShowPoints);
+    for (QAction* Hide : {Hide1, Hide2})
+        Hide->setChecked(!S.ShowPoints);
+    for (QAction* Left : {Left1, Left2})
+        Left->setChecked(S.LeftAxis);
+    for (QAction* Right : {Right1, Right2})
+        Right->setChecked(!S.LeftAxis);
+    Default1->setChecked(S.PrintColorCode == PrintDefault);
+    Black1->setChecked(S.PrintColorCode == PrintBlack);
+    Red1->setChecked(S.PrintColorCode == PrintRed);
+    Green1->setChecked(S.PrintColorCode == PrintGreen);
+    Blue1->setChecked(S.PrintColorCode == PrintBlue);
+}
+
+void TSeriesMenus::Type1Click() {
+    RefreshTypeMarks();
+}
+
+void TSeriesMenus::PopupMenu1Popup() {
+    Window_.show();
+    Main().MdiArea()->setActiveSubWindow(&Window_);
+    Window_.raise();
+    Main().RememberActiveChild();
+    RefreshTypeMarks();
+}
+
+void TSeriesMenus::ShowPopupMenu(const QPoint& GlobalPos) {
+    PopupMenu1Popup();
+    PopupMenu1->popup(GlobalPos);
+}
+
+// ---- Math ------------------------------------------------------------------
+
+void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
+    Series& S = TheSeries();
+    BeginMathCommand(S, Command);
+    if (AsksConstant(Command) && !AskConstantK(Main(), S)) return;
+    const GridRect Selection = Hooks_.Selection ? Hooks_.Selection() : GridRect{};
+    const int CurrentCol = Hooks_.CurrentCol ? Hooks_.CurrentCol() : Series::ColX;
+    MathOutcome Outcome;
+    try {
+        Outcome = RunMathCommand(S, Command, ConstantK, Selection, CurrentCol);
+    } catch (const std::exception& Failure) {
+        if (Hooks_.GridChanged) Hooks_.GridChanged();
+        CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));
+        return;
+    }
+    if (Hooks_.GridChanged) Hooks_.GridChanged();
+    if (Outcome.Beep) CurrentPrompts().Beep();
+    if (Outcome.MessageKind == MathMessageKind::Undefined)
+        ShowErrorMessage(QString::fromStdString(Outcome.Message));
+    else if (Outcome.MessageKind == MathMessageKind::FloatingPoint)
+        CurrentPrompts().StandardError(QString::fromStdString(Outcome.Message));
+    if (Outcome.Redraw) Main().RedrawGraphIfOpen();
+}
+
+// ---- Regression ------------------------------------------------------------
+
+void TSeriesMenus::Yfit1Click() {
+    ShowFitExplorer(Main(), TheSeries(), Views());
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::clearFit1Click() {
+    Series& S = TheSeries();
+    S.ClearFit();
+    S.Style = DropFitStyle(S.Style);
+    if (Hooks_.GridChanged) Hooks_.GridChanged();
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::FitError1Click() {
+    ListFitErrors(TheSeries());
+    if (Hooks_.GridChanged) Hooks_.GridChanged();
+}
+
+// ---- Appearance ------------------------------------------------------------
+
+void TSeriesMenus::StyleClick(std::int32_t Style) {
+    Series& S = TheSeries();
+    S.Style = Style;
+    RefreshTypeMarks();
+    // A fitted curve needs an equation: the user picks one first.
+    if (StyleHasFit(Style) && S.FitObj.FitType == FitNone) {
+        ShowFitExplorer(Main(), S, Views());
+        RefreshTypeMarks();
+    }
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::SetShowPoints(bool Show) {
+    TheSeries().ShowPoints = Show;
+    UpdateCheckMarks();
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::SetLeftAxis(bool Left) {
+    TheSeries().LeftAxis = Left;
+    UpdateCheckMarks();
+    Main().RedrawGraphIfOpen();
+}
+
+// The print colour shows only on paper: the screen graph stays as it is.
+void TSeriesMenus::SetPrintColor(std::int32_t Code) {
+    TheSeries().PrintColorCode = Code;
+    UpdateCheckMarks();
+}
+
+void TSeriesMenus::Default1Click() {
+    SetPrintColor(PrintDefault);
+}
+void TSeriesMenus::Black1Click() {
+    SetPrintColor(PrintBlack);
+}
+void TSeriesMenus::Red1Click() {
+    SetPrintColor(PrintRed);
+}
+void TSeriesMenus::Green1Click() {
+    SetPrintColor(PrintGreen);
+}
+void TSeriesMenus::Blue1Click() {
+    SetPrintColor(PrintBlue);
+}
+
+void TSeriesMenus::SeriesTitle1Click() {
+    ShowSeriesTitle(Main(), TheSeries(), Main().SeriesRecords());
+    Main().RedrawGraphIfOpen();
+}
+
+// ---- Graph -----------------------------------------------------------------
+
+void TSeriesMenus::View1Click() {
+    Main().ShowGraph();
+    Main().RedrawGraphIfOpen();
+}
+
+// The chart-wide dialogs redraw the graph after OK and Cancel alike.
+void TSeriesMenus::Scale2Click() {
+    TScaleF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::Grid1Click() {
+    TGridF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::LogScaleClick() {
+    TLogScaleF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::Main1Click() {
+    TTitleTF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::XAxis2Click() {
+    TTitleXF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::YAxis2Click() {
+    TTitleYF::Instance(Main()).ExecuteAndRedraw();
+}
+void TSeriesMenus::Series2Click() {
+    SeriesTitle1Click();
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "core/column_math.h"
+#include "ui/fit_dialog.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace tessel::ui {
+
+class TMDIMainF;
+class TSeriesForm;
+
+// How a window adds a submenu to its menu bar: TChildForm::AddMenu.
+using AddMenuFunction = std::function<QMenu*(int Group, const QString& Caption, int HelpContext)>;
+
+// What the series commands need of the window that shows the series.
+struct TSeriesMenuHooks {
+    // The grid's selection rectangle (the current cell when nothing else is
+    // selected) and the column of its current cell.
+    std::function<GridRect()> Selection;
+    std::function<int()> CurrentCol;
+    // The series' cells or headers changed: the grid must show them again.
+    std::function<void()> GridChanged;
+    // Save Data of the window. Without it the context menu has no entry for it.
+    std::function<void()> SaveData;
+};
+
+// The menus of a series window that act on its series: Math (group 4),
+// Regression (5), Graph (7), Type (9) and the grid's context menu, whose
+// entries share their check marks with the Type menu. The window calls
+// UpdateCheckMarks when it is activated and ShowPopupMenu when its grid is
+// right-clicked.
+class TSeriesMenus : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int StyleCount = 7;
+
+    TSeriesMenus(TSeriesForm& Window, const AddMenuFunction& AddMenu, TSeriesMenuHooks Hooks);
+
+    // Every check mark of both menus from the series' options.
+    void UpdateCheckMarks();
+    // The context menu at GlobalPos, after PopupMenu1Popup.
+    void ShowPopupMenu(const QPoint& GlobalPos);
+
+    // Math menu.
+    void MathCommandClick(const MathCommand& Command);
+
+    // Regression menu and context menu.
+    void Yfit1Click();
+    void FitY1Click() { Yfit1Click(); }
+    void clearFit1Click();
+    void FitError1Click();
+
+    // Drawing type, in either menu.
+    void StyleClick(std::int32_t Style);
+    void Line1Click() { StyleClick(1); }
+    void Bar1Click() { StyleClick(2); }
+    void Fit1Click() { StyleClick(3); }
+    void None1Click() { StyleClick(4); }
+    void LineBar1Click() { StyleClick(5); }
+    void LineFit1Click() { StyleClick(6); }
+    void BarFit1Click() { StyleClick(7); }
+    void line2Click() { StyleClick(1); }
+    void Bar2Click() { StyleClick(2); }
+    void Fit2Click() { StyleClick(3); }
+    void None2Click() { StyleClick(4); }
+    void LineBar2Click() { StyleClick(5); }
+    void LineFit2Click() { StyleClick(6); }
+    void BarFit2Click() { StyleClick(7); }
+
+    // Points and Y axis, in either menu.
+    void SetShowPoints(bool Show);
+    void Show1Click() { SetShowPoints(true); }
+    void Hide1Click() { SetShowPoints(false); }
+    void Show2Click() { SetShowPoints(true); }
+    void Hide2Click() { SetShowPoints(false); }
+    void SetLeftAxis(bool Left);
+    void Left1Click() { SetLeftAxis(true); }
+    void Right1Click() { SetLeftAxis(false); }
+    void Left2Click() { SetLeftAxis(true); }
+    void Right2Click() { SetLeftAxis(false); }
+
+    // Print colour (context menu).
+    void SetPrintColor(std::int32_t Code);
+    void Default1Click();
+    void Black1Click();
+    void Red1Click();
+    void Green1Click();
+    void Blue1Click();
+
+    void SeriesTitle1Click();
+
+    // Graph menu.
+    void View1Click();
+    void Scale2Click();
+    void Grid1Click();
+    void LogScaleClick();
+    void Main1Click();
+    void XAxis2Click();
+    void YAxis2Click();
+    void Series2Click();
+
+    // The Type menu opens; the context menu opens.
+    void Type1Click();
+    void PopupMenu1Popup();
+
+    QMenu* Math1 = nullptr;
+    QMenu* Regression1 = nullptr;
+    QAction* Yfit1 = nullptr;
+    QAction* clearFit1 = nullptr;
+    QAction* FitError1 = nullptr;
+
+    QMenu* Graph1 = nullptr;
+    QAction* View1 = nullptr;
+    QAction* Scale2 = nullptr;
+    QAction* Grid1 = nullptr;
+    QAction* LogScale = nullptr;
+    QMenu* Legend1 = nullptr;
+    QAction* Main1 = nullptr;
+    QAction* XAxis2 = nullptr;
+    QAction* YAxis2 = nullptr;
+    QAction* Series2 = nullptr;
+
+    QMenu* Type1 = nullptr;
+    std::array<QAction*, StyleCount> TypeItems1{};
+    QMenu* Points1 = nullptr;
+    QAction* Show1 = nullptr;
+    QAction* Hide1 = nullptr;
+    QMenu* YAxis1 = nullptr;
+    QAction* Left1 = nullptr;
+    QAction* Right1 = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* SeriesTitle1 = nullptr;
+    QMenu* Type2 = nullptr;
+    std::array<QAction*, StyleCount> TypeItems2{};
+    QMenu* Points2 = nullptr;
+    QAction* Show2 = nullptr;
+    QAction* Hide2 = nullptr;
+    QMenu* YAxis3 = nullptr;
+    QAction* Left2 = nullptr;
+    QAction* Right2 = nullptr;
+    QMenu* PrintColor1 = nullptr;
+    QAction* Default1 = nullptr;
+    QAction* Black1 = nullptr;
+    QAction* Red1 = nullptr;
+    QAction* Green1 = nullptr;
+    QAction* Blue1 = nullptr;
+    QAction* FitY1 = nullptr;
+    QAction* SaveData2 = nullptr;
+
+private:
+    void BuildMathMenu(const AddMenuFunction& AddMenu);
+    void BuildRegressionMenu(const AddMenuFunction& AddMenu);
+    void BuildGraphMenu(const AddMenuFunction& AddMenu);
+    void BuildTypeMenu(const AddMenuFunction& AddMenu);
+    void BuildPopupMenu();
+    void RefreshTypeMarks();
+    TSeriesViews Views() const;
+    Series& TheSeries() const;
+    TMDIMainF& Main() const;
+
+    TSeriesForm& Window_;
+    TSeriesMenuHooks Hooks_;
+};
+
+} // namespace tessel::ui

@@ -1,0 +1,885 @@
+#include "ui/spread_window.h"
+
+#include "core/clipboard_text.h"
+#include "core/colors.h"
+#include "core/data_file.h"
+#include "core/number_parser.h"
+#include "core/series.h"
+#include "device/paged_document.h"
+#include "device/qt_canvas.h"
+#include "render/data_tables.h"
+#include "ui/file_names.h"
+#include "ui/fonts.h"
+#include "ui/graph_form.h"
+#include "ui/graph_window.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+#include "ui/prompts.h"
+#include "ui/series_table_model.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace tessel::ui {
+
+namespace {
+
+constexpr int SpreadHelpContext = 400;
+constexpr int FileGroup = 1;
+constexpr int EditGroup = 2;
+
+constexpr int WindowWidth = 480;
+constexpr int WindowHeight = 350;
+constexpr int IndexColumnWidth = 64;
+constexpr int DataColumnWidth = 128;
+constexpr int RowHeight = 24;
+constexpr int GridFontPixels = 18;
+// The program's grid font is the platform's narrow, heavy system face. A
+// narrow bold stand-in keeps its proportions: a 14-character number fits a
+// 128-pixel column and a seven-digit row number the 64-pixel index column.
+constexpr const char* GridFontName = "Arial Narrow";
+
+bool IsModifierKey(int Key) {
+    return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt ||
+           Key == Qt::Key_Meta || Key == Qt::Key_AltGr;
+}
+
+// The modifiers held while Event's key went down, the key itself included
+// when it is one: platforms differ in whether a modifier's own press
+// reports it.
+Qt::KeyboardModifiers HeldModifiers(const QKeyEvent* Event) {
+    Qt::KeyboardModifiers Held = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                       Qt::AltModifier | Qt::MetaModifier);
+    switch (Event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Backtab:
+        Held |= Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        Held |= Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        Held |= Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+        Held |= Qt::MetaModifier;
+        break;
+    default:
+        break;
+    }
+    return Held;
+}
+
+// Shift+Tab arrives as its own key; the handlers see Tab with Shift held.
+int KeyOf(const QKeyEvent* Event) {
+    return Event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : Event->key();
+}
+
+bool IsEnter(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter; }
+
+bool IsNavigationKey(int Key) {
+    switch (Key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The editor's caret or selection reaches its left end (nothing but the
+// start, or everything, is selected): the arrow keys leave the cell then.
+bool AtLeftSide(const QLineEdit& Editor) {
+    const int Start = Editor.hasSelectedText() ? Editor.selectionStart() : Editor.cursorPosition();
+    const int End = Editor.hasSelectedText() ? Editor.selectionEnd() : Start;
+    return Start == 0 && (End == 0 || End == int(Editor.text().size()));
+}
+
+bool AtRightSide(const QLineEdit& Editor) {
+    const int Length = int(Editor.text().size());
+    const int Start = Editor.hasSelectedText() ? Editor.selectionStart() : Editor.cursorPosition();
+    const int End = Editor.hasSelectedText() ? Editor.selectionEnd() : Start;
+    return (Start == 0 || End == Start) && End == Length;
+}
+
+// The in-place editor of the grid. Its keys go to the grid's handlers, not
+// to the usual delegate rules; its text goes to the cell as it is typed.
+class TCellEditorDelegate final : public QStyledItemDelegate {
+public:
+    explicit TCellEditorDelegate(TSeriesGrid& Grid) : QStyledItemDelegate(&Grid), Grid_(Grid) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* Editor = new QLineEdit(Parent);
+        Editor->setObjectName(QStringLiteral("InplaceEditor"));
+        Editor->setFrame(false);
+        Editor->setFont(Grid_.font());
+        Grid_.EditorOpened(Editor);
+        return Editor;
+    }
+
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+        auto* Line = static_cast<QLineEdit*>(Editor);
+        const QString Text = Index.data(Qt::EditRole).toString();
+        // Typing puts the text into the cell, which calls this again: the
+        // caret must stay where it is then.
+        if (Line->text() != Text)
+            Line->setText(Text);
+    }
+
+    // The cell already holds what the editor shows.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        auto* Editor = qobject_cast<QLineEdit*>(Object);
+        return Editor && Grid_.EditorEvent(Editor, Event);
+    }
+
+private:
+    TSeriesGrid& Grid_;
+};
+
+// A QColor from the program's colour tables.
+QColor FixedCellColor(int SeriesNumber) { return ToQColor(ScreenColor(SeriesNumber)); }
+
+} // namespace
+
+// ---- The grid ----------------------------------------------------------------
+
+TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model)
+    : Owner_(Owner), Model_(Model) {
+    setObjectName(QStringLiteral("StringGrid1"));
+    auto* Columns = new TFixedCellHeader(Qt::Horizontal, this);
+    auto* Rows = new TFixedCellHeader(Qt::Vertical, this);
+    setHorizontalHeader(Columns);
+    setVerticalHeader(Rows);
+    setModel(&Model);
+    setItemDelegate(new TCellEditorDelegate(*this));
+
+    // Uniform, fixed sections: the view never measures a row, however many
+    // there are.
+    Rows->setSectionResizeMode(QHeaderView::Fixed);
+    Rows->setMinimumSectionSize(1);
+    Rows->setDefaultSectionSize(RowHeight);
+    Rows->setFixedWidth(IndexColumnWidth);
+    Rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Rows->setSectionsClickable(false);
+    Rows->setHighlightSections(false);
+    Columns->setSectionResizeMode(QHeaderView::Fixed);
+    Columns->setMinimumSectionSize(1);
+    Columns->setDefaultSectionSize(DataColumnWidth);
+    Columns->setFixedHeight(RowHeight);
+    Columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Columns->setSectionsClickable(false);
+    Columns->setHighlightSections(false);
+
+    setCornerButtonEnabled(false);
+    if (auto* Corner = findChild<QAbstractButton*>())
+        Corner->installEventFilter(this);
+
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Base, Qt::white);
+    Colours.setColor(QPalette::Text, Qt::black);
+    setPalette(Colours);
+}
+
+int TSeriesGrid::Col() const {
+    const QModelIndex Current = currentIndex();
+    return Current.isValid() ? TSeriesTableModel::GridCol(Current) : 0;
+}
+
+int TSeriesGrid::Row() const {
+    const QModelIndex Current = currentIndex();
+    return Current.isValid() ? TSeriesTableModel::GridRow(Current) : 0;
+}
+
+void TSeriesGrid::SetCurrentCell(int Col, int Row) {
+    const QModelIndex Cell = Model_.CellIndex(Col, Row);
+    if (Cell.isValid())
+        selectionModel()->setCurrentIndex(Cell, QItemSelectionModel::ClearAndSelect);
+}
+
+GridRect TSeriesGrid::Selection() const {
+    const QItemSelection Ranges = selectionModel()->selection();
+    if (Ranges.isEmpty())
+        return {Col(), Row(), Col(), Row()};
+    GridRect Rect{Ranges.front().left() + 1, Ranges.front().top() + 1,
+                  Ranges.front().right() + 1, Ranges.front().bottom() + 1};
+    for (const QItemSelectionRange& Range : Ranges) {
+        Rect.Left = std::min(Rect.Left, Range.left() + 1);
+        Rect.Top = std::min(Rect.Top, Range.top() + 1);
+        Rect.Right = std::max(Rect.Right, Range.right() + 1);
+        Rect.Bottom = std::max(Rect.Bottom, Range.bottom() + 1);
+    }
+    return Rect;
+}
+
+void TSeriesGrid::SetSelection(const GridRect& Rect) {
+    const QModelIndex TopLeft = Model_.CellIndex(Rect.Left, Rect.Top);
+    const QModelIndex BottomRight = Model_.CellIndex(Rect.Right, Rect.Bottom);
+    if (!TopLeft.isValid() || !BottomRight.isValid())
+        return;
+    selectionModel()->setCurrentIndex(TopLeft, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(TopLeft, BottomRight),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
+void TSeriesGrid::SetEditingOption(bool On) { EditingOption_ = On; }
+
+void TSeriesGrid::ShowEditor() {
+    if (!EditingOption_ || Editor_)
+        return;
+    const QModelIndex Current = currentIndex();
+    if (!Current.isValid() || !(Model_.flags(Current) & Qt::ItemIsEditable))
+        return;
+    if (state() == QAbstractItemView::EditingState)
+        return;
+    edit(Current, QAbstractItemView::AllEditTriggers, nullptr);
+    if (Editor_)
+        Owner_.StringGrid1GetEditText(Col(), Row());
+}
+
+void TSeriesGrid::HideEditor() {
+    if (!Editor_)
+        return;
+    QLineEdit* Closing = Editor_;
+    Editor_ = nullptr;
+    closeEditor(Closing, QAbstractItemDelegate::NoHint);
+}
+
+void TSeriesGrid::ReloadEditor() {
+    if (!Editor_)
+        return;
+    const QString Text = Model_.CellText(Col(), Row());
+    if (Editor_->text() == Text)
+        return;
+    Editor_->setText(Text);
+    Editor_->selectAll();
+    Owner_.StringGrid1GetEditText(Col(), Row());
+}
+
+void TSeriesGrid::EditorOpened(QLineEdit* Editor) {
+    Editor_ = Editor;
+    connect(Editor, &QLineEdit::textEdited, this,
+            [this](const QString& Text) { Owner_.EditorTextEdited(Text); });
+}
+
+void TSeriesGrid::Navigate(QKeyEvent* Event) { QTableView::keyPressEvent(Event); }
+
+bool TSeriesGrid::EditorEvent(QLineEdit* Editor, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The Edit menu's keys reach the menu, not the editor's own clipboard.
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const QKeySequence Pressed(Key->keyCombination());
+        if (Pressed == QKeySequence(Qt::CTRL | Qt::Key_X) ||
+            Pressed == QKeySequence(Qt::CTRL | Qt::Key_C) ||
+            Pressed == QKeySequence(Qt::CTRL | Qt::Key_V)) {
+            Event->ignore();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        const int Code = KeyOf(Key);
+        Owner_.StringGrid1KeyDown(Code, HeldModifiers(Key));
+        if (Editor_ != Editor)
+            return true; // the handler switched editing off
+        if (IsEnter(Code)) {
+            Owner_.StringGrid1KeyPress(QChar(13));
+            return true;
+        }
+        switch (Code) {
+        case Qt::Key_Tab:
+        case Qt::Key_Escape:
+            return true; // Tab moves when it is released; Escape does nothing
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            Navigate(Key);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Home:
+            if (!AtLeftSide(*Editor))
+                return false;
+            Navigate(Key);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_End:
+            if (!AtRightSide(*Editor))
+                return false;
+            Navigate(Key);
+            return true;
+        default:
+            return false;
+        }
+    }
+    case QEvent::KeyRelease: {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        Owner_.StringGrid1KeyUp(KeyOf(Key), HeldModifiers(Key));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TSeriesGrid::event(QEvent* Event) {
+    // Tab and Shift+Tab are the grid's keys, not a move to the next widget.
+    if (Event->type() == QEvent::KeyPress) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
+            keyPressEvent(Key);
+            return true;
+        }
+    }
+    return QTableView::event(Event);
+}
+
+void TSeriesGrid::keyPressEvent(QKeyEvent* Event) {
+    const int Code = KeyOf(Event);
+    Owner_.StringGrid1KeyDown(Code, HeldModifiers(Event));
+    Event->accept();
+    if (IsModifierKey(Code) || Code == Qt::Key_Tab)
+        return;
+    if (IsEnter(Code)) {
+        Owner_.StringGrid1KeyPress(QChar(13));
+        return;
+    }
+    if (IsNavigationKey(Code)) {
+        Navigate(Event);
+        return;
+    }
+    // A key that opened the editor is its first keystroke: it replaces the
+    // text the editor opened with.
+    const bool Typed = !Event->text().isEmpty() && Event->text().front().isPrint();
+    if (Editor_ && (Typed || Code == Qt::Key_Backspace)) {
+        QKeyEvent Copy(QEvent::KeyPress, Event->key(), Event->modifiers(), Event->text(),
+                       Event->isAutoRepeat(), ushort(Event->count()));
+        QCoreApplication::sendEvent(Editor_, &Copy);
+    }
+}
+
+void TSeriesGrid::keyReleaseEvent(QKeyEvent* Event) {
+    Owner_.StringGrid1KeyUp(KeyOf(Event), HeldModifiers(Event));
+    Event->accept();
+}
+
+void TSeriesGrid::mousePressEvent(QMouseEvent* Event) {
+    // A right click opens the context menu on the cells as they are selected.
+    if (Event->button() == Qt::RightButton) {
+        Event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(Event);
+}
+
+void TSeriesGrid::contextMenuEvent(QContextMenuEvent* Event) {
+    Owner_.StringGrid1ContextMenu(Event->globalPos());
+    Event->accept();
+}
+
+void TSeriesGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
+    QTableView::mouseDoubleClickEvent(Event);
+    Owner_.StringGrid1DblClick();
+}
+
+void TSeriesGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+    const int FromCol = Previous.isValid() ? TSeriesTableModel::GridCol(Previous) : 0;
+    if (Current.isValid())
+        Owner_.StringGrid1SelectCell(FromCol, TSeriesTableModel::GridCol(Current));
+    QTableView::currentChanged(Current, Previous);
+    // While editing is on the editor goes along with the current cell.
+    ShowEditor();
+}
+
+bool TSeriesGrid::eventFilter(QObject* Watched, QEvent* Event) {
+    // The corner is the fixed cell (0, 0).
+    if (Event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(Watched)) {
+        auto* Corner = static_cast<QWidget*>(Watched);
+        QPainter Painter(Corner);
+        Painter.setFont(horizontalHeader()->font());
+        const auto* Header = static_cast<TFixedCellHeader*>(horizontalHeader());
+        TFixedCellHeader::PaintFixedCell(Painter, Corner->rect(), Model_.CellText(0, 0),
+                                         Qt::AlignLeft, Header->FixedColor());
+        return true;
+    }
+    return QTableView::eventFilter(Watched, Event);
+}
+
+// ---- The window --------------------------------------------------------------
+
+TSpreadF::TSpreadF(TMDIMainF& Main)
+    : TSeriesForm(Main, SpreadHelpContext), Series_(std::make_unique<Series>()) {
+    setObjectName(QStringLiteral("SpreadF"));
+    resize(WindowWidth, WindowHeight);
+    setFont(FontByName(QString::fromLatin1(GridFontName), GridFontPixels, FontWeight::Bold));
+
+    Model_ = new TSeriesTableModel(*Series_, this);
+    StringGrid1 = new TSeriesGrid(*this, *Model_);
+    StringGrid1->setFont(font());
+    const QColor Fixed = FixedCellColor(Series_->SeriesNumber);
+    static_cast<TFixedCellHeader*>(StringGrid1->horizontalHeader())->SetFixedColor(Fixed);
+    static_cast<TFixedCellHeader*>(StringGrid1->verticalHeader())->SetFixedColor(Fixed);
+    setWidget(StringGrid1);
+
+    UpdateCaption();
+    BuildMenus();
+
+    StringGrid1->SetCurrentCell(Series::ColX, 1);
+    StringGrid1->SetEditingOption(false);
+    StringGrid1->HideEditor();
+}
+
+TSpreadF::~TSpreadF() {
+    LeaveSeriesList();
+    // The grid shows the series: it goes first.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
+    delete Model_;
+    Model_ = nullptr;
+    Series_.reset();
+    TMDIMainF& Main = MainF();
+    if (GraphF && !Main.Closing()) {
+        if (!Main.SeriesList().empty())
+            GraphF->RedrawGraph();
+        else
+            delete GraphF;
+    }
+}
+
+void TSpreadF::BuildMenus() {
+    TMDIMainF& Main = MainF();
+    File1 = AddMenu(FileGroup, QStringLiteral("&File"), SpreadHelpContext);
+    Main.AddNewAndOpenItems(File1);
+    SaveData1 = AddMenuItem(File1, QStringLiteral("&Save Data"), {}, SpreadHelpContext,
+                            [this] { SaveData(); });
+    const bool GraphWindows = bool(Main.Hooks().NewGraphWindow);
+    if (GraphWindows) {
+        SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, SpreadHelpContext,
+                                 [this] { SaveGraph1Click(); });
+        SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, SpreadHelpContext,
+                                  [this] { SaveBitmap1Click(); });
+    }
+    CloseData1 = AddMenuItem(File1, QStringLiteral("&Close Data"),
+                             QKeySequence(Qt::ALT | Qt::Key_F3), SpreadHelpContext,
+                             [this] { close(); });
+    File1->addSeparator();
+    PrintData1 = AddMenuItem(File1, QStringLiteral("Print &Data"), {}, SpreadHelpContext,
+                             [this] { PrintData(); });
+    if (GraphWindows)
+        PrintGraph1 = AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, SpreadHelpContext,
+                                  [this] { PrintGraph1Click(); });
+    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, SpreadHelpContext,
+                              [this] { PrintSetup1Click(); });
+    File1->addSeparator();
+    Main.AddExitItem(File1);
+
+    Edit1 = AddMenu(EditGroup, QStringLiteral("&Edit"), SpreadHelpContext);
+    Cut1 = AddMenuItem(Edit1, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                       SpreadHelpContext, [this] { Cut1Click(); });
+    Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                        SpreadHelpContext, [this] { Copy1Click(); });
+    Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                         SpreadHelpContext, [this] { Paste1Click(); });
+}
+
+QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContext) {
+    return AddMenu(Group, Caption, HelpContext);
+}
+
+void TSpreadF::GridChanged() {
+    Model_->CellsChanged();
+    StringGrid1->ReloadEditor();
+}
+
+void TSpreadF::UpdateCaption() { SetCaption(FromFileSystemName(Series_->Caption)); }
+
+// ---- Cell editing -----------------------------------------------------------
+
+void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
+    Series& S = *Series_;
+    S.EditOldText = S.DataCell(ACol, ARow);
+    S.EditRow = ARow;
+    S.EditCol = ACol;
+}
+
+void TSpreadF::EditorTextEdited(const QString& Text) {
+    Series& S = *Series_;
+    if (S.EditCol < Series::ColX || S.EditCol > Series::ColYFit || S.EditRow < 1 ||
+        S.EditRow > S.MaxIndex)
+        return;
+    S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
+    Model_->CellChanged(S.EditCol, S.EditRow);
+}
+
+void TSpreadF::CommitCellEdit() {
+    Series& S = *Series_;
+    if (S.EditCol == 0 || S.EditRow == 0)
+        return;
+    const int Col = S.EditCol, Row = S.EditRow;
+    S.EditNewText = S.DataCell(Col, Row);
+    if (S.EditNewText == S.EditOldText)
+        return;
+    if (S.EditNewText.empty()) {
+        S.SetCell(Col, Row, std::string());
+        S.EditOldText.clear();
+        Model_->CellChanged(Col, Row);
+        return;
+    }
+    Extended Value = 0;
+    if (!ParseNumber(S.EditNewText, Value)) {
+        S.SetCell(Col, Row, S.EditOldText);
+        Model_->CellChanged(Col, Row);
+        CurrentPrompts().Beep();
+        return;
+    }
+    S.EditValue = Value;
+    StoreCellNumber(S, Col, Row, Value);
+    // An editor still open on the cell now starts from the stored text.
+    S.EditOldText = S.DataCell(Col, Row);
+    Model_->CellsChanged();
+    MainF().RedrawGraphIfOpen();
+}
+
+void TSpreadF::EditingOn() {
+    if (StringGrid1->Col() == Series::ColYFit)
+        return;
+    StringGrid1->SetEditingOption(true);
+    StringGrid1->ShowEditor();
+}
+
+void TSpreadF::EditingOff() {
+    // What was typed is validated rather than left in the cell unchecked.
+    if (StringGrid1->EditorActive())
+        CommitCellEdit();
+    StringGrid1->SetEditingOption(false);
+    StringGrid1->HideEditor();
+}
+
+void TSpreadF::StringGrid1KeyPress(QChar Key) {
+    if (Key != QChar(13))
+        return;
+    CommitCellEdit();
+    // The editor opens again on the same cell with the stored text.
+    StringGrid1->HideEditor();
+    EditingOn();
+}
+
+void TSpreadF::StringGrid1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    const bool ShiftCtrl = Shift == (Qt::ShiftModifier | Qt::ControlModifier);
+    if (StringGrid1->Col() == Series::ColYFit) {
+        EditingOff();
+        return;
+    }
+    if (StringGrid1->EditorActive() && ShiftCtrl) {
+        EditingOff();
+        return;
+    }
+    if (ShiftCtrl) {
+        StringGrid1->SetEditingOption(true);
+        return;
+    }
+    // A modifier on its own starts nothing, so that Ctrl+Shift switches the
+    // mode whichever key goes down first, and menu keys leave the grid alone.
+    if (!StringGrid1->EditorActive() && Shift != Qt::ShiftModifier && !IsModifierKey(Key))
+        EditingOn();
+}
+
+void TSpreadF::StringGrid1KeyUp(int Key, Qt::KeyboardModifiers Shift) {
+    if (Key == Qt::Key_Delete && StringGrid1->EditorActive())
+        DeleteSelection();
+    if (StringGrid1->Col() == Series::ColYFit) {
+        EditingOff();
+        return;
+    }
+    if (Key != Qt::Key_Tab)
+        return;
+    const int Col = StringGrid1->Col(), Row = StringGrid1->Row();
+    if (Shift == Qt::ShiftModifier) {
+        if (Col == Series::ColY)
+            StringGrid1->SetCurrentCell(Series::ColX, Row);
+        else if (Col == Series::ColX)
+            StringGrid1->SetCurrentCell(Series::ColY, std::max(Row - 1, 1));
+    } else {
+        if (Col == Series::ColX)
+            StringGrid1->SetCurrentCell(Series::ColY, Row);
+        else if (Col == Series::ColY)
+            StringGrid1->SetCurrentCell(Series::ColX, std::min(Row + 1, Series_->MaxIndex));
+    }
+}
+
+void TSpreadF::StringGrid1SelectCell(int FromCol, int ACol) {
+    if (FromCol == Series::ColYFit)
+        EditingOff();
+    if (StringGrid1->EditorActive()) {
+        CommitCellEdit();
+        StringGrid1->HideEditor();
+    }
+    // Whatever way it is entered, the Y Fit column is never edited.
+    if (ACol == Series::ColYFit)
+        EditingOff();
+}
+
+void TSpreadF::StringGrid1DblClick() {
+    if (StringGrid1->EditorActive())
+        EditingOff();
+    else if (StringGrid1->Col() != Series::ColYFit)
+        EditingOn();
+}
+
+void TSpreadF::DeleteSelection() {
+    Series& S = *Series_;
+    const GridRect Sel = StringGrid1->Selection();
+    const bool EditorInside = S.EditCol >= Sel.Left && S.EditCol <= Sel.Right &&
+                              S.EditRow >= Sel.Top && S.EditRow <= Sel.Bottom;
+    if (!EditorInside)
+        CommitCellEdit();
+    for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
+        for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
+            S.SetCell(Col, Row, std::string());
+    S.ClearFit();
+    StringGrid1->SetSelection({Sel.Left, Sel.Top, Sel.Left, Sel.Top});
+    S.GridToData();
+    GridChanged();
+    MainF().RedrawGraphIfOpen();
+}
+
+// ---- Activation and closing -------------------------------------------------
+
+void TSpreadF::FormActivate() {
+    if (UpdateMenuMarks)
+        UpdateMenuMarks();
+    MainF().RememberActiveChild();
+}
+
+void TSpreadF::StringGrid1ContextMenu(const QPoint& GlobalPos) {
+    if (ShowPopupMenu)
+        ShowPopupMenu(GlobalPos);
+}
+
+bool TSpreadF::FormCloseQuery() { return ConfirmDataLoss(); }
+
+// ---- File menu --------------------------------------------------------------
+
+void TSpreadF::SaveData() {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Data File"), QStringLiteral("*.prn")}};
+    Request.FilterIndex = 1;
+    Request.FileName = FromFileSystemName(ProposedDataName(Series_->FileName));
+    Request.DefaultExtension = QStringLiteral("prn");
+    Request.HideReadOnly = true;
+    Request.HelpContext = SpreadHelpContext;
+    for (;;) {
+        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
+        if (!Choice)
+            return;
+        const QString Name = Choice->FileName;
+        Request.FileName = Name;
+        const DataOverwriteCheck Check =
+            CheckDataOverwrite(ToFileSystemName(Name), Series_->FileName, QFileInfo::exists(Name));
+        if (!Check.Write) {
+            CurrentPrompts().Beep();
+            if (CurrentPrompts().Message(FromFileSystemName(Check.Question), MessageIcon::Warning,
+                                         YesNoButtons) != MessageButton::Yes)
+                continue;
+        }
+        WriteData(Name);
+        return;
+    }
+}
+
+void TSpreadF::WriteData(const QString& Name) {
+    WriteDataResult Result;
+    try {
+        Result = WriteDataFile(*Series_, ToFileSystemName(Name));
+    } catch (const std::exception& Failure) {
+        Result.Ok = false;
+        Result.Error = Failure.what();
+    }
+    UpdateCaption();
+    if (!Result.Ok)
+        CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
+}
+
+void TSpreadF::SaveGraph1Click() {
+    TMDIMainF& Main = MainF();
+    if (!GraphF) {
+        Main.ShowGraph();
+        Main.RedrawGraphIfOpen();
+    }
+    if (TGraphF* Graph = GraphWindow())
+        Graph->SaveGraph();
+}
+
+void TSpreadF::SaveBitmap1Click() {
+    TMDIMainF& Main = MainF();
+    if (!GraphF) {
+        Main.ShowGraph();
+        Main.RedrawGraphIfOpen();
+    }
+    if (TGraphF* Graph = GraphWindow())
+        Graph->SaveBitmap();
+}
+
+void TSpreadF::PrintGraph1Click() {
+    MainF().ShowGraph();
+    if (TGraphF* Graph = GraphWindow())
+        Graph->PrintGraph1Click();
+}
+
+void TSpreadF::PrintData() {
+    QPrinter& Printer = ProgramPrinter();
+    PrintDialogRequest Request;
+    Request.PageNumbers = true;
+    Request.HelpContext = SpreadHelpContext;
+    if (!CurrentPrompts().Print(Printer, Request))
+        return;
+    // The page range the dialog offers is not used: the whole document prints.
+    Printer.setPrintRange(QPrinter::AllPages);
+    Printer.setDocName(QStringLiteral("Tessel Graphics"));
+    QPainter Painter;
+    if (!Painter.begin(&Printer)) {
+        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
+        return;
+    }
+    const PageOrientation Orientation =
+        Printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                     : PageOrientation::Portrait;
+    QString Failure;
+    try {
+        PagedDocument Document(Printer, Painter, Printer.resolution());
+        const std::vector<Series*> List = MainF().SeriesRecords();
+        PrintDataTables(Document, Orientation, List);
+    } catch (const std::exception& Error) {
+        Failure = QString::fromLocal8Bit(Error.what());
+    }
+    // The job ends before a failure is reported.
+    Painter.end();
+    if (!Failure.isEmpty())
+        CurrentPrompts().StandardError(Failure);
+}
+
+void TSpreadF::PrintSetup1Click() {
+    CurrentPrompts().PrinterSetup(ProgramPrinter(), SpreadHelpContext);
+}
+
+// ---- Edit menu --------------------------------------------------------------
+
+void TSpreadF::Copy1Click() {
+    const std::string Text = CopyCellsText(*Series_, StringGrid1->Selection());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+}
+
+void TSpreadF::Cut1Click() {
+    const CutResult Result = CutCells(*Series_, StringGrid1->Selection());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
+    StringGrid1->SetSelection(Result.Selection);
+    GridChanged();
+    if (Result.Redraw)
+        MainF().RedrawGraphIfOpen();
+}
+
+void TSpreadF::Paste1Click() {
+    // A half-typed cell is settled first, so that the paste cannot be stored
+    // a second time when the editor closes.
+    if (StringGrid1->EditorActive())
+        CommitCellEdit();
+    StringGrid1->HideEditor();
+    const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
+    const PasteResult Result =
+        PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
+                   std::string_view(Text.constData(), std::size_t(Text.size())));
+    if (Result.EditingOff)
+        StringGrid1->SetEditingOption(false);
+    GridChanged();
+    StringGrid1->ShowEditor();
+    if (Result.Redraw)
+        MainF().RedrawGraphIfOpen();
+}
+
+// ---- New Data and Open ------------------------------------------------------
+
+void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
+    if (!Main.Hooks().NewSeriesWindow)
+        return;
+    std::vector<QPointer<TSpreadF>> Windows;
+    DataOpenResult Result;
+    try {
+        Result = OpenDataFile(
+            ToFileSystemName(FileName), int(Main.SeriesList().size()),
+            [&Main, &Windows]() -> Series* {
+                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main);
+                Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
+                return &Window->SeriesRecord();
+            },
+            [](const DataOpenPlan& Plan) {
+                if (!Plan.Message.empty())
+                    ShowLimitMessage(FromFileSystemName(Plan.Message));
+                else if (Plan.Beep)
+                    CurrentPrompts().Beep();
+            });
+    } catch (const std::exception& Failure) {
+        Main.SortSeriesList();
+        CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));
+        return;
+    }
+    if (!Result.ScanError.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Result.ScanError));
+        return;
+    }
+    if (Windows.empty())
+        return;
+    Main.SortSeriesList();
+    for (const QPointer<TSpreadF>& Window : Windows) {
+        if (!Window)
+            continue;
+        Window->UpdateCaption();
+        Window->GridChanged();
+    }
+    if (!Result.Read.Ok) {
+        ShowErrorMessage(FromFileSystemName(Result.Read.Message));
+        if (Result.Read.CloseLastWindow && Windows.back())
+            Windows.back()->close();
+        return;
+    }
+    Main.RedrawGraphIfOpen();
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,157 @@
+#include "ui/title_dialogs.h"
+
+#include "core/graph_settings.h"
+#include "ui/fonts.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <limits>
+
+namespace tessel::ui {
+
+TTitleTF* TitleTF = nullptr;
+TTitleXF* TitleXF = nullptr;
+TTitleYF* TitleYF = nullptr;
+
+namespace {
+constexpr int TitleHelpTopic = 900;
+constexpr int TitleInset = 30;
+// A full line of chart text; the Y titles are shorter.
+constexpr int WideTitleWidth = 593;
+constexpr int AxisTitleWidth = 337;
+} // namespace
+
+QString TitleText(const std::string& Title) {
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString Text = Decoder(QByteArrayView(Title.data(), qsizetype(Title.size())));
+    if (!Decoder.hasError())
+        return Text;
+    return QString::fromLatin1(Title.data(), qsizetype(Title.size()));
+}
+
+TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Caption,
+                           int EditWidth, ButtonPlace Buttons,
+                           std::initializer_list<TitleSpec> Titles)
+    : TChartDialog(Main, Name, Caption, TitleHelpTopic, TitleInset,
+                   FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular)) {
+    Button1 = HelpButton();
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, &TTitleDialog::Button1Click);
+
+    auto* Groups = new QVBoxLayout;
+    for (const TitleSpec& Spec : Titles) {
+        Title T;
+        T.Group = new QGroupBox(QString::fromLatin1(Spec.GroupCaption), this);
+        T.Edit = NewEdit(Spec.EditName, EditWidth, T.Group);
+        // Titles have no length limit; a shorter one would cut long titles.
+        T.Edit->setMaxLength(std::numeric_limits<int>::max());
+        T.Setting = Spec.Setting;
+        auto* Inside = new QVBoxLayout(T.Group);
+        Inside->addWidget(T.Edit);
+        Groups->addWidget(T.Group);
+        Titles_.push_back(T);
+    }
+    QBoxLayout* Layout = nullptr;
+    if (Buttons == ButtonPlace::Below) {
+        Layout = new QVBoxLayout(this);
+        Layout->addLayout(Groups);
+        Layout->addSpacing(4);
+        Layout->addLayout(ButtonRow());
+    } else {
+        Layout = new QHBoxLayout(this);
+        Layout->addLayout(Groups);
+        Layout->addSpacing(6);
+        Layout->addLayout(ButtonColumn());
+    }
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TTitleDialog::FormShow() {
+    PlaceAtLowerLeft();
+    for (Title& T : Titles_) {
+        T.Shown = TitleText(*T.Setting);
+        T.Edit->setText(T.Shown);
+    }
+    FocusAndSelect(Titles_.front().Edit);
+}
+
+void TTitleDialog::OKBtnClick() {
+    for (const Title& T : Titles_) {
+        // A title left as it was keeps its bytes, also those that are no
+        // UTF-8 and could not come back from the edit unchanged.
+        if (T.Edit->text() != T.Shown)
+            *T.Setting = T.Edit->text().toStdString();
+    }
+}
+
+TTitleTF::TTitleTF(TMDIMainF& Main)
+    : TTitleDialog(Main, "TitleTF", QStringLiteral("Input Top of Page Titles"), WideTitleWidth,
+                   ButtonPlace::Below,
+                   {{"First Main Title", "TitTop1", &GraphSettings.TitTop1},
+                    {"Second Main Title", "TitTop2", &GraphSettings.TitTop2},
+                    {"Third Main Title", "TitTop3", &GraphSettings.TitTop3}}) {
+    TitleTF = this;
+    TitTop1 = TitleEdit(0);
+    TitTop2 = TitleEdit(1);
+    TitTop3 = TitleEdit(2);
+}
+
+TTitleTF::~TTitleTF() {
+    if (TitleTF == this)
+        TitleTF = nullptr;
+}
+
+TTitleTF& TTitleTF::Instance(TMDIMainF& Main) {
+    if (!TitleTF || &TitleTF->MainF() != &Main)
+        new TTitleTF(Main);
+    return *TitleTF;
+}
+
+TTitleXF::TTitleXF(TMDIMainF& Main)
+    : TTitleDialog(Main, "TitleXF", QStringLiteral("Input X Axis Titles"), WideTitleWidth,
+                   ButtonPlace::Below,
+                   {{"First  Line X Title", "TitX1", &GraphSettings.TitX1},
+                    {"Second Line X Title", "TitX2", &GraphSettings.TitX2},
+                    {"Third Line X Title", "TitX3", &GraphSettings.TitX3}}) {
+    TitleXF = this;
+    TitX1 = TitleEdit(0);
+    TitX2 = TitleEdit(1);
+    TitX3 = TitleEdit(2);
+}
+
+TTitleXF::~TTitleXF() {
+    if (TitleXF == this)
+        TitleXF = nullptr;
+}
+
+TTitleXF& TTitleXF::Instance(TMDIMainF& Main) {
+    if (!TitleXF || &TitleXF->MainF() != &Main)
+        new TTitleXF(Main);
+    return *TitleXF;
+}
+
+TTitleYF::TTitleYF(TMDIMainF& Main)
+    : TTitleDialog(Main, "TitleYF", QStringLiteral("Input Y Axis Titles"), AxisTitleWidth,
+                   ButtonPlace::Beside,
+                   {{"Left  Y Title", "TitY1", &GraphSettings.TitYL},
+                    {"Right Y Title", "TitY2", &GraphSettings.TitYR}}) {
+    TitleYF = this;
+    TitY1 = TitleEdit(0);
+    TitY2 = TitleEdit(1);
+}
+
+TTitleYF::~TTitleYF() {
+    if (TitleYF == this)
+        TitleYF = nullptr;
+}
+
+TTitleYF& TTitleYF::Instance(TMDIMainF& Main) {
+    if (!TitleYF || &TitleYF->MainF() != &Main)
+        new TTitleYF(Main);
+    return *TitleYF;
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,478 @@
+#include "core/number_text.h"
+#include "series_menus_fixture.h"
+#include "ui/help_window.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <array>
+
+namespace tessel::ui::test {
+namespace {
+
+class FitDialogTest : public SeriesMenusTest {
+protected:
+    // The Regression menu's "&Select  YFit" of Window, with Steps run in the explorer.
+    void InFitExplorer(MenuSeriesWindow& Window, const std::function<void(TFitF&)>& Steps) {
+        WithDialog<TFitF>(Steps, [&Window] { Window.Menus->Yfit1->trigger(); });
+    }
+
+    // Chooses equation Item in the explorer and keeps it with OK.
+    void ChooseFit(MenuSeriesWindow& Window, int Item) {
+        InFitExplorer(Window, [Item](TFitF& F) {
+            ClickItem(F.Item(Item));
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        });
+    }
+
+    static std::array<QString, 7> CoefficientTexts(const TFitF& F) {
+        return {F.Label1->text(), F.Label2->text(), F.Label3->text(), F.Label4->text(),
+                F.Label5->text(), F.Label6->text(), F.Label7->text()};
+    }
+};
+
+const std::vector<Row> LineData = {{"1", "3"}, {"2", "5"}, {"3", "7"}};
+// Positive, not on any of the nine curves, enough points for order 5.
+const std::vector<Row> CurvedData = {{"1", "1.5"},  {"2", "2.9"},  {"3", "5.2"}, {"4", "8.8"},
+                                     {"5", "13.1"}, {"6", "18.7"}, {"7", "25"}};
+
+QColor TextColour(const QLabel* Label) {
+    return Label->palette().color(QPalette::WindowText);
+}
+
+TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChangesNothing) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"3", "30"}, {"1", "10"}, {"5", ""}, {"2", "20"}});
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+    const std::vector<std::string> X = Column(Window.Record, 1, 5);
+    const std::vector<std::string> Y = Column(Window.Record, 2, 5);
+
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_EQ(F.windowTitle(), "Try Out Various Y Fits!");
+        EXPECT_EQ(F.size(), QSize(452, 383));
+        EXPECT_EQ(F.Label9->text(), "Series # 1");
+        EXPECT_EQ(TextColour(F.Label9), QColor(0, 255, 0));
+        EXPECT_EQ(TextColour(F.Label8), QColor(0, 255, 0));
+        EXPECT_EQ(F.OKBtn->text(), "OK");
+        EXPECT_TRUE(F.OKBtn->isDefault());
+        EXPECT_EQ(F.CancelBtn->text(), "Cancel");
+        EXPECT_EQ(F.Button1->text(), "Help");
+        EXPECT_EQ(F.RadioFit1->title(), "Regression Equation");
+        EXPECT_EQ(F.GroupBox1->title(), "Coefficients");
+        EXPECT_EQ(F.GroupBox3->title(), "Determination");
+        EXPECT_EQ(F.GroupBox2->title(), "Sample Equation");
+        const QStringList Items = {"None",
+                                   "1st  Order Polynominal",
+                                   "2nd Order Polynominal",
+                                   "3rd  Order Polynominal",
+                                   "4th  Order Polynominal",
+                                   "5th  Order Polynominal",
+                                   "Power Fit",
+                                   "Exponential Fit",
+                                   "Natural Log Fit"};
+        for (int I = 0; I < TFitF::ItemCount; ++I) {
+            EXPECT_EQ(F.Item(I)->text(), Items[I]);
+            EXPECT_TRUE(F.Item(I)->isVisible());
+        }
+        EXPECT_EQ(F.ItemIndex(), 0);
+        EXPECT_TRUE(F.Item(0)->isChecked());
+        for (const QString& Text : CoefficientTexts(F))
+            EXPECT_TRUE(Text.isEmpty()) << Text.toStdString();
+        EXPECT_TRUE(F.Label8->text().isEmpty());
+        EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
+        EXPECT_EQ(Column(Window.Record, 1, 5), X);
+        EXPECT_EQ(Column(Window.Record, 2, 5), Y);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(Column(Window.Record, 1, 5), X);
+    EXPECT_EQ(Column(Window.Record, 2, 5), Y);
+    EXPECT_EQ(Window.Record.Style, StyleLine);
+    EXPECT_EQ(Window.Record.FitObj.FitType, FitNone);
+    EXPECT_FALSE(Window.Record.FitPresent);
+    // The choice redrew the graph behind the dialog, the command once more after it.
+    EXPECT_EQ(Graph.Redraws, 2);
+    EXPECT_EQ(Prompts_->Beeps, 0);
+}
+
+TEST_F(FitDialogTest, ComesUpAtTheLowerLeftOfTheFrameButNeverAboveTheScreen) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    const QRect Usable = Frame.screen()->availableGeometry();
+    struct Case {
+        QRect Place;
+        bool Clamped;
+    };
+    for (const Case& C : {Case{QRect(120, 90, 900, 700), false},
+                          Case{QRect(Usable.left(), Usable.top(), 596, 399), true}}) {
+        Frame.setGeometry(C.Place);
+        ProcessEvents();
+        InFitExplorer(Window, [&](TFitF& F) {
+            const QRect Outer = Frame.frameGeometry(), Box = F.frameGeometry();
+            EXPECT_EQ(Box.left(), Outer.left() + 30);
+            EXPECT_EQ(Box.top(),
+                      C.Clamped ? Usable.top() : Outer.top() + Outer.height() - Box.height() - 30);
+        });
+    }
+}
+
+TEST_F(FitDialogTest, EveryChoiceRefitsAtOnceShowsItsLabelsAndRedrawsTheGraph) {
+    struct Case {
+        int Item;
+        QString Equation;
+        int Filled; // labels A.. filled besides R^2
+    };
+    const std::vector<Case> Cases = {
+        {1, "Y = A + B*X", 2},
+        {2, "Y = A + B*X + C*X^2", 3},
+        {3, "Y = A + B*X + C*X^2 + D*X^3", 4},
+        {4, "Y = A + B*X + C*X^2 + D*X^3 + E*X^4", 5},
+        {5, "Y = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5", 6},
+        {6, "Y = A*X^B", 2},
+        {7, "Y = A*e^(B*X)", 2},
+        {8, "Y = A + B*Ln(X)", 2},
+        {0, "", 0},
+    };
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+    const Series& S = Window.Record;
+    InFitExplorer(Window, [&](TFitF& F) {
+        for (const Case& C : Cases) {
+            const int Before = Graph.Redraws;
+            ClickItem(F.Item(C.Item));
+            EXPECT_EQ(F.ItemIndex(), C.Item);
+            EXPECT_EQ(S.FitObj.FitType, C.Item);
+            EXPECT_EQ(Graph.Redraws, Before + 1) << C.Item;
+            EXPECT_EQ(F.Label8->text(), C.Equation);
+            const std::array<QString, 7> Texts = CoefficientTexts(F);
+            const char* Prefixes[] = {"A = ", "B = ", "C = ", "D = ", "E = ", "F = "};
+            for (int L = 0; L < 6; ++L) {
+                const QString Expected =
+                    L < C.Filled ? QString::fromLatin1(Prefixes[L]) +
+                                       QString::fromStdString(FormatCell(S.FitObj.Coef[L]))
+                                 : QString();
+                EXPECT_EQ(Texts[std::size_t(L)], Expected) << C.Item << " label " << L + 1;
+            }
+            EXPECT_EQ(Texts[6],
+                      C.Filled ? "R^2 = " + QString::fromStdString(FormatCell(S.FitObj.Coef[6]))
+                               : QString());
+            // The Y Fit column shows the fit chosen, at once.
+            EXPECT_EQ(S.FitPresent, C.Item != 0);
+            EXPECT_EQ(S.DataCell(3, 1), C.Item ? FormatCell(S.Points[0].YFit) : "");
+        }
+    });
+    EXPECT_EQ(Prompts_->Beeps, 0);
+}
+
+TEST_F(FitDialogTest, ExactLineShowsItsCoefficients) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    InFitExplorer(Window, [&](TFitF& F) {
+        ClickItem(F.Item(1));
+        EXPECT_EQ(CoefficientTexts(F),
+                  (std::array<QString, 7>{"A = 1", "B = 2", "", "", "", "", "R^2 = 1"}));
+        EXPECT_EQ(Column(Window.Record, 3, 4), (std::vector<std::string>{"3", "5", "7", ""}));
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(F.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);
+    EXPECT_EQ(Window.Record.Style, StyleFit);
+    EXPECT_TRUE(Window.Record.FitPresent);
+}
+
+TEST_F(FitDialogTest, OnSeriesThreeAfterSeriesOneShowsSeriesThreesCoefficients) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& One = AddSeries(Frame, LineData);
+    AddSeries(Frame);
+    MenuSeriesWindow& Three = AddSeries(Frame, {{"1", "1"}, {"2", "4"}, {"3", "7"}});
+    ASSERT_EQ(Three.Record.SeriesNumber, 3);
+    Activate(Frame, One);
+    ChooseFit(One, 1);
+    Activate(Frame, Three);
+    TFitF* Used = nullptr;
+    InFitExplorer(Three, [&](TFitF& F) {
+        Used = &F;
+        EXPECT_EQ(F.Label9->text(), "Series # 3");
+        EXPECT_EQ(TextColour(F.Label9), QColor(255, 0, 0));
+        EXPECT_EQ(TextColour(F.Label8), QColor(255, 0, 0));
+        EXPECT_EQ(Three.Record.Cell(3, 0), "          Y3 Fit");
+        ClickItem(F.Item(1));
+        EXPECT_EQ(F.Label1->text(), "A = -2");
+        EXPECT_EQ(F.Label2->text(), "B = 3");
+        EXPECT_EQ(F.Label7->text(), "R^2 = 1");
+    });
+    // One dialog serves every series.
+    EXPECT_EQ(Used, &FitF(Frame));
+    EXPECT_EQ(One.Record.FitObj.Coef[0], 1);
+}
+
+TEST_F(FitDialogTest, SecondOrderOnALineSeriesDrawsTheFitAtOnceAndCancelPutsBackLineAndTheOldFit) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+    Series& S = Window.Record;
+    ChooseFit(Window, 1);
+    const auto LinearCoef = S.FitObj.Coef;
+    const std::vector<std::string> LinearColumn = Column(S, 3, 8);
+    Window.Menus->TypeItems1[0]->trigger(); // "&Line": the fit stays
+    ASSERT_EQ(S.Style, StyleLine);
+    ASSERT_EQ(S.FitObj.FitType, FitLinear);
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+
+    InFitExplorer(Window, [&](TFitF& F) {
+        ClickItem(F.Item(2));
+        EXPECT_EQ(S.Style, StyleFit);
+        EXPECT_EQ(S.FitObj.FitType, FitQuad);
+        EXPECT_NE(S.FitObj.Coef[2], 0);
+        EXPECT_NE(Column(S, 3, 8), LinearColumn);
+        EXPECT_GE(Graph.Redraws, 2);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(S.Style, StyleLine);
+    EXPECT_EQ(S.FitObj.FitType, FitLinear);
+    EXPECT_EQ(S.FitObj.Coef, LinearCoef);
+    EXPECT_EQ(Column(S, 3, 8), LinearColumn);
+}
+
+TEST_F(FitDialogTest, PowerFitOnANegativeXBeepsKeepsTheShownCoefficientsAndOKActsAsCancel) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"-1", "2"}, {"1", "3"}, {"2", "5"}, {"3", "8"}});
+    Series& S = Window.Record;
+    ChooseFit(Window, 1);
+    const auto LinearCoef = S.FitObj.Coef;
+    const std::vector<std::string> LinearColumn = Column(S, 3, 4);
+    const int BeepsBefore = Prompts_->Beeps;
+    InFitExplorer(Window, [&](TFitF& F) {
+        const std::array<QString, 7> Shown = CoefficientTexts(F);
+        ASSERT_EQ(Shown[0], "A = " + QString::fromStdString(FormatCell(LinearCoef[0])));
+        ClickItem(F.Item(6));
+        EXPECT_EQ(Prompts_->Beeps, BeepsBefore + 1);
+        EXPECT_EQ(CoefficientTexts(F), Shown);
+        EXPECT_EQ(F.Label8->text(), "Y = A*X^B");
+        EXPECT_FALSE(S.FitObj.FitOk);
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(F.result(), QDialog::Rejected);
+    });
+    EXPECT_EQ(S.FitObj.FitType, FitLinear);
+    EXPECT_TRUE(S.FitObj.FitOk);
+    EXPECT_EQ(S.FitObj.Coef, LinearCoef);
+    EXPECT_EQ(S.Style, StyleFit);
+    EXPECT_EQ(Column(S, 3, 4), LinearColumn);
+}
+
+TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyColumn) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+    Series& S = Window.Record;
+    Window.Menus->TypeItems1[1]->trigger(); // "&Bar"
+    ChooseFit(Window, 3);
+    ASSERT_EQ(S.Style, StyleBarFit);
+    // A listing of errors first, so that the header has something to go back from.
+    Window.Menus->FitError1->trigger();
+    ASSERT_EQ(S.Cell(3, 0), "   % Error YFit");
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
+        ClickItem(F.Item(0));
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(F.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+    EXPECT_FALSE(S.FitPresent);
+    EXPECT_EQ(S.Style, StyleBar);
+    EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
+    EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
+    EXPECT_EQ(S.FitObj.Coef, (std::array<Extended, 7>{}));
+}
+
+TEST_F(FitDialogTest, EveryWayOutButAnAcceptedOKPutsTheSeriesBack) {
+    struct Way {
+        const char* Name;
+        std::function<void(TFitF&)> Close;
+    };
+    const std::vector<Way> Ways = {
+        {"Cancel", [](TFitF& F) { QTest::mouseClick(F.CancelBtn, Qt::LeftButton); }},
+        {"Esc", [](TFitF& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+        {"close box", [](TFitF& F) { F.close(); }},
+    };
+    for (const Way& W : Ways) {
+        TMDIMainF& Frame = MakeSeriesFrame();
+        MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+        Series& S = Window.Record;
+        ChooseFit(Window, 1);
+        const auto Coef = S.FitObj.Coef;
+        const std::vector<std::string> Fitted = Column(S, 3, 8);
+        InFitExplorer(Window, [&](TFitF& F) {
+            ClickItem(F.Item(5));
+            ASSERT_EQ(S.FitObj.FitType, FitFifth);
+            W.Close(F);
+            EXPECT_FALSE(F.isVisible()) << W.Name;
+            EXPECT_EQ(F.result(), QDialog::Rejected) << W.Name;
+        });
+        EXPECT_EQ(S.FitObj.FitType, FitLinear) << W.Name;
+        EXPECT_EQ(S.FitObj.Coef, Coef) << W.Name;
+        EXPECT_EQ(Column(S, 3, 8), Fitted) << W.Name;
+        EXPECT_EQ(S.Style, StyleFit) << W.Name;
+        Frame_.reset();
+        ProcessEvents();
+    }
+}
+
+TEST_F(FitDialogTest, HelpOpensTheRegressionTopic) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    InFitExplorer(Window, [](TFitF& F) {
+        QTest::mouseClick(F.Button1, Qt::LeftButton);
+        ASSERT_NE(HelpWindow(), nullptr);
+        EXPECT_TRUE(HelpWindow()->isVisible());
+        EXPECT_EQ(HelpWindow()->Topic(), 1400);
+        EXPECT_TRUE(F.isVisible());
+    });
+}
+
+TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"4", "8.8"},
+                                                 {"1", "1.5"},
+                                                 {"", "3"},
+                                                 {"7", "25"},
+                                                 {"2", "2.9"},
+                                                 {"5", "13.1"},
+                                                 {"3", "5.2"},
+                                                 {"6", "18.7"}});
+    Series& S = Window.Record;
+    Window.Menus->TypeItems1[1]->trigger(); // "&Bar"
+    ChooseFit(Window, 2);
+    ASSERT_EQ(S.Style, StyleBarFit);
+    // The fit sorted the complete points and dropped the row without X.
+    ASSERT_EQ(Column(S, 1, 8), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", ""}));
+    const auto Coef = S.FitObj.Coef;
+    const std::vector<std::string> X = Column(S, 1, 8), Y = Column(S, 2, 8),
+                                   Fitted = Column(S, 3, 8);
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_EQ(F.ItemIndex(), 2);
+        EXPECT_EQ(F.Label3->text(), "C = " + QString::fromStdString(FormatCell(Coef[2])));
+        for (int Item : {1, 3, 4, 5, 6, 7, 8, 0}) {
+            const int Before = Graph.Redraws;
+            ClickItem(F.Item(Item));
+            EXPECT_EQ(S.FitObj.FitType, Item);
+            EXPECT_EQ(F.Label8->text(), SampleEquation(Item));
+            EXPECT_EQ(Graph.Redraws, Before + 1);
+            if (Item != 0) {
+                EXPECT_EQ(S.Style, StyleBarFit);
+                EXPECT_NE(S.FitObj.Coef, Coef) << Item;
+            } else {
+                EXPECT_EQ(S.Style, StyleBar);
+                EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
+            }
+        }
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(S.FitObj.FitType, FitQuad);
+    EXPECT_EQ(S.FitObj.Coef, Coef);
+    EXPECT_EQ(S.Style, StyleBarFit);
+    EXPECT_TRUE(S.FitPresent);
+    EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
+    EXPECT_EQ(Column(S, 1, 8), X);
+    EXPECT_EQ(Column(S, 2, 8), Y);
+    EXPECT_EQ(Column(S, 3, 8), Fitted);
+    EXPECT_EQ(Prompts_->Beeps, 0);
+}
+
+TEST_F(FitDialogTest, ClearYFitDropsTheFitPartOfTheStyleAndRedraws) {
+    struct Case {
+        int ItemFromOne; // Type menu entry, 1..7
+        std::int32_t After;
+    };
+    const std::vector<Case> Cases = {{1, StyleLine}, {2, StyleBar},     {3, StyleLine},
+                                     {4, StyleNone}, {5, StyleLineBar}, {6, StyleLine},
+                                     {7, StyleBar}};
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    Series& S = Window.Record;
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+    for (const Case& C : Cases) {
+        // Without a fit, the style alone is what the command changes.
+        S.Style = C.ItemFromOne;
+        const std::vector<std::string> Cells = Column(S, 3, 4);
+        const int Before = Graph.Redraws;
+        Window.Menus->clearFit1->trigger();
+        EXPECT_EQ(S.Style, C.After) << C.ItemFromOne;
+        EXPECT_EQ(Graph.Redraws, Before + 1);
+        EXPECT_EQ(Column(S, 3, 4), Cells);
+    }
+    S.Style = StyleLineBar;
+    ChooseFit(Window, 1);
+    ASSERT_TRUE(S.FitPresent);
+    ASSERT_EQ(S.Style, StyleBarFit);
+    Window.Menus->clearFit1->trigger();
+    EXPECT_FALSE(S.FitPresent);
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+    EXPECT_EQ(S.Style, StyleBar);
+    EXPECT_EQ(Column(S, 3, 4), std::vector<std::string>(4));
+}
+
+TEST_F(FitDialogTest, FitErrorListsThePercentageEachFittedValueMisses) {
+    // Three points whose straight line is flat at Fit: the middle point's
+    // error is the case; the row with X alone is dropped by the refit.
+    struct Case {
+        const char *Outer, *Middle;
+        std::string Shown;
+    };
+    const std::vector<Case> Cases = {
+        {"5.5", "4", "25"},            // Y = 4, fitted 5
+        {"-5.5", "-4", "25"},          // Y = -4, fitted -5
+        {"-3", "0", "-1.00000E+1000"}, // Y = 0, fitted -2
+        {"0", "0", "1.00000E+1000"},   // Y = 0, fitted 0
+    };
+    TMDIMainF& Frame = MakeSeriesFrame();
+    for (const Case& C : Cases) {
+        MenuSeriesWindow& Window =
+            AddSeries(Frame, {{"0", C.Outer}, {"9", ""}, {"1", C.Middle}, {"2", C.Outer}});
+        Series& S = Window.Record;
+        ChooseFit(Window, 1);
+        const int Changes = Window.GridChanges;
+        Window.Menus->FitError1->trigger();
+        EXPECT_EQ(S.Cell(3, 0), "   % Error YFit");
+        EXPECT_EQ(S.DataCell(3, 2), C.Shown) << C.Middle;
+        EXPECT_EQ(S.DataCell(3, 4), "");
+        EXPECT_GT(Window.GridChanges, Changes);
+        // The listing is only shown: the fitted values stay in the points.
+        EXPECT_EQ(S.FitObj.FitType, FitLinear);
+    }
+}
+
+TEST_F(FitDialogTest, FitErrorAfterARefusedRefitComparesEveryRowWithItsOwnCells) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"-1", "2"}, {"", ""}, {"2", "4"}});
+    Series& S = Window.Record;
+    // A power fit as a graph file can bring it: its data no longer fit its domain.
+    S.SetCell(3, 1, "3");
+    S.SetCell(3, 3, "5");
+    S.FitPresent = true;
+    S.FitObj.FitType = FitPower;
+    Window.Menus->FitError1->trigger();
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    EXPECT_EQ(S.Cell(3, 0), "   % Error YFit");
+    EXPECT_EQ(Column(S, 3, 4), (std::vector<std::string>{"50", "", "25", ""}));
+    EXPECT_EQ(Column(S, 1, 3), (std::vector<std::string>{"-1", "", "2"}));
+}
+
+TEST_F(FitDialogTest, FitErrorWithoutAFitChangesNothing) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"2", "3"}, {"1", "4"}});
+    Window.Menus->FitError1->trigger();
+    EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
+    EXPECT_EQ(Column(Window.Record, 1, 2), (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(Column(Window.Record, 3, 2), std::vector<std::string>(2));
+}
+
+} // namespace
+} // namespace tessel::ui::test

@@ -1,0 +1,150 @@
+#include "core/graph_settings.h"
+#include "graph_test_support.h"
+#include "render/chart_profile.h"
+#include "ui/program_state.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+
+namespace tessel::ui::test {
+namespace {
+
+class GraphOutputTest : public GraphTest {
+protected:
+    TGraphF* Graph = nullptr;
+
+    void SetUp() override {
+        GraphTest::SetUp();
+        TMDIMainF& Frame = MakeGraphFrame();
+        UseFixedAxes();
+        AddSeries(Frame, {{"0", "3"}, {"10", "3"}, {"5", "8"}});
+        Graph = ShowAndDrawGraph(Frame);
+        ASSERT_NE(Graph, nullptr);
+    }
+
+    void TearDown() override {
+        ProgramPrinter().setOutputFileName(QString());
+        GraphTest::TearDown();
+    }
+
+    static QString BitmapQuestion(const QString& Name) {
+        return "The File  " + Name + "  already exists overwrite it?";
+    }
+};
+
+TEST_F(GraphOutputTest, SaveBitmapWritesTheWindowsPictureAtItsSize) {
+    GraphFileName = "/data/run1.gra";
+    Prompts_->ChooseSave(PathOf("chart.bmp"));
+    ActionNamed(Graph->File1, "Save &Bitmap")->trigger();
+
+    ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
+    const FileDialogRequest& Request = Prompts_->SaveRequests[0];
+    EXPECT_EQ(Request.Filters, (std::vector<FileFilter>{{"Bitmap File", "*.bmp"}}));
+    EXPECT_EQ(Request.FileName, "/data/run1");
+    EXPECT_EQ(Request.DefaultExtension, "bmp");
+    EXPECT_TRUE(Request.HideReadOnly);
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
+
+    const QByteArray Bytes = ReadBytes("chart.bmp");
+    ASSERT_TRUE(Bytes.startsWith("BM"));
+    QImage Saved;
+    ASSERT_TRUE(Saved.loadFromData(Bytes, "BMP"));
+    EXPECT_EQ(Saved.size(), QSize(350, 300));
+    const QImage Expected = Graph->Image1->Picture().copy(0, 0, 350, 300);
+    EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32),
+              Expected.convertToFormat(QImage::Format_RGB32));
+    // The series is in it, not just black.
+    EXPECT_EQ(Saved.pixel(100, 0), qRgb(0, 0, 0));
+    bool SawSeries = false;
+    for (int Y = 0; Y < Saved.height(); ++Y)
+        for (int X = 0; X < Saved.width(); ++X)
+            SawSeries = SawSeries || Saved.pixel(X, Y) == qRgb(0, 255, 0);
+    EXPECT_TRUE(SawSeries);
+}
+
+TEST_F(GraphOutputTest, SaveBitmapAsksBeforeReplacingAFile) {
+    WriteBytes("old.bmp", "old");
+    Prompts_->ChooseSave(PathOf("old.bmp"));
+    Prompts_->Answers.push_back(MessageButton::No);
+    Prompts_->SaveAnswers.push_back(std::nullopt);
+    ActionNamed(Graph->PopupMenu1, "Save &Bitmap")->trigger();
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save", "beep", "message", "save"}));
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, BitmapQuestion(PathOf("old.bmp")));
+    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Warning);
+    EXPECT_EQ(Prompts_->Messages[0].Buttons, YesNoButtons);
+    EXPECT_EQ(Prompts_->SaveRequests[1].FileName, PathOf("old.bmp"));
+    EXPECT_EQ(ReadBytes("old.bmp"), "old");
+
+    Prompts_->ChooseSave(PathOf("old.bmp"));
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Graph->SaveBitmap();
+    EXPECT_TRUE(ReadBytes("old.bmp").startsWith("BM"));
+    // Every Save Bitmap starts from the graph file's name again.
+    EXPECT_EQ(Prompts_->SaveRequests[2].FileName, "NoName");
+}
+
+TEST_F(GraphOutputTest, BitmapThatCannotBeCreatedIsReported) {
+    const QString Name = PathOf("no such folder/chart.bmp");
+    Prompts_->ChooseSave(Name);
+    Graph->SaveBitmap();
+    EXPECT_EQ(Prompts_->StandardErrors, std::vector<QString>({"Cannot create file " + Name}));
+    EXPECT_FALSE(QFile::exists(Name));
+}
+
+TEST_F(GraphOutputTest, PrintGraphPrintsOnlyWhenTheDialogIsConfirmed) {
+    ProgramPrinter().setOutputFileName(PathOf("chart.pdf"));
+    Prompts_->PrintAnswers.push_back(false);
+    ActionNamed(Graph->File1, "&Print Graph")->trigger();
+    EXPECT_FALSE(QFile::exists(PathOf("chart.pdf")));
+    ASSERT_EQ(Prompts_->PrintRequests.size(), 1u);
+    EXPECT_EQ(Prompts_->PrintRequests[0].HelpContext, 1300);
+    EXPECT_FALSE(Prompts_->PrintRequests[0].PageNumbers);
+
+    // Paper resolves the scales as the screen does: the log range widens.
+    GraphSettings.LogX = true;
+    GraphSettings.MinX = 2;
+    GraphSettings.MaxX = 50;
+    Prompts_->PrintAnswers.push_back(true);
+    ActionNamed(Graph->File1, "&Print Graph")->trigger();
+    EXPECT_TRUE(ReadBytes("chart.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+    EXPECT_NEAR(double(GraphSettings.MinX), 1, 1e-12);
+    EXPECT_NEAR(double(GraphSettings.MaxX), 100, 1e-12);
+}
+
+TEST_F(GraphOutputTest, PrintSetupRunsThePrinterSetUp) {
+    Prompts_->SetupAnswers.push_back(true);
+    ActionNamed(Graph->File1, "P&rint Setup...")->trigger();
+    EXPECT_EQ(Prompts_->SetupRequests, std::vector<int>({1300}));
+}
+
+struct PrinterCase {
+    QPrinter::ColorMode Mode;
+    QPageLayout::Orientation Orientation;
+    bool Color;
+    bool Portrait;
+};
+
+class PrinterFactsTest : public ::testing::TestWithParam<PrinterCase> {};
+
+TEST_P(PrinterFactsTest, PaperProfileFollowsThePrintersColourAndOrientation) {
+    QPrinter Printer;
+    Printer.setOutputFileName(QStringLiteral("/dev/null"));
+    Printer.setColorMode(GetParam().Mode);
+    Printer.setPageOrientation(GetParam().Orientation);
+    const PrinterSurface Facts = PrinterSurfaceOf(Printer);
+    EXPECT_EQ(Facts.ColorPrinter, GetParam().Color);
+    EXPECT_EQ(Facts.Portrait, GetParam().Portrait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrinterFactsTest,
+    ::testing::Values(PrinterCase{QPrinter::Color, QPageLayout::Portrait, true, true},
+                      PrinterCase{QPrinter::GrayScale, QPageLayout::Portrait, false, true},
+                      PrinterCase{QPrinter::Color, QPageLayout::Landscape, true, false},
+                      PrinterCase{QPrinter::GrayScale, QPageLayout::Landscape, false, false}));
+
+} // namespace
+} // namespace tessel::ui::test

@@ -1,0 +1,248 @@
+#include "core/config_file.h"
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "dialog_test_support.h"
+#include "ui/prefer_dialog.h"
+#include "ui/program_state.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+#include <vector>
+
+namespace tessel::ui::test {
+namespace {
+
+// Every test has a configuration file of its own, absent until written.
+class PreferDialogTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        OldConfig_ = qgetenv(ConfigPathVariable);
+        UseConfig(PathOf("tessel.cfg"));
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        qputenv(ConfigPathVariable, OldConfig_);
+    }
+
+    static void UseConfig(const QString& Path) {
+        qputenv(ConfigPathVariable, QFile::encodeName(Path));
+    }
+    bool ConfigExists() const { return QFile::exists(PathOf("tessel.cfg")); }
+    QByteArray Config() const { return ReadBytes("tessel.cfg"); }
+
+    // The frame made (reading the configuration file) and the dialog shown.
+    TPreferF& ShowDialog() {
+        TMDIMainF& Main = Frame_ ? *Frame_ : MakeFakeFrame();
+        TPreferF& D = TPreferF::Instance(Main);
+        D.show();
+        ProcessEvents();
+        return D;
+    }
+
+    static bool PressOK(TPreferF& D) {
+        Click(D.OKBtn);
+        ProcessEvents();
+        return !D.isVisible() && D.result() == QDialog::Accepted;
+    }
+
+private:
+    QByteArray OldConfig_;
+};
+
+TEST_F(PreferDialogTest, ShowsBothPreferencesWithTheFirstSelected) {
+    TPreferF& D = ShowDialog();
+    EXPECT_EQ(D.windowTitle(), "Set Perferences");
+    EXPECT_EQ(D.PreferBox1->title(), "Preferences");
+    EXPECT_EQ(D.MaxLenth1->parentWidget(), D.PreferBox1);
+    EXPECT_EQ(D.BarWidth1->parentWidget(), D.PreferBox1);
+    QStringList Labels;
+    for (const QLabel* Label : D.PreferBox1->findChildren<QLabel*>())
+        Labels << Label->text();
+    EXPECT_EQ(Labels, QStringList({"Max Data  Index [ 1..10000 ]", "Bar Width [ 1..10 ]"}));
+    EXPECT_EQ(D.OKBtn->text(), "OK");
+    EXPECT_EQ(D.CancelBtn->text(), "Cancel");
+    EXPECT_EQ(D.Button1->text(), "Help");
+    EXPECT_EQ(D.MaxLenth1->text(), "10");
+    EXPECT_EQ(D.BarWidth1->text(), "1");
+    EXPECT_EQ(D.focusWidget(), D.MaxLenth1);
+    EXPECT_EQ(D.MaxLenth1->selectedText(), "10");
+}
+
+TEST_F(PreferDialogTest, ShowsWhatStartUpReadFromTheConfigurationFile) {
+    struct Case {
+        std::optional<QByteArray> File;
+        QString Rows, Width;
+        bool Incompatible;
+    };
+    for (const Case& C : std::vector<Case>{{std::nullopt, "10", "1", false},
+                                           {QByteArray("0\r\n11\r\n"), "10", "1", false},
+                                           {QByteArray("500\r\n3\r\n"), "500", "3", false},
+                                           {QByteArray("abc\r\n3\r\n"), "10", "1", true}}) {
+        Frame_.reset();
+        QFile::remove(PathOf("tessel.cfg"));
+        if (C.File)
+            WriteBytes("tessel.cfg", *C.File);
+        Prompts_->Messages.clear();
+        ResetProcessSettings();
+        MakeFakeFrame();
+        TPreferF& D = ShowDialog();
+        const std::string Row = C.File ? C.File->toStdString() : "no file";
+        EXPECT_EQ(D.MaxLenth1->text(), C.Rows) << Row;
+        EXPECT_EQ(D.BarWidth1->text(), C.Width) << Row;
+        if (C.Incompatible) {
+            ASSERT_EQ(Prompts_->Messages.size(), 1u) << Row;
+            EXPECT_EQ(Prompts_->Messages[0].Text,
+                      "The file " + PathOf("tessel.cfg") + " has an incompatible format.");
+            EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
+            EXPECT_EQ(Prompts_->Messages[0].Buttons, OkButton);
+        } else {
+            EXPECT_TRUE(Prompts_->Messages.empty()) << Row;
+        }
+        // Start-up never writes the file.
+        EXPECT_EQ(ConfigExists(), C.File.has_value()) << Row;
+        if (C.File) {
+            EXPECT_EQ(Config(), *C.File) << Row;
+        }
+        D.reject();
+    }
+}
+
+TEST_F(PreferDialogTest, AValidChangeRewritesTheFileAndHoldsForNewSeries) {
+    TPreferF& D = ShowDialog();
+    Type(D.MaxLenth1, "500");
+    Type(D.BarWidth1, "3");
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_EQ(MaxDataIndex, 500);
+    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Config(), "500\r\n3\r\n");
+    EXPECT_EQ(Prompts_->Beeps, 0);
+    Frame_->NewData1Click();
+    ASSERT_EQ(Frame_->SeriesRecords().size(), 1u);
+    EXPECT_EQ(Frame_->SeriesRecords().front()->MaxIndex, 500);
+}
+
+TEST_F(PreferDialogTest, ATooLargeFirstBoxBeepsButTheValidSecondIsSaved) {
+    TPreferF& D = ShowDialog();
+    Type(D.MaxLenth1, "10001");
+    Type(D.BarWidth1, "3");
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Config(), "10\r\n3\r\n");
+}
+
+TEST_F(PreferDialogTest, RejectedInputBeepsKeepsTheValueAndWritesNothing) {
+    struct Case {
+        QLineEdit* TPreferF::*Box;
+        QString Text;
+    };
+    for (const Case& C : std::vector<Case>{{&TPreferF::MaxLenth1, ""},
+                                           {&TPreferF::MaxLenth1, "0"},
+                                           {&TPreferF::MaxLenth1, "10001"},
+                                           {&TPreferF::MaxLenth1, "-5"},
+                                           {&TPreferF::MaxLenth1, "1.5"},
+                                           {&TPreferF::MaxLenth1, "abc"},
+                                           {&TPreferF::BarWidth1, ""},
+                                           {&TPreferF::BarWidth1, "0"},
+                                           {&TPreferF::BarWidth1, "11"},
+                                           {&TPreferF::BarWidth1, "2x"}}) {
+        const int BeepsBefore = Prompts_->Beeps;
+        TPreferF& D = ShowDialog();
+        QLineEdit* Box = D.*C.Box;
+        Type(Box, C.Text);
+        ASSERT_TRUE(PressOK(D));
+        const std::string Row = Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
+        EXPECT_EQ(Prompts_->Beeps - BeepsBefore, 1) << Row;
+        EXPECT_EQ(MaxDataIndex, 10) << Row;
+        EXPECT_EQ(BarWidth, 1) << Row;
+        EXPECT_FALSE(ConfigExists()) << Row;
+    }
+}
+
+TEST_F(PreferDialogTest, OkWithoutAChangeWritesNoFile) {
+    TPreferF& D = ShowDialog();
+    // The same values typed afresh are no change.
+    Type(D.MaxLenth1, " 10 ");
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_EQ(Prompts_->Beeps, 0);
+    EXPECT_FALSE(ConfigExists());
+}
+
+TEST_F(PreferDialogTest, PreferencesFromAGraphFileLeaveTheConfigurationFileAlone) {
+    WriteBytes("tessel.cfg", "20\r\n2\r\n");
+    TMDIMainF& Main = MakeFakeFrame();
+    MaxDataIndex = 50;
+    BarWidth = 4;
+    const std::string Graph = GraphFileText({});
+    MaxDataIndex = 20;
+    BarWidth = 2;
+    ASSERT_TRUE(ReadGraphText(Graph, [] { return nullptr; }).Ok);
+    Main.NewData1Click();
+    ASSERT_EQ(Main.SeriesRecords().size(), 1u);
+    EXPECT_EQ(Main.SeriesRecords().front()->MaxIndex, 50);
+
+    TPreferF& D = ShowDialog();
+    EXPECT_EQ(D.MaxLenth1->text(), "50");
+    EXPECT_EQ(D.BarWidth1->text(), "4");
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_EQ(Config(), "20\r\n2\r\n");
+}
+
+TEST_F(PreferDialogTest, AFailedSaveIsReportedAndTheValuesStayInForce) {
+    const QString Unwritable = PathOf("no such folder/tessel.cfg");
+    UseConfig(Unwritable);
+    TPreferF& D = ShowDialog();
+    Type(D.BarWidth1, "5");
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_EQ(BarWidth, 5);
+    ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
+    EXPECT_TRUE(Prompts_->StandardErrors[0].contains(Unwritable))
+        << Prompts_->StandardErrors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Unwritable));
+    EXPECT_EQ(Prompts_->Beeps, 0);
+}
+
+TEST_F(PreferDialogTest, CancelChangesNothing) {
+    TPreferF& D = ShowDialog();
+    Type(D.MaxLenth1, "300");
+    Type(D.BarWidth1, "abc");
+    Click(D.CancelBtn);
+    ProcessEvents();
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_EQ(D.result(), QDialog::Rejected);
+    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Prompts_->Beeps, 0);
+    EXPECT_FALSE(ConfigExists());
+}
+
+TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {
+    HookLog Log;
+    TWindowHooks Hooks = FakeHooks(Log);
+    Hooks.ShowPreferences = ShowPreferencesDialog;
+    TMDIMainF& Main = MakeFrame(std::move(Hooks));
+    Main.NewData1Click();
+    Main.ShowGraph();
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    ASSERT_NE(Graph, nullptr);
+    const int Redraws = Graph->Redraws;
+    WhenModalShown([](QWidget* Modal) {
+        auto* D = qobject_cast<TPreferF*>(Modal);
+        ASSERT_NE(D, nullptr);
+        EXPECT_EQ(D->MaxLenth1->text(), "10");
+        Type(D->MaxLenth1, "25");
+        Click(D->OKBtn);
+    });
+    Main.Options1Click();
+    EXPECT_EQ(MaxDataIndex, 25);
+    EXPECT_EQ(Config(), "25\r\n1\r\n");
+    EXPECT_EQ(Graph->Redraws, Redraws + 1);
+}
+
+} // namespace
+} // namespace tessel::ui::test
