@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "grid_rect.h"
 
 #include <cstddef>
 #include <string>
@@ -9,16 +10,6 @@
 namespace tessel {
 
 class Series;
-
-// A rectangle of grid cells, bounds included, in grid columns and rows.
-struct GridRect {
-    int Left = 1;
-    int Top = 1;
-    int Right = 1;
-    int Bottom = 1;
-
-    friend bool operator==(const GridRect&, const GridRect&) = default;
-};
 
 // Paste reads at most this many characters of the clipboard text.
 inline constexpr std::size_t PasteTextLimit = 99998;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "grid_rect.h"
 #include "series.h"
 
 #include <cstdint>
@@ -68,11 +69,6 @@ void BeginMathCommand(const Series& S, const MathCommand& Command);
 Extended RoundToPlaces(Extended V, Extended K);
 // The same with K = ConstantK.
 Extended RoundToPlaces(Extended V);
-
-// A grid rectangle of cells, columns and rows inclusive.
-struct GridRect {
-    int Left = 1, Top = 1, Right = 1, Bottom = 1;
-};
 
 struct CellRef {
     int Col = 0, Row = 0;
