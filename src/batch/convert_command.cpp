@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include "batch_chart.h"
 #include "core/data_file.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -29,29 +30,7 @@ std::string OpenExtension(const std::string& FileName) {
     return Ext;
 }
 
-// The series windows of the chart, owned here instead of by a main window.
-class SeriesOwner {
-public:
-    Series* Create() {
-        Owned_.push_back(std::make_unique<Series>());
-        return Owned_.back().get();
-    }
-    // SeriesList: ascending series number.
-    std::vector<Series*> List() const {
-        std::vector<Series*> L;
-        for (const auto& S : Owned_)
-            L.push_back(S.get());
-        std::stable_sort(L.begin(), L.end(), [](const Series* A, const Series* B) {
-            return A->SeriesNumber < B->SeriesNumber;
-        });
-        return L;
-    }
-
-private:
-    std::vector<std::unique_ptr<Series>> Owned_;
-};
-
-bool OpenData(const std::string& FileName, SeriesOwner& Owner, std::ostream& Err) {
+bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
     const DataOpenResult Open = OpenDataFile(
         FileName, 0, [&Owner] { return Owner.Create(); },
         [&Err](const DataOpenPlan& Plan) {
@@ -73,7 +52,7 @@ bool OpenData(const std::string& FileName, SeriesOwner& Owner, std::ostream& Err
     return true;
 }
 
-bool OpenGraph(const std::string& FileName, SeriesOwner& Owner, std::ostream& Err) {
+bool OpenGraph(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
     const GraphReadResult Read = ReadGraphFile(FileName, [&Owner] { return Owner.Create(); });
     if (!Read.Ok) Err << Read.Message << '\n';
     return Read.Ok;
@@ -97,7 +76,7 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& /*Out*/, 
     // A chart starts from the settings of a fresh program.
     ResetProcessSettings();
     ResetSeriesNumbers();
-    SeriesOwner Owner;
+    BatchChart Owner;
     if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) return ExitUsage;
 
     const std::vector<Series*> List = Owner.List();

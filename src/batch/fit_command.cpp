@@ -34,20 +34,6 @@ int CoefficientCount(int FitType) {
     return FitType <= FitFifth ? FitType + 1 : 2;
 }
 
-// The fit explorer's add-fit adjustment of the draw style.
-std::int32_t WithFit(std::int32_t Style) {
-    switch (Style) {
-    case StyleLine:
-    case StyleNone:
-        return StyleFit;
-    case StyleBar:
-    case StyleLineBar:
-        return StyleBarFit;
-    default:
-        return Style;
-    }
-}
-
 const char* RefusalText(FitRefusal Why) {
     switch (Why) {
     case FitRefusal::Domain:
@@ -126,7 +112,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
 
     TFitObj& Fit = S->FitObj;
     Fit.FitType = Type;
-    S->Style = WithFit(S->Style);
+    S->Style = AddFitStyle(S->Style); // as the fit explorer does
     Fit.RunFit();
     if (!Fit.FitOk) {
         Err << RefusalText(Fit.LastRefusal) << '\n';

@@ -1,5 +1,6 @@
 #include "render_commands.h"
 
+#include "batch_chart.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -14,11 +15,11 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <clocale>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -80,35 +81,15 @@ std::string LowerExtension(const std::string& FileName) {
     return Ext;
 }
 
-// The series of the chart, owned here instead of by series windows.
-class Chart {
-public:
-    // Open of a graph file in a fresh program: settings at their defaults,
-    // then the file's series and settings, fits run again.
-    bool Open(const std::string& FileName, std::ostream& Err) {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        const GraphReadResult Read = ReadGraphFile(FileName, [this] {
-            Owned_.push_back(std::make_unique<Series>());
-            return Owned_.back().get();
-        });
-        if (!Read.Ok) Err << Read.Message << '\n';
-        return Read.Ok;
-    }
-    // SeriesList: ascending series number.
-    std::vector<Series*> List() const {
-        std::vector<Series*> L;
-        for (const auto& S : Owned_)
-            L.push_back(S.get());
-        std::stable_sort(L.begin(), L.end(), [](const Series* A, const Series* B) {
-            return A->SeriesNumber < B->SeriesNumber;
-        });
-        return L;
-    }
-
-private:
-    std::vector<std::unique_ptr<Series>> Owned_;
-};
+// Open of a graph file in a fresh program: settings at their defaults, then
+// the file's series and settings, fits run again.
+bool OpenChart(BatchChart& Chart, const std::string& FileName, std::ostream& Err) {
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+    const GraphReadResult Read = ReadGraphFile(FileName, [&Chart] { return Chart.Create(); });
+    if (!Read.Ok) Err << Read.Message << '\n';
+    return Read.Ok;
+}
 
 int ReportWrite(const DeviceWriteResult& R, std::ostream& Err) {
     if (R.Ok) return ExitOk;
@@ -180,8 +161,8 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*
     }
 
     EnsureGuiApplication();
-    Chart C;
-    if (!C.Open(Names[0], Err)) return ExitUsage;
+    BatchChart C;
+    if (!OpenChart(C, Names[0], Err)) return ExitUsage;
     QImage Picture(Width, Height, QImage::Format_RGB32);
     if (Picture.isNull()) {
         Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
@@ -213,8 +194,8 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/
         return ExitUsage;
     }
     EnsureGuiApplication();
-    Chart C;
-    if (!C.Open(P->GraphFile, Err)) return ExitUsage;
+    BatchChart C;
+    if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrinterSurface Printer;
     Printer.ColorPrinter = !P->Mono;
@@ -232,8 +213,8 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& /*O
         return ExitUsage;
     }
     EnsureGuiApplication();
-    Chart C;
-    if (!C.Open(P->GraphFile, Err)) return ExitUsage;
+    BatchChart C;
+    if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     const std::vector<Series*> List = C.List();
     PrintDataTables(Document, OrientationOf(*P), List);

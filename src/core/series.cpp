@@ -10,6 +10,31 @@
 
 namespace tessel {
 
+std::int32_t AddFitStyle(std::int32_t Style) {
+    switch (Style) {
+    case StyleLine:
+    case StyleNone:
+        return StyleFit;
+    case StyleBar:
+    case StyleLineBar:
+        return StyleBarFit;
+    default:
+        return Style;
+    }
+}
+
+std::int32_t DropFitStyle(std::int32_t Style) {
+    switch (Style) {
+    case StyleFit:
+    case StyleLineFit:
+        return StyleLine;
+    case StyleBarFit:
+        return StyleBar;
+    default:
+        return Style;
+    }
+}
+
 Series::Series() {
     if (UseRequestedNumber) {
         UseRequestedNumber = false;
@@ -38,8 +63,7 @@ void Series::SetFileCaption(const std::string& Path) {
     const std::size_t Slash = Path.rfind('/');
     std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
     for (char& C : Name)
-        if (C >= 'a' && C <= 'z')
-            C = char(C - 'a' + 'A');
+        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
     Caption = "Series Number: " + std::to_string(SeriesNumber) + "   -   " + Name;
 }
 
@@ -164,10 +188,7 @@ void Series::ClearFit() {
         P.YFitValid = false;
     }
     FitObj.FitType = FitNone;
-    if (Style == StyleFit || Style == StyleLineFit)
-        Style = StyleLine;
-    else if (Style == StyleBarFit)
-        Style = StyleBar;
+    Style = DropFitStyle(Style);
     FitPresent = false;
 }
 

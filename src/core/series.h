@@ -26,6 +26,13 @@ enum SeriesStyles : std::int32_t {
 inline constexpr std::int32_t PrintBlack = 0, PrintGreen = 1, PrintDefault = 2, PrintRed = 3,
                               PrintBlue = 14;
 
+// The draw style once a fit is added: Line and None become Fit, Bar and
+// Line & Bar become Bar & Fit; styles with a fit stay.
+std::int32_t AddFitStyle(std::int32_t Style);
+// The draw style once the fit is dropped: Fit and Line & Fit become Line,
+// Bar & Fit becomes Bar; styles without a fit stay.
+std::int32_t DropFitStyle(std::int32_t Style);
+
 enum class SortDirection { Ascending, Descending };
 
 inline constexpr const char* NoNameData = "NoName.prn";

@@ -87,31 +87,6 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
 
 } // namespace
 
-std::int32_t AddFitStyle(std::int32_t Style) {
-    switch (Style) {
-    case StyleLine:
-    case StyleNone:
-        return StyleFit;
-    case StyleBar:
-    case StyleLineBar:
-        return StyleBarFit;
-    default:
-        return Style;
-    }
-}
-
-std::int32_t DropFitStyle(std::int32_t Style) {
-    switch (Style) {
-    case StyleFit:
-    case StyleLineFit:
-        return StyleLine;
-    case StyleBarFit:
-        return StyleBar;
-    default:
-        return Style;
-    }
-}
-
 QString SampleEquation(std::int32_t FitType) {
     if (!KnownFitType(FitType)) return {};
     return QString::fromLatin1(Equations[std::size_t(FitType)]);

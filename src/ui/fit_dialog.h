@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/extended.h"
+#include "core/series.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,13 +28,6 @@ struct TSeriesViews {
     // The series' cells or headers changed: its grid must show them again.
     std::function<void()> GridChanged;
 };
-
-// The draw style once a fit is added: Line and None become Fit, Bar and
-// Line & Bar become Bar & Fit; styles with a fit stay.
-std::int32_t AddFitStyle(std::int32_t Style);
-// The draw style once the fit is dropped: Fit and Line & Fit become Line,
-// Bar & Fit becomes Bar; styles without a fit stay.
-std::int32_t DropFitStyle(std::int32_t Style);
 
 // The written form of an equation, "Y = A*X^B"; empty for None.
 QString SampleEquation(std::int32_t FitType);
