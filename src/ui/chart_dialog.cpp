@@ -17,9 +17,35 @@
 namespace tessel::ui {
 
 namespace {
+
 // How long a new dialog waits for its frame: 100 looks 10 ms apart.
 constexpr int FrameCheckInterval = 10;
 constexpr int MaxFrameChecks = 100;
+// No window manager draws a frame border wider than this.
+constexpr int WidestFrameBorder = 128;
+
+QMargins Decoration(const QWidget& Window) {
+    const QRect Inner = Window.geometry(), Outer = Window.frameGeometry();
+    return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
+                    Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
+}
+
+// A frame the window system knows. While it frames a window it may report
+// none, or for a moment one that makes no sense.
+bool KnownFrame(const QMargins& Frame) {
+    if (Frame.isNull()) return false;
+    for (const int Border : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
+        if (Border < 0 || Border > WidestFrameBorder) return false;
+    return true;
+}
+
+// The frame of the dialog framed last: dialogs share theirs, which may
+// differ from the resizable frame window's.
+QMargins& DialogFrame() {
+    static QMargins Frame;
+    return Frame;
+}
+
 } // namespace
 
 TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent)
@@ -35,7 +61,9 @@ TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidg
     Layout->addStretch();
 }
 
-int TRadioGroup::ItemIndex() const { return Group_->checkedId(); }
+int TRadioGroup::ItemIndex() const {
+    return Group_->checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int Index) {
     if (Index >= 0 && Index < Count()) {
@@ -49,15 +77,17 @@ void TRadioGroup::SetItemIndex(int Index) {
     Group_->setExclusive(true);
 }
 
-TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Caption,
-                           int HelpTopic, int Inset, const QFont& Font)
+TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Caption, int HelpTopic,
+                           int Inset, const QFont& Font)
     : QDialog(&Main), Main_(Main), HelpTopic_(HelpTopic), Inset_(Inset) {
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(Caption);
     setFont(Font);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // A dialog frame with a title and a close button only: nothing to
+    // minimise, maximise or resize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     SetHelpContext(this, HelpTopic);
     FrameCheck_ = new QTimer(this);
     FrameCheck_->setInterval(FrameCheckInterval);
@@ -79,40 +109,36 @@ TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Cap
 
 TChartDialog::~TChartDialog() = default;
 
-bool TChartDialog::Execute() { return exec() == QDialog::Accepted; }
+bool TChartDialog::Execute() {
+    return exec() == QDialog::Accepted;
+}
 
 void TChartDialog::ExecuteAndRedraw() {
     Execute();
     Main_.RedrawGraphIfOpen();
 }
 
-void TChartDialog::OpenHelp() { ShowHelp(HelpTopic_); }
-
-namespace {
-QMargins Decoration(const QWidget& Window) {
-    const QRect Inner = Window.geometry(), Outer = Window.frameGeometry();
-    return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                    Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
+void TChartDialog::OpenHelp() {
+    ShowHelp(HelpTopic_);
 }
-} // namespace
 
 void TChartDialog::PlaceAtLowerLeft() {
-    if (layout())
-        layout()->activate();
-    // Until the dialog has been on the screen once its frame is unknown; the
-    // frame window's own decoration is the best guess of the one it will get.
-    // A window of unknown frame is placed by its client area, around which
-    // the window manager then puts the frame, so the client goes where the
-    // frame's inside will be.
+    if (layout()) layout()->activate();
     QMargins Frame = Decoration(*this);
     QPoint ClientOffset;
-    FrameGuessed_ = Frame.isNull();
+    FrameGuessed_ = !KnownFrame(Frame);
     if (FrameGuessed_) {
-        Frame = Decoration(Main_);
+        // Until the dialog has been on the screen once its frame is unknown:
+        // another dialog's frame, else the frame window's, is the best guess.
+        // A window of unknown frame is placed by its client area, around
+        // which the window manager then puts the frame.
+        Frame = KnownFrame(DialogFrame()) ? DialogFrame() : Decoration(Main_);
         ClientOffset = QPoint(Frame.left(), Frame.top());
         FrameChecks_ = 0;
         LastFrame_ = QMargins();
         FrameCheck_->start();
+    } else {
+        DialogFrame() = Frame;
     }
     const QRect Main = Main_.frameGeometry();
     const int OuterHeight = height() + Frame.top() + Frame.bottom();
@@ -146,9 +172,7 @@ void TChartDialog::PlaceWhenFramed() {
     // The window manager frames a new window a moment after it is shown; the
     // frame counts once two looks in a row see the same one.
     const QMargins Frame = Decoration(*this);
-    const bool Plausible = !Frame.isNull() && Frame.left() >= 0 && Frame.top() >= 0 &&
-                           Frame.right() >= 0 && Frame.bottom() >= 0;
-    if (Plausible && Frame == LastFrame_) {
+    if (KnownFrame(Frame) && Frame == LastFrame_) {
         FrameCheck_->stop();
         PlaceAtLowerLeft();
     }
@@ -158,8 +182,7 @@ void TChartDialog::PlaceWhenFramed() {
 void TChartDialog::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     // A window shown again after being minimised is not shown anew.
-    if (!Event->spontaneous())
-        FormShow();
+    if (!Event->spontaneous()) FormShow();
 }
 
 QLabel* NewLabel(const QString& Text, QWidget* Parent) {

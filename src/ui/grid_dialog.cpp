@@ -35,20 +35,16 @@ bool ParseGridInteger(const QString& Text, std::int32_t& Value) {
         Negative = Trimmed[I] == u'-';
         ++I;
     }
-    if (I == Trimmed.size())
-        return false;
+    if (I == Trimmed.size()) return false;
     std::int64_t Magnitude = 0;
     for (; I < Trimmed.size(); ++I) {
         const QChar C = Trimmed[I];
-        if (C < u'0' || C > u'9')
-            return false;
+        if (C < u'0' || C > u'9') return false;
         Magnitude = Magnitude * 10 + (C.unicode() - u'0');
-        if (Magnitude > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
-            return false;
+        if (Magnitude > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) return false;
     }
     const std::int64_t Signed = Negative ? -Magnitude : Magnitude;
-    if (Signed > std::numeric_limits<std::int32_t>::max())
-        return false;
+    if (Signed > std::numeric_limits<std::int32_t>::max()) return false;
     Value = std::int32_t(Signed);
     return true;
 }
@@ -133,13 +129,11 @@ TGridF::TGridF(TMDIMainF& Main)
 }
 
 TGridF::~TGridF() {
-    if (GridF == this)
-        GridF = nullptr;
+    if (GridF == this) GridF = nullptr;
 }
 
 TGridF& TGridF::Instance(TMDIMainF& Main) {
-    if (!GridF || &GridF->MainF() != &Main)
-        new TGridF(Main);
+    if (!GridF || &GridF->MainF() != &Main) new TGridF(Main);
     return *GridF;
 }
 
@@ -147,8 +141,8 @@ void TGridF::FormShow() {
     PlaceAtLowerLeft();
     const TGraphSettings& G = GraphSettings;
     const std::pair<QLineEdit*, std::int32_t> Shown[] = {
-        {XMajor, G.XMajor}, {XMinor, G.XMinor},   {YMajor, G.YMajor},   {YMinor, G.YMinor},
-        {XTicks, G.XTicks}, {XDec, G.XDec},       {YLTicks, G.YLTicks}, {YLDec, G.YLDec},
+        {XMajor, G.XMajor},   {XMinor, G.XMinor}, {YMajor, G.YMajor},   {YMinor, G.YMinor},
+        {XTicks, G.XTicks},   {XDec, G.XDec},     {YLTicks, G.YLTicks}, {YLDec, G.YLDec},
         {YRTicks, G.YRTicks}, {YRDec, G.YRDec}};
     for (const auto& [Box, Value] : Shown)
         ShowValue(Box, Value);

@@ -20,10 +20,10 @@ TLogScaleF::TLogScaleF(TMDIMainF& Main)
                    LogScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     LogScaleF = this;
-    LogBox = new TRadioGroup(QStringLiteral("Log Scale"),
-                             {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
-                              QStringLiteral("None")},
-                             this);
+    LogBox = new TRadioGroup(
+        QStringLiteral("Log Scale"),
+        {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("None")},
+        this);
     LogBox->setObjectName(QStringLiteral("LogBox"));
     FormatBox = new TRadioGroup(QStringLiteral("Format Log Scale"),
                                 {QStringLiteral("Exponential"), QStringLiteral("Decimal")}, this);
@@ -41,13 +41,11 @@ TLogScaleF::TLogScaleF(TMDIMainF& Main)
 }
 
 TLogScaleF::~TLogScaleF() {
-    if (LogScaleF == this)
-        LogScaleF = nullptr;
+    if (LogScaleF == this) LogScaleF = nullptr;
 }
 
 TLogScaleF& TLogScaleF::Instance(TMDIMainF& Main) {
-    if (!LogScaleF || &LogScaleF->MainF() != &Main)
-        new TLogScaleF(Main);
+    if (!LogScaleF || &LogScaleF->MainF() != &Main) new TLogScaleF(Main);
     return *LogScaleF;
 }
 

@@ -25,15 +25,16 @@ constexpr int BoxWidth = 64;
 } // namespace
 
 std::string ProgramConfigPath() {
-    return ConfigFilePathFromEnvironment(
-        ToFileSystemName(QCoreApplication::applicationFilePath()));
+    return ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
 }
 
-void ShowPreferencesDialog(TMDIMainF& Main) { TPreferF::Instance(Main).Execute(); }
+void ShowPreferencesDialog(TMDIMainF& Main) {
+    TPreferF::Instance(Main).Execute();
+}
 
 TPreferF::TPreferF(TMDIMainF& Main)
-    : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), PreferHelpTopic,
-                   PreferInset, FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
+    : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), PreferHelpTopic, PreferInset,
+                   FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     PreferF = this;
     PreferBox1 = new QGroupBox(QStringLiteral("Preferences"), this);
     PreferBox1->setObjectName(QStringLiteral("PreferBox1"));
@@ -59,13 +60,11 @@ TPreferF::TPreferF(TMDIMainF& Main)
 }
 
 TPreferF::~TPreferF() {
-    if (PreferF == this)
-        PreferF = nullptr;
+    if (PreferF == this) PreferF = nullptr;
 }
 
 TPreferF& TPreferF::Instance(TMDIMainF& Main) {
-    if (!PreferF || &PreferF->MainF() != &Main)
-        new TPreferF(Main);
+    if (!PreferF || &PreferF->MainF() != &Main) new TPreferF(Main);
     return *PreferF;
 }
 

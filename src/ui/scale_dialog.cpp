@@ -59,27 +59,24 @@ void ReadBound(const QLineEdit* Box, Extended& Bound) {
         Bound = 0;
         return;
     }
-    if (!ParseNumber(Text.toStdString(), Bound))
-        Beep();
+    if (!ParseNumber(Text.toStdString(), Bound)) Beep();
 }
 
 // An axis the user chose not to multi-scale gets the two bounds shown, and
 // stays multi-scaled unless they differ.
 void ReadAxis(const QLineEdit* MaxBox, const QLineEdit* MinBox, Extended& Max, Extended& Min,
               bool& MultiScale) {
-    if (MultiScale)
-        return;
+    if (MultiScale) return;
     ReadBound(MaxBox, Max);
     ReadBound(MinBox, Min);
-    if (Max == Min)
-        MultiScale = true;
+    if (Max == Min) MultiScale = true;
 }
 
 } // namespace
 
 TScaleF::TScaleF(TMDIMainF& Main)
-    : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), ScaleHelpTopic,
-                   ScaleInset, FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
+    : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), ScaleHelpTopic, ScaleInset,
+                   FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     ScaleF = this;
     XBox = AxisBox("XBox", QStringLiteral("X - Axis Scale"), MaxX, "MaxX", MinX, "MinX", Button1,
                    "Button1", this);
@@ -121,13 +118,11 @@ TScaleF::TScaleF(TMDIMainF& Main)
 }
 
 TScaleF::~TScaleF() {
-    if (ScaleF == this)
-        ScaleF = nullptr;
+    if (ScaleF == this) ScaleF = nullptr;
 }
 
 TScaleF& TScaleF::Instance(TMDIMainF& Main) {
-    if (!ScaleF || &ScaleF->MainF() != &Main)
-        new TScaleF(Main);
+    if (!ScaleF || &ScaleF->MainF() != &Main) new TScaleF(Main);
     return *ScaleF;
 }
 

@@ -44,6 +44,7 @@ class TSeriesMenus : public QObject {
 public:
     static constexpr int StyleCount = 7;
 
+    // Window must already hold its series: the marks are set from it at once.
     TSeriesMenus(TSeriesForm& Window, const AddMenuFunction& AddMenu, TSeriesMenuHooks Hooks);
 
     // Every check mark of both menus from the series' options.

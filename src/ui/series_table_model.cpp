@@ -24,8 +24,7 @@ int TSeriesTableModel::columnCount(const QModelIndex& Parent) const {
 }
 
 QVariant TSeriesTableModel::data(const QModelIndex& Index, int Role) const {
-    if (!Index.isValid())
-        return {};
+    if (!Index.isValid()) return {};
     switch (Role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -38,26 +37,21 @@ QVariant TSeriesTableModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TSeriesTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Role != Qt::DisplayRole)
-        return {};
-    if (Orientation == Qt::Horizontal)
-        return CellText(Section + 1, 0);
+    if (Role != Qt::DisplayRole) return {};
+    if (Orientation == Qt::Horizontal) return CellText(Section + 1, 0);
     return CellText(0, Section + 1);
 }
 
 Qt::ItemFlags TSeriesTableModel::flags(const QModelIndex& Index) const {
-    if (!Index.isValid())
-        return Qt::NoItemFlags;
+    if (!Index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The Y Fit column shows what the fit computed; nobody types into it.
-    if (GridCol(Index) != Series::ColYFit)
-        Flags |= Qt::ItemIsEditable;
+    if (GridCol(Index) != Series::ColYFit) Flags |= Qt::ItemIsEditable;
     return Flags;
 }
 
 QString TSeriesTableModel::CellText(int Col, int Row) const {
-    if (Row == 0 || Col == Series::ColIndex)
-        return QString::fromStdString(Series_.Cell(Col, Row));
+    if (Row == 0 || Col == Series::ColIndex) return QString::fromStdString(Series_.Cell(Col, Row));
     return QString::fromStdString(Series_.DataCell(Col, Row));
 }
 
@@ -104,9 +98,9 @@ void TFixedCellHeader::PaintFixedCell(QPainter& Painter, const QRect& Rect, cons
 }
 
 void TFixedCellHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const {
-    if (!Rect.isValid() || !model())
-        return;
-    const QString Text = model()->headerData(LogicalIndex, orientation(), Qt::DisplayRole).toString();
+    if (!Rect.isValid() || !model()) return;
+    const QString Text =
+        model()->headerData(LogicalIndex, orientation(), Qt::DisplayRole).toString();
     PaintFixedCell(*Painter, Rect, Text, defaultAlignment() & Qt::AlignHorizontal_Mask, Color_);
 }
 

@@ -91,7 +91,9 @@ int KeyOf(const QKeyEvent* Event) {
     return Event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : Event->key();
 }
 
-bool IsEnter(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter; }
+bool IsEnter(int Key) {
+    return Key == Qt::Key_Return || Key == Qt::Key_Enter;
+}
 
 bool IsNavigationKey(int Key) {
     switch (Key) {
@@ -145,8 +147,7 @@ public:
         const QString Text = Index.data(Qt::EditRole).toString();
         // Typing puts the text into the cell, which calls this again: the
         // caret must stay where it is then.
-        if (Line->text() != Text)
-            Line->setText(Text);
+        if (Line->text() != Text) Line->setText(Text);
     }
 
     // The cell already holds what the editor shows.
@@ -163,14 +164,15 @@ private:
 };
 
 // A QColor from the program's colour tables.
-QColor FixedCellColor(int SeriesNumber) { return ToQColor(ScreenColor(SeriesNumber)); }
+QColor FixedCellColor(int SeriesNumber) {
+    return ToQColor(ScreenColor(SeriesNumber));
+}
 
 } // namespace
 
 // ---- The grid ----------------------------------------------------------------
 
-TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model)
-    : Owner_(Owner), Model_(Model) {
+TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model) : Owner_(Owner), Model_(Model) {
     setObjectName(QStringLiteral("StringGrid1"));
     auto* Columns = new TFixedCellHeader(Qt::Horizontal, this);
     auto* Rows = new TFixedCellHeader(Qt::Vertical, this);
@@ -197,8 +199,7 @@ TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model)
     Columns->setHighlightSections(false);
 
     setCornerButtonEnabled(false);
-    if (auto* Corner = findChild<QAbstractButton*>())
-        Corner->installEventFilter(this);
+    if (auto* Corner = findChild<QAbstractButton*>()) Corner->installEventFilter(this);
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -234,10 +235,9 @@ void TSeriesGrid::SetCurrentCell(int Col, int Row) {
 
 GridRect TSeriesGrid::Selection() const {
     const QItemSelection Ranges = selectionModel()->selection();
-    if (Ranges.isEmpty())
-        return {Col(), Row(), Col(), Row()};
-    GridRect Rect{Ranges.front().left() + 1, Ranges.front().top() + 1,
-                  Ranges.front().right() + 1, Ranges.front().bottom() + 1};
+    if (Ranges.isEmpty()) return {Col(), Row(), Col(), Row()};
+    GridRect Rect{Ranges.front().left() + 1, Ranges.front().top() + 1, Ranges.front().right() + 1,
+                  Ranges.front().bottom() + 1};
     for (const QItemSelectionRange& Range : Ranges) {
         Rect.Left = std::min(Rect.Left, Range.left() + 1);
         Rect.Top = std::min(Rect.Top, Range.top() + 1);
@@ -250,42 +250,40 @@ GridRect TSeriesGrid::Selection() const {
 void TSeriesGrid::SetSelection(const GridRect& Rect) {
     const QModelIndex TopLeft = Model_.CellIndex(Rect.Left, Rect.Top);
     const QModelIndex BottomRight = Model_.CellIndex(Rect.Right, Rect.Bottom);
-    if (!TopLeft.isValid() || !BottomRight.isValid())
-        return;
+    if (!TopLeft.isValid() || !BottomRight.isValid()) return;
     selectionModel()->setCurrentIndex(TopLeft, QItemSelectionModel::NoUpdate);
     selectionModel()->select(QItemSelection(TopLeft, BottomRight),
                              QItemSelectionModel::ClearAndSelect);
 }
 
-void TSeriesGrid::SetEditingOption(bool On) { EditingOption_ = On; }
+void TSeriesGrid::SetEditingOption(bool On) {
+    EditingOption_ = On;
+}
 
 void TSeriesGrid::ShowEditor() {
-    if (!EditingOption_ || Editor_)
-        return;
+    if (!EditingOption_ || Editor_) return;
     const QModelIndex Current = currentIndex();
-    if (!Current.isValid() || !(Model_.flags(Current) & Qt::ItemIsEditable))
-        return;
-    if (state() == QAbstractItemView::EditingState)
-        return;
+    if (!Current.isValid() || !(Model_.flags(Current) & Qt::ItemIsEditable)) return;
+    if (state() == QAbstractItemView::EditingState) return;
     edit(Current, QAbstractItemView::AllEditTriggers, nullptr);
-    if (Editor_)
-        Owner_.StringGrid1GetEditText(Col(), Row());
+    if (Editor_) Owner_.StringGrid1GetEditText(Col(), Row());
 }
 
 void TSeriesGrid::HideEditor() {
-    if (!Editor_)
-        return;
+    if (!Editor_) return;
     QLineEdit* Closing = Editor_;
     Editor_ = nullptr;
+    // The view hands the keyboard back only if its window is active; the
+    // keys must come back to the grid in an inactive window too.
+    const bool HadKeyboard = Closing->hasFocus() || window()->focusWidget() == Closing;
     closeEditor(Closing, QAbstractItemDelegate::NoHint);
+    if (HadKeyboard) setFocus();
 }
 
 void TSeriesGrid::ReloadEditor() {
-    if (!Editor_)
-        return;
+    if (!Editor_) return;
     const QString Text = Model_.CellText(Col(), Row());
-    if (Editor_->text() == Text)
-        return;
+    if (Editor_->text() == Text) return;
     Editor_->setText(Text);
     Editor_->selectAll();
     Owner_.StringGrid1GetEditText(Col(), Row());
@@ -297,7 +295,9 @@ void TSeriesGrid::EditorOpened(QLineEdit* Editor) {
             [this](const QString& Text) { Owner_.EditorTextEdited(Text); });
 }
 
-void TSeriesGrid::Navigate(QKeyEvent* Event) { QTableView::keyPressEvent(Event); }
+void TSeriesGrid::Navigate(QKeyEvent* Event) {
+    QTableView::keyPressEvent(Event);
+}
 
 bool TSeriesGrid::EditorEvent(QLineEdit* Editor, QEvent* Event) {
     switch (Event->type()) {
@@ -317,8 +317,7 @@ bool TSeriesGrid::EditorEvent(QLineEdit* Editor, QEvent* Event) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         const int Code = KeyOf(Key);
         Owner_.StringGrid1KeyDown(Code, HeldModifiers(Key));
-        if (Editor_ != Editor)
-            return true; // the handler switched editing off
+        if (Editor_ != Editor) return true; // the handler switched editing off
         if (IsEnter(Code)) {
             Owner_.StringGrid1KeyPress(QChar(13));
             return true;
@@ -335,14 +334,12 @@ bool TSeriesGrid::EditorEvent(QLineEdit* Editor, QEvent* Event) {
             return true;
         case Qt::Key_Left:
         case Qt::Key_Home:
-            if (!AtLeftSide(*Editor))
-                return false;
+            if (!AtLeftSide(*Editor)) return false;
             Navigate(Key);
             return true;
         case Qt::Key_Right:
         case Qt::Key_End:
-            if (!AtRightSide(*Editor))
-                return false;
+            if (!AtRightSide(*Editor)) return false;
             Navigate(Key);
             return true;
         default:
@@ -375,8 +372,7 @@ void TSeriesGrid::keyPressEvent(QKeyEvent* Event) {
     const int Code = KeyOf(Event);
     Owner_.StringGrid1KeyDown(Code, HeldModifiers(Event));
     Event->accept();
-    if (IsModifierKey(Code) || Code == Qt::Key_Tab)
-        return;
+    if (IsModifierKey(Code) || Code == Qt::Key_Tab) return;
     if (IsEnter(Code)) {
         Owner_.StringGrid1KeyPress(QChar(13));
         return;
@@ -386,8 +382,11 @@ void TSeriesGrid::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     // A key that opened the editor is its first keystroke: it replaces the
-    // text the editor opened with.
-    const bool Typed = !Event->text().isEmpty() && Event->text().front().isPrint();
+    // text the editor opened with. Keys with Ctrl, Alt or Meta held type
+    // nothing (those are commands and menu letters).
+    const bool Typed =
+        !Event->text().isEmpty() && Event->text().front().isPrint() &&
+        !(HeldModifiers(Event) & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (Editor_ && (Typed || Code == Qt::Key_Backspace)) {
         QKeyEvent Copy(QEvent::KeyPress, Event->key(), Event->modifiers(), Event->text(),
                        Event->isAutoRepeat(), ushort(Event->count()));
@@ -448,11 +447,12 @@ TSpreadF::TSpreadF(TMDIMainF& Main)
     : TSeriesForm(Main, SpreadHelpContext), Series_(std::make_unique<Series>()) {
     setObjectName(QStringLiteral("SpreadF"));
     resize(WindowWidth, WindowHeight);
-    setFont(FontByName(QString::fromLatin1(GridFontName), GridFontPixels, FontWeight::Bold));
 
     Model_ = new TSeriesTableModel(*Series_, this);
     StringGrid1 = new TSeriesGrid(*this, *Model_);
-    StringGrid1->setFont(font());
+    // The grid carries the window's font; the caption keeps the frame's.
+    StringGrid1->setFont(
+        FontByName(QString::fromLatin1(GridFontName), GridFontPixels, FontWeight::Bold));
     const QColor Fixed = FixedCellColor(Series_->SeriesNumber);
     static_cast<TFixedCellHeader*>(StringGrid1->horizontalHeader())->SetFixedColor(Fixed);
     static_cast<TFixedCellHeader*>(StringGrid1->verticalHeader())->SetFixedColor(Fixed);
@@ -496,9 +496,9 @@ void TSpreadF::BuildMenus() {
         SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, SpreadHelpContext,
                                   [this] { SaveBitmap1Click(); });
     }
-    CloseData1 = AddMenuItem(File1, QStringLiteral("&Close Data"),
-                             QKeySequence(Qt::ALT | Qt::Key_F3), SpreadHelpContext,
-                             [this] { close(); });
+    CloseData1 =
+        AddMenuItem(File1, QStringLiteral("&Close Data"), QKeySequence(Qt::ALT | Qt::Key_F3),
+                    SpreadHelpContext, [this] { close(); });
     File1->addSeparator();
     PrintData1 = AddMenuItem(File1, QStringLiteral("Print &Data"), {}, SpreadHelpContext,
                              [this] { PrintData(); });
@@ -528,7 +528,9 @@ void TSpreadF::GridChanged() {
     StringGrid1->ReloadEditor();
 }
 
-void TSpreadF::UpdateCaption() { SetCaption(FromFileSystemName(Series_->Caption)); }
+void TSpreadF::UpdateCaption() {
+    SetCaption(FromFileSystemName(Series_->Caption));
+}
 
 // ---- Cell editing -----------------------------------------------------------
 
@@ -550,12 +552,10 @@ void TSpreadF::EditorTextEdited(const QString& Text) {
 
 void TSpreadF::CommitCellEdit() {
     Series& S = *Series_;
-    if (S.EditCol == 0 || S.EditRow == 0)
-        return;
+    if (S.EditCol == 0 || S.EditRow == 0) return;
     const int Col = S.EditCol, Row = S.EditRow;
     S.EditNewText = S.DataCell(Col, Row);
-    if (S.EditNewText == S.EditOldText)
-        return;
+    if (S.EditNewText == S.EditOldText) return;
     if (S.EditNewText.empty()) {
         S.SetCell(Col, Row, std::string());
         S.EditOldText.clear();
@@ -578,23 +578,20 @@ void TSpreadF::CommitCellEdit() {
 }
 
 void TSpreadF::EditingOn() {
-    if (StringGrid1->Col() == Series::ColYFit)
-        return;
+    if (StringGrid1->Col() == Series::ColYFit) return;
     StringGrid1->SetEditingOption(true);
     StringGrid1->ShowEditor();
 }
 
 void TSpreadF::EditingOff() {
     // What was typed is validated rather than left in the cell unchecked.
-    if (StringGrid1->EditorActive())
-        CommitCellEdit();
+    if (StringGrid1->EditorActive()) CommitCellEdit();
     StringGrid1->SetEditingOption(false);
     StringGrid1->HideEditor();
 }
 
 void TSpreadF::StringGrid1KeyPress(QChar Key) {
-    if (Key != QChar(13))
-        return;
+    if (Key != QChar(13)) return;
     CommitCellEdit();
     // The editor opens again on the same cell with the stored text.
     StringGrid1->HideEditor();
@@ -622,14 +619,12 @@ void TSpreadF::StringGrid1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TSpreadF::StringGrid1KeyUp(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key == Qt::Key_Delete && StringGrid1->EditorActive())
-        DeleteSelection();
+    if (Key == Qt::Key_Delete && StringGrid1->EditorActive()) DeleteSelection();
     if (StringGrid1->Col() == Series::ColYFit) {
         EditingOff();
         return;
     }
-    if (Key != Qt::Key_Tab)
-        return;
+    if (Key != Qt::Key_Tab) return;
     const int Col = StringGrid1->Col(), Row = StringGrid1->Row();
     if (Shift == Qt::ShiftModifier) {
         if (Col == Series::ColY)
@@ -645,15 +640,13 @@ void TSpreadF::StringGrid1KeyUp(int Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TSpreadF::StringGrid1SelectCell(int FromCol, int ACol) {
-    if (FromCol == Series::ColYFit)
-        EditingOff();
+    if (FromCol == Series::ColYFit) EditingOff();
     if (StringGrid1->EditorActive()) {
         CommitCellEdit();
         StringGrid1->HideEditor();
     }
     // Whatever way it is entered, the Y Fit column is never edited.
-    if (ACol == Series::ColYFit)
-        EditingOff();
+    if (ACol == Series::ColYFit) EditingOff();
 }
 
 void TSpreadF::StringGrid1DblClick() {
@@ -668,8 +661,7 @@ void TSpreadF::DeleteSelection() {
     const GridRect Sel = StringGrid1->Selection();
     const bool EditorInside = S.EditCol >= Sel.Left && S.EditCol <= Sel.Right &&
                               S.EditRow >= Sel.Top && S.EditRow <= Sel.Bottom;
-    if (!EditorInside)
-        CommitCellEdit();
+    if (!EditorInside) CommitCellEdit();
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
             S.SetCell(Col, Row, std::string());
@@ -683,17 +675,17 @@ void TSpreadF::DeleteSelection() {
 // ---- Activation and closing -------------------------------------------------
 
 void TSpreadF::FormActivate() {
-    if (UpdateMenuMarks)
-        UpdateMenuMarks();
+    if (UpdateMenuMarks) UpdateMenuMarks();
     MainF().RememberActiveChild();
 }
 
 void TSpreadF::StringGrid1ContextMenu(const QPoint& GlobalPos) {
-    if (ShowPopupMenu)
-        ShowPopupMenu(GlobalPos);
+    if (ShowPopupMenu) ShowPopupMenu(GlobalPos);
 }
 
-bool TSpreadF::FormCloseQuery() { return ConfirmDataLoss(); }
+bool TSpreadF::FormCloseQuery() {
+    return ConfirmDataLoss();
+}
 
 // ---- File menu --------------------------------------------------------------
 
@@ -707,8 +699,7 @@ void TSpreadF::SaveData() {
     Request.HelpContext = SpreadHelpContext;
     for (;;) {
         const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice)
-            return;
+        if (!Choice) return;
         const QString Name = Choice->FileName;
         Request.FileName = Name;
         const DataOverwriteCheck Check =
@@ -733,8 +724,7 @@ void TSpreadF::WriteData(const QString& Name) {
         Result.Error = Failure.what();
     }
     UpdateCaption();
-    if (!Result.Ok)
-        CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
+    if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
 }
 
 void TSpreadF::SaveGraph1Click() {
@@ -743,8 +733,7 @@ void TSpreadF::SaveGraph1Click() {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow())
-        Graph->SaveGraph();
+    if (TGraphF* Graph = GraphWindow()) Graph->SaveGraph();
 }
 
 void TSpreadF::SaveBitmap1Click() {
@@ -753,14 +742,12 @@ void TSpreadF::SaveBitmap1Click() {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow())
-        Graph->SaveBitmap();
+    if (TGraphF* Graph = GraphWindow()) Graph->SaveBitmap();
 }
 
 void TSpreadF::PrintGraph1Click() {
     MainF().ShowGraph();
-    if (TGraphF* Graph = GraphWindow())
-        Graph->PrintGraph1Click();
+    if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
 }
 
 void TSpreadF::PrintData() {
@@ -768,8 +755,7 @@ void TSpreadF::PrintData() {
     PrintDialogRequest Request;
     Request.PageNumbers = true;
     Request.HelpContext = SpreadHelpContext;
-    if (!CurrentPrompts().Print(Printer, Request))
-        return;
+    if (!CurrentPrompts().Print(Printer, Request)) return;
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
     Printer.setDocName(QStringLiteral("Tessel Graphics"));
@@ -778,9 +764,9 @@ void TSpreadF::PrintData() {
         CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
         return;
     }
-    const PageOrientation Orientation =
-        Printer.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
-                                                                     : PageOrientation::Portrait;
+    const PageOrientation Orientation = Printer.pageLayout().orientation() == QPageLayout::Landscape
+                                            ? PageOrientation::Landscape
+                                            : PageOrientation::Portrait;
     QString Failure;
     try {
         PagedDocument Document(Printer, Painter, Printer.resolution());
@@ -791,8 +777,7 @@ void TSpreadF::PrintData() {
     }
     // The job ends before a failure is reported.
     Painter.end();
-    if (!Failure.isEmpty())
-        CurrentPrompts().StandardError(Failure);
+    if (!Failure.isEmpty()) CurrentPrompts().StandardError(Failure);
 }
 
 void TSpreadF::PrintSetup1Click() {
@@ -811,34 +796,29 @@ void TSpreadF::Cut1Click() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
     StringGrid1->SetSelection(Result.Selection);
     GridChanged();
-    if (Result.Redraw)
-        MainF().RedrawGraphIfOpen();
+    if (Result.Redraw) MainF().RedrawGraphIfOpen();
 }
 
 void TSpreadF::Paste1Click() {
     // A half-typed cell is settled first, so that the paste cannot be stored
     // a second time when the editor closes.
-    if (StringGrid1->EditorActive())
-        CommitCellEdit();
+    if (StringGrid1->EditorActive()) CommitCellEdit();
     StringGrid1->HideEditor();
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
     const PasteResult Result =
         PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
                    std::string_view(Text.constData(), std::size_t(Text.size())));
-    if (Result.EditingOff)
-        StringGrid1->SetEditingOption(false);
+    if (Result.EditingOff) StringGrid1->SetEditingOption(false);
     GridChanged();
     StringGrid1->ShowEditor();
-    if (Result.Redraw)
-        MainF().RedrawGraphIfOpen();
+    if (Result.Redraw) MainF().RedrawGraphIfOpen();
 }
 
 // ---- New Data and Open ------------------------------------------------------
 
 void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
-    if (!Main.Hooks().NewSeriesWindow)
-        return;
+    if (!Main.Hooks().NewSeriesWindow) return;
     std::vector<QPointer<TSpreadF>> Windows;
     DataOpenResult Result;
     try {
@@ -864,19 +844,16 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.ScanError));
         return;
     }
-    if (Windows.empty())
-        return;
+    if (Windows.empty()) return;
     Main.SortSeriesList();
     for (const QPointer<TSpreadF>& Window : Windows) {
-        if (!Window)
-            continue;
+        if (!Window) continue;
         Window->UpdateCaption();
         Window->GridChanged();
     }
     if (!Result.Read.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Read.Message));
-        if (Result.Read.CloseLastWindow && Windows.back())
-            Windows.back()->close();
+        if (Result.Read.CloseLastWindow && Windows.back()) Windows.back()->close();
         return;
     }
     Main.RedrawGraphIfOpen();

@@ -15,7 +15,7 @@ class QMenu;
 namespace tessel {
 class Series;
 struct GridRect;
-}
+} // namespace tessel
 
 namespace tessel::ui {
 
@@ -169,8 +169,8 @@ private:
 };
 
 // Open of a data file: count its lines and columns, the limit message, one
-// series window per Y column (made by the frame's NewSeriesWindow), the read, its failure message (closing the
-// last new window with its question), the redraw.
+// series window per Y column (made by the frame's NewSeriesWindow), the read, its failure message
+// (closing the last new window with its question), the redraw.
 void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName);
 
 } // namespace tessel::ui

@@ -27,14 +27,12 @@ constexpr int AxisTitleWidth = 337;
 QString TitleText(const std::string& Title) {
     QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString Text = Decoder(QByteArrayView(Title.data(), qsizetype(Title.size())));
-    if (!Decoder.hasError())
-        return Text;
+    if (!Decoder.hasError()) return Text;
     return QString::fromLatin1(Title.data(), qsizetype(Title.size()));
 }
 
-TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Caption,
-                           int EditWidth, ButtonPlace Buttons,
-                           std::initializer_list<TitleSpec> Titles)
+TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Caption, int EditWidth,
+                           ButtonPlace Buttons, std::initializer_list<TitleSpec> Titles)
     : TChartDialog(Main, Name, Caption, TitleHelpTopic, TitleInset,
                    FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular)) {
     Button1 = HelpButton();
@@ -82,8 +80,7 @@ void TTitleDialog::OKBtnClick() {
     for (const Title& T : Titles_) {
         // A title left as it was keeps its bytes, also those that are no
         // UTF-8 and could not come back from the edit unchanged.
-        if (T.Edit->text() != T.Shown)
-            *T.Setting = T.Edit->text().toStdString();
+        if (T.Edit->text() != T.Shown) *T.Setting = T.Edit->text().toStdString();
     }
 }
 
@@ -100,13 +97,11 @@ TTitleTF::TTitleTF(TMDIMainF& Main)
 }
 
 TTitleTF::~TTitleTF() {
-    if (TitleTF == this)
-        TitleTF = nullptr;
+    if (TitleTF == this) TitleTF = nullptr;
 }
 
 TTitleTF& TTitleTF::Instance(TMDIMainF& Main) {
-    if (!TitleTF || &TitleTF->MainF() != &Main)
-        new TTitleTF(Main);
+    if (!TitleTF || &TitleTF->MainF() != &Main) new TTitleTF(Main);
     return *TitleTF;
 }
 
@@ -123,13 +118,11 @@ TTitleXF::TTitleXF(TMDIMainF& Main)
 }
 
 TTitleXF::~TTitleXF() {
-    if (TitleXF == this)
-        TitleXF = nullptr;
+    if (TitleXF == this) TitleXF = nullptr;
 }
 
 TTitleXF& TTitleXF::Instance(TMDIMainF& Main) {
-    if (!TitleXF || &TitleXF->MainF() != &Main)
-        new TTitleXF(Main);
+    if (!TitleXF || &TitleXF->MainF() != &Main) new TTitleXF(Main);
     return *TitleXF;
 }
 
@@ -144,13 +137,11 @@ TTitleYF::TTitleYF(TMDIMainF& Main)
 }
 
 TTitleYF::~TTitleYF() {
-    if (TitleYF == this)
-        TitleYF = nullptr;
+    if (TitleYF == this) TitleYF = nullptr;
 }
 
 TTitleYF& TTitleYF::Instance(TMDIMainF& Main) {
-    if (!TitleYF || &TitleYF->MainF() != &Main)
-        new TTitleYF(Main);
+    if (!TitleYF || &TitleYF->MainF() != &Main) new TTitleYF(Main);
     return *TitleYF;
 }
 

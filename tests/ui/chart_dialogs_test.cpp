@@ -105,8 +105,7 @@ TEST_F(ChartDialogsTest, TheMenusEntryRedrawsAfterOkAndCancelAlike) {
     auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
     ASSERT_NE(Graph, nullptr);
     for (const DialogCase& C : DialogCases()) {
-        if (std::string(C.Name) == "PreferF")
-            continue; // the frame's Prefer command redraws for it
+        if (std::string(C.Name) == "PreferF") continue; // the frame's Prefer command redraws for it
         TChartDialog& D = C.Make(*Main);
         for (QPushButton* Button : {D.OKBtn, D.CancelBtn}) {
             const int Redraws = Graph->Redraws;

@@ -30,7 +30,9 @@ inline void Type(QLineEdit* Box, const QString& Text) {
     }
 }
 
-inline void Click(QAbstractButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+inline void Click(QAbstractButton* Button) {
+    QTest::mouseClick(Button, Qt::LeftButton);
+}
 
 // A radio item takes clicks on its circle and caption only.
 inline void Click(QRadioButton* Item) {
@@ -41,7 +43,9 @@ inline void Click(QRadioButton* Item) {
     QTest::mouseClick(Item, Qt::LeftButton, {}, Target.center());
 }
 
-inline void ChooseItem(TRadioGroup* Group, int Index) { Click(Group->Item(Index)); }
+inline void ChooseItem(TRadioGroup* Group, int Index) {
+    Click(Group->Item(Index));
+}
 
 // The item chosen, as its caption; empty while none is.
 inline QString ChosenItem(const TRadioGroup* Group) {

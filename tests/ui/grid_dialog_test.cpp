@@ -28,13 +28,13 @@ protected:
     };
     std::vector<BoxSetting> XBoxes(TGridF& D) {
         TGraphSettings& G = GraphSettings;
-        return {{D.XMajor, &G.XMajor}, {D.XMinor, &G.XMinor}, {D.XTicks, &G.XTicks},
-                {D.XDec, &G.XDec}};
+        return {
+            {D.XMajor, &G.XMajor}, {D.XMinor, &G.XMinor}, {D.XTicks, &G.XTicks}, {D.XDec, &G.XDec}};
     }
     std::vector<BoxSetting> YBoxes(TGridF& D) {
         TGraphSettings& G = GraphSettings;
-        return {{D.YMajor, &G.YMajor},   {D.YMinor, &G.YMinor}, {D.YLTicks, &G.YLTicks},
-                {D.YLDec, &G.YLDec},     {D.YRTicks, &G.YRTicks}, {D.YRDec, &G.YRDec}};
+        return {{D.YMajor, &G.YMajor}, {D.YMinor, &G.YMinor},   {D.YLTicks, &G.YLTicks},
+                {D.YLDec, &G.YLDec},   {D.YRTicks, &G.YRTicks}, {D.YRDec, &G.YRDec}};
     }
 };
 
@@ -105,8 +105,7 @@ TEST_F(GridDialogTest, ALogarithmicAxisShowsLogAndOkLeavesItsSettings) {
             EXPECT_EQ(K.Where.Box->text() == "Log", K.Log) << Name;
             EXPECT_EQ(K.Where.Box->isEnabled(), !K.Log) << Name;
             // The open boxes take new values.
-            if (!K.Log)
-                Type(K.Where.Box, "1");
+            if (!K.Log) Type(K.Where.Box, "1");
         }
         ASSERT_TRUE(PressOK(D));
         for (const Check& K : Checks)
@@ -144,7 +143,8 @@ TEST_F(GridDialogTest, AValueOutOfItsRangeBeepsOnceAndKeepsTheOldOne) {
         QLineEdit* Box = D.*C.Box;
         Type(Box, C.Text);
         ASSERT_TRUE(PressOK(D));
-        const std::string Row = Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
+        const std::string Row =
+            Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
         EXPECT_EQ(GraphSettings, Before) << Row;
         EXPECT_EQ(Prompts_->Beeps - BeepsBefore, 1) << Row;
     }
@@ -188,8 +188,8 @@ TEST_F(GridDialogTest, AnEmptyBoxGivesOneOrNoDecimals) {
     ASSERT_TRUE(PressOK(D));
     EXPECT_EQ(Prompts_->Beeps, 0);
     const TGraphSettings& G = GraphSettings;
-    for (const std::int32_t One : {G.XMajor, G.XMinor, G.YMajor, G.YMinor, G.XTicks, G.YLTicks,
-                                   G.YRTicks})
+    for (const std::int32_t One :
+         {G.XMajor, G.XMinor, G.YMajor, G.YMinor, G.XTicks, G.YLTicks, G.YRTicks})
         EXPECT_EQ(One, 1);
     for (const std::int32_t None : {G.XDec, G.YLDec, G.YRDec})
         EXPECT_EQ(None, 0);

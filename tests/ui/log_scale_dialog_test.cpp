@@ -58,22 +58,19 @@ TEST_F(LogScaleDialogTest, OkStoresTheChosenItems) {
         int Log, Format;
         bool LogX, LogY, Exp;
     };
-    for (const Case& C :
-         std::vector<Case>{{TLogScaleF::LogItemX, TLogScaleF::FormatDecimal, true, false, false},
-                           {TLogScaleF::LogItemBoth, TLogScaleF::FormatExponential, true, true,
-                            true},
-                           {TLogScaleF::LogItemNone, TLogScaleF::FormatDecimal, false, false,
-                            false},
-                           {TLogScaleF::LogItemY, TLogScaleF::FormatExponential, false, true,
-                            true}}) {
+    for (const Case& C : std::vector<Case>{
+             {TLogScaleF::LogItemX, TLogScaleF::FormatDecimal, true, false, false},
+             {TLogScaleF::LogItemBoth, TLogScaleF::FormatExponential, true, true, true},
+             {TLogScaleF::LogItemNone, TLogScaleF::FormatDecimal, false, false, false},
+             {TLogScaleF::LogItemY, TLogScaleF::FormatExponential, false, true, true}}) {
         TLogScaleF& D = Dialog();
         Show(D);
         ChooseItem(D.LogBox, C.Log);
         ChooseItem(D.FormatBox, C.Format);
         ASSERT_TRUE(PressOK(D));
-        const std::string Row = (D.LogBox->Item(C.Log)->text() + " " +
-                                 D.FormatBox->Item(C.Format)->text())
-                                    .toStdString();
+        const std::string Row =
+            (D.LogBox->Item(C.Log)->text() + " " + D.FormatBox->Item(C.Format)->text())
+                .toStdString();
         EXPECT_EQ(GraphSettings.LogX, C.LogX) << Row;
         EXPECT_EQ(GraphSettings.LogY, C.LogY) << Row;
         EXPECT_EQ(GraphSettings.LogFormatExp, C.Exp) << Row;

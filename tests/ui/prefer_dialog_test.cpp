@@ -84,8 +84,7 @@ TEST_F(PreferDialogTest, ShowsWhatStartUpReadFromTheConfigurationFile) {
                                            {QByteArray("abc\r\n3\r\n"), "10", "1", true}}) {
         Frame_.reset();
         QFile::remove(PathOf("tessel.cfg"));
-        if (C.File)
-            WriteBytes("tessel.cfg", *C.File);
+        if (C.File) WriteBytes("tessel.cfg", *C.File);
         Prompts_->Messages.clear();
         ResetProcessSettings();
         MakeFakeFrame();
@@ -156,7 +155,8 @@ TEST_F(PreferDialogTest, RejectedInputBeepsKeepsTheValueAndWritesNothing) {
         QLineEdit* Box = D.*C.Box;
         Type(Box, C.Text);
         ASSERT_TRUE(PressOK(D));
-        const std::string Row = Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
+        const std::string Row =
+            Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
         EXPECT_EQ(Prompts_->Beeps - BeepsBefore, 1) << Row;
         EXPECT_EQ(MaxDataIndex, 10) << Row;
         EXPECT_EQ(BarWidth, 1) << Row;

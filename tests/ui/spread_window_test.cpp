@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,17 +100,14 @@ protected:
     // What a cell shows.
     static QString Shown(TSpreadF& W, int Col, int Row) {
         TSeriesTableModel& Model = W.StringGrid1->CellModel();
-        if (Row == 0)
-            return Model.headerData(Col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (Col == 0)
-            return Model.headerData(Row - 1, Qt::Vertical, Qt::DisplayRole).toString();
+        if (Row == 0) return Model.headerData(Col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (Col == 0) return Model.headerData(Row - 1, Qt::Vertical, Qt::DisplayRole).toString();
         return Model.CellIndex(Col, Row).data().toString();
     }
 
     // The widget the keyboard goes to: the editor while it is open.
     static QWidget* Keyboard(TSpreadF& W) {
-        if (QLineEdit* Editor = W.StringGrid1->Editor())
-            return Editor;
+        if (QLineEdit* Editor = W.StringGrid1->Editor()) return Editor;
         return W.StringGrid1;
     }
 
@@ -130,8 +128,7 @@ protected:
         return W.StringGrid1->visualRect(Cell).center();
     }
 
-    static void Click(TSpreadF& W, int Col, int Row,
-                      Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    static void Click(TSpreadF& W, int Col, int Row, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
         QTest::mouseClick(W.StringGrid1->viewport(), Qt::LeftButton, Mods, CellCentre(W, Col, Row));
         ProcessEvents();
     }
@@ -284,6 +281,19 @@ TEST_F(SpreadWindowTest, TypingStartsTheEditorAndEnterStoresTheFormattedNumber) 
     EXPECT_EQ(Prompts_->Beeps, 0);
 }
 
+TEST_F(SpreadWindowTest, KeysWithCtrlOrAltStartTheEditorButTypeNothing) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame);
+    Fill(W, {{"7", "8"}});
+    Click(W, 1, 1);
+    Key(W, Qt::Key_Q, Qt::AltModifier);
+    ASSERT_TRUE(W.StringGrid1->EditorActive());
+    EXPECT_EQ(W.StringGrid1->Editor()->text(), "7");
+    Key(W, Qt::Key_Return);
+    EXPECT_EQ(Shown(W, 1, 1), "7");
+    EXPECT_EQ(Prompts_->Beeps, 0);
+}
+
 TEST_F(SpreadWindowTest, LettersInAnXCellAreRefusedWithABeep) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame);
@@ -329,6 +339,10 @@ struct FitClearCase {
     std::int32_t StyleBefore;
     std::int32_t StyleAfter;
 };
+
+void PrintTo(const FitClearCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class SpreadFitClearTest : public SpreadWindowTest,
                            public ::testing::WithParamInterface<FitClearCase> {};
@@ -443,6 +457,24 @@ TEST_F(SpreadWindowTest, TheYFitColumnIsNeverEdited) {
     EXPECT_FALSE(W.StringGrid1->EditingOption());
 }
 
+TEST_F(SpreadWindowTest, KeysComeBackToTheGridWhenTheEditorClosesInAnInactiveFrame) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame);
+    DoubleClick(W, 2, 1);
+    ASSERT_TRUE(W.StringGrid1->EditorActive());
+    // Another top-level window takes the activation, as a closing dialog can
+    // leave things.
+    QWidget Elsewhere;
+    Elsewhere.show();
+    QApplication::setActiveWindow(&Elsewhere);
+    ProcessEvents();
+    ASSERT_NE(QApplication::activeWindow(), &Frame);
+    Key(W, Qt::Key_Right);
+    EXPECT_EQ(Current(W), qMakePair(3, 1));
+    EXPECT_FALSE(W.StringGrid1->EditorActive());
+    EXPECT_EQ(Frame.focusWidget(), W.StringGrid1);
+}
+
 TEST_F(SpreadWindowTest, DoubleClickSwitchesEditingOnAndOff) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame);
@@ -508,6 +540,10 @@ struct TabCase {
     bool Shift;
     int ToCol, ToRow;
 };
+
+void PrintTo(const TabCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class SpreadTabTest : public SpreadWindowTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -763,8 +799,7 @@ TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQu
     // The file vanishes between the count and the read.
     Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main) -> TSeriesForm* {
         TSpreadF* Window = NewSpreadWindow(Main);
-        if (++Made == 2)
-            QFile::remove(Path);
+        if (++Made == 2) QFile::remove(Path);
         return Window;
     };
     TMDIMainF& Frame = MakeFrame(std::move(Hooks));
@@ -828,15 +863,14 @@ TEST_F(SpreadWindowTest, SaveDataOverAnotherFileAsksAndNoShowsTheDialogAgain) {
     Prompts_->ChooseSave(Other);
     Prompts_->Answers.push_back(MessageButton::Yes);
     W.SaveData();
-    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save", "beep", "message", "save",
-                                                          "beep", "message"}));
+    EXPECT_EQ(Prompts_->Events,
+              (std::vector<std::string>{"save", "beep", "message", "save", "beep", "message"}));
     const QString Question = "The File  " + Other + "  already exists overwrite it?";
     EXPECT_EQ(Prompts_->Messages[0].Text, Question);
     EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Warning);
     EXPECT_EQ(Prompts_->Messages[0].Buttons, YesNoButtons);
     EXPECT_EQ(Prompts_->SaveRequests[1].FileName, Other);
-    EXPECT_EQ(ReadBytes("other.prn"),
-              " 1.00000000000000E+0000  2.00000000000000E+0000\r\n");
+    EXPECT_EQ(ReadBytes("other.prn"), " 1.00000000000000E+0000  2.00000000000000E+0000\r\n");
 
     // Cancelled after a No: nothing is written.
     WriteBytes("other.prn", "old\r\n");
@@ -870,8 +904,7 @@ TEST_F(SpreadWindowTest, FailedSaveKeepsTheOldFileAndShowsTheError) {
 int PdfPages(const QByteArray& Pdf) {
     int Pages = 0;
     for (const QByteArray& Line : Pdf.split('\n'))
-        if (Line == "/Type /Page")
-            ++Pages;
+        if (Line == "/Type /Page") ++Pages;
     return Pages;
 }
 
@@ -926,8 +959,7 @@ TEST_F(SpreadWindowTest, ActivationRemembersTheWindowAndSetsTheTypeMarks) {
     EXPECT_EQ(Frame.LastActiveChild(), &First);
     QMenu* Type = nullptr;
     for (QAction* Entry : Frame.menuBar()->actions())
-        if (Entry->text() == "&Type")
-            Type = Entry->menu();
+        if (Entry->text() == "&Type") Type = Entry->menu();
     ASSERT_NE(Type, nullptr);
     QAction* Bar = ActionNamed(Type, "&Bar");
     QAction* Line = ActionNamed(Type, "&Line");

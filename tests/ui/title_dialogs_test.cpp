@@ -65,8 +65,7 @@ TEST_F(TitleDialogsTest, EachShowsItsTitlesInTheirGroups) {
             EXPECT_EQ(D.TitleEdit(I)->objectName(), C.Edits.at(I)) << C.Name;
             EXPECT_EQ(D.TitleEdit(I)->parentWidget(), D.TitleGroup(I)) << C.Name;
             EXPECT_EQ(D.TitleEdit(I)->width(), C.EditWidth) << C.Name;
-            EXPECT_EQ(D.TitleEdit(I)->text().toStdString(), *C.Settings[std::size_t(I)])
-                << C.Name;
+            EXPECT_EQ(D.TitleEdit(I)->text().toStdString(), *C.Settings[std::size_t(I)]) << C.Name;
         }
         EXPECT_EQ(D.focusWidget(), D.TitleEdit(0)) << C.Name;
         EXPECT_EQ(D.TitleEdit(0)->selectedText(), "title 1") << C.Name;
@@ -131,7 +130,8 @@ TEST_F(TitleDialogsTest, BlanksAroundATitleSurviveTheGraphFile) {
 TEST_F(TitleDialogsTest, ATitleLeftAloneKeepsItsBytes) {
     // A title of an old graph file that is not UTF-8, and one longer than an
     // edit holds by default.
-    const std::string Latin1("Temp\xe9rature \xb0" "C");
+    const std::string Latin1("Temp\xe9rature \xb0"
+                             "C");
     const std::string Long(40000, 'w');
     GraphSettings.TitYL = Latin1;
     GraphSettings.TitYR = Long;
