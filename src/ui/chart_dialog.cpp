@@ -86,8 +86,8 @@ TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Cap
     // A dialog frame with a title and a close button only: nothing to
     // minimise, maximise or resize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     SetHelpContext(this, HelpTopic);
     FrameCheck_ = new QTimer(this);
     FrameCheck_->setInterval(FrameCheckInterval);

@@ -1,6 +1,7 @@
 #include "ui/program_windows.h"
 
 #include "ui/graph_window.h"
+#include "ui/prefer_dialog.h"
 #include "ui/series_menus.h"
 #include "ui/spread_window.h"
 
@@ -35,6 +36,7 @@ TWindowHooks ProgramWindowHooks() {
     };
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     Hooks.NewGraphWindow = NewGraphWindow;
+    Hooks.ShowPreferences = ShowPreferencesDialog;
     return Hooks;
 }
 

@@ -1,0 +1,81 @@
+// From key to picture: committing a cell edit (Enter in the grid's editor)
+// while 21 series of 10 000 rows are open and the graph window is 1600 x 1000.
+// The commit stores the number, clears nothing (the Y cell is empty, so no
+// fit is touched) and redraws the chart. Run: build/bin/cell_edit_bench
+#include "core/number_text.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "ui/graph_window.h"
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+#include "ui/program_windows.h"
+#include "ui/spread_window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+using namespace tessel;
+using namespace tessel::ui;
+
+constexpr int SeriesCount = 21;
+constexpr int RowCount = 10000;
+
+void BM_CommitCellEdit(benchmark::State& State) {
+    TMDIMainF Main(ProgramWindowHooks());
+    Main.resize(1800, 1200);
+    Main.show();
+    std::vector<TSpreadF*> Windows;
+    for (int N = 0; N < SeriesCount; ++N) {
+        NewSeriesMaxIndex = RowCount + 1; // the last row stays free for typing
+        TSpreadF* W = NewSpreadWindow(Main);
+        Series& S = W->SeriesRecord();
+        for (int R = 1; R <= RowCount; ++R) {
+            const Extended X = Extended(R) / 100;
+            S.SetCell(Series::ColX, R, FormatCell(X));
+            S.SetCell(Series::ColY, R, FormatCell(std::sin(X / 5 + N) * (1 + N)));
+        }
+        S.Style = StyleLineFit;
+        S.FitObj.FitType = FitQuad;
+        S.FitObj.RunFit();
+        W->GridChanged();
+        Windows.push_back(W);
+    }
+    Main.SortSeriesList();
+    Main.ShowGraph();
+    TGraphF* Graph = GraphWindow();
+    Graph->resize(1600, 1000);
+    GraphOpening = false;
+    Graph->RedrawGraph();
+    QCoreApplication::processEvents();
+
+    TSpreadF* W = Windows.front();
+    const int Row = RowCount + 1;
+    int K = 0;
+    for (auto _ : State) {
+        // The user opens the editor on the free row's X cell, types, and
+        // presses Enter.
+        W->StringGrid1GetEditText(Series::ColX, Row);
+        W->EditorTextEdited(QString::number(++K % 97 + 1));
+        W->StringGrid1KeyPress(QChar(13));
+    }
+    Main.CloseAllWindows(TextWindows::Close);
+}
+BENCHMARK(BM_CommitCellEdit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
