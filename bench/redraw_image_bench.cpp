@@ -1,5 +1,7 @@
 // The screen redraw as the graph window does it: the chart drawn by QtCanvas
-// into a 1600 x 1000 QImage. Run: build/bin/redraw_image_bench
+// into a 1600 x 1000 QImage, whose pixels the canvas writes itself; and into
+// a 640 x 480 one, where the series are drawn with one-pixel pens and the
+// outlined polygon markers go through QPainter. Run: build/bin/redraw_image_bench
 #include "device/qt_canvas.h"
 #include "redraw_chart.h"
 
@@ -14,10 +16,9 @@ namespace {
 using namespace tessel;
 using namespace tessel::bench;
 
-void BM_RedrawImage(benchmark::State& State) {
+void Redraw(benchmark::State& State, const ChartProfile& Profile, int Width, int Height) {
     Chart C;
-    const ChartProfile Profile = Screen1600();
-    QImage Image(1600, 1000, QImage::Format_RGB32);
+    QImage Image(Width, Height, QImage::Format_RGB32);
     for (auto _ : State) {
         QPainter Painter(&Image);
         {
@@ -29,7 +30,19 @@ void BM_RedrawImage(benchmark::State& State) {
     }
     State.counters["points"] = double(SeriesCount) * PointCount;
 }
+
+void BM_RedrawImage(benchmark::State& State) {
+    Redraw(State, Screen1600(), 1600, 1000);
+}
 BENCHMARK(BM_RedrawImage)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawSmallImage(benchmark::State& State) {
+    ScreenSurface Screen;
+    Screen.WindowWidth = 640;
+    Screen.WindowHeight = 480;
+    Redraw(State, ChartProfile::ForScreen(Screen), 640, 480);
+}
+BENCHMARK(BM_RedrawSmallImage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
-#include <QPolygon>
 #include <QStringDecoder>
 #include <cstdlib>
 #include <utility>
@@ -23,6 +22,10 @@ int RoundedPixelSize(int PointSize, int DotsPerInch) {
     const long long Product = static_cast<long long>(PointSize) * DotsPerInch;
     const long long Rounded = Product >= 0 ? (Product + 36) / 72 : (Product - 36) / 72;
     return Rounded < 1 ? 1 : static_cast<int>(Rounded);
+}
+
+QRgb ToRgb(TColor Color) {
+    return qRgb(RedOf(Color), GreenOf(Color), BlueOf(Color));
 }
 
 } // namespace
@@ -46,6 +49,7 @@ QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
       Raster_(Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster) {
     Painter_.setRenderHint(QPainter::Antialiasing, false);
     Painter_.setBackgroundMode(Qt::TransparentMode);
+    Direct_ = RasterWriter::For(Painter_);
     ApplyPen();
     SetBrushColor(Brush_);
     SetFont(Font_);
@@ -56,12 +60,14 @@ QtCanvas::~QtCanvas() {
 }
 
 void QtCanvas::Flush() {
+    if (Direct_) Direct_->EndLines();
     if (PendingLines_.empty()) return;
     Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
     PendingLines_.clear();
 }
 
 void QtCanvas::ApplyPen() {
+    PenRgb_ = ToRgb(Pen_.Color);
     QPen P(ToQColor(Pen_.Color));
     const int W = Pen_.Width < 1 ? 1 : Pen_.Width;
     if (W == 1 || Raster_) {
@@ -81,6 +87,10 @@ void QtCanvas::ApplyPen() {
 // A band of Width one-pixel lines across the line's minor direction, with
 // square ends standing in for the round caps of a wide pen.
 void QtCanvas::BandLine(QPoint From, QPoint To) {
+    if (Direct_) {
+        Direct_->Band(From, To, Pen_.Width, PenRgb_);
+        return;
+    }
     const int W = Pen_.Width, Low = -(W / 2);
     const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
     for (int K = Low; K < Low + W; ++K) {
@@ -95,7 +105,35 @@ void QtCanvas::BandLine(QPoint From, QPoint To) {
 // the batch, so painting the square before them gives the same pixels.
 void QtCanvas::BandEnd(QPoint At) {
     const int W = Pen_.Width, Low = -(W / 2);
-    Painter_.fillRect(QRect(At.x() + Low, At.y() + Low, W, W), ToQColor(Pen_.Color));
+    FillRect(QRect(At.x() + Low, At.y() + Low, W, W), PenRgb_);
+}
+
+void QtCanvas::FillRect(const QRect& Rect, QRgb Color) {
+    if (Direct_)
+        Direct_->Fill(Rect, Color);
+    else
+        Painter_.fillRect(Rect, QColor(Color));
+}
+
+// The even-odd fill of the corners in the brush colour, without outline.
+void QtCanvas::FillPolygon(const std::vector<QPoint>& Corners) {
+    const int N = int(Corners.size());
+    if (Direct_ && Direct_->FillPolygon(Corners.data(), N, BrushRgb_)) return;
+    const QPen Pen = Painter_.pen();
+    Painter_.setPen(Qt::NoPen);
+    Painter_.drawPolygon(Corners.data(), N, Qt::OddEvenFill);
+    Painter_.setPen(Pen);
+}
+
+// The ellipse in Rect filled with Color, without outline.
+void QtCanvas::FillEllipse(const QRect& Rect, QRgb Color) {
+    if (Direct_ && Direct_->Ellipse(Rect, std::nullopt, Color)) return;
+    const QPen Pen = Painter_.pen();
+    Painter_.setPen(Qt::NoPen);
+    Painter_.setBrush(QColor(Color));
+    Painter_.drawEllipse(Rect);
+    Painter_.setBrush(ToQColor(Brush_));
+    Painter_.setPen(Pen);
 }
 
 void QtCanvas::SetPen(const CanvasPen& Pen) {
@@ -108,6 +146,7 @@ void QtCanvas::SetPen(const CanvasPen& Pen) {
 void QtCanvas::SetBrushColor(TColor Color) {
     if (Color == Brush_ && Painter_.brush().style() == Qt::SolidPattern) return;
     Brush_ = Color;
+    BrushRgb_ = ToRgb(Color);
     Painter_.setBrush(QBrush(ToQColor(Color)));
 }
 
@@ -144,6 +183,8 @@ void QtCanvas::LineTo(int X, int Y) {
     const QPoint End(X, Y);
     if (BandedPen())
         BandLine(Position_, End);
+    else if (End != Position_ && Direct_ && Pen_.Style == PenStyle::Solid)
+        Direct_->Line(Position_, End, PenRgb_);
     else if (End != Position_)
         PendingLines_.emplace_back(Position_, End);
     Position_ = End;
@@ -157,19 +198,18 @@ void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid) {
         // Exactly the platform's pixels: the outline on the first and last
         // row and column inside (X1, Y1)..(X2 - 1, Y2 - 1), the fill within.
-        Painter_.fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Pen_.Color));
+        FillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), PenRgb_);
         if (X2 - X1 > 2 && Y2 - Y1 > 2)
-            Painter_.fillRect(QRect(X1 + 1, Y1 + 1, X2 - X1 - 2, Y2 - Y1 - 2), ToQColor(Brush_));
+            FillRect(QRect(X1 + 1, Y1 + 1, X2 - X1 - 2, Y2 - Y1 - 2), BrushRgb_);
         return;
     }
     if (BandedPen()) {
         // The one-pixel outline widened into a band centred on it.
         const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
-        Painter_.fillRect(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)),
-                          ToQColor(Pen_.Color));
+        FillRect(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)), PenRgb_);
         const QRect Inside(QPoint(X1 + High + 1, Y1 + High + 1),
                            QPoint(X2 - 1 + Low - 1, Y2 - 1 + Low - 1));
-        if (Inside.isValid()) Painter_.fillRect(Inside, ToQColor(Brush_));
+        if (Inside.isValid()) FillRect(Inside, BrushRgb_);
         return;
     }
     Painter_.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
@@ -181,46 +221,45 @@ void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
     if (!BandedPen()) {
-        Painter_.drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+        const QRect Box(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
+        const bool Solid = Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid;
+        if (!Direct_ || !Solid || !Direct_->Ellipse(Box, PenRgb_, BrushRgb_))
+            Painter_.drawEllipse(Box);
         return;
     }
     // A ring of the pen's width around the fill, both painted as fills.
     const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
-    const QPen Pen = Painter_.pen();
-    Painter_.setPen(Qt::NoPen);
-    Painter_.setBrush(ToQColor(Pen_.Color));
-    Painter_.drawEllipse(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)));
+    FillEllipse(QRect(QPoint(X1 + Low, Y1 + Low), QPoint(X2 - 1 + High, Y2 - 1 + High)), PenRgb_);
     const QRect Inside(QPoint(X1 + High + 1, Y1 + High + 1),
                        QPoint(X2 - 1 + Low - 1, Y2 - 1 + Low - 1));
-    Painter_.setBrush(ToQColor(Brush_));
-    if (Inside.isValid()) Painter_.drawEllipse(Inside);
-    Painter_.setPen(Pen);
+    if (Inside.isValid()) FillEllipse(Inside, BrushRgb_);
 }
 
 void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
     Flush();
     if (Points.size() < 2) return;
-    QPolygon Shape;
-    Shape.reserve(static_cast<qsizetype>(Points.size()));
+    Corners_.clear();
     for (const CanvasPoint& P : Points)
-        Shape << QPoint(P.X, P.Y);
+        Corners_.emplace_back(P.X, P.Y);
     if (!BandedPen()) {
-        Painter_.drawPolygon(Shape, Qt::OddEvenFill);
+        const int N = int(Corners_.size());
+        if (Direct_ && Pen_.Style == PenStyle::Solid &&
+            Direct_->FillPolygon(Corners_.data(), N, BrushRgb_))
+            Direct_->Outline(Corners_.data(), N, PenRgb_);
+        else
+            Painter_.drawPolygon(Corners_.data(), N, Qt::OddEvenFill);
         return;
     }
-    const QPen Pen = Painter_.pen();
-    Painter_.setPen(Qt::NoPen);
-    Painter_.drawPolygon(Shape, Qt::OddEvenFill);
-    Painter_.setPen(Pen);
-    for (qsizetype I = 0; I < Shape.size(); ++I)
-        BandLine(Shape[I], Shape[(I + 1) % Shape.size()]);
+    FillPolygon(Corners_);
+    for (std::size_t I = 0; I < Corners_.size(); ++I)
+        BandLine(Corners_[I], Corners_[(I + 1) % Corners_.size()]);
 }
 
 void QtCanvas::FillClip() {
     Flush();
     const QRect Area = Painter_.hasClipping() ? Painter_.clipBoundingRect().toAlignedRect()
                                               : QRect(0, 0, Width_, Height_);
-    Painter_.fillRect(Area, ToQColor(Brush_));
+    FillRect(Area, BrushRgb_);
 }
 
 void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) {
@@ -238,7 +277,7 @@ void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align
     else if (Align == TextAlign::Right)
         Left = X - W;
     const int Top = Y + (0 - H) / 2;
-    Painter_.fillRect(QRect(Left, Top, W, H), ToQColor(Brush_));
+    FillRect(QRect(Left, Top, W, H), BrushRgb_);
     const QPen Saved = Painter_.pen();
     Painter_.setPen(ToQColor(Font_.Color));
     Painter_.drawText(QPoint(Left, Top + Metrics.ascent()), S);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "device/raster_writer.h"
 #include "render/canvas.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QLine>
 #include <QPoint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -17,6 +19,11 @@ namespace tessel {
 // drawing primitives the chart was laid out for: no antialiasing, lines that
 // leave out their end pixel, rectangles without their right and bottom edge,
 // even-odd polygons, fonts sized by points at the surface's resolution.
+// On a 32-bit image (RasterWriter) the solid lines, the bands of wide pens,
+// rectangles, polygon fills and ellipses are written into its pixels
+// directly, the same pixels the painter gives; dotted lines and text stay
+// with the painter. The
+// painter's clip and transform when the canvas is made hold for its life.
 class QtCanvas final : public Canvas {
 public:
     // The surface is the painter's whole device.
@@ -58,11 +65,17 @@ private:
     bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
     void BandLine(QPoint From, QPoint To);
     void BandEnd(QPoint At);
+    void FillRect(const QRect& Rect, QRgb Color);
+    void FillPolygon(const std::vector<QPoint>& Corners);
+    void FillEllipse(const QRect& Rect, QRgb Color);
     // One-pixel segments are collected and drawn together: the chart draws
     // hundreds of thousands of them, and one drawLines call per batch costs
     // a fraction of one drawLine call each. Every other drawing call, a pen
     // change and Flush draw the batch first, so the painting order stays.
+    // With direct pixels only dotted lines wait here.
     std::vector<QLine> PendingLines_;
+    std::optional<RasterWriter> Direct_;
+    std::vector<QPoint> Corners_;
 
     QPainter& Painter_;
     int Width_;
@@ -70,7 +83,9 @@ private:
     int Dpi_;
     bool Raster_;
     CanvasPen Pen_;
+    QRgb PenRgb_ = 0;
     TColor Brush_ = 0;
+    QRgb BrushRgb_ = qRgb(0, 0, 0);
     CanvasFont Font_;
     QFont QFont_;
     QPoint Position_;

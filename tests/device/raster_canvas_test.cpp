@@ -1,0 +1,184 @@
+#include "core/graph_settings.h"
+#include "core/number_text.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "device/qt_canvas.h"
+#include "render/redraw_graph.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessel {
+namespace {
+
+// The same drawing through QtCanvas twice: once under a clip of one
+// rectangle (or none), where the canvas writes the pixels itself, and once
+// under the same clip less its bottom right pixel, which as a clip of more
+// than one rectangle keeps the canvas on QPainter. Every pixel in the clip
+// but that one must agree, and none outside it may change. (QPainter lets
+// an ellipse that fits in the clip reach a pixel past it.)
+class RasterCanvasTest : public ::testing::Test {
+protected:
+    void DrawBoth(int Width, int Height, std::optional<QRect> Clip,
+                  const std::function<void(Canvas&)>& Draw) {
+        Direct = QImage(Width, Height, Format);
+        Direct.fill(QColor(90, 60, 30));
+        Reference = Direct.copy();
+        Background = Direct.copy();
+        Area = Clip ? *Clip & Direct.rect() : Direct.rect();
+        Left = Area.bottomRight();
+        {
+            QPainter Painter(&Direct);
+            if (Clip) Painter.setClipRect(*Clip);
+            QtCanvas Surface(Painter, 96);
+            Draw(Surface);
+        }
+        {
+            QPainter Painter(&Reference);
+            Painter.setClipRegion(QRegion(Area) - QRegion(QRect(Left, QSize(1, 1))));
+            QtCanvas Surface(Painter, 96);
+            Draw(Surface);
+        }
+    }
+
+    // The first pixel in which the two pictures differ, as text; empty when none.
+    std::string FirstDifference() const {
+        for (int Y = 0; Y < Direct.height(); ++Y)
+            for (int X = 0; X < Direct.width(); ++X)
+                if (QPoint(X, Y) != Left &&
+                    Direct.pixel(X, Y) !=
+                        (Area.contains(X, Y) ? Reference : Background).pixel(X, Y))
+                    return "pixel " + std::to_string(X) + "," + std::to_string(Y) + ": " +
+                           QColor(Direct.pixel(X, Y)).name().toStdString() + " instead of " +
+                           QColor(Reference.pixel(X, Y)).name().toStdString();
+        return {};
+    }
+
+    QImage::Format Format = QImage::Format_RGB32;
+    QImage Direct, Reference, Background;
+    QRect Area;  // the clip
+    QPoint Left; // out of the reference's clip
+};
+
+struct ChartOf {
+    std::vector<std::unique_ptr<Series>> Owned;
+    std::vector<Series*> List;
+
+    // Series 1..21, so every marker kind, in every style of line, bar and fit.
+    ChartOf() {
+        ResetProcessSettings();
+        ResetSeriesNumbers();
+        TGraphSettings& G = GraphSettings;
+        G.MultiScaleX = G.MultiScaleYL = false;
+        G.MinX = 0;
+        G.MaxX = 10;
+        G.MinYL = -2;
+        G.MaxYL = 2;
+        G.TitTop1 = "Pixels";
+        G.TitX1 = "X";
+        const int Styles[] = {StyleLine,    StyleBar,     StyleFit,   StyleNone,
+                              StyleLineBar, StyleLineFit, StyleBarFit};
+        for (int N = 0; N < 21; ++N) {
+            NewSeriesMaxIndex = 40;
+            auto S = std::make_unique<Series>();
+            for (int R = 0; R < 37; ++R) {
+                const Extended X = Extended(R) * 10 / 36;
+                const Extended Y = std::sin(X + N) * (1 + Extended(N) / 21);
+                S->SetCell(Series::ColX, R + 1, FormatCell(X));
+                S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+            }
+            S->LeftAxis = N % 3 != 2;
+            S->Style = Styles[N % 7];
+            S->ShowPoints = true;
+            S->Title = "Series " + std::to_string(N + 1);
+            S->FitObj.FitType = FitQuad;
+            S->FitObj.RunFit();
+            List.push_back(S.get());
+            Owned.push_back(std::move(S));
+        }
+    }
+};
+
+TEST_F(RasterCanvasTest, TheChartHasThePaintersPixelsWithThinAndWidePens) {
+    ChartOf Chart;
+    // Below 701 pixels across the series are drawn with one-pixel pens, above with two.
+    for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
+        ScreenSurface Screen;
+        Screen.WindowWidth = Size.width();
+        Screen.WindowHeight = Size.height();
+        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        DrawBoth(Size.width(), Size.height(), std::nullopt,
+                 [&](Canvas& C) { RedrawGraph(C, Chart.List, Profile); });
+        EXPECT_EQ(FirstDifference(), "") << Size.width() << " x " << Size.height();
+    }
+}
+
+TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
+    std::mt19937 Random(7);
+    const auto Uniform = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
+    for (int Trial = 0; Trial < 40; ++Trial) {
+        std::vector<std::function<void(Canvas&)>> Steps;
+        for (int I = 0; I < 60; ++I) {
+            const int X1 = Uniform(-30, 230), Y1 = Uniform(-30, 170), X2 = X1 + Uniform(-40, 40),
+                      Y2 = Y1 + Uniform(-40, 40);
+            const CanvasPen Pen{Colour(), Uniform(1, 3),
+                                Uniform(0, 3) == 0 ? PenStyle::Dotted : PenStyle::Solid};
+            const TColor Brush = Colour();
+            const int Kind = Uniform(0, 5);
+            Steps.push_back([=](Canvas& C) {
+                C.SetPen(Pen);
+                C.SetBrushColor(Brush);
+                switch (Kind) {
+                case 0:
+                    C.MoveTo(X1, Y1);
+                    C.LineTo(X2, Y2);
+                    C.LineTo(X2 + 7, Y1);
+                    break;
+                case 1:
+                    C.Rectangle(X1, Y1, X2, Y2);
+                    break;
+                case 2:
+                    C.Ellipse(X1, Y1, X2, Y2);
+                    break;
+                case 3:
+                    C.Polygon({{X1, Y1}, {X2, Y1}, {X1, Y2}, {X2, Y2}});
+                    break;
+                case 4:
+                    C.Polygon({{X1, Y2}, {X2, Y2}, {(X1 + X2) / 2, Y1}});
+                    break;
+                default:
+                    C.SetFont({"Arial", 9, false, false, RGB(250, 250, 250)});
+                    C.DrawTextAt(X1, Y1, "Ty 1.5", TextAlign::Center);
+                    break;
+                }
+            });
+        }
+        const std::optional<QRect> Clip =
+            Trial % 2 ? std::optional<QRect>(QRect(Uniform(0, 60), Uniform(0, 40), Uniform(20, 160),
+                                                   Uniform(20, 120)))
+                      : std::nullopt;
+        // Every 32-bit format the canvas writes itself.
+        Format = Trial % 3 == 0   ? QImage::Format_RGB32
+                 : Trial % 3 == 1 ? QImage::Format_ARGB32
+                                  : QImage::Format_ARGB32_Premultiplied;
+        DrawBoth(200, 140, Clip, [&](Canvas& C) {
+            for (const auto& Step : Steps)
+                Step(C);
+        });
+        ASSERT_EQ(FirstDifference(), "") << "trial " << Trial;
+    }
+}
+
+} // namespace
+} // namespace tessel
