@@ -22,8 +22,8 @@ namespace tessel {
 // On a 32-bit image (RasterWriter) the solid lines, the bands of wide pens,
 // rectangles, polygon fills and ellipses are written into its pixels
 // directly, the same pixels the painter gives; dotted lines and text stay
-// with the painter. The
-// painter's clip and transform when the canvas is made hold for its life.
+// with the painter. The painter's clip and transform when the canvas is
+// made hold for its life.
 class QtCanvas final : public Canvas {
 public:
     // The surface is the painter's whole device.

@@ -583,9 +583,9 @@ bool RasterWriter::FillPolygon(const QPoint* Points, int Count, QRgb Color) {
         List.Add(Points[I] * 64, Points[I + 1 < Count ? I + 1 : 0] * 64);
 
     // The crossings of every row, gathered edge by edge into one array in
-    // the order of the rows: Ends[R] counts the edges that begin and end by
-    // row Top + R, then becomes where the row's crossings start, and after
-    // the gathering where they end.
+    // the order of the rows. Ends[R] first holds how many more edges cross
+    // row Top + R than the row before, then, summed up, where the row's
+    // crossings start, and once they are gathered where they end.
     const int Rows = Bottom - Top + 1;
     int NearEnds[FewRows + 1];
     std::vector<int> FarEnds(Rows > FewRows ? Rows + 1 : 0);
@@ -595,14 +595,16 @@ bool RasterWriter::FillPolygon(const QPoint* Points, int Count, QRgb Color) {
         ++Ends[Edges[I].Top - Top];
         --Ends[Edges[I].Bottom - Top + 1];
     }
-    int Covering = 0, Total = 0;
+    long long Covering = 0, Total = 0;
     for (int R = 0; R < Rows; ++R) {
         Covering += Ends[R];
-        Ends[R] = Total;
+        Ends[R] = int(Total);
         Total += Covering;
     }
+    // Beyond all reason: a shape of millions of corners.
+    if (Total > (1 << 26)) return false;
     int NearCrossings[FewCrossings];
-    std::vector<int> FarCrossings(Total > FewCrossings ? Total : 0);
+    std::vector<int> FarCrossings(Total > FewCrossings ? std::size_t(Total) : 0);
     int* const Crossings = Total > FewCrossings ? FarCrossings.data() : NearCrossings;
     for (int I = 0; I < List.Size(); ++I) {
         const Edge& E = Edges[I];

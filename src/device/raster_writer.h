@@ -49,7 +49,7 @@ public:
     void Fill(const QRect& Rect, QRgb Color);
     // QPainter::drawPolygon(Points, Count, Qt::OddEvenFill) without a pen.
     // False, drawing nothing, when a corner lies so far out that the engine
-    // would cut the polygon first.
+    // would cut the polygon first, or for millions of corners.
     bool FillPolygon(const QPoint* Points, int Count, QRgb Color);
     // QPainter::drawEllipse(Rect), filled with Inside and, when Outline is
     // given, outlined with a one-pixel solid pen of that colour. The outline

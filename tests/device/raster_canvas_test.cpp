@@ -3,6 +3,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
+#include "device/raster_writer.h"
 #include "render/redraw_graph.h"
 
 #include <QImage>
@@ -38,12 +39,14 @@ protected:
         {
             QPainter Painter(&Direct);
             if (Clip) Painter.setClipRect(*Clip);
+            EXPECT_TRUE(RasterWriter::For(Painter).has_value());
             QtCanvas Surface(Painter, 96);
             Draw(Surface);
         }
         {
             QPainter Painter(&Reference);
             Painter.setClipRegion(QRegion(Area) - QRegion(QRect(Left, QSize(1, 1))));
+            EXPECT_FALSE(RasterWriter::For(Painter).has_value());
             QtCanvas Surface(Painter, 96);
             Draw(Surface);
         }
