@@ -40,13 +40,13 @@ TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Cap
     connect(Button1, &QPushButton::clicked, this, &TTitleDialog::Button1Click);
 
     auto* Groups = new QVBoxLayout;
-    for (const TitleSpec& Spec : Titles) {
+    for (const TitleSpec& Entry : Titles) {
         Title T;
-        T.Group = new QGroupBox(QString::fromLatin1(Spec.GroupCaption), this);
-        T.Edit = NewEdit(Spec.EditName, EditWidth, T.Group);
+        T.Group = new QGroupBox(QString::fromLatin1(Entry.GroupCaption), this);
+        T.Edit = NewEdit(Entry.EditName, EditWidth, T.Group);
         // Titles have no length limit; a shorter one would cut long titles.
         T.Edit->setMaxLength(std::numeric_limits<int>::max());
-        T.Setting = Spec.Setting;
+        T.Setting = Entry.Setting;
         auto* Inside = new QVBoxLayout(T.Group);
         Inside->addWidget(T.Edit);
         Groups->addWidget(T.Group);
