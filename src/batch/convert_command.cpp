@@ -2,6 +2,7 @@
 
 #include "batch_chart.h"
 #include "core/data_file.h"
+#include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -17,18 +18,6 @@ namespace tessel::batch {
 namespace {
 
 constexpr const char* ConvertUsage = "usage: tessel-batch convert IN.prn|IN.gra OUT.gra\n";
-
-// The extension as Open compares it: from the last "." after the last "/",
-// at most four characters, in upper case; so "a.prnx" counts as ".PRN".
-std::string OpenExtension(const std::string& FileName) {
-    const std::size_t Slash = FileName.rfind('/');
-    const std::size_t Dot = FileName.rfind('.');
-    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return {};
-    std::string Ext = FileName.substr(Dot, 4);
-    for (char& C : Ext)
-        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
-    return Ext;
-}
 
 bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
     const DataOpenResult Open = OpenDataFile(

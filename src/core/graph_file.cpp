@@ -1,6 +1,7 @@
 #include "graph_file.h"
 
 #include "data_file.h"
+#include "file_names.h"
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -94,10 +95,7 @@ void PutSettings(std::string& Out) {
 }
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
-        const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 'a' + 'A') : C; };
-        return Upper(X) == Upper(Y);
-    });
+    return UpperAscii(std::string(A)) == UpperAscii(std::string(B));
 }
 
 // The values of a graph file, one per line. Every read returns false when the
@@ -296,11 +294,7 @@ std::string IncompatibleMessage() {
 
 std::string GraphCaption() {
     if (GraphFileName == NoNameGraph) return "Graph";
-    const std::size_t Slash = GraphFileName.rfind('/');
-    std::string Name = Slash == std::string::npos ? GraphFileName : GraphFileName.substr(Slash + 1);
-    for (char& C : Name)
-        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
-    return "Graph   -   " + Name;
+    return "Graph   -   " + CaptionFileName(GraphFileName);
 }
 
 std::string GraphFileText(std::span<Series* const> List) {

@@ -1,5 +1,6 @@
 #include "series.h"
 
+#include "file_names.h"
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -59,12 +60,7 @@ Series::Series() {
 }
 
 void Series::SetFileCaption(const std::string& Path) {
-    // The file name without its folder, in upper case.
-    const std::size_t Slash = Path.rfind('/');
-    std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-    for (char& C : Name)
-        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
-    Caption = "Series Number: " + std::to_string(SeriesNumber) + "   -   " + Name;
+    Caption = "Series Number: " + std::to_string(SeriesNumber) + "   -   " + CaptionFileName(Path);
 }
 
 Series::~Series() {

@@ -1,0 +1,23 @@
+#include "file_names.h"
+
+namespace tessel {
+
+std::string UpperAscii(std::string Name) {
+    for (char& C : Name)
+        if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+    return Name;
+}
+
+std::string CaptionFileName(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    return UpperAscii(Slash == std::string::npos ? Path : Path.substr(Slash + 1));
+}
+
+std::string OpenExtension(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    const std::size_t Dot = Path.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return {};
+    return UpperAscii(Path.substr(Dot, 4));
+}
+
+} // namespace tessel
