@@ -1,5 +1,9 @@
 #include "ui/file_names.h"
 
+#include "core/config_file.h"
+
+#include <QCoreApplication>
+
 namespace tessel::ui {
 
 QString OpenExtensionKey(const QString& Name) {
@@ -12,6 +16,10 @@ QString OpenExtensionKey(const QString& Name) {
     for (QChar& C : Key)
         if (C >= QLatin1Char('a') && C <= QLatin1Char('z')) C = QChar(C.unicode() - 'a' + 'A');
     return Key;
+}
+
+std::string ProgramConfigPath() {
+    return ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
 }
 
 } // namespace tessel::ui

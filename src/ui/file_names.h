@@ -20,4 +20,8 @@ inline QString FromFileSystemName(const std::string& Name) {
 // when that element has no ".". So "run.prnx" counts as ".PRN".
 QString OpenExtensionKey(const QString& Name);
 
+// The configuration file of this program (TESSEL_CONFIG, when set, names
+// another).
+std::string ProgramConfigPath();
+
 } // namespace tessel::ui

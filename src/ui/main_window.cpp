@@ -90,9 +90,7 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     resize(596, 399 + MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
-    const std::string ConfigPath =
-        ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
-    const ConfigLoadResult Config = LoadConfig(ConfigPath);
+    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath());
     if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
 }
 

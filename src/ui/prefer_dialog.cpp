@@ -24,10 +24,6 @@ constexpr int PreferInset = 30;
 constexpr int BoxWidth = 64;
 } // namespace
 
-std::string ProgramConfigPath() {
-    return ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
-}
-
 void ShowPreferencesDialog(TMDIMainF& Main) {
     TPreferF::Instance(Main).Execute();
 }

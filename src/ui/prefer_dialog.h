@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/chart_dialog.h"
+#include "ui/file_names.h"
 
 #include <string>
 
@@ -39,10 +40,6 @@ private:
 
 // The Preferences dialog made at start-up; none before.
 extern TPreferF* PreferF;
-
-// The configuration file of this program (TESSEL_CONFIG, when set, names
-// another).
-std::string ProgramConfigPath();
 
 // The frame's Prefer command: the Preferences dialog shown modally. The
 // frame redraws the graph afterwards.
