@@ -334,12 +334,12 @@ void TGraphF::SaveGraph() {
 void TGraphF::WriteGraph(const QString& FileName) {
     const std::vector<Series*> List = MainF().SeriesRecords();
     const GraphWriteResult Result = WriteGraphFile(List, ToFileSystemName(FileName));
-    // The caption follows the new name even when the file could not be made.
-    SetCaption(FromFileSystemName(GraphCaption()));
+    // A file that could not be made leaves the window under its old name.
     if (!Result.Ok) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
         return;
     }
+    SetCaption(FromFileSystemName(GraphCaption()));
     RedrawGraph();
 }
 
