@@ -374,7 +374,10 @@ void TGraphF::SaveBitmap() {
 void TGraphF::WriteBitmapFile(const QString& FileName) {
     const DeviceWriteResult Result =
         WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, ToFileSystemName(FileName));
-    if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Message));
+    // The fixed message, then the system's reason: a full disk is told apart
+    // from a folder that takes no files.
+    if (!Result.Ok)
+        CurrentPrompts().StandardError(FromFileSystemName(Result.Message + "\n" + Result.Reason));
 }
 
 // ---- Printing ---------------------------------------------------------------
