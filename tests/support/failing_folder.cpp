@@ -208,6 +208,7 @@ bool FailingFolder::Break(std::size_t NewBytes) {
             How_ = "tmpfs filled up";
         } else {
             SetSaveFaultAfterBytesForTesting(0);
+            UsesHook_ = true;
             How_ = "save fault hook after 0 bytes (no tmpfs: " + MountError_ + ")";
         }
         break;
@@ -221,6 +222,7 @@ bool FailingFolder::Break(std::size_t NewBytes) {
             How_ = "tmpfs filled up but for one page";
         } else {
             SetSaveFaultAfterBytesForTesting((long long)Page);
+            UsesHook_ = true;
             How_ = "save fault hook after one page (no tmpfs: " + MountError_ + ")";
         }
         break;
@@ -231,6 +233,7 @@ bool FailingFolder::Break(std::size_t NewBytes) {
                                   : Fault_ == SaveFault::CutHalfway   ? NewBytes / 2
                                                                       : NewBytes - 1;
         SetSaveFaultAfterBytesForTesting((long long)After);
+        UsesHook_ = true;
         How_ = "save fault hook after " + std::to_string(After) + " of " +
                std::to_string(NewBytes) + " bytes";
         break;
@@ -295,6 +298,7 @@ void FailingFolder::ExpectReported(std::string_view Shown, const std::string& Pa
 
 void FailingFolder::Repair() {
     SetSaveFaultAfterBytesForTesting(-1);
+    UsesHook_ = false;
     Unprotect();
     std::error_code Ec;
     fs::remove(Folder_ / FillerName, Ec);

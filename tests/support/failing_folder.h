@@ -64,6 +64,9 @@ public:
     const std::string& WhyNot() const { return WhyNot_; }
     // How the fault was made, for the test's trace.
     const std::string& How() const { return How_; }
+    // The fault lives in this process (the save fault hook), not in the
+    // file system: a program started from the test does not see it.
+    bool UsesFaultHook() const { return UsesHook_; }
 
     // The system's message for the fault ("No space left on device", ...).
     std::string Reason() const;
@@ -97,6 +100,7 @@ private:
     std::set<std::string> EntriesAtBreak_;
     std::string WhyNot_;
     std::string How_;
+    bool UsesHook_ = false;
 };
 
 } // namespace tessel::test
