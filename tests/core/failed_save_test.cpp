@@ -162,14 +162,20 @@ TEST_P(FailedSaveTest, KeepsTheOldFileReportsTheReasonAndClaimsNothing) {
     EXPECT_TRUE(FailingFolder::Read(Path) == New) << "the file saved afterwards is not whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, FailedSaveTest,
-    ::testing::Combine(::testing::Values(DataFile, GraphFile, Config, ConfigIfChanged),
-                       ::testing::ValuesIn(test::EverySaveFault())),
-    [](const ::testing::TestParamInfo<Param>& Info) {
-        return std::string(std::get<0>(Info.param).Name) + "_" +
-               test::SaveFaultName(std::get<1>(Info.param));
-    });
+std::string CaseName(const ::testing::TestParamInfo<Param>& Info) {
+    return std::string(std::get<0>(Info.param).Name) + "_" +
+           test::SaveFaultName(std::get<1>(Info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FailedSaveTest,
+                         ::testing::Combine(::testing::Values(DataFile, GraphFile),
+                                            ::testing::ValuesIn(test::EverySaveFault())),
+                         CaseName);
+// The configuration file is two short lines.
+INSTANTIATE_TEST_SUITE_P(ConfigWriters, FailedSaveTest,
+                         ::testing::Combine(::testing::Values(Config, ConfigIfChanged),
+                                            ::testing::ValuesIn(test::SaveFaultsOfASmallFile())),
+                         CaseName);
 
 } // namespace
 } // namespace tessel

@@ -65,6 +65,15 @@ const std::vector<SaveFault>& EverySaveFault() {
     return All;
 }
 
+const std::vector<SaveFault>& SaveFaultsOfASmallFile() {
+    static const std::vector<SaveFault> Small = [] {
+        std::vector<SaveFault> All = EverySaveFault();
+        std::erase(All, SaveFault::DiskFullAfterAPage);
+        return All;
+    }();
+    return Small;
+}
+
 const char* SaveFaultName(SaveFault Fault) {
     switch (Fault) {
     case SaveFault::DiskFull: return "DiskFull";

@@ -23,6 +23,9 @@ enum class SaveFault {
 };
 
 const std::vector<SaveFault>& EverySaveFault();
+// The faults that apply to a file of a page or less: all but a disk with
+// one page of room, which such a file fits in.
+const std::vector<SaveFault>& SaveFaultsOfASmallFile();
 const char* SaveFaultName(SaveFault Fault);
 // GoogleTest prints a fault by its name.
 void PrintTo(SaveFault Fault, std::ostream* Out);

@@ -452,16 +452,24 @@ TEST_P(FailedWindowSaveTest, ShowsTheReasonKeepsTheOldFileAndTheWindowsName) {
     EXPECT_TRUE(Read(Path) == New) << "the file saved afterwards is not whole";
 }
 
+std::string CaseName(const ::testing::TestParamInfo<Param>& Info) {
+    return std::string(std::get<0>(Info.param).Name) + "_" +
+           tessel::test::SaveFaultName(std::get<1>(Info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, FailedWindowSaveTest,
     ::testing::Combine(::testing::Values(SpreadSave, SpreadSaveAsNew, SpreadSaveAsOver, GraphSave,
                                          GraphSaveAsNew, GraphSaveAsOver, BitmapNew, BitmapOver,
-                                         TextSave, TextSaveAsNew, TextSaveAsOver, Preferences),
+                                         TextSave, TextSaveAsNew, TextSaveAsOver),
                        ::testing::ValuesIn(tessel::test::EverySaveFault())),
-    [](const ::testing::TestParamInfo<Param>& Info) {
-        return std::string(std::get<0>(Info.param).Name) + "_" +
-               tessel::test::SaveFaultName(std::get<1>(Info.param));
-    });
+    CaseName);
+// The configuration file is two short lines.
+INSTANTIATE_TEST_SUITE_P(Dialogs, FailedWindowSaveTest,
+                         ::testing::Combine(::testing::Values(Preferences),
+                                            ::testing::ValuesIn(
+                                                tessel::test::SaveFaultsOfASmallFile())),
+                         CaseName);
 
 } // namespace
 } // namespace tessel::ui::test
