@@ -63,9 +63,9 @@ class FailedBatchWriteTest : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Dir = fs::temp_directory_path() /
-              ("tessel-batch-fault-" + std::to_string(::getpid()) + "-" +
-               std::to_string(std::hash<std::string>{}(Info->name())));
+        Dir =
+            fs::temp_directory_path() / ("tessel-batch-fault-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(std::hash<std::string>{}(Info->name())));
         fs::remove_all(Dir);
         fs::create_directories(Dir);
         WriteInputs();
@@ -131,11 +131,11 @@ protected:
 
 const BatchWriter Convert{"Convert", "convert", ConvertCommand, "points.prn", "chart.gra", {}};
 const BatchWriter RenderBmp{"RenderBmp", "render", RenderCommand, "chart.gra", "chart.bmp", {}};
-const BatchWriter RenderPng{
-    "RenderPng", "render", RenderCommand, "chart.gra", "chart.png", {"--size", "800x600"}};
+const BatchWriter RenderPng{"RenderPng", "render",    RenderCommand,
+                            "chart.gra", "chart.png", {"--size", "800x600"}};
 const BatchWriter Print{"Print", "print", PrintCommand, "chart.gra", "chart.pdf", {}};
-const BatchWriter PrintData{"PrintData", "print-data", PrintDataCommand, "chart.gra", "data.pdf",
-                            {}};
+const BatchWriter PrintData{"PrintData", "print-data", PrintDataCommand,
+                            "chart.gra", "data.pdf",   {}};
 
 TEST_P(FailedBatchWriteTest, ExitsNonZeroSaysWhyAndKeepsTheOldOutput) {
     const auto& [W, Fault] = GetParam();
@@ -164,14 +164,14 @@ TEST_P(FailedBatchWriteTest, ExitsNonZeroSaysWhyAndKeepsTheOldOutput) {
         << "the file written afterwards is not whole";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, FailedBatchWriteTest,
-    ::testing::Combine(::testing::Values(Convert, RenderBmp, RenderPng, Print, PrintData),
-                       ::testing::ValuesIn(test::EverySaveFault())),
-    [](const ::testing::TestParamInfo<Param>& Info) {
-        return std::string(std::get<0>(Info.param).Name) + "_" +
-               test::SaveFaultName(std::get<1>(Info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, FailedBatchWriteTest,
+                         ::testing::Combine(::testing::Values(Convert, RenderBmp, RenderPng, Print,
+                                                              PrintData),
+                                            ::testing::ValuesIn(test::EverySaveFault())),
+                         [](const ::testing::TestParamInfo<Param>& Info) {
+                             return std::string(std::get<0>(Info.param).Name) + "_" +
+                                    test::SaveFaultName(std::get<1>(Info.param));
+                         });
 
 } // namespace
 } // namespace tessel::batch

@@ -204,8 +204,7 @@ TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndTheNewValues) {
     EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Saved);
     EXPECT_EQ(Read(), "42\r\n3\r\n");
     Write("left alone\r\n");
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error),
-              ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
     EXPECT_EQ(Read(), "left alone\r\n");
 }
 
@@ -217,8 +216,7 @@ TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
     SetSaveFaultAfterBytesForTesting(-1);
     // Values read from a graph file since then are not the user's to keep.
     MaxDataIndex = 43;
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error),
-              ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
     MaxDataIndex = 42;
     const std::string Other = (Dir / "other.cfg").string();
     EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Other, Error),
@@ -226,8 +224,7 @@ TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
     EXPECT_FALSE(fs::exists(Path));
     ResetProcessSettings();
     MaxDataIndex = 42;
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error),
-              ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
     EXPECT_FALSE(fs::exists(Path));
 }
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <ostream>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <ostream>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -76,13 +76,20 @@ const std::vector<SaveFault>& SaveFaultsOfASmallFile() {
 
 const char* SaveFaultName(SaveFault Fault) {
     switch (Fault) {
-    case SaveFault::DiskFull: return "DiskFull";
-    case SaveFault::DiskFullAfterAPage: return "DiskFullAfterAPage";
-    case SaveFault::CutAtFirstByte: return "CutAtFirstByte";
-    case SaveFault::CutHalfway: return "CutHalfway";
-    case SaveFault::CutOneShort: return "CutOneShort";
-    case SaveFault::ReadOnlyFolder: return "ReadOnlyFolder";
-    case SaveFault::FolderVanished: return "FolderVanished";
+    case SaveFault::DiskFull:
+        return "DiskFull";
+    case SaveFault::DiskFullAfterAPage:
+        return "DiskFullAfterAPage";
+    case SaveFault::CutAtFirstByte:
+        return "CutAtFirstByte";
+    case SaveFault::CutHalfway:
+        return "CutHalfway";
+    case SaveFault::CutOneShort:
+        return "CutOneShort";
+    case SaveFault::ReadOnlyFolder:
+        return "ReadOnlyFolder";
+    case SaveFault::FolderVanished:
+        return "FolderVanished";
     }
     return "?";
 }
@@ -194,7 +201,8 @@ bool FailingFolder::Protect() {
 void FailingFolder::Unprotect() {
     int Code = 0;
     switch (Protection_) {
-    case Protection::None: break;
+    case Protection::None:
+        break;
     case Protection::ReadOnlyMount:
         EXPECT_EQ(::mount(nullptr, Folder_.c_str(), nullptr, MS_REMOUNT, nullptr), 0)
             << std::strerror(errno);
@@ -202,7 +210,9 @@ void FailingFolder::Unprotect() {
     case Protection::Immutable:
         EXPECT_TRUE(ChangeImmutable(Folder_, false, Code)) << std::strerror(Code);
         break;
-    case Protection::Mode: ::chmod(Folder_.c_str(), 0700); break;
+    case Protection::Mode:
+        ::chmod(Folder_.c_str(), 0700);
+        break;
     }
     Protection_ = Protection::None;
 }
@@ -264,9 +274,12 @@ bool FailingFolder::Break(std::size_t NewBytes) {
 
 std::string FailingFolder::Reason() const {
     switch (Fault_) {
-    case SaveFault::ReadOnlyFolder: return std::strerror(ProtectionCode_);
-    case SaveFault::FolderVanished: return std::strerror(ENOENT);
-    default: return std::strerror(ENOSPC);
+    case SaveFault::ReadOnlyFolder:
+        return std::strerror(ProtectionCode_);
+    case SaveFault::FolderVanished:
+        return std::strerror(ENOENT);
+    default:
+        return std::strerror(ENOSPC);
     }
 }
 

@@ -13,13 +13,13 @@ namespace tessel::test {
 
 // The ways a save can fail that every writer of the program must survive.
 enum class SaveFault {
-    DiskFull,          // a small file system with no room left
+    DiskFull,           // a small file system with no room left
     DiskFullAfterAPage, // room for one page of the new file: a short write, then no room
-    CutAtFirstByte,    // the save fault hook: no byte written, then a full disk
-    CutHalfway,        // half of the bytes written
-    CutOneShort,       // all but the last byte written
-    ReadOnlyFolder,    // the folder takes no new files
-    FolderVanished,    // the folder was removed after the old file was opened
+    CutAtFirstByte,     // the save fault hook: no byte written, then a full disk
+    CutHalfway,         // half of the bytes written
+    CutOneShort,        // all but the last byte written
+    ReadOnlyFolder,     // the folder takes no new files
+    FolderVanished,     // the folder was removed after the old file was opened
 };
 
 const std::vector<SaveFault>& EverySaveFault();

@@ -9,8 +9,8 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "dialog_test_support.h"
 #include "device/bitmap_file.h"
+#include "dialog_test_support.h"
 #include "failing_folder.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
@@ -392,7 +392,9 @@ const WindowWriter Preferences{
         EXPECT_EQ(BarWidth, 3);
         return Old;
     },
-    [](FailedWindowSaveTest&) { return ConfigText({500, 5}); },
+    [](FailedWindowSaveTest&) {
+        return ConfigText({500, 5});
+    },
     // First a new bar width; again: OK without a change.
     [](FailedWindowSaveTest& T, const FailingFolder&, bool Again) {
         TPreferF& D = TPreferF::Instance(T.Frame());
@@ -465,11 +467,11 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(tessel::test::EverySaveFault())),
     CaseName);
 // The configuration file is two short lines.
-INSTANTIATE_TEST_SUITE_P(Dialogs, FailedWindowSaveTest,
-                         ::testing::Combine(::testing::Values(Preferences),
-                                            ::testing::ValuesIn(
-                                                tessel::test::SaveFaultsOfASmallFile())),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, FailedWindowSaveTest,
+    ::testing::Combine(::testing::Values(Preferences),
+                       ::testing::ValuesIn(tessel::test::SaveFaultsOfASmallFile())),
+    CaseName);
 
 } // namespace
 } // namespace tessel::ui::test

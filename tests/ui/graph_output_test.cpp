@@ -90,8 +90,8 @@ TEST_F(GraphOutputTest, BitmapThatCannotBeCreatedIsReported) {
     Prompts_->ChooseSave(Name);
     Graph->SaveBitmap();
     EXPECT_EQ(Prompts_->StandardErrors,
-              std::vector<QString>({"Cannot create file " + Name + "\n" + Name +
-                                    ": No such file or directory"}));
+              std::vector<QString>(
+                  {"Cannot create file " + Name + "\n" + Name + ": No such file or directory"}));
     EXPECT_FALSE(QFile::exists(Name));
 }
 
