@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace tessel {
 
@@ -132,10 +133,32 @@ bool SaveConfig(const std::string& Path, std::string& Error) {
     return SaveFileAtomically(Path, ConfigText(CurrentPreferences()), Error);
 }
 
+namespace {
+
+// The file and the values of the last failed save, until a save succeeds.
+struct UnsavedPreferences {
+    std::string Path;
+    Preferences Values;
+};
+std::optional<UnsavedPreferences> Unsaved;
+
+} // namespace
+
 ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const std::string& Path,
                                       std::string& Error) {
-    if (CurrentPreferences() == Before) return ConfigSaveOutcome::Unchanged;
-    return SaveConfig(Path, Error) ? ConfigSaveOutcome::Saved : ConfigSaveOutcome::Failed;
+    const Preferences Now = CurrentPreferences();
+    const bool Behind = Unsaved && Unsaved->Path == Path && Unsaved->Values == Now;
+    if (Now == Before && !Behind) return ConfigSaveOutcome::Unchanged;
+    if (!SaveConfig(Path, Error)) {
+        Unsaved = UnsavedPreferences{Path, Now};
+        return ConfigSaveOutcome::Failed;
+    }
+    Unsaved.reset();
+    return ConfigSaveOutcome::Saved;
+}
+
+void ForgetUnsavedPreferences() {
+    Unsaved.reset();
 }
 
 bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value) {

@@ -56,9 +56,14 @@ bool SaveConfig(const std::string& Path, std::string& Error);
 enum class ConfigSaveOutcome { Unchanged, Saved, Failed };
 
 // The Preferences dialog's rule: the file is rewritten only when the current
-// preferences differ from Before, the values the dialog was opened with.
+// preferences differ from Before, the values the dialog was opened with, or
+// when they are the values a failed save left out of Path: OK pressed again
+// after the error tries again rather than saying nothing.
 ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const std::string& Path,
                                       std::string& Error);
+
+// Forgets the values a failed save left out of their file (a fresh start).
+void ForgetUnsavedPreferences();
 
 // A Preferences dialog box read into Value: a decimal integer (blanks around
 // it allowed) from 1 to Limit is stored; anything else, the empty text

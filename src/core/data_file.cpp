@@ -236,10 +236,12 @@ std::string DataFileBytes(Series& S) {
 }
 
 WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
-    S.FileName = Name;
-    S.SetFileCaption(Name);
     WriteDataResult Result;
     Result.Ok = SaveFileAtomically(Name, DataFileBytes(S), Result.Error);
+    if (Result.Ok) {
+        S.FileName = Name;
+        S.SetFileCaption(Name);
+    }
     return Result;
 }
 

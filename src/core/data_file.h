@@ -66,8 +66,8 @@ struct WriteDataResult {
 };
 
 // Saves the series to Name (GridToData first). FileName and the caption name
-// Name before the file is written, so they do even when the save fails; a
-// failed save leaves the old file as it was.
+// Name once the file is written; a failed save leaves them, and the old file,
+// as they were.
 WriteDataResult WriteDataFile(Series& S, const std::string& Name);
 
 // What Open does with a data file of the given shape while OpenSeries series

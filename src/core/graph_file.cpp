@@ -311,9 +311,9 @@ std::string GraphFileText(std::span<Series* const> List) {
 }
 
 GraphWriteResult WriteGraphFile(std::span<Series* const> List, const std::string& FileName) {
-    GraphFileName = FileName;
     GraphWriteResult Result;
     Result.Ok = SaveFileAtomically(FileName, GraphFileText(List), Result.Error);
+    if (Result.Ok) GraphFileName = FileName;
     return Result;
 }
 

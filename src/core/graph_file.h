@@ -27,9 +27,10 @@ struct GraphWriteResult {
 // chart settings. Each series first copies its grid into its points.
 std::string GraphFileText(std::span<Series* const> List);
 
-// Save Graph's writer: GraphFileName := FileName, then the file is replaced
-// atomically, so a failed save leaves any old file as it was. The caller sets
-// the graph window's caption (GraphCaption) and, on success, redraws.
+// Save Graph's writer: the file is replaced atomically, and only then
+// GraphFileName := FileName, so a failed save leaves any old file and
+// GraphFileName as they were. On success the caller sets the graph window's
+// caption (GraphCaption) and redraws.
 GraphWriteResult WriteGraphFile(std::span<Series* const> List, const std::string& FileName);
 
 // Creates one series for the reader. Called once per series block after

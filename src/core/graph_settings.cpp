@@ -1,5 +1,7 @@
 #include "graph_settings.h"
 
+#include "config_file.h"
+
 namespace tessel {
 
 TGraphSettings GraphSettings;
@@ -20,6 +22,7 @@ void ResetProcessSettings() {
     BarWidth = 1;
     GraphFileName = NoNameGraph;
     ConstantK = 0;
+    ForgetUnsavedPreferences();
 }
 
 } // namespace tessel

@@ -64,7 +64,8 @@ extern Extended ConstantK;
 // MaxDataIndex, BarWidth, ConstantK and GraphFileName are left alone.
 void ResetGraphSettings();
 
-// The whole process state of this header as at program start (for tests and start-up).
+// The whole process state of this header as at program start (for tests and start-up),
+// with no failed configuration save pending.
 void ResetProcessSettings();
 
 } // namespace tessel

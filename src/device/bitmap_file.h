@@ -9,7 +9,8 @@ struct DeviceWriteResult {
     bool Ok = false;
     // On failure the program's message: "Cannot create file " and the name.
     std::string Message;
-    // On failure the system's own account of it (for logs and the batch tool).
+    // On failure the system's own account of it, naming the file: shown under
+    // Message by the graph window and the batch tool.
     std::string Reason;
 };
 

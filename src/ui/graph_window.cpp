@@ -334,12 +334,12 @@ void TGraphF::SaveGraph() {
 void TGraphF::WriteGraph(const QString& FileName) {
     const std::vector<Series*> List = MainF().SeriesRecords();
     const GraphWriteResult Result = WriteGraphFile(List, ToFileSystemName(FileName));
-    // The caption follows the new name even when the file could not be made.
-    SetCaption(FromFileSystemName(GraphCaption()));
+    // A file that could not be made leaves the window under its old name.
     if (!Result.Ok) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
         return;
     }
+    SetCaption(FromFileSystemName(GraphCaption()));
     RedrawGraph();
 }
 
@@ -374,7 +374,10 @@ void TGraphF::SaveBitmap() {
 void TGraphF::WriteBitmapFile(const QString& FileName) {
     const DeviceWriteResult Result =
         WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, ToFileSystemName(FileName));
-    if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Message));
+    // The fixed message, then the system's reason: a full disk is told apart
+    // from a folder that takes no files.
+    if (!Result.Ok)
+        CurrentPrompts().StandardError(FromFileSystemName(Result.Message + "\n" + Result.Reason));
 }
 
 // ---- Printing ---------------------------------------------------------------

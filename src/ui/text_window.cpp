@@ -102,8 +102,11 @@ bool TTextF::SaveTo(const QString& FileName) {
     const QByteArray Bytes = EncodeText(TextFileOfLines(Memo1->Lines()), Encoding_);
     std::string Error;
     if (SaveFileAtomically(ToFileSystemName(FileName), std::string_view(Bytes.data(), Bytes.size()),
-                           Error))
+                           Error)) {
+        // The window takes the name only once the file holds its text.
+        SetCaption(FileName);
         return true;
+    }
     CurrentPrompts().StandardError(FromFileSystemName(Error));
     return false;
 }
@@ -124,7 +127,6 @@ void TTextF::SaveText1Click() {
         Request.FileName = Name;
         Request.FilterIndex = Choice->FilterIndex;
         if (!QFileInfo::exists(Name)) {
-            SetCaption(Name);
             SaveTo(Name);
             return;
         }
@@ -137,7 +139,6 @@ void TTextF::SaveText1Click() {
             QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
         if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
             MessageButton::Yes) {
-            SetCaption(Name);
             SaveTo(Name);
             return;
         }

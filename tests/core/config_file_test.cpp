@@ -198,6 +198,34 @@ TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndTheNewValues) {
     EXPECT_EQ(Read(), "500\r\n3\r\n");
     EXPECT_EQ(MaxDataIndex, 42);
     EXPECT_EQ(BarWidth, 3);
+
+    // OK again without a change tries once more, and only until it worked.
+    SetSaveFaultAfterBytesForTesting(-1);
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Saved);
+    EXPECT_EQ(Read(), "42\r\n3\r\n");
+    Write("left alone\r\n");
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(Read(), "left alone\r\n");
+}
+
+TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
+    MaxDataIndex = 42;
+    SetSaveFaultAfterBytesForTesting(0);
+    std::string Error;
+    EXPECT_EQ(SaveConfigIfChanged({}, Path, Error), ConfigSaveOutcome::Failed);
+    SetSaveFaultAfterBytesForTesting(-1);
+    // Values read from a graph file since then are not the user's to keep.
+    MaxDataIndex = 43;
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
+    MaxDataIndex = 42;
+    const std::string Other = (Dir / "other.cfg").string();
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Other, Error),
+              ConfigSaveOutcome::Unchanged);
+    EXPECT_FALSE(fs::exists(Path));
+    ResetProcessSettings();
+    MaxDataIndex = 42;
+    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_FALSE(fs::exists(Path));
 }
 
 TEST_F(ConfigFileTest, SavingIntoAMissingFolderFails) {

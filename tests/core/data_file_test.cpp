@@ -512,9 +512,9 @@ TEST_F(DataFileIo, FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(Full.Ok);
     EXPECT_EQ(Full.Error, Path + ": No space left on device");
     EXPECT_EQ(Contents(Path), "old bytes\r\n");
-    // The series names the file it was meant for, as after a failed write.
-    EXPECT_EQ(S->FileName, Path);
-    EXPECT_EQ(S->Caption, "Series Number: 1   -   KEPT.PRN");
+    // The series keeps its name: it is not in the file.
+    EXPECT_EQ(S->FileName, NoNameData);
+    EXPECT_EQ(S->Caption, "Series Number: 1");
     SetSaveFaultAfterBytesForTesting(-1);
 
     const std::string Nowhere = PathOf("no such folder/new.prn");

@@ -633,7 +633,7 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(Full.Ok);
     EXPECT_NE(Full.Error.find(P), std::string::npos) << Full.Error;
     EXPECT_EQ(Get(P), "old contents");
-    EXPECT_EQ(GraphFileName, P);
+    EXPECT_EQ(GraphFileName, NoNameGraph); // not named after a file it is not in
     SetSaveFaultAfterBytesForTesting(-1);
 
     const std::string Nowhere = Path("no/such/folder.gra");
@@ -641,9 +641,11 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(Missing.Ok);
     EXPECT_NE(Missing.Error.find(Nowhere), std::string::npos) << Missing.Error;
     EXPECT_FALSE(fs::exists(Nowhere));
+    EXPECT_EQ(GraphFileName, NoNameGraph);
 
     EXPECT_TRUE(WriteGraphFile(L, P).Ok);
     EXPECT_EQ(Get(P), GraphFileText(L));
+    EXPECT_EQ(GraphFileName, P);
 }
 
 } // namespace

@@ -109,14 +109,15 @@ TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
     Graph->SaveGraph();
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains(Unwritable));
-    EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
-    EXPECT_EQ(GraphFileName, ToFileSystemName(Unwritable));
+    EXPECT_EQ(Graph->Caption(), "Graph");
+    EXPECT_EQ(GraphFileName, NoNameGraph);
     EXPECT_EQ(Graph->Image1->Picture(), Drawn);
 
     Prompts_->ChooseSave(PathOf("chart.gra"));
     Graph->SaveGraph();
     EXPECT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_EQ(ReadBytes("chart.gra"), ExpectedFile());
+    EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
     EXPECT_NE(Graph->Image1->Picture(), Drawn);
 }
 

@@ -89,7 +89,9 @@ TEST_F(GraphOutputTest, BitmapThatCannotBeCreatedIsReported) {
     const QString Name = PathOf("no such folder/chart.bmp");
     Prompts_->ChooseSave(Name);
     Graph->SaveBitmap();
-    EXPECT_EQ(Prompts_->StandardErrors, std::vector<QString>({"Cannot create file " + Name}));
+    EXPECT_EQ(Prompts_->StandardErrors,
+              std::vector<QString>(
+                  {"Cannot create file " + Name + "\n" + Name + ": No such file or directory"}));
     EXPECT_FALSE(QFile::exists(Name));
 }
 

@@ -5,6 +5,7 @@
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -205,6 +206,13 @@ TEST_F(PreferDialogTest, AFailedSaveIsReportedAndTheValuesStayInForce) {
         << Prompts_->StandardErrors[0].toStdString();
     EXPECT_FALSE(QFile::exists(Unwritable));
     EXPECT_EQ(Prompts_->Beeps, 0);
+
+    // Once the folder is there, OK saves the values the error left out.
+    ASSERT_TRUE(QDir().mkpath(PathOf("no such folder")));
+    TPreferF& Again = ShowDialog();
+    ASSERT_TRUE(PressOK(Again));
+    EXPECT_EQ(Prompts_->StandardErrors.size(), 1u);
+    EXPECT_EQ(ReadBytes("no such folder/tessel.cfg"), "10\r\n5\r\n");
 }
 
 TEST_F(PreferDialogTest, CancelChangesNothing) {

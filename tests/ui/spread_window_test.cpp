@@ -895,7 +895,7 @@ TEST_F(SpreadWindowTest, FailedSaveKeepsTheOldFileAndShowsTheError) {
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains(PathOf("keep.prn")))
         << Prompts_->StandardErrors[0].toStdString();
     EXPECT_EQ(ReadBytes("keep.prn"), "precious\r\n");
-    EXPECT_EQ(W.Caption(), "Series Number: 1   -   KEEP.PRN");
+    EXPECT_EQ(W.Caption(), "Series Number: 1");
     EXPECT_EQ(Prompts_->Events.back(), "error");
 }
 

@@ -239,8 +239,8 @@ TEST_F(TextWindowTest, SavingIntoAMissingFolderReportsTheError) {
     Text.SaveText1Click();
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains("folder.txt"));
-    // The name was new, so the caption already shows it.
-    EXPECT_EQ(Text.windowTitle(), PathOf("no/such/folder.txt"));
+    // The window keeps its name: there is no such file.
+    EXPECT_EQ(Text.windowTitle(), "NoName.txt");
     EXPECT_FALSE(QFile::exists(PathOf("no/such/folder.txt")));
 }
 
