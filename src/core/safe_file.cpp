@@ -65,6 +65,16 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
             Error = Message(Path, EISDIR);
             return false;
         }
+        // A write-protected file stays as it is, even for a user the system
+        // would let replace it: protecting a file is the user's decision.
+        if ((Old.st_mode & 0222) == 0) {
+            Error = Message(Path, EACCES);
+            return false;
+        }
+        if (::access(Target.c_str(), W_OK) != 0) {
+            Error = Message(Path, errno);
+            return false;
+        }
         Mode = Old.st_mode & 07777;
     }
 

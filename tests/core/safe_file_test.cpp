@@ -82,6 +82,20 @@ TEST_F(SafeFileTest, UnwritableOrMissingFolderIsReported) {
     EXPECT_TRUE(fs::is_directory(Dir));
 }
 
+TEST_F(SafeFileTest, AWriteProtectedFileIsNotReplaced) {
+    const fs::path P = Dir / "kept.prn";
+    std::string Error;
+    ASSERT_TRUE(SaveFileAtomically(P.string(), "protected", Error));
+    ::chmod(P.c_str(), 0444);
+    EXPECT_FALSE(SaveFileAtomically(P.string(), "replaced?", Error));
+    EXPECT_EQ(Error, P.string() + ": Permission denied");
+    EXPECT_EQ(Read(P), "protected");
+    EXPECT_EQ(EntryCount(), 1u);
+    ::chmod(P.c_str(), 0644);
+    EXPECT_TRUE(SaveFileAtomically(P.string(), "replaced", Error)) << Error;
+    EXPECT_EQ(Read(P), "replaced");
+}
+
 TEST_F(SafeFileTest, FollowsASymbolicLink) {
     const fs::path Real = Dir / "real.txt", Link = Dir / "link.txt";
     std::string Error;
