@@ -74,18 +74,31 @@ bool GridValuesFitTheFile(const std::vector<Series*>& List) {
     return true;
 }
 
-void DrawScreen(const std::vector<Series*>& List, int Width, int Height, int WidthClass) {
-    test::RecordingCanvas Surface(Width, Height);
+// The input's length picks the screen and the printer, so that every kind
+// of surface meets every kind of file.
+struct Surfaces {
+    explicit Surfaces(std::size_t Size) {
+        static constexpr int Classes[] = {640, 800, 1024, 1152, 1280, 1600};
+        Screen.ScreenWidthClass = Classes[Size % 6];
+        Screen.GraphFontPresent = (Size & 1) != 0;
+        Screen.MenuBarHeight = (Size & 2) != 0 ? 20 : 0;
+        Printer.ColorPrinter = (Size & 4) == 0;
+        Printer.Portrait = (Size & 8) == 0;
+    }
     ScreenSurface Screen;
+    PrinterSurface Printer;
+};
+
+void DrawScreen(const std::vector<Series*>& List, ScreenSurface Screen, int Width, int Height) {
+    test::RecordingCanvas Surface(Width, Height);
     Screen.WindowWidth = Width;
     Screen.WindowHeight = Height;
-    Screen.ScreenWidthClass = WidthClass;
     RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
 }
 
-void DrawPaper(const std::vector<Series*>& List) {
-    test::RecordingCanvas Page(1275, 1650, 150);
-    RedrawGraph(Page, List, ChartProfile::ForPaper({true, true}));
+void DrawPaper(const std::vector<Series*>& List, const PrinterSurface& Printer) {
+    test::RecordingCanvas Page(Printer.Portrait ? 1275 : 1650, Printer.Portrait ? 1650 : 1275, 150);
+    RedrawGraph(Page, List, ChartProfile::ForPaper(Printer));
 }
 
 } // namespace
@@ -110,17 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // The windows of a failed read stay open with what was read, and so can
     // be drawn.
     const std::vector<Series*> List = First.List();
-    DrawScreen(List, 640, 480, 1280);
-    DrawPaper(List);
+    const Surfaces Chosen(Size);
+    DrawScreen(List, Chosen.Screen, 640, 480);
+    DrawPaper(List, Chosen.Printer);
     for (Series* S : List) {
-        const std::int32_t Chosen = S->FitObj.FitType;
+        const std::int32_t FileFit = S->FitObj.FitType;
         for (std::int32_t Type = FitLinear; Type <= FitNaturalLog; ++Type) {
             S->FitObj.FitType = Type;
             S->FitObj.RunFit();
         }
-        S->FitObj.FitType = Chosen;
+        S->FitObj.FitType = FileFit;
         S->FitObj.RunFit();
     }
-    DrawScreen(List, 100, 80, 640);
+    DrawScreen(List, Chosen.Screen, 100, 80); // enlarged to the smallest window
     return 0;
 }
