@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessel Graphics needs to build and test,
 # only those that are missing. Needs root (or sudo) when something is missing.
+# With --fuzz it installs instead what the fuzzing build needs (fuzz/run.sh):
+# clang with its libFuzzer and sanitizer runtimes.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,22 @@ packages=(
     xvfb
     xauth
 )
+
+fuzz_packages=(
+    cmake
+    ninja-build
+    clang-14
+    libclang-rt-14-dev
+)
+
+case "${1:-}" in
+    "") ;;
+    --fuzz) packages=("${fuzz_packages[@]}") ;;
+    *)
+        echo "usage: $0 [--fuzz]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

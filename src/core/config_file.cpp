@@ -16,20 +16,17 @@ namespace tessel {
 
 namespace {
 
-// Only two short lines matter; reading no further keeps a TESSEL_CONFIG that
-// names a huge file or a device such as /dev/zero from stalling start-up.
-constexpr std::size_t HeadLimit = std::size_t(1) << 16;
-
 enum class HeadRead { Missing, Read, Failed };
 
-HeadRead ReadHead(const std::string& Path, std::string& Head, bool& Truncated) {
+// The first ConfigHeadLimit + 1 bytes of the file, or all of a shorter one.
+HeadRead ReadHead(const std::string& Path, std::string& Head) {
     std::error_code Ec;
     if (std::filesystem::status(Path, Ec).type() == std::filesystem::file_type::not_found)
         return HeadRead::Missing;
     errno = 0;
     std::FILE* File = std::fopen(Path.c_str(), "rb");
     if (File == nullptr) return errno == ENOENT ? HeadRead::Missing : HeadRead::Failed;
-    Head.assign(HeadLimit + 1, '\0');
+    Head.assign(ConfigHeadLimit + 1, '\0');
     std::size_t Got = 0;
     while (Got < Head.size()) {
         const std::size_t N = std::fread(Head.data() + Got, 1, Head.size() - Got, File);
@@ -39,8 +36,7 @@ HeadRead ReadHead(const std::string& Path, std::string& Head, bool& Truncated) {
     const bool Failed = std::ferror(File) != 0;
     std::fclose(File);
     if (Failed) return HeadRead::Failed;
-    Truncated = Got > HeadLimit;
-    Head.resize(Truncated ? HeadLimit : Got);
+    Head.resize(Got);
     return HeadRead::Read;
 }
 
@@ -99,8 +95,7 @@ std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile) {
 
 ConfigLoadResult LoadConfig(const std::string& Path) {
     std::string Head;
-    bool Truncated = false;
-    switch (ReadHead(Path, Head, Truncated)) {
+    switch (ReadHead(Path, Head)) {
     case HeadRead::Missing:
         return {};
     case HeadRead::Failed:
@@ -108,6 +103,12 @@ ConfigLoadResult LoadConfig(const std::string& Path) {
     case HeadRead::Read:
         break;
     }
+    return ReadConfigText(Head, Path);
+}
+
+ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path) {
+    const bool Truncated = Text.size() > ConfigHeadLimit;
+    const std::string_view Head = Text.substr(0, ConfigHeadLimit);
     TokenReader Reader(Head);
     const std::string_view First = Reader.ReadLine();
     const std::string_view Second = Reader.ReadLine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ struct ConfigLoadResult {
 // line or an unreadable file sets both to their defaults and fails with
 // "The file " + Path + " has an incompatible format.".
 ConfigLoadResult LoadConfig(const std::string& Path);
+
+// LoadConfig reads no more of the file than this and one byte more: only two
+// short lines matter, and a path naming a huge file or a device such as
+// /dev/zero must not stall start-up.
+inline constexpr std::size_t ConfigHeadLimit = std::size_t(1) << 16;
+
+// LoadConfig's reading of the file's bytes Text (a longer text is taken as a
+// file of which LoadConfig reads ConfigHeadLimit + 1 bytes); Path names the
+// file in the message.
+ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path);
 
 // The two preferences the configuration file keeps.
 struct Preferences {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -16,8 +17,9 @@ bool IsDigit(char C) {
 }
 
 // from_chars reports subnormal and zero results of tiny inputs as out of
-// range without a value; strtold in the C locale gives the rounded value.
-Extended ConvertTiny(std::string_view Unsigned) {
+// range without a value; strtold in the C locale gives the rounded value, or
+// infinity beyond the range.
+Extended ConvertOutOfRange(std::string_view Unsigned) {
     static locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     std::string Copy(Unsigned);
     return strtold_l(Copy.c_str(), nullptr, CLocale);
@@ -39,16 +41,14 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
     if (I == Len) return false; // nothing at all, or a sign alone
 
     // Mantissa: digits with at most one point; something must follow the point.
-    int MantissaDigits = 0;
-    int FirstNonZero = -1; // index among mantissa digits of the first non-zero digit
-    int DigitsBeforePoint = 0;
+    // Flags rather than counts: a text may hold more digits than an int counts.
+    bool AnyDigit = false, AnyNonZero = false;
     bool SeenPoint = false;
     for (; I < Len; ++I) {
         const char C = Text[I];
         if (IsDigit(C)) {
-            if (FirstNonZero < 0 && C != '0') FirstNonZero = MantissaDigits;
-            ++MantissaDigits;
-            if (!SeenPoint) ++DigitsBeforePoint;
+            AnyDigit = true;
+            if (C != '0') AnyNonZero = true;
         } else if (C == '.' && !SeenPoint) {
             SeenPoint = true;
             if (I + 1 == Len) return false; // the point ends the text
@@ -58,6 +58,7 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
     }
 
     long Exponent = 0;
+    bool ExponentCut = false; // digits beyond any exponent of the range were passed over
     if (I < Len) {
         if (Text[I] != 'E' && Text[I] != 'e') return false;
         ++I;
@@ -69,16 +70,19 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
         if (I == Len) return false; // an exponent needs at least one digit
         for (; I < Len; ++I) {
             if (!IsDigit(Text[I])) return false; // something follows the number
-            if (Exponent < 100000) Exponent = Exponent * 10 + (Text[I] - '0');
+            if (Exponent < 100000)
+                Exponent = Exponent * 10 + (Text[I] - '0');
+            else
+                ExponentCut = true;
         }
         if (ExpNegative) Exponent = -Exponent;
     }
 
-    if (MantissaDigits == 0) {
+    if (!AnyDigit) {
         Value = 0; // "e5", ".e5": a missing digit part counts as 0
         return true;
     }
-    if (FirstNonZero < 0) {
+    if (!AnyNonZero) {
         Value = Negative ? -0.0L : 0.0L;
         return true;
     }
@@ -88,7 +92,8 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
     // the correctly rounded value.
     {
         unsigned long long Integer = 0;
-        int Significant = 0, DigitsAfterPoint = 0;
+        int Significant = 0;
+        long long DigitsAfterPoint = 0;
         bool AfterPoint = false, Fits = true;
         for (std::size_t K = Start; K < Len && Fits; ++K) {
             const char C = Text[K];
@@ -102,8 +107,8 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
             if (++Significant > 19) Fits = false;
             Integer = Integer * 10 + unsigned(C - '0');
         }
-        const long Scale = Exponent - DigitsAfterPoint;
-        if (Fits && Scale >= -27 && Scale <= 27) {
+        const long long Scale = Exponent - DigitsAfterPoint;
+        if (Fits && !ExponentCut && Scale >= -27 && Scale <= 27) {
             static const auto Powers = [] {
                 std::array<Extended, 28> P{};
                 Extended V = 1;
@@ -126,10 +131,10 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
     const auto [Ptr, Ec] = std::from_chars(Unsigned.data(), Unsigned.data() + Unsigned.size(),
                                            Result, std::chars_format::general);
     if (Ec == std::errc::result_out_of_range) {
-        // Decimal exponent of the leading digit decides between overflow and underflow.
-        const long Magnitude = Exponent + (DigitsBeforePoint - FirstNonZero - 1);
-        if (Magnitude > 0) return false;
-        Result = ConvertTiny(Unsigned);
+        // Whether it is too large or too small: the exponent written need not
+        // tell, since it saturates and any number of zeros may lead.
+        Result = ConvertOutOfRange(Unsigned);
+        if (std::isinf(Result)) return false;
     } else if (Ec != std::errc() || Ptr != Unsigned.data() + Unsigned.size()) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,6 +14,13 @@ namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
+
+struct LoadCase {
+    const char* Name;
+    std::string Bytes;
+    bool Failed;
+    std::int32_t MaxDataIndex, BarWidth;
+};
 
 class ConfigFileTest : public test::CoreTest {
 protected:
@@ -40,6 +48,24 @@ protected:
     }
     std::string IncompatibleMessage() const {
         return "The file " + Path + " has an incompatible format.";
+    }
+    // LoadConfig of a file holding the bytes, and ReadConfigText of them,
+    // give the result of the case.
+    void ExpectBothReaders(std::span<const LoadCase> Cases) {
+        for (const LoadCase& C : Cases) {
+            for (const bool FromFile : {true, false}) {
+                MaxDataIndex = 77;
+                BarWidth = 7;
+                if (FromFile) Write(C.Bytes);
+                const ConfigLoadResult R =
+                    FromFile ? LoadConfig(Path) : ReadConfigText(C.Bytes, Path);
+                const std::string Name = std::string(C.Name) + (FromFile ? ", file" : ", text");
+                EXPECT_EQ(R.Failed, C.Failed) << Name;
+                EXPECT_EQ(R.Message, C.Failed ? IncompatibleMessage() : "") << Name;
+                EXPECT_EQ(MaxDataIndex, C.MaxDataIndex) << Name;
+                EXPECT_EQ(BarWidth, C.BarWidth) << Name;
+            }
+        }
     }
     fs::path Dir;
     std::string Path;
@@ -87,13 +113,6 @@ TEST_F(ConfigFileTest, AMissingFileKeepsTheValuesAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(Path));
 }
 
-struct LoadCase {
-    const char* Name;
-    std::string Bytes;
-    bool Failed;
-    std::int32_t MaxDataIndex, BarWidth;
-};
-
 TEST_F(ConfigFileTest, LoadRules) {
     const LoadCase Cases[] = {
         {"as written", "500\r\n3\r\n", false, 500, 3},
@@ -121,17 +140,23 @@ TEST_F(ConfigFileTest, LoadRules) {
          true, 10, 1},
         {"binary junk", std::string("\x00\xff\x7f\r\n\x01", 6), true, 10, 1},
     };
-    for (const LoadCase& C : Cases) {
-        Write(C.Bytes);
-        MaxDataIndex = 77;
-        BarWidth = 7;
-        const ConfigLoadResult R = LoadConfig(Path);
-        EXPECT_EQ(R.Failed, C.Failed) << C.Name;
-        EXPECT_EQ(R.Message, C.Failed ? IncompatibleMessage() : "") << C.Name;
-        EXPECT_EQ(MaxDataIndex, C.MaxDataIndex) << C.Name;
-        EXPECT_EQ(BarWidth, C.BarWidth) << C.Name;
-    }
+    ExpectBothReaders(Cases);
     EXPECT_EQ(Beeps, 0);
+}
+
+// Only the first ConfigHeadLimit bytes are read: a second line is known
+// whole when its line end, or the end of the file, lies within them.
+TEST_F(ConfigFileTest, TheReadLimitCutsOnlyAfterTheSecondLine) {
+    const std::size_t Limit = ConfigHeadLimit;
+    const std::string Pad(Limit - 8, ' '); // blanks that start line 1
+    const LoadCase Cases[] = {
+        {"file of exactly the limit", Pad + "500\r\n3\r\n", false, 500, 3},
+        {"line end of line 2 within the limit", Pad + "500\r\n3\r\nx", false, 500, 3},
+        {"line 2 runs past the limit", Pad + "500\r\n312\r\n", true, 10, 1},
+        {"line 2 ends with the file at the limit", Pad + "500\r\n312", false, 500, 1},
+        {"line 1 runs past the limit", std::string(Limit + 1, '7'), true, 10, 1},
+    };
+    ExpectBothReaders(Cases);
 }
 
 TEST_F(ConfigFileTest, AnUnreadableFileFails) {

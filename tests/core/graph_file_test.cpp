@@ -351,6 +351,25 @@ TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
     EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
 }
 
+// The grid keeps six digits of a large value: one just below the threshold
+// shows as 1.00000E+4931, above it, and so is saved as it shows and read back
+// empty, as the file's rule has it. The grid and the file never disagree
+// about any other value.
+TEST_F(GraphFileTest, AValueTheGridRoundsAboveTheThresholdIsSavedAsShownAndReadsBackEmpty) {
+    std::vector<std::string> L = OneSeriesLines();
+    L[3] = " 1.00000000000000E+0000  9.99999999999999E+4930";
+    ASSERT_TRUE(Read(Crlf(L)).Ok);
+    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
+    const std::string Saved = GraphFileText(List());
+    EXPECT_NE(Saved.find(" 1.00000000000000E+0000  1.00000000000000E+4931\r\n"), std::string::npos);
+
+    Windows.clear();
+    ResetProcessSettings();
+    ASSERT_TRUE(Read(Saved).Ok);
+    EXPECT_EQ(Windows[0]->Cell(Series::ColX, 1), "1");
+    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "");
+}
+
 TEST_F(GraphFileTest, PrintColorValues) {
     const std::pair<const char*, std::int32_t> Cases[] = {
         {"0", PrintDefault}, {"1", PrintDefault}, {"-9", PrintDefault}, {"2", PrintBlack},

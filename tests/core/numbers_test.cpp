@@ -121,6 +121,30 @@ TEST(ParseNumber, CorrectlyRoundedAndSubnormal) {
     EXPECT_LT(V, std::numeric_limits<Extended>::min());
 }
 
+// Only the first digits of an exponent are kept, so with a hundred thousand
+// zeros before or after the first digit only the whole text tells whether the
+// number lies beyond the range, below it or in it.
+TEST(ParseNumber, RangeOfVeryLongTextsComesFromAllTheirDigits) {
+    const std::string Zeros(100000, '0');
+    const struct {
+        const char* What;
+        std::string Text;
+        bool Accepted;
+        Extended Value;
+    } Cases[] = {
+        {"beyond the range behind leading zeros", "0." + Zeros + "1e1000000", false, 0},
+        {"far beyond it behind leading zeros", "0." + Zeros + "1e2000000", false, 0},
+        {"below the range with many integer digits", "1" + Zeros + "0e-1000000", true, 0},
+        {"in range behind leading zeros", "0." + Zeros + "1e100000", true, 0.1L},
+        {"in range with many integer digits", "1" + Zeros + "e-100000", true, 1},
+    };
+    for (const auto& C : Cases) {
+        Extended V = 12345;
+        EXPECT_EQ(ParseNumber(C.Text, V), C.Accepted) << C.What;
+        EXPECT_EQ(V, C.Accepted ? C.Value : 12345) << C.What;
+    }
+}
+
 TEST(ParseNumber, RoundTripsEveryCellText) {
     for (Extended V = 1.0L / 7; V < 1E12L; V *= 3.1L) {
         Extended Back = 0;

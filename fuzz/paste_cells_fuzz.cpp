@@ -1,0 +1,88 @@
+// Paste of clipboard text into a series. The first four bytes choose the
+// grid: byte 0 the current column (0..4, so also the index column and one
+// beyond), byte 1 the row count (1..40), byte 2 the current row (0 up to one
+// beyond the last), byte 3 the fit the series has (0..8) and, when at least
+// 128, a clipboard text repeated beyond the paste limit. The rest is the text.
+// X and Y cells hold numbers or are empty before the paste and after it, and
+// only cells from the current row and column on may change.
+
+#include "core/clipboard_text.h"
+#include "core/number_parser.h"
+#include "core/number_text.h"
+#include "core/series.h"
+#include "core/series_numbers.h"
+#include "fuzz_support.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessel;
+
+std::unique_ptr<Series> MakeSeries(int Rows, std::int32_t Fit) {
+    NewSeriesMaxIndex = Rows;
+    auto S = std::make_unique<Series>();
+    for (int R = 1; R <= Rows; ++R) {
+        S->SetCell(Series::ColX, R, FormatCell(R));
+        // Every other Y empty, so that a pasted X can be completed from the fit.
+        S->SetCell(Series::ColY, R, R % 2 == 1 ? FormatCell(Extended(R) * R + 1) : "");
+    }
+    S->GridToData();
+    if (Fit != FitNone) {
+        S->FitObj.FitType = Fit;
+        S->FitObj.RunFit();
+    }
+    return S;
+}
+
+bool IsNumberOrEmpty(const std::string& Cell) {
+    Extended V = 0;
+    return Cell.empty() || ParseNumber(Cell, V);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    fuzz::ResetProgramState();
+    if (Size < 4) return 0;
+    const int Col = Data[0] % 5;
+    const int Rows = 1 + Data[1] % 40;
+    const int Row = Data[2] % (Rows + 2);
+    const std::int32_t Fit = (Data[3] & 127) % 9;
+    std::string Text(fuzz::AsText(Data + 4, Size - 4));
+    if (Data[3] >= 128 && !Text.empty()) {
+        const std::string Piece = Text;
+        while (Text.size() <= PasteTextLimit + Piece.size())
+            Text += Piece;
+    }
+
+    const std::unique_ptr<Series> S = MakeSeries(Rows, Fit);
+    std::vector<std::string> Before;
+    for (int R = 1; R <= Rows; ++R)
+        for (int C = Series::ColX; C <= Series::ColY; ++C)
+            Before.push_back(S->DataCell(C, R));
+
+    const std::size_t HeldBefore = fuzz::HeldBytes();
+    fuzz::ResetPeakHeldBytes();
+    const PasteResult Result = PasteCells(*S, Col, Row, Text);
+    // The clipboard text is read in place; cell texts are short.
+    TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 64 * 1024);
+
+    const bool Inside = Col >= Series::ColX && Col <= Series::ColYFit && Row >= 1 && Row <= Rows;
+    TESSEL_FUZZ_CHECK(Result.CellsStored >= 0);
+    TESSEL_FUZZ_CHECK(Inside || Result.CellsStored == 0);
+    TESSEL_FUZZ_CHECK(Result.CellsStored <= 2 * (Rows - Row + 1));
+    std::size_t I = 0;
+    for (int R = 1; R <= Rows; ++R)
+        for (int C = Series::ColX; C <= Series::ColY; ++C, ++I) {
+            const std::string& Cell = S->DataCell(C, R);
+            TESSEL_FUZZ_CHECK(IsNumberOrEmpty(Cell));
+            // A pasted X may complete its own row's Y from the fit, no more.
+            if (R < Row || !Inside || C < Col)
+                TESSEL_FUZZ_CHECK(Cell == Before[I]);
+        }
+    S->GridToData();
+    return 0;
+}
