@@ -90,7 +90,8 @@ void ResetPeakHeldBytes() {
 void WriteScratch(std::string_view Bytes) {
     std::FILE* File = std::fopen(ScratchFile().c_str(), "wb");
     TESSEL_FUZZ_CHECK(File != nullptr);
-    const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
+    const bool Written =
+        Bytes.empty() || std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
     TESSEL_FUZZ_CHECK(std::fclose(File) == 0 && Written);
 }
 
