@@ -303,6 +303,45 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
+TEST_F(StoryTest, NumbersAtTheEdgeOfWhatFilesHoldComeBackFromTheGraphFileAndLargerAreRefused) {
+    TMDIMainF& Frame = StartProgram();
+    Choose(Frame, "&File", "&New  Data");
+    TSpreadF* Typed = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Typed, nullptr);
+    // A file gives back 1E4931 as an empty cell: the cell refuses it.
+    Type(*Typed, "1e4931");
+    Key(*Typed, Qt::Key_Return);
+    EXPECT_EQ(Shown(*Typed, Series::ColX, 1), "");
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    Type(*Typed, "9.99999e4930");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "-1e4931");
+    Key(*Typed, Qt::Key_Return);
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "2");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "1e-4940");
+    Key(*Typed, Qt::Key_Return);
+    const QStringList TypedX = {"9.99999E+4930", "2"};
+    const QStringList TypedY = {"-1.00000E+4931", "1.00000E-4940"};
+    EXPECT_EQ(Column(*Typed, Series::ColX).mid(0, 2), TypedX);
+    EXPECT_EQ(Column(*Typed, Series::ColY).mid(0, 2), TypedY);
+
+    Prompts_->ChooseSave(PathOf("edge.gra"));
+    Choose(Frame, "&File", "Save &Graph");
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Choose(Frame, "&Window", "Clear  &All");
+    ASSERT_TRUE(Frame.SeriesList().empty());
+    Prompts_->ChooseOpen(PathOf("edge.gra"), 2);
+    Choose(Frame, "&File", "&Open");
+    const std::vector<TSpreadF*> Opened = SeriesWindows(Frame);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Column(*Opened[0], Series::ColX).mid(0, 3), TypedX + QStringList{""});
+    EXPECT_EQ(Column(*Opened[0], Series::ColY).mid(0, 3), TypedY + QStringList{""});
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
 TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
     WriteBytes("wide.prn", "3 1\r\n"
                            "40 2\r\n"
