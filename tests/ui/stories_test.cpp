@@ -13,6 +13,7 @@
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/scale_dialog.h"
+#include "ui/series_menus.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui_test_support.h"
@@ -340,6 +341,49 @@ TEST_F(StoryTest, NumbersAtTheEdgeOfWhatFilesHoldComeBackFromTheGraphFileAndLarg
     EXPECT_EQ(Column(*Opened[0], Series::ColY).mid(0, 3), TypedY + QStringList{""});
     EXPECT_EQ(Prompts_->Beeps, 1);
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
+TEST_F(StoryTest, AGraphFileThatFailsPartWayShowsTheSeriesReadInTheMenuMarks) {
+    TMDIMainF& Frame = StartProgram();
+    Choose(Frame, "&File", "&New  Data");
+    TSpreadF* Typed = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Typed, nullptr);
+    Type(*Typed, "1");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "2");
+    Key(*Typed, Qt::Key_Return);
+    auto* Menus = Typed->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    Menus->Hide1->trigger();
+    Menus->Right1->trigger();
+    Menus->Red1->trigger();
+    Prompts_->ChooseSave(PathOf("marks.gra"));
+    Choose(Frame, "&File", "Save &Graph");
+    // The same file claiming a second series, where the settings follow.
+    QByteArray Damaged = ReadBytes("marks.gra");
+    ASSERT_TRUE(Damaged.startsWith("1\r\n"));
+    Damaged[0] = '2';
+    WriteBytes("damaged.gra", Damaged);
+
+    Prompts_->ChooseOpen(PathOf("damaged.gra"), 2);
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Choose(Frame, "&File", "&Open");
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    EXPECT_EQ(Prompts_->Messages[1].Text,
+              "The file " + PathOf("damaged.gra") + " has an incompatible format.");
+    TSpreadF* Opened = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Opened, nullptr);
+    const Series& S = Opened->SeriesRecord();
+    ASSERT_FALSE(S.ShowPoints);
+    ASSERT_FALSE(S.LeftAxis);
+    ASSERT_EQ(S.PrintColorCode, PrintRed);
+    Menus = Opened->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    for (QAction* Marked : {Menus->Hide1, Menus->Hide2, Menus->Right1, Menus->Right2, Menus->Red1})
+        EXPECT_TRUE(Marked->isChecked()) << Marked->text().toStdString();
+    for (QAction* Unmarked :
+         {Menus->Show1, Menus->Show2, Menus->Left1, Menus->Left2, Menus->Black1, Menus->Default1})
+        EXPECT_FALSE(Unmarked->isChecked()) << Unmarked->text().toStdString();
 }
 
 TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
