@@ -864,6 +864,12 @@ bool Monkey::RoundTrip() {
         return false;
     }
     const ProgramPicture Expected = PictureAfterReopen(Frame());
+    // A file cut short, for later Opens: the series read before the cut stay.
+    QFile Whole(Name), Cut(QDir(Host_.Folder).filePath("cut.gra"));
+    if (Whole.open(QIODevice::ReadOnly) && Cut.open(QIODevice::WriteOnly)) {
+        const QByteArray Bytes = Whole.readAll();
+        Cut.write(Bytes.left(Bytes.size() * Int(1, 9) / 10));
+    }
 
     P.OpenAnswers.push_back(FileChoice{Name, 2});
     P.Answers.push_back(MessageButton::Yes);

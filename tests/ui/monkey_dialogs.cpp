@@ -34,6 +34,13 @@ void Monkey::PollModal() {
 }
 
 void Monkey::FinishDialog(QWidget* Dialog, QWidget* Ok, QWidget* Cancel) {
+    if (Chance(3))
+        for (QPushButton* Button : Dialog->findChildren<QPushButton*>())
+            if (Button->text() == QLatin1String("Help")) {
+                Note("   help");
+                Click(Button);
+                break;
+            }
     const int Way = Int(0, 99);
     const char* Name = Way < 55 ? "OK" : Way < 85 ? "Cancel" : Way < 95 ? "Escape" : "close box";
     Note(std::string("   ") + Name);
