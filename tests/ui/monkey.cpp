@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -609,7 +610,8 @@ void Monkey::ClickCell(TSpreadF& W) {
 }
 
 void Monkey::ContextMenu(TSpreadF& W) {
-    QWidget* Grid = W.widget();
+    // A right click reaches the grid through its viewport.
+    QWidget* Grid = W.StringGrid1->viewport();
     const QPoint Inside(Int(5, 200), Int(5, 150));
     QContextMenuEvent Click(QContextMenuEvent::Mouse, Inside, Grid->mapToGlobal(Inside));
     QApplication::sendEvent(Grid, &Click);
@@ -913,9 +915,18 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     ModalPoll_->start();
 
     bool Kept = Check("before");
+    const auto Start = std::chrono::steady_clock::now();
     while (Kept && Tally_.Steps < Steps) {
         Step();
         ++Tally_.Steps;
+        // A long run says how far it has come.
+        if (Steps >= 20000 && Tally_.Steps % 10000 == 0) {
+            const double Seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            std::printf("command monkey, seed %u: %d steps, %.0f steps/s\n", Log_.Seed(),
+                        Tally_.Steps, Tally_.Steps / Seconds);
+            std::fflush(stdout);
+        }
         Kept = Check("after");
         if (Kept && RoundTripEvery > 0 && Tally_.Steps % RoundTripEvery == 0) {
             StepFailures_.clear();
