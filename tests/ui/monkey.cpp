@@ -711,6 +711,7 @@ void Monkey::Step() {
         return std::string("[frame] ");
     }();
     Pending_ = "#" + std::to_string(Tally_.Steps) + " " + Where;
+    Log_.SetCurrent(Pending_);
 
     const auto Start = std::chrono::steady_clock::now();
     TSpreadF* Series = CurrentSeriesWindow();
@@ -890,8 +891,11 @@ bool Monkey::RoundTrip() {
 
 bool Monkey::Check(const char* When) {
     std::vector<std::string> Broken = StepFailures_;
+    Log_.SetCurrent(std::string("checking the rules ") + When + " step " +
+                    std::to_string(Tally_.Steps));
     for (std::string& Rule : CheckInvariants(Frame()))
         Broken.push_back(std::move(Rule));
+    Log_.SetCurrent("");
     if (Broken.empty() && !::testing::Test::HasFailure()) return true;
     std::string Report;
     for (const std::string& Rule : Broken)

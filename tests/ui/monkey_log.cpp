@@ -63,6 +63,11 @@ void WriteCrashReport(const MonkeyLog& Log) {
         WriteText(Line.data(), strnlen(Line.data(), Line.size()));
         WriteText("\n");
     }
+    if (Log.Current_[0] != '\0') {
+        WriteText("  now: ");
+        WriteText(Log.Current_.data(), strnlen(Log.Current_.data(), Log.Current_.size()));
+        WriteText("\n");
+    }
 }
 
 void MonkeyLog::Start(std::uint32_t Seed) {
@@ -70,7 +75,14 @@ void MonkeyLog::Start(std::uint32_t Seed) {
     Count_ = 0;
 }
 
+void MonkeyLog::SetCurrent(std::string_view Step) {
+    const std::size_t Size = std::min(Step.size(), LineSize - 1);
+    std::memcpy(Current_.data(), Step.data(), Size);
+    Current_[Size] = '\0';
+}
+
 void MonkeyLog::Add(std::string_view Line) {
+    Current_[0] = '\0';
     auto& Slot = Lines_[std::size_t(Count_ % Kept)];
     const std::size_t Size = std::min(Line.size(), LineSize - 1);
     std::memcpy(Slot.data(), Line.data(), Size);
@@ -87,6 +99,7 @@ std::string MonkeyLog::Recent() const {
         Text += Lines_[std::size_t(I % Kept)].data();
         Text += '\n';
     }
+    if (Current_[0] != '\0') Text += std::string("  now: ") + Current_.data() + '\n';
     return Text;
 }
 

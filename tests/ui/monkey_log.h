@@ -23,6 +23,9 @@ public:
     // line is also printed at once.
     void Add(std::string_view Line);
     bool Trace = false;
+    // The step under way, shown after the kept lines until its first line
+    // is added; empty between steps.
+    void SetCurrent(std::string_view Step);
     // The kept lines, oldest first, after the seed.
     std::string Recent() const;
 
@@ -37,6 +40,7 @@ private:
     std::uint32_t Seed_ = 0;
     int Count_ = 0;
     std::array<std::array<char, LineSize>, Kept> Lines_{};
+    std::array<char, LineSize> Current_{};
 };
 
 // Aborts the process, with the log printed, when no step finishes for
