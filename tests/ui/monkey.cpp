@@ -135,6 +135,32 @@ void QuietPlatformMessages(QtMsgType Type, const QMessageLogContext& Context,
     if (OtherMessages) OtherMessages(Type, Context, Message);
 }
 
+// Counts the events of a step. A step whose events never end (two widgets
+// posting to each other for ever) shows in the log which receiver it was.
+class EventCounter final : public QObject {
+public:
+    explicit EventCounter(MonkeyLog& Log) : Log_(Log) {}
+    void Restart() { Count_ = 0; }
+
+protected:
+    bool eventFilter(QObject* Receiver, QEvent* Event) override {
+        if (++Count_ % 500000 == 0) {
+            const QObject* Parent = Receiver->parent();
+            Log_.SetBusy(std::to_string(Count_) + " events in this step, now " +
+                         Receiver->metaObject()->className() + " '" +
+                         Receiver->objectName().toStdString() + "' in " +
+                         (Parent ? Parent->metaObject()->className() : "nothing") + " '" +
+                         (Parent ? Parent->objectName().toStdString() : std::string()) +
+                         "', event type " + std::to_string(int(Event->type())));
+        }
+        return false;
+    }
+
+private:
+    MonkeyLog& Log_;
+    std::uint64_t Count_ = 0;
+};
+
 } // namespace
 
 Monkey::Monkey(MonkeyHost Host, std::uint32_t Seed) : Host_(std::move(Host)), Rng_(Seed) {
@@ -909,6 +935,8 @@ bool Monkey::Check(const char* When) {
 bool Monkey::Run(int Steps, int RoundTripEvery) {
     MonkeyLog::ReportCrashesOf(&Log_);
     MonkeyWatchdog Watchdog(Log_, 120);
+    EventCounter Events(Log_);
+    qApp->installEventFilter(&Events);
     const bool QuitOnClose = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
     OtherMessages = qInstallMessageHandler(QuietPlatformMessages);
@@ -921,6 +949,7 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     bool Kept = Check("before");
     const auto Start = std::chrono::steady_clock::now();
     while (Kept && Tally_.Steps < Steps) {
+        Events.Restart();
         Step();
         ++Tally_.Steps;
         // A long run says how far it has come.
@@ -946,6 +975,7 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     }
 
     ModalPoll_->stop();
+    qApp->removeEventFilter(&Events);
     Printer.setOutputFileName(QString());
     QApplication::setQuitOnLastWindowClosed(QuitOnClose);
     qInstallMessageHandler(OtherMessages);

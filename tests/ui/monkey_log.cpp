@@ -63,9 +63,10 @@ void WriteCrashReport(const MonkeyLog& Log) {
         WriteText(Line.data(), strnlen(Line.data(), Line.size()));
         WriteText("\n");
     }
-    if (Log.Current_[0] != '\0') {
-        WriteText("  now: ");
-        WriteText(Log.Current_.data(), strnlen(Log.Current_.data(), Log.Current_.size()));
+    for (const auto* Line : {&Log.Current_, &Log.Busy_}) {
+        if ((*Line)[0] == '\0') continue;
+        WriteText(Line == &Log.Current_ ? "  now: " : "  busy: ");
+        WriteText(Line->data(), strnlen(Line->data(), Line->size()));
         WriteText("\n");
     }
 }
@@ -81,8 +82,15 @@ void MonkeyLog::SetCurrent(std::string_view Step) {
     Current_[Size] = '\0';
 }
 
+void MonkeyLog::SetBusy(std::string_view What) {
+    const std::size_t Size = std::min(What.size(), LineSize - 1);
+    std::memcpy(Busy_.data(), What.data(), Size);
+    Busy_[Size] = '\0';
+}
+
 void MonkeyLog::Add(std::string_view Line) {
     Current_[0] = '\0';
+    Busy_[0] = '\0';
     auto& Slot = Lines_[std::size_t(Count_ % Kept)];
     const std::size_t Size = std::min(Line.size(), LineSize - 1);
     std::memcpy(Slot.data(), Line.data(), Size);

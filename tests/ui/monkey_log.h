@@ -26,6 +26,8 @@ public:
     // The step under way, shown after the kept lines until its first line
     // is added; empty between steps.
     void SetCurrent(std::string_view Step);
+    // What the event loop is busy with when a step's events never end.
+    void SetBusy(std::string_view What);
     // The kept lines, oldest first, after the seed.
     std::string Recent() const;
 
@@ -41,6 +43,7 @@ private:
     int Count_ = 0;
     std::array<std::array<char, LineSize>, Kept> Lines_{};
     std::array<char, LineSize> Current_{};
+    std::array<char, LineSize> Busy_{};
 };
 
 // Aborts the process, with the log printed, when no step finishes for
