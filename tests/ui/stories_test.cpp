@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -384,6 +385,53 @@ TEST_F(StoryTest, AGraphFileThatFailsPartWayShowsTheSeriesReadInTheMenuMarks) {
     for (QAction* Unmarked :
          {Menus->Show1, Menus->Show2, Menus->Left1, Menus->Left2, Menus->Black1, Menus->Default1})
         EXPECT_FALSE(Unmarked->isChecked()) << Unmarked->text().toStdString();
+}
+
+TEST_F(StoryTest, LogarithmicAxesOverWholeDecadesStayThroughRedrawsAndTheGraphFile) {
+    // The decimal logarithms of these powers of ten come out a hair below or
+    // above their exponents.
+    WriteBytes("decades.prn", "1e114 1e57 1e-4076\r\n"
+                              "1e117 1e59 1e-4074\r\n");
+    TMDIMainF& Frame = StartProgram();
+    Prompts_->ChooseOpen(PathOf("decades.prn"), 1);
+    Choose(Frame, "&File", "&Open");
+    const std::vector<TSpreadF*> Windows = SeriesWindows(Frame);
+    ASSERT_EQ(Windows.size(), 2u);
+    Activate(Frame, *Windows[1]);
+    auto* Menus = Windows[1]->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    Menus->Right1->trigger();
+    ChooseWithDialog<TLogScaleF>(Frame, "&Graph", "&Log Scale", [](TLogScaleF& D) {
+        ChooseItem(D.LogBox, TLogScaleF::LogItemBoth);
+        Click(D.OKBtn);
+    });
+    Choose(Frame, "&Graph", "&View");
+    ASSERT_NE(GraphWindow(), nullptr);
+    const auto Ranges = [] {
+        const TGraphSettings& G = GraphSettings;
+        return std::vector<double>{double(std::log10(G.MinX)),  double(std::log10(G.MaxX)),
+                                   double(std::log10(G.MinYL)), double(std::log10(G.MaxYL)),
+                                   double(std::log10(G.MinYR)), double(std::log10(G.MaxYR))};
+    };
+    const auto Near = [](const std::vector<double>& A, const std::vector<double>& B) {
+        for (std::size_t I = 0; I < A.size(); ++I)
+            if (std::fabs(A[I] - B[I]) > 1E-9) return false;
+        return true;
+    };
+    const std::vector<double> Decades = {114, 117, 57, 59, -4076, -4074};
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
+    Choose(Frame, "&Window", "Tile &Vert.");
+    Choose(Frame, "&Window", "&Cascade");
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
+
+    Prompts_->ChooseSave(PathOf("decades.gra"));
+    Choose(Frame, "&File", "&Save Graph");
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->ChooseOpen(PathOf("decades.gra"), 2);
+    Choose(Frame, "&File", "&Open");
+    ASSERT_EQ(Frame.SeriesList().size(), 2u);
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
 TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
