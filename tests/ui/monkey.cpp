@@ -695,7 +695,9 @@ void Monkey::ChangeWindowState() {
         Window->showNormal();
         break;
     case 3:
-        Window->resize(Int(40, 700), Int(40, 500));
+        // Only a window in its normal state has a frame to drag.
+        if (!Window->isMinimized() && !Window->isMaximized())
+            Window->resize(Int(40, 700), Int(40, 500));
         break;
     default:
         Frame().MdiArea()->setActiveSubWindow(Window);
