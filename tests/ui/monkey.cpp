@@ -76,8 +76,8 @@ int CommandWeight(const QString& Path, std::size_t SeriesCount) {
         {"E&xit", 1},
         {"&Open", 25},
         {"New  &Text", 3},
-        {"&Help/", 1},
         {"&About", 2},
+        {"&Help/", 1},
         {"&Prefer", 4},
         {"C&lose All", 3},
         {"Clear  &All", 3},
@@ -540,9 +540,10 @@ void Monkey::TypeCellEntry(TSpreadF& W) {
     const int End = Pick<int>({0, 0, 0, 0, 1, 1, 1, 2, 3, 4, 5});
     Note("type '" + Text(Typed) + "' " + Ends[End] + " at (" +
          std::to_string(W.StringGrid1->Col()) + ", " + std::to_string(W.StringGrid1->Row()) + ")");
+    const QPointer<TSpreadF> Alive(&W);
     for (const QChar C : Typed) {
         TypeCharacter(Keyboard(W), C);
-        if (!Frame().SeriesList().empty() && CurrentSeriesWindow() != &W) return;
+        if (!Alive || CurrentSeriesWindow() != &W) return;
     }
     switch (End) {
     case 0:
@@ -599,6 +600,7 @@ void Monkey::PressKeys(TSpreadF& W) {
         {"F3", Qt::Key_F3, Qt::NoModifier},
         {"Alt+F3", Qt::Key_F3, Qt::AltModifier},
     };
+    const QPointer<TSpreadF> Alive(&W);
     for (int N = Int(1, 6); N > 0; --N) {
         const KeyChoice& K = Keys[Int(0, int(std::size(Keys)) - 1)];
         Note(std::string("key ") + K.Name + " at (" + std::to_string(W.StringGrid1->Col()) + ", " +
@@ -608,7 +610,7 @@ void Monkey::PressKeys(TSpreadF& W) {
         if (K.Key == Qt::Key_F3) Prepare(K.Mods ? "&File/&Close Data" : "&File/&Open");
         QTest::keyClick(Keyboard(W), K.Key, K.Mods);
         ProcessEvents();
-        if (CurrentSeriesWindow() != &W) return;
+        if (!Alive || CurrentSeriesWindow() != &W) return;
     }
 }
 
