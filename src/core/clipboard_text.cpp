@@ -94,6 +94,13 @@ CutResult CutCells(Series& S, const GridRect& Selection) {
     return Result;
 }
 
+bool ParseCellNumber(std::string_view Text, Extended& Value) {
+    Extended Parsed = 0;
+    if (!ParseNumber(Text, Parsed) || !CellCanHold(Parsed)) return false;
+    Value = Parsed;
+    return true;
+}
+
 void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     S.SetCell(Col, Row, FormatCell(Value));
     if (Col != Series::ColX) {
@@ -108,7 +115,7 @@ void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     const Extended Fitted = S.FitObj.YFIT(Value);
     // An exponential curve can leave the extended range far from its data;
     // such a value is no number a cell can hold.
-    if (S.FitObj.InDomain && std::isfinite(Fitted))
+    if (S.FitObj.InDomain && CellCanHold(Fitted))
         S.SetCell(Series::ColY, Row, FormatCell(Fitted));
 }
 
@@ -132,7 +139,7 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
         const std::string_view Token = Text.substr(Start, Pos - Start);
         const bool Whole = !(LastTokenCut && Pos == Text.size());
         Extended Value = 0;
-        if (K < 3 && Whole && ParseNumber(Token, Value)) {
+        if (K < 3 && Whole && ParseCellNumber(Token, Value)) {
             S.EditValue = Value;
             StoreCellNumber(S, J, Row, Value);
             ++Result.CellsStored;

@@ -30,6 +30,10 @@ struct CutResult {
 // one is present and the points refreshed from the grid.
 CutResult CutCells(Series& S, const GridRect& Selection);
 
+// A number a data cell takes, typed or pasted: a text the number reader
+// accepts, of a value the cell can hold (CellCanHold).
+bool ParseCellNumber(std::string_view Text, Extended& Value);
+
 // What one number committed to a data cell does, whether typed or pasted:
 // the cell shows FormatCell(Value); a new X fills an empty Y of its row from
 // the chosen fit (when the X lies in the equation's domain) and otherwise

@@ -181,10 +181,11 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
         volatile Extended In = V, InK = K, Result = 0;
         bool Undefined = false;
         const int Raised = Checked([&] { Result = Apply(Op, In, InK, Undefined); });
-        if (Raised) {
+        // A result no cell can hold overflows the cell's range.
+        if (Raised || !CellCanHold(Result)) {
             // The command stops here: the cells before keep their new text,
             // and neither the fit nor the picture is touched.
-            Fail(Out, Raised);
+            Fail(Out, Raised ? Raised : FE_OVERFLOW);
             return Out;
         }
         AnyUndefined = AnyUndefined || Undefined;
@@ -331,10 +332,10 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry) {
                 break;
             }
         });
-        if (Raised) {
+        if (Raised || (Applies && !CellCanHold(Result))) {
             // Nothing has reached the grid yet: leave it as it was.
             S.GridToData();
-            Fail(Out, Raised);
+            Fail(Out, Raised ? Raised : FE_OVERFLOW);
             return Out;
         }
         if (!Applies) continue;

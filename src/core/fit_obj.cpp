@@ -118,8 +118,11 @@ void TFitObj::RunFit() {
     Owner_.FitPresent = true;
     for (int I = 0; I < Count; ++I) {
         Tdata& P = Points[std::size_t(I)];
-        P.YFitValid = true;
-        P.YFit = YFIT(P.X);
+        const Extended Fitted = YFIT(P.X);
+        // A fit whose sums overflowed has no value to show: the point then
+        // has none, rather than a cell whose text is no number.
+        P.YFitValid = std::isfinite(Fitted);
+        P.YFit = P.YFitValid ? Fitted : 0;
     }
     Owner_.DataToGrid();
 }

@@ -205,6 +205,9 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
     std::int32_t FitType = 0;
     if (!In.Integer(FitType) || FitType < FitNone || FitType > FitNaturalLog) return false;
     S.FitObj.FitType = FitType;
+    // A fit without an equation is none: a file that ends inside the block
+    // reads its flag as 0, which is true, and its fit type as 0.
+    if (FitType == FitNone) S.FitPresent = false;
     for (Extended& C : S.FitObj.Coef)
         if (!In.Real(C)) return false;
     std::int32_t ColorValue = 0;

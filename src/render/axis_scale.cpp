@@ -8,14 +8,23 @@
 namespace tessel {
 
 bool FractionNearZero(Extended DecimalLog) {
-    return std::fabs(DecimalLog - std::trunc(DecimalLog)) <= 1E-10L;
+    return std::fabs(DecimalLog - std::round(DecimalLog)) <= 1E-10L;
 }
 
 int LogFloor(Extended DecimalLog) {
-    int Floor = TruncToInt(DecimalLog);
-    if (DecimalLog < 0 && !FractionNearZero(DecimalLog)) --Floor;
-    return Floor;
+    return TruncToInt(FractionNearZero(DecimalLog) ? std::round(DecimalLog)
+                                                   : std::floor(DecimalLog));
 }
+
+namespace {
+
+// The whole number of decades a logarithm stands for: itself when it is
+// whole within the tolerance, else its integer part.
+std::int64_t WholeLog(Extended DecimalLog) {
+    return TruncToInt(FractionNearZero(DecimalLog) ? std::round(DecimalLog) : DecimalLog);
+}
+
+} // namespace
 
 int LogYDecades(const ChartScales& Scales) {
     return Scales.YL.Log ? Scales.YL.Decades : Scales.YR.Decades;
@@ -72,7 +81,7 @@ AxisScale LogScale(Extended& Min, Extended& Max, bool& MultiScale,
         Max = Power(10, G > 0 ? Extended(Whole) + 1 : Extended(Whole));
     }
     S.Span = std::log(Max) - S.Base;
-    S.Decades = ClampToInt(std::int64_t(TruncToInt(Log10(Max))) - S.FirstExponent);
+    S.Decades = ClampToInt(WholeLog(Log10(Max)) - S.FirstExponent);
     return S;
 }
 
@@ -84,7 +93,7 @@ AxisScale RightLogScale(TGraphSettings& G, const AxisScale& Left,
     if (!(G.MaxYR > 0 && G.MinYR > 0 && G.MaxYR != G.MinYR)) return LinearScale(G.MinYR, G.MaxYR);
     G.MultiScaleYR = false;
     const Extended Top = Log10(G.MaxYR);
-    std::int64_t Q = TruncToInt(Top);
+    std::int64_t Q = WholeLog(Top);
     if (!FractionNearZero(Top)) {
         if (!(Top > 0)) --Q;
         ++Q;

@@ -33,10 +33,12 @@ struct RangeFinders {
 // left one is not logarithmic (the decade lines of both coincide).
 int LogYDecades(const ChartScales& Scales);
 
-// The floor of a decimal logarithm as the scales take it: trunc, less 1 for a
-// negative logarithm whose fraction is not within 1E-10 of zero.
-int LogFloor(Extended DecimalLog);
+// Whether a decimal logarithm is whole within 1E-10, on either side: the
+// logarithm of a power of ten comes out a hair above or below its exponent.
 bool FractionNearZero(Extended DecimalLog);
+// The floor of a decimal logarithm as the scales take it: the whole number
+// it is within the tolerance, else its floor.
+int LogFloor(Extended DecimalLog);
 
 AxisScale LinearScale(Extended Min, Extended Max);
 

@@ -104,7 +104,8 @@ void ListFitErrors(Series& S) {
     S.SetCell(Series::ColYFit, 0, FitErrorHeader);
     for (int Row = 1; Row <= S.MaxIndex; ++Row) {
         const Tdata& P = S.Points[std::size_t(Row - 1)];
-        if (!P.Complete()) {
+        // A point the fit gave no value has no error either.
+        if (!P.Complete() || !P.YFitValid) {
             S.SetCell(Series::ColYFit, Row, std::string());
             continue;
         }
@@ -115,7 +116,8 @@ void ListFitErrors(Series& S) {
             Error = (ErrorOfZeroY * P.YFit) / std::fabs(P.YFit);
         else
             Error = ErrorOfZeroY;
-        S.SetCell(Series::ColYFit, Row, FormatCell(Error));
+        // A percentage beyond the extended range is no number a cell can show.
+        S.SetCell(Series::ColYFit, Row, std::isfinite(Error) ? FormatCell(Error) : std::string());
     }
 }
 

@@ -445,9 +445,13 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
             TSeriesForm* Window = NewSeriesWindow(Main);
             return Window ? &Window->SeriesRecord() : nullptr;
         });
-    // The reader filled the series behind the windows' backs.
+    // The reader filled the series behind the windows' backs, after each
+    // window had set its menus' marks on coming up.
     for (TSeriesForm* Window : Main.SeriesList())
-        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) Spread->GridChanged();
+        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) {
+            Spread->GridChanged();
+            if (Spread->UpdateMenuMarks) Spread->UpdateMenuMarks();
+        }
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
         GraphLoadFailed = true;

@@ -3,7 +3,6 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
 #include "core/data_file.h"
-#include "core/number_parser.h"
 #include "core/series.h"
 #include "device/paged_document.h"
 #include "device/qt_canvas.h"
@@ -563,7 +562,7 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     Extended Value = 0;
-    if (!ParseNumber(S.EditNewText, Value)) {
+    if (!ParseCellNumber(S.EditNewText, Value)) {
         S.SetCell(Col, Row, S.EditOldText);
         Model_->CellChanged(Col, Row);
         CurrentPrompts().Beep();

@@ -284,6 +284,25 @@ TEST_F(ClipboardPasteTest, FittedValueBeyondTheExtendedRangeIsNotWritten) {
     EXPECT_EQ(S->Cell(X, 1), "1000000");
     EXPECT_EQ(S->Cell(Y, 1), "");
     EXPECT_EQ(S->Cell(Y, 2), "2.71828182846");
+    // e^11355 is some 2.6E4931: an extended number, but none a cell can hold.
+    PasteCells(*S, X, 1, "11355");
+    EXPECT_EQ(S->Cell(X, 1), "11355");
+    EXPECT_EQ(S->Cell(Y, 1), "");
+}
+
+TEST_F(ClipboardPasteTest, NumbersNoFileCouldGiveBackAreNotPasted) {
+    // The largest cell text below the empty marker's threshold is 9.99999E+4930.
+    auto S = MakeSeries(4, {});
+    PasteCells(*S, X, 1, "1e4931\t2\r\n9.99999e4930 3\r\n9.999995e4930 4\r\n-1e4931 5");
+    EXPECT_EQ(GridRows(*S, 4), (Grid{{"", "2", ""},
+                                     {"9.99999E+4930", "3", ""},
+                                     {"", "4", ""},
+                                     {"-1.00000E+4931", "5", ""}}));
+    Extended Value = 0;
+    EXPECT_TRUE(ParseCellNumber("9.99999E+4930", Value));
+    EXPECT_FALSE(ParseCellNumber("1.00000E+4931", Value));
+    EXPECT_FALSE(ParseCellNumber("1E5000", Value));
+    EXPECT_FALSE(ParseCellNumber("x", Value));
 }
 
 TEST_F(ClipboardPasteTest, StoreCellNumberIsTheEditRule) {

@@ -184,6 +184,10 @@ TEST_F(ColumnMathTest, FloatingPointFailureStopsAtTheFailingCell) {
          {"1.00000E+4000", "1E1000", "2", "abc"},
          "Floating point overflow"},
         {6, 5000, {"1", "2", "3", "4"}, {"1", "2", "3", "4"}, "Floating point overflow"},
+        // Beyond what a cell can hold, though not beyond the extended range:
+        // a file would give it back as an empty value.
+        {3, 50, {"2", "1E4930", "3", "4"}, {"100", "1E4930", "3", "4"}, "Floating point overflow"},
+        {7, 0, {"1", "4931", "2", "3"}, {"10", "4931", "2", "3"}, "Floating point overflow"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Message);
@@ -316,15 +320,19 @@ TEST_F(ColumnMathTest, XAndYNeitherClearsTheFitNorRedraws) {
 }
 
 TEST_F(ColumnMathTest, XAndYOverflowLeavesTheGridAlone) {
-    auto S = MakeSeries(3, {{"2", "3"}, {"1E4000", "1E4000"}, {"4", "5"}});
-    const auto Before = GridRows(*S, 3);
-    const MathOutcome Out = RunXAndY(*S, 3);
-    EXPECT_EQ(Out.MessageKind, MathMessageKind::FloatingPoint);
-    EXPECT_EQ(Out.Message, "Floating point overflow");
-    EXPECT_FALSE(Out.GridRewritten);
-    EXPECT_EQ(GridRows(*S, 3), Before);
-    S->GridToData();
-    EXPECT_EQ(S->Points[0].Y, 3);
+    // Beyond the extended range, and beyond what a cell can hold (5E4931).
+    for (const char* Big : {"1E4000", "5E2465"}) {
+        SCOPED_TRACE(Big);
+        auto S = MakeSeries(3, {{"2", "3"}, {"1E2466", Big}, {"4", "5"}});
+        const auto Before = GridRows(*S, 3);
+        const MathOutcome Out = RunXAndY(*S, 3);
+        EXPECT_EQ(Out.MessageKind, MathMessageKind::FloatingPoint);
+        EXPECT_EQ(Out.Message, "Floating point overflow");
+        EXPECT_FALSE(Out.GridRewritten);
+        EXPECT_EQ(GridRows(*S, 3), Before);
+        S->GridToData();
+        EXPECT_EQ(S->Points[0].Y, 3);
+    }
 }
 
 TEST_F(ColumnMathTest, IndexFillsEmptyCellsUpToK) {

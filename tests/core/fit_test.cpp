@@ -108,6 +108,21 @@ TEST_F(FitTest, ZeroDeterminantSkipsTheBackTransform) {
     EXPECT_EQ(S->Cell(3, 1), "0");
 }
 
+TEST_F(FitTest, FittedValuesBeyondTheExtendedRangeLeaveTheirCellsEmpty) {
+    // The sixth powers of X near 1E1000 overflow: the cubic's sums are
+    // infinite and its coefficients and fitted values are no numbers. The
+    // fit is there, but no cell may show a text that is no number.
+    auto S = Fitted(FitCubic, {{"1e1000", "1"}, {"2e1000", "2"}, {"3e1000", "3"}, {"4e1000", "4"}});
+    EXPECT_TRUE(S->FitPresent);
+    EXPECT_EQ(S->FitObj.FitType, FitCubic);
+    for (int Row = 1; Row <= 4; ++Row) {
+        EXPECT_EQ(S->DataCell(3, Row), "") << Row;
+        EXPECT_FALSE(S->Points[std::size_t(Row - 1)].YFitValid) << Row;
+        EXPECT_EQ(S->Points[std::size_t(Row - 1)].YFit, 0) << Row;
+    }
+    EXPECT_EQ(GridRows(*S, 2), (Grid{{"1.00000E+1000", "1", ""}, {"2.00000E+1000", "2", ""}}));
+}
+
 TEST_F(FitTest, ConstantYGivesRSquaredOneWithABeep) {
     auto S = Fitted(FitLinear, {{"1", "4"}, {"2", "4"}, {"5", "4"}});
     const TFitObj& F = S->FitObj;

@@ -468,6 +468,22 @@ TEST_F(GraphFileTest, ReadingPastTheEndGivesZerosAndEmptyTexts) {
     EXPECT_EQ(BarWidth, 1);
 }
 
+TEST_F(GraphFileTest, AFileEndingBeforeTheFitTypeGivesNoFit) {
+    // Past the end the fit flag reads as 0, which is true, and the fit type
+    // as 0, which is none: a fit without an equation is no fit.
+    for (const int Lines : {9, 10}) {
+        std::vector<std::string> L = OneSeriesLines();
+        L.resize(std::size_t(Lines));
+        const GraphReadResult R = Read(Crlf(L));
+        ASSERT_TRUE(R.Ok) << R.Message;
+        ASSERT_EQ(R.Created.size(), 1u);
+        EXPECT_FALSE(R.Created[0]->FitPresent) << Lines;
+        EXPECT_EQ(R.Created[0]->FitObj.FitType, FitNone);
+        EXPECT_EQ(R.Created[0]->Cell(Series::ColY, 2), "4");
+        Windows.clear();
+    }
+}
+
 TEST_F(GraphFileTest, NoSeriesAtAll) {
     std::vector<std::string> L = OneSeriesLines();
     L.erase(L.begin(), L.begin() + Setting(1));

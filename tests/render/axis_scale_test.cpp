@@ -1,6 +1,10 @@
 #include "render/axis_scale.h"
 
+#include "core/number_parser.h"
+#include "core/numeric.h"
+
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tessel::test {
@@ -168,6 +172,42 @@ TEST(LogScaleTest, ExtremeRangeGivesManyDecadesWithoutFailing) {
     EXPECT_EQ(S.X.Decades, 9800);
 }
 
+// The logarithm of a power of ten comes out a hair above or below its
+// exponent, depending on the exponent and on whether the power was computed
+// or read from a graph file's fifteen digits. Whole decades stay whole
+// decades, redraw after redraw, on every axis.
+TEST(LogScaleTest, WholeDecadesStayWholeForEveryExponent) {
+    int Wrong = 0;
+    for (int K = -4925; K <= 4925 && Wrong < 5; ++K) {
+        char Text[64];
+        std::snprintf(Text, sizeof Text, "1E%d", K);
+        Extended Read = 0;
+        ASSERT_TRUE(ParseNumber(Text, Read)) << Text;
+        for (const Extended Power10 : {Power(10, Extended(K)), Read}) {
+            TGraphSettings G = LogSettings(Power10, Power10 * 1000);
+            G.MinYL = Power10;
+            G.MaxYL = Power10 * 100;
+            G.MinYR = Power10 * 10;
+            G.MaxYR = Power10 * 1000;
+            FakeData Data;
+            for (int Redraw = 1; Redraw <= 2; ++Redraw) {
+                const ChartScales S = ResolveScales(G, true, true, Data.Finders(G, 0, 0));
+                const bool Right = S.X.FirstExponent == K && S.X.Decades == 3 &&
+                                   S.YL.FirstExponent == K && S.YL.Decades == 2 &&
+                                   S.YR.FirstExponent == K + 1 && S.YR.Decades == 2;
+                if (!Right) {
+                    ADD_FAILURE() << "1E" << K << ", redraw " << Redraw << ": X from 1E"
+                                  << S.X.FirstExponent << " over " << S.X.Decades
+                                  << " decades, left Y from 1E" << S.YL.FirstExponent << " over "
+                                  << S.YL.Decades << ", right Y from 1E" << S.YR.FirstExponent
+                                  << " over " << S.YR.Decades;
+                    ++Wrong;
+                }
+            }
+        }
+    }
+}
+
 TEST(LinearScaleTest, BaseAndSpan) {
     TGraphSettings G;
     G.MinX = -2;
@@ -200,7 +240,10 @@ TEST(LogFloorTest, Table) {
                                               {0, 0},
                                               {-3.00000000000001L, -3},
                                               {-2.99999999999L, -3},
-                                              {0.99999999999999L, 0}};
+                                              // Whole within the tolerance on either side.
+                                              {0.99999999999999L, 1},
+                                              {56.999999999999999997L, 57},
+                                              {0.9999999998L, 0}};
     for (const auto& [Log, Floor] : Cases)
         EXPECT_EQ(LogFloor(Log), Floor) << double(Log);
 }

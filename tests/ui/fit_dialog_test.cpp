@@ -1,3 +1,4 @@
+#include "core/number_parser.h"
 #include "core/number_text.h"
 #include "series_menus_fixture.h"
 #include "ui/help_window.h"
@@ -463,6 +464,32 @@ TEST_F(FitDialogTest, FitErrorAfterARefusedRefitComparesEveryRowWithItsOwnCells)
     EXPECT_EQ(S.Cell(3, 0), "   % Error YFit");
     EXPECT_EQ(Column(S, 3, 4), (std::vector<std::string>{"50", "", "25", ""}));
     EXPECT_EQ(Column(S, 1, 3), (std::vector<std::string>{"-1", "", "2"}));
+}
+
+TEST_F(FitDialogTest, FitErrorLeavesEmptyTheRowsWhereNoNumberResults) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    // A cubic through X near 1E1000 overflows its sums: no fitted values.
+    MenuSeriesWindow& Overflowing = AddSeries(
+        Frame, {{"1e1000", "1"}, {"2e1000", "2"}, {"3e1000", "3"}, {"4e1000", "4"}});
+    ChooseFit(Overflowing, 3);
+    ASSERT_TRUE(Overflowing.Record.FitPresent);
+    ASSERT_EQ(Column(Overflowing.Record, 3, 4), std::vector<std::string>(4));
+    Overflowing.Menus->FitError1->trigger();
+    EXPECT_EQ(Overflowing.Record.Cell(3, 0), "   % Error YFit");
+    EXPECT_EQ(Column(Overflowing.Record, 3, 4), std::vector<std::string>(4));
+
+    // A data value so small that the fitted value misses it by more percent
+    // than the extended range holds.
+    MenuSeriesWindow& Tiny = AddSeries(Frame, {{"1", "1e-4900"}, {"2", "2e40"}, {"3", "3e40"}});
+    ChooseFit(Tiny, 1);
+    ASSERT_FALSE(Tiny.Record.DataCell(3, 1).empty());
+    Tiny.Menus->FitError1->trigger();
+    const std::vector<std::string> Errors = Column(Tiny.Record, 3, 3);
+    EXPECT_EQ(Errors[0], "");
+    for (const std::string& Error : {Errors[1], Errors[2]}) {
+        Extended Value = 0;
+        EXPECT_TRUE(ParseNumber(Error, Value)) << Error;
+    }
 }
 
 TEST_F(FitDialogTest, FitErrorWithoutAFitChangesNothing) {

@@ -22,6 +22,10 @@ MessageButton ScriptedPrompts::Message(const QString& Text, MessageIcon Icon,
     if (auto Answer = Take(Answers)) return *Answer;
     // A box with only OK needs no script.
     if (Buttons == OkButton) return MessageButton::Ok;
+    if (Fallback) {
+        ++Unscripted;
+        return Fallback->Message(Text, Buttons);
+    }
     ADD_FAILURE() << "unexpected message box: " << Text.toStdString();
     for (MessageButton B : {MessageButton::Cancel, MessageButton::Abort, MessageButton::No})
         if (Buttons.Has(B)) return B;
@@ -37,6 +41,10 @@ std::optional<FileChoice> ScriptedPrompts::OpenFile(const FileDialogRequest& Req
     Events.push_back("open");
     OpenRequests.push_back(Request);
     if (auto Answer = Take(OpenAnswers)) return *Answer;
+    if (Fallback) {
+        ++Unscripted;
+        return Fallback->OpenFile(Request);
+    }
     ADD_FAILURE() << "unexpected open dialog";
     return std::nullopt;
 }
@@ -45,6 +53,10 @@ std::optional<FileChoice> ScriptedPrompts::SaveFile(const FileDialogRequest& Req
     Events.push_back("save");
     SaveRequests.push_back(Request);
     if (auto Answer = Take(SaveAnswers)) return *Answer;
+    if (Fallback) {
+        ++Unscripted;
+        return Fallback->SaveFile(Request);
+    }
     ADD_FAILURE() << "unexpected save dialog";
     return std::nullopt;
 }
@@ -53,6 +65,10 @@ bool ScriptedPrompts::Print(QPrinter&, const PrintDialogRequest& Request) {
     Events.push_back("print");
     PrintRequests.push_back(Request);
     if (auto Answer = Take(PrintAnswers)) return *Answer;
+    if (Fallback) {
+        ++Unscripted;
+        return Fallback->Print();
+    }
     ADD_FAILURE() << "unexpected print dialog";
     return false;
 }
@@ -61,6 +77,10 @@ bool ScriptedPrompts::PrinterSetup(QPrinter&, int HelpContext) {
     Events.push_back("setup");
     SetupRequests.push_back(HelpContext);
     if (auto Answer = Take(SetupAnswers)) return *Answer;
+    if (Fallback) {
+        ++Unscripted;
+        return Fallback->PrinterSetup();
+    }
     ADD_FAILURE() << "unexpected printer set-up";
     return false;
 }

@@ -10,8 +10,21 @@
 
 namespace tessel::ui::test {
 
+// Answers for the prompts a script did not foresee, where a test wants them
+// answered rather than failed (the command monkey).
+class UnscriptedAnswers {
+public:
+    virtual ~UnscriptedAnswers() = default;
+    virtual MessageButton Message(const QString& Text, MessageButtons Buttons) = 0;
+    virtual std::optional<FileChoice> OpenFile(const FileDialogRequest& Request) = 0;
+    virtual std::optional<FileChoice> SaveFile(const FileDialogRequest& Request) = 0;
+    virtual bool Print() = 0;
+    virtual bool PrinterSetup() = 0;
+};
+
 // Prompts that answer from queues and record everything the user would have
-// seen. A prompt with no answer queued fails the test and is cancelled.
+// seen. A prompt with no answer queued fails the test and is cancelled,
+// unless Fallback answers it; those are counted in Unscripted.
 class ScriptedPrompts final : public Prompts {
 public:
     struct ShownMessage {
@@ -38,6 +51,9 @@ public:
     // One word per prompt in the order they came: "beep", "message", "open",
     // "save", "print", "setup", "error".
     std::vector<std::string> Events;
+
+    UnscriptedAnswers* Fallback = nullptr;
+    int Unscripted = 0;
 
     MessageButton Message(const QString& Text, MessageIcon Icon, MessageButtons Buttons) override;
     void Beep() override;

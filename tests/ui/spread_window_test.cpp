@@ -311,6 +311,33 @@ TEST_F(SpreadWindowTest, LettersInAnXCellAreRefusedWithABeep) {
     EXPECT_EQ(Prompts_->Beeps, 1);
 }
 
+TEST_F(SpreadWindowTest, NumbersNoFileCouldGiveBackAreRefusedWithABeep) {
+    // A file gives back every value at or above its empty marker's threshold
+    // as an empty cell; the largest cell text below it is 9.99999E+4930.
+    struct Case {
+        const char* Typed;
+        const char* Shown;
+    };
+    const Case Cases[] = {
+        {"1e4931", "7"},
+        {"9.999995e4930", "7"},
+        {"9.99999e4930", "9.99999E+4930"},
+        {"-1e4931", "-1.00000E+4931"},
+    };
+    TMDIMainF& Frame = MakeSpreadFrame();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        TSpreadF& W = NewSeries(Frame);
+        Fill(W, {{"7", "8"}});
+        Prompts_->Beeps = 0;
+        Click(W, 1, 1);
+        Type(W, C.Typed);
+        Key(W, Qt::Key_Return);
+        EXPECT_EQ(Shown(W, 1, 1), C.Shown);
+        EXPECT_EQ(Prompts_->Beeps, QString(C.Shown) == "7" ? 1 : 0);
+    }
+}
+
 TEST_F(SpreadWindowTest, XTypedIntoARowWithoutYIsCompletedFromTheFitWhichStays) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame);

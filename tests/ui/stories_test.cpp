@@ -13,6 +13,7 @@
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/scale_dialog.h"
+#include "ui/series_menus.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui_test_support.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -300,6 +302,135 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     ASSERT_NE(GraphWindow(), nullptr);
     EXPECT_EQ(GraphWindow()->Caption(), "Graph   -   FITS.GRA");
     EXPECT_EQ(Prompts_->Beeps, 0);
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
+TEST_F(StoryTest, NumbersAtTheEdgeOfWhatFilesHoldComeBackFromTheGraphFileAndLargerAreRefused) {
+    TMDIMainF& Frame = StartProgram();
+    Choose(Frame, "&File", "&New  Data");
+    TSpreadF* Typed = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Typed, nullptr);
+    // A file gives back 1E4931 as an empty cell: the cell refuses it.
+    Type(*Typed, "1e4931");
+    Key(*Typed, Qt::Key_Return);
+    EXPECT_EQ(Shown(*Typed, Series::ColX, 1), "");
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    Type(*Typed, "9.99999e4930");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "-1e4931");
+    Key(*Typed, Qt::Key_Return);
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "2");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "1e-4940");
+    Key(*Typed, Qt::Key_Return);
+    const QStringList TypedX = {"9.99999E+4930", "2"};
+    const QStringList TypedY = {"-1.00000E+4931", "1.00000E-4940"};
+    EXPECT_EQ(Column(*Typed, Series::ColX).mid(0, 2), TypedX);
+    EXPECT_EQ(Column(*Typed, Series::ColY).mid(0, 2), TypedY);
+
+    Prompts_->ChooseSave(PathOf("edge.gra"));
+    Choose(Frame, "&File", "Save &Graph");
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Choose(Frame, "&Window", "Clear  &All");
+    ASSERT_TRUE(Frame.SeriesList().empty());
+    Prompts_->ChooseOpen(PathOf("edge.gra"), 2);
+    Choose(Frame, "&File", "&Open");
+    const std::vector<TSpreadF*> Opened = SeriesWindows(Frame);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Column(*Opened[0], Series::ColX).mid(0, 3), TypedX + QStringList{""});
+    EXPECT_EQ(Column(*Opened[0], Series::ColY).mid(0, 3), TypedY + QStringList{""});
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
+TEST_F(StoryTest, AGraphFileThatFailsPartWayShowsTheSeriesReadInTheMenuMarks) {
+    TMDIMainF& Frame = StartProgram();
+    Choose(Frame, "&File", "&New  Data");
+    TSpreadF* Typed = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Typed, nullptr);
+    Type(*Typed, "1");
+    Key(*Typed, Qt::Key_Tab);
+    Type(*Typed, "2");
+    Key(*Typed, Qt::Key_Return);
+    auto* Menus = Typed->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    Menus->Hide1->trigger();
+    Menus->Right1->trigger();
+    Menus->Red1->trigger();
+    Prompts_->ChooseSave(PathOf("marks.gra"));
+    Choose(Frame, "&File", "Save &Graph");
+    // The same file claiming a second series, where the settings follow.
+    QByteArray Damaged = ReadBytes("marks.gra");
+    ASSERT_TRUE(Damaged.startsWith("1\r\n"));
+    Damaged[0] = '2';
+    WriteBytes("damaged.gra", Damaged);
+
+    Prompts_->ChooseOpen(PathOf("damaged.gra"), 2);
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Choose(Frame, "&File", "&Open");
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    EXPECT_EQ(Prompts_->Messages[1].Text,
+              "The file " + PathOf("damaged.gra") + " has an incompatible format.");
+    TSpreadF* Opened = ActiveSeriesWindow(Frame);
+    ASSERT_NE(Opened, nullptr);
+    const Series& S = Opened->SeriesRecord();
+    ASSERT_FALSE(S.ShowPoints);
+    ASSERT_FALSE(S.LeftAxis);
+    ASSERT_EQ(S.PrintColorCode, PrintRed);
+    Menus = Opened->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    for (QAction* Marked : {Menus->Hide1, Menus->Hide2, Menus->Right1, Menus->Right2, Menus->Red1})
+        EXPECT_TRUE(Marked->isChecked()) << Marked->text().toStdString();
+    for (QAction* Unmarked :
+         {Menus->Show1, Menus->Show2, Menus->Left1, Menus->Left2, Menus->Black1, Menus->Default1})
+        EXPECT_FALSE(Unmarked->isChecked()) << Unmarked->text().toStdString();
+}
+
+TEST_F(StoryTest, LogarithmicAxesOverWholeDecadesStayThroughRedrawsAndTheGraphFile) {
+    // The decimal logarithms of these powers of ten come out a hair below or
+    // above their exponents.
+    WriteBytes("decades.prn", "1e114 1e57 1e-4076\r\n"
+                              "1e117 1e59 1e-4074\r\n");
+    TMDIMainF& Frame = StartProgram();
+    Prompts_->ChooseOpen(PathOf("decades.prn"), 1);
+    Choose(Frame, "&File", "&Open");
+    const std::vector<TSpreadF*> Windows = SeriesWindows(Frame);
+    ASSERT_EQ(Windows.size(), 2u);
+    Activate(Frame, *Windows[1]);
+    auto* Menus = Windows[1]->findChild<TSeriesMenus*>();
+    ASSERT_NE(Menus, nullptr);
+    Menus->Right1->trigger();
+    ChooseWithDialog<TLogScaleF>(Frame, "&Graph", "&Log Scale", [](TLogScaleF& D) {
+        ChooseItem(D.LogBox, TLogScaleF::LogItemBoth);
+        Click(D.OKBtn);
+    });
+    Choose(Frame, "&Graph", "&View");
+    ASSERT_NE(GraphWindow(), nullptr);
+    const auto Ranges = [] {
+        const TGraphSettings& G = GraphSettings;
+        return std::vector<double>{double(std::log10(G.MinX)),  double(std::log10(G.MaxX)),
+                                   double(std::log10(G.MinYL)), double(std::log10(G.MaxYL)),
+                                   double(std::log10(G.MinYR)), double(std::log10(G.MaxYR))};
+    };
+    const auto Near = [](const std::vector<double>& A, const std::vector<double>& B) {
+        for (std::size_t I = 0; I < A.size(); ++I)
+            if (std::fabs(A[I] - B[I]) > 1E-9) return false;
+        return true;
+    };
+    const std::vector<double> Decades = {114, 117, 57, 59, -4076, -4074};
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
+    Choose(Frame, "&Window", "Tile &Vert.");
+    Choose(Frame, "&Window", "&Cascade");
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
+
+    Prompts_->ChooseSave(PathOf("decades.gra"));
+    Choose(Frame, "&File", "&Save Graph");
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->ChooseOpen(PathOf("decades.gra"), 2);
+    Choose(Frame, "&File", "&Open");
+    ASSERT_EQ(Frame.SeriesList().size(), 2u);
+    EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 

@@ -1,0 +1,82 @@
+// The command monkey on the whole program: random commands, keys and dialog
+// entries from fixed seeds, every rule of CheckInvariants checked after every
+// step and graph files saved and opened again on the way.
+//
+// A long run by hand, any seed and as many steps as wanted:
+//   TESSEL_MONKEY_STEPS=100000 TESSEL_MONKEY_SEED=7 build/bin/ui_tests
+//       --gtest_filter='MonkeyTest.LongRun*'
+
+#include "core/graph_settings.h"
+#include "core/series_numbers.h"
+#include "monkey.h"
+#include "ui/file_names.h"
+#include "ui/graph_window.h"
+#include "ui/program_state.h"
+#include "ui/program_windows.h"
+#include "ui_test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace tessel::ui::test {
+namespace {
+
+class MonkeyTest : public UiTest {
+protected:
+    bool RunMonkey(std::uint32_t Seed, int Steps, int RoundTripEvery) {
+        // Each run starts without the preferences an earlier one saved.
+        QFile::remove(FromFileSystemName(ProgramConfigPath()));
+        MonkeyHost Host;
+        Host.StartProgram = [this]() -> TMDIMainF& {
+            Frame_.reset();
+            ResetProcessSettings();
+            ResetSeriesNumbers();
+            ResetWindowState();
+            ResetGraphPlacement();
+            return MakeFrame(ProgramWindowHooks());
+        };
+        Host.Folder = QFileInfo(PathOf("any")).absolutePath();
+        Host.Prompts = Prompts_;
+        Monkey Run(Host, Seed);
+        const auto Start = std::chrono::steady_clock::now();
+        const bool Kept = Run.Run(Steps, RoundTripEvery);
+        const double Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        const MonkeyTally& T = Run.Tally();
+        std::cout << "command monkey, seed " << Seed << ": " << T.Steps << " steps in " << Seconds
+                  << " s (" << (Seconds > 0 ? T.Steps / Seconds : 0) << " steps/s), "
+                  << T.RoundTrips << " round trips, " << T.Dialogs << " dialogs, " << T.Restarts
+                  << " restarts, " << T.UnscriptedPrompts << " unscripted prompts, "
+                  << T.UnusedAnswers << " unused answers, " << T.UnknownModals
+                  << " unknown dialogs\n";
+        Frame_.reset();
+        return Kept;
+    }
+};
+
+class MonkeySeedTest : public MonkeyTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(MonkeySeedTest, ThousandRandomStepsKeepEveryRule) {
+    EXPECT_TRUE(RunMonkey(GetParam(), 1000, 50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeedTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+int EnvironmentNumber(const char* Name, int Default) {
+    const char* Text = std::getenv(Name);
+    return Text && *Text ? std::atoi(Text) : Default;
+}
+
+TEST_F(MonkeyTest, LongRunFromTheEnvironment) {
+    const int Steps = EnvironmentNumber("TESSEL_MONKEY_STEPS", 0);
+    if (Steps <= 0) GTEST_SKIP() << "set TESSEL_MONKEY_STEPS (and TESSEL_MONKEY_SEED) for a long run";
+    const auto Seed = std::uint32_t(EnvironmentNumber("TESSEL_MONKEY_SEED", 1));
+    EXPECT_TRUE(RunMonkey(Seed, Steps, EnvironmentNumber("TESSEL_MONKEY_ROUND_TRIP", 50)));
+}
+
+} // namespace
+} // namespace tessel::ui::test
