@@ -316,6 +316,10 @@ void TFitF::FormClose() {
     S.FitObj.InDomain = SavedInDomain;
     S.FitObj.FitOk = SavedFitOk;
     S.FitObj.RunFit();
+    // A fit its points no longer allow (too few of them since cells were
+    // emptied) cannot be put back: the series is left without one, rather
+    // than with an equation of zero coefficients that fills in new Y cells.
+    if (!S.FitPresent) S.FitObj.FitType = FitNone;
 }
 
 void TFitF::done(int) {

@@ -804,7 +804,10 @@ void Monkey::Step() {
             if (F.Accepted) {
                 for (std::string& Broken : CheckAcceptedFit(S, F.Chosen))
                     StepFailures_.push_back(std::move(Broken));
-            } else if (S.FitObj.FitType != F.SavedFitType || S.Style != F.SavedStyle) {
+            } else if ((S.FitObj.FitType != F.SavedFitType &&
+                        // The fit in force could not be recomputed: none is left.
+                        !(S.FitObj.FitType == FitNone && !S.FitPresent)) ||
+                       S.Style != F.SavedStyle) {
                 StepFailures_.push_back("cancelled fit of series " +
                                         std::to_string(S.SeriesNumber) + " left fit type " +
                                         std::to_string(S.FitObj.FitType) + " style " +

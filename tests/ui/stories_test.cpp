@@ -128,6 +128,13 @@ protected:
         ProcessEvents();
     }
 
+    static void ClickCell(TSpreadF& W, int Col, int Row) {
+        TSeriesGrid& Grid = *W.StringGrid1;
+        const QRect Cell = Grid.visualRect(Grid.CellModel().CellIndex(Col, Row));
+        QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Cell.center());
+        ProcessEvents();
+    }
+
     static QStringList Lines(const QByteArray& Bytes) {
         QStringList All = QString::fromLatin1(Bytes).split(QStringLiteral("\r\n"));
         if (!All.isEmpty() && All.back().isEmpty()) All.pop_back();
@@ -432,6 +439,46 @@ TEST_F(StoryTest, LogarithmicAxesOverWholeDecadesStayThroughRedrawsAndTheGraphFi
     ASSERT_EQ(Frame.SeriesList().size(), 2u);
     EXPECT_TRUE(Near(Ranges(), Decades)) << testing::PrintToString(Ranges());
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
+TEST_F(StoryTest, AFitItsPointsNoLongerAllowIsGoneAfterTheExplorerAndFillsInNoY) {
+    TMDIMainF& Frame = StartProgram();
+    Choose(Frame, "&File", "&New  Data");
+    TSpreadF* W = ActiveSeriesWindow(Frame);
+    ASSERT_NE(W, nullptr);
+    const Series& S = W->SeriesRecord();
+    for (const auto& [X, Y] : std::vector<std::pair<const char*, const char*>>{{"1", "2"}, {"2", "3"}}) {
+        Type(*W, X);
+        Key(*W, Qt::Key_Tab);
+        Type(*W, Y);
+        Key(*W, Qt::Key_Return);
+        Key(*W, Qt::Key_Tab);
+    }
+    ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit", [](TFitF& F) {
+        Click(F.Item(FitExponential));
+        Click(F.OKBtn);
+    });
+    ASSERT_EQ(S.FitObj.FitType, FitExponential);
+    ASSERT_TRUE(S.FitPresent);
+    // Emptying a cell by editing keeps the fit, now over one point only.
+    ClickCell(*W, Series::ColY, 2);
+    Key(*W, Qt::Key_Backspace);
+    Key(*W, Qt::Key_Return);
+    ASSERT_EQ(Shown(*W, Series::ColY, 2), "");
+    ASSERT_TRUE(S.FitPresent);
+
+    // The explorer cannot fit it again, neither on show nor when cancelled.
+    ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit",
+                            [](TFitF& F) { Click(F.CancelBtn); });
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+    EXPECT_FALSE(S.FitPresent);
+    EXPECT_EQ(Column(*W, Series::ColYFit).mid(0, 3), QStringList(3, QString()));
+    // So an X typed into a row without Y is given no Y from a fit that is gone.
+    ClickCell(*W, Series::ColX, 3);
+    Type(*W, "5");
+    Key(*W, Qt::Key_Return);
+    EXPECT_EQ(Shown(*W, Series::ColX, 3), "5");
+    EXPECT_EQ(Shown(*W, Series::ColY, 3), "");
 }
 
 TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
