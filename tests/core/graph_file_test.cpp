@@ -351,23 +351,22 @@ TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
     EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
 }
 
-// The grid keeps six digits of a large value: one just below the threshold
-// shows as 1.00000E+4931, above it, and so is saved as it shows and read back
-// empty, as the file's rule has it. The grid and the file never disagree
-// about any other value.
-TEST_F(GraphFileTest, AValueTheGridRoundsAboveTheThresholdIsSavedAsShownAndReadsBackEmpty) {
+// A cell shows six digits of a large value, but keeps the value itself: one
+// just below the threshold shows as 1.00000E+4931 and is still saved as the
+// number it is, so it reads back.
+TEST_F(GraphFileTest, AValueShownAboveTheThresholdIsSavedAsItIsAndReadsBack) {
     std::vector<std::string> L = OneSeriesLines();
     L[3] = " 1.00000000000000E+0000  9.99999999999999E+4930";
     ASSERT_TRUE(Read(Crlf(L)).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
     const std::string Saved = GraphFileText(List());
-    EXPECT_NE(Saved.find(" 1.00000000000000E+0000  1.00000000000000E+4931\r\n"), std::string::npos);
+    EXPECT_NE(Saved.find(" 1.00000000000000E+0000  9.99999999999999E+4930\r\n"), std::string::npos);
 
     Windows.clear();
     ResetProcessSettings();
     ASSERT_TRUE(Read(Saved).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColX, 1), "1");
-    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "");
+    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
 }
 
 TEST_F(GraphFileTest, PrintColorValues) {
