@@ -65,7 +65,10 @@ void BM_CommitCellEdit(benchmark::State& State) {
     }
     Main.CloseAllWindows(TextWindows::Close);
 }
-BENCHMARK(BM_CommitCellEdit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+BENCHMARK(BM_CommitCellEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -116,8 +116,7 @@ void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     const Extended Fitted = S.FitObj.YFIT(Value);
     // An exponential curve can leave the extended range far from its data;
     // such a value is no number a cell can hold.
-    if (S.FitObj.InDomain && CellCanHold(Fitted))
-        S.SetCellValue(Series::ColY, Row, Fitted);
+    if (S.FitObj.InDomain && CellCanHold(Fitted)) S.SetCellValue(Series::ColY, Row, Fitted);
 }
 
 PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard) {

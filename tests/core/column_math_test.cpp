@@ -395,8 +395,9 @@ TEST_F(ColumnMathTest, SortKeepsCompletePointsWithTheirFit) {
     auto S = MakeSeries(4, {{"3", "30"}, {"1", ""}, {"2", "20"}, {"", "5"}});
     MathOutcome Out = RunSortX(*S, SortDirection::Ascending);
     // The incomplete rows follow the sorted points, in their row order.
-    EXPECT_EQ(GridRows(*S, 4), (std::vector<std::vector<std::string>>{
-                                   {"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}, {"", "5", ""}}));
+    EXPECT_EQ(GridRows(*S, 4),
+              (std::vector<std::vector<std::string>>{
+                  {"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}, {"", "5", ""}}));
     EXPECT_FALSE(Out.Redraw);
 
     auto T = MakeSeries(4, {{"1", "3"}, {"3", "7"}, {"2", "6"}, {"2", "4"}});

@@ -20,10 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -77,10 +77,14 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         bool Wanted;
     };
     const Mark Marks[] = {
-        {"Show", Menus->Show1, S.ShowPoints},    {"Show", Menus->Show2, S.ShowPoints},
-        {"Hide", Menus->Hide1, !S.ShowPoints},   {"Hide", Menus->Hide2, !S.ShowPoints},
-        {"Left", Menus->Left1, S.LeftAxis},      {"Left", Menus->Left2, S.LeftAxis},
-        {"Right", Menus->Right1, !S.LeftAxis},   {"Right", Menus->Right2, !S.LeftAxis},
+        {"Show", Menus->Show1, S.ShowPoints},
+        {"Show", Menus->Show2, S.ShowPoints},
+        {"Hide", Menus->Hide1, !S.ShowPoints},
+        {"Hide", Menus->Hide2, !S.ShowPoints},
+        {"Left", Menus->Left1, S.LeftAxis},
+        {"Left", Menus->Left2, S.LeftAxis},
+        {"Right", Menus->Right1, !S.LeftAxis},
+        {"Right", Menus->Right2, !S.LeftAxis},
         {"Default", Menus->Default1, S.PrintColorCode == PrintDefault},
         {"Black", Menus->Black1, S.PrintColorCode == PrintBlack},
         {"Red", Menus->Red1, S.PrintColorCode == PrintRed},
@@ -101,11 +105,16 @@ void CheckSettings(std::vector<std::string>& Broken) {
         std::int32_t Value, Low, High;
     };
     const Range Ranges[] = {
-        {"XMajor", G.XMajor, MajorMin, MajorMax},   {"YMajor", G.YMajor, MajorMin, MajorMax},
-        {"XMinor", G.XMinor, MinorMin, MinorMax},   {"YMinor", G.YMinor, MinorMin, MinorMax},
-        {"XTicks", G.XTicks, TicksMin, TicksMax},   {"YLTicks", G.YLTicks, TicksMin, TicksMax},
-        {"YRTicks", G.YRTicks, TicksMin, TicksMax}, {"XDec", G.XDec, DecMin, DecMax},
-        {"YLDec", G.YLDec, DecMin, DecMax},         {"YRDec", G.YRDec, DecMin, DecMax},
+        {"XMajor", G.XMajor, MajorMin, MajorMax},
+        {"YMajor", G.YMajor, MajorMin, MajorMax},
+        {"XMinor", G.XMinor, MinorMin, MinorMax},
+        {"YMinor", G.YMinor, MinorMin, MinorMax},
+        {"XTicks", G.XTicks, TicksMin, TicksMax},
+        {"YLTicks", G.YLTicks, TicksMin, TicksMax},
+        {"YRTicks", G.YRTicks, TicksMin, TicksMax},
+        {"XDec", G.XDec, DecMin, DecMax},
+        {"YLDec", G.YLDec, DecMin, DecMax},
+        {"YRDec", G.YRDec, DecMin, DecMax},
         {"MaxDataIndex", MaxDataIndex, 1, MaxDataIndexLimit},
         {"BarWidth", BarWidth, 1, BarWidthLimit},
     };
@@ -212,8 +221,8 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
 
     if (GraphF && List.empty()) Broken.push_back("a graph window without any series");
     if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption()))
-        Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() +
-                         "' for " + GraphFileName);
+        Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() + "' for " +
+                         GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
     CheckSettings(Broken);
@@ -450,7 +459,8 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         const SeriesPicture& A = Actual.Series[I];
         const std::string Who = "series " + Num(E.Number) + ": ";
         auto Compare = [&](const char* What, const std::string& Want, const std::string& Got) {
-            if (Want != Got) Found.push_back(Who + What + " '" + Want + "' came back '" + Got + "'");
+            if (Want != Got)
+                Found.push_back(Who + What + " '" + Want + "' came back '" + Got + "'");
         };
         Compare("number", Num(E.Number), Num(A.Number));
         Compare("rows", Num(E.MaxIndex), Num(A.MaxIndex));
