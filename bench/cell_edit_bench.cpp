@@ -36,8 +36,8 @@ void BM_CommitCellEdit(benchmark::State& State) {
         Series& S = W->SeriesRecord();
         for (int R = 1; R <= RowCount; ++R) {
             const Extended X = Extended(R) / 100;
-            S.SetCell(Series::ColX, R, FormatCell(X));
-            S.SetCell(Series::ColY, R, FormatCell(std::sin(X / 5 + N) * (1 + N)));
+            S.SetCellValue(Series::ColX, R, X);
+            S.SetCellValue(Series::ColY, R, std::sin(X / 5 + N) * (1 + N));
         }
         S.Style = StyleLineFit;
         S.FitObj.FitType = FitQuad;
@@ -65,7 +65,10 @@ void BM_CommitCellEdit(benchmark::State& State) {
     }
     Main.CloseAllWindows(TextWindows::Close);
 }
-BENCHMARK(BM_CommitCellEdit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+BENCHMARK(BM_CommitCellEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace

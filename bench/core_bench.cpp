@@ -26,8 +26,8 @@ std::unique_ptr<Series> MakeShuffled(int Count) {
     for (int R = 0; R < Count; ++R) {
         const Extended X = Extended(Order[std::size_t(R)]) / Count * 4 - 2;
         const Extended Y = 1 + X - X * X + 0.5L * X * X * X + Extended(Noise(Rng));
-        S->SetCell(Series::ColX, R + 1, FormatCell(X));
-        S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+        S->SetCellValue(Series::ColX, R + 1, X);
+        S->SetCellValue(Series::ColY, R + 1, Y);
     }
     return S;
 }

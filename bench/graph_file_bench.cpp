@@ -31,8 +31,8 @@ std::vector<std::unique_ptr<Series>> MakeChart() {
         Series& Ser = *Chart.back();
         for (int R = 1; R <= Rows; ++R) {
             const Extended X = Extended(R) / 7;
-            Ser.SetCell(Series::ColX, R, FormatCell(X));
-            if (R % 100 != 0) Ser.SetCell(Series::ColY, R, FormatCell(X * X * (S + 1) - 3));
+            Ser.SetCellValue(Series::ColX, R, X);
+            if (R % 100 != 0) Ser.SetCellValue(Series::ColY, R, X * X * (S + 1) - 3);
         }
         Ser.Title = "Series " + std::to_string(S + 1);
     }

@@ -43,8 +43,8 @@ struct Chart {
             for (int R = 0; R < PointCount; ++R) {
                 const Extended X = Extended(R) * 100 / PointCount;
                 const Extended Y = std::sin(X / 5 + N) * (1 + Extended(N) / 21);
-                S->SetCell(Series::ColX, R + 1, FormatCell(X));
-                S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+                S->SetCellValue(Series::ColX, R + 1, X);
+                S->SetCellValue(Series::ColY, R + 1, Y);
             }
             S->LeftAxis = N % 3 != 2;
             S->Style = StyleLineFit;

@@ -4,7 +4,8 @@
 // beyond the last), byte 3 the fit the series has (0..8) and, when at least
 // 128, a clipboard text repeated beyond the paste limit. The rest is the text.
 // X and Y cells hold numbers or are empty before the paste and after it, and
-// only cells from the current row and column on may change.
+// only cells from the current row and column on may change. The series grows
+// by at most one row per line of the text, and only as far as a number needs.
 
 #include "core/clipboard_text.h"
 #include "core/number_parser.h"
@@ -25,9 +26,9 @@ std::unique_ptr<Series> MakeSeries(int Rows, std::int32_t Fit) {
     NewSeriesMaxIndex = Rows;
     auto S = std::make_unique<Series>();
     for (int R = 1; R <= Rows; ++R) {
-        S->SetCell(Series::ColX, R, FormatCell(R));
+        S->SetCellValue(Series::ColX, R, R);
         // Every other Y empty, so that a pasted X can be completed from the fit.
-        S->SetCell(Series::ColY, R, R % 2 == 1 ? FormatCell(Extended(R) * R + 1) : "");
+        if (R % 2 == 1) S->SetCellValue(Series::ColY, R, Extended(R) * R + 1);
     }
     S->GridToData();
     if (Fit != FitNone) {
@@ -67,21 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::size_t HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
     const PasteResult Result = PasteCells(*S, Col, Row, Text);
-    // The clipboard text is read in place; cell texts are short.
-    TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 64 * 1024);
+    const int Grown = S->MaxIndex - Rows;
+    // The clipboard text is read in place; the cells of a row take a few
+    // dozen bytes, which the growing vectors may hold twice while they move.
+    TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 64 * 1024 + std::size_t(Grown) * 512);
 
     const bool Inside = Col >= Series::ColX && Col <= Series::ColYFit && Row >= 1 && Row <= Rows;
+    std::size_t LineEnds = 0;
+    for (std::size_t P = 0; P < Text.size() && P < PasteTextLimit; ++P)
+        LineEnds += Text[P] == '\r' || Text[P] == '\n';
+    TESSEL_FUZZ_CHECK(Grown >= 0 && std::size_t(Grown) <= LineEnds);
+    TESSEL_FUZZ_CHECK(Inside || (Result.CellsStored == 0 && Grown == 0));
     TESSEL_FUZZ_CHECK(Result.CellsStored >= 0);
-    TESSEL_FUZZ_CHECK(Inside || Result.CellsStored == 0);
-    TESSEL_FUZZ_CHECK(Result.CellsStored <= 2 * (Rows - Row + 1));
+    TESSEL_FUZZ_CHECK(Result.CellsStored <= 2 * (S->MaxIndex - Row + 1));
+    TESSEL_FUZZ_CHECK(!Result.RowLimitReached); // far below the limit here
     std::size_t I = 0;
-    for (int R = 1; R <= Rows; ++R)
-        for (int C = Series::ColX; C <= Series::ColY; ++C, ++I) {
-            const std::string& Cell = S->DataCell(C, R);
+    for (int R = 1; R <= S->MaxIndex; ++R)
+        for (int C = Series::ColX; C <= Series::ColY; ++C) {
+            const std::string Cell = S->DataCell(C, R);
             TESSEL_FUZZ_CHECK(IsNumberOrEmpty(Cell));
+            if (R > Rows) {
+                // A grown row holds only what the paste put there.
+                TESSEL_FUZZ_CHECK(C >= Col || Cell.empty());
+                continue;
+            }
             // A pasted X may complete its own row's Y from the fit, no more.
-            if (R < Row || !Inside || C < Col)
-                TESSEL_FUZZ_CHECK(Cell == Before[I]);
+            if (R < Row || !Inside || C < Col) TESSEL_FUZZ_CHECK(Cell == Before[I]);
+            ++I;
         }
     S->GridToData();
     return 0;

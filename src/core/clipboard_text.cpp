@@ -1,5 +1,6 @@
 #include "clipboard_text.h"
 
+#include "data_file.h"
 #include "fit_obj.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -86,7 +87,7 @@ CutResult CutCells(Series& S, const GridRect& Selection) {
     if (!IsEmpty(R)) {
         for (int Row = R.Top; Row <= R.Bottom; ++Row)
             for (int Col = R.Left; Col <= R.Right; ++Col)
-                S.SetCell(Col, Row, std::string());
+                S.ClearCell(Col, Row);
         Result.Selection = {R.Left, R.Top, R.Left, R.Top};
     }
     if (S.FitPresent) S.ClearFit();
@@ -102,12 +103,12 @@ bool ParseCellNumber(std::string_view Text, Extended& Value) {
 }
 
 void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
-    S.SetCell(Col, Row, FormatCell(Value));
+    S.SetCellValue(Col, Row, Value);
     if (Col != Series::ColX) {
         S.ClearFit();
         return;
     }
-    if (!S.DataCell(Series::ColY, Row).empty()) {
+    if (!S.CellEmpty(Series::ColY, Row)) {
         S.ClearFit(); // a complete point changed
         return;
     }
@@ -115,8 +116,7 @@ void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     const Extended Fitted = S.FitObj.YFIT(Value);
     // An exponential curve can leave the extended range far from its data;
     // such a value is no number a cell can hold.
-    if (S.FitObj.InDomain && CellCanHold(Fitted))
-        S.SetCell(Series::ColY, Row, FormatCell(Fitted));
+    if (S.FitObj.InDomain && CellCanHold(Fitted)) S.SetCellValue(Series::ColY, Row, Fitted);
 }
 
 PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard) {
@@ -140,6 +140,8 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
         const bool Whole = !(LastTokenCut && Pos == Text.size());
         Extended Value = 0;
         if (K < 3 && Whole && ParseCellNumber(Token, Value)) {
+            // The series grows to take every pasted line, up to the row limit.
+            if (Row > S.MaxIndex) S.SetRowCount(Row);
             S.EditValue = Value;
             StoreCellNumber(S, J, Row, Value);
             ++Result.CellsStored;
@@ -154,8 +156,12 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
             if (Text[Pos] == '\r' && Pos + 1 < Text.size() && Text[Pos + 1] == '\n') ++Pos;
             ++Pos;
             J = K = CurrentCol;
-            if (++Row > S.MaxIndex) break;
             Pos = SkipSeparators(Text, Pos);
+            if (Pos == Text.size()) break;
+            if (++Row > MaxDataRows) {
+                Result.RowLimitReached = true;
+                break;
+            }
         }
     }
     return Result;

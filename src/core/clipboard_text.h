@@ -45,6 +45,8 @@ struct PasteResult {
     int CellsStored = 0;    // cells given a pasted number (Y cells filled from the fit not counted)
     bool EditingOff = true; // the grid's editing option removed and its editor hidden
     bool Redraw = true;     // RedrawGraph, if a graph window exists
+    // Lines were left out because the series cannot grow past MaxDataRows.
+    bool RowLimitReached = false;
 };
 
 // Paste of clipboard text (UTF-8) at the current cell (CurrentCol,
@@ -54,7 +56,9 @@ struct PasteResult {
 // "+", "-", ".", "E" and "e" that starts with a digit, a sign or a point and
 // that the program's number reader accepts; every other character separates.
 // Lines end at CR LF, CR or LF. Cells a line has no number for keep their
-// text; lines beyond MaxIndex are ignored.
+// text. A line with a number below the last row grows the series to reach
+// it, up to MaxDataRows rows; the lines past that are left out
+// (RowLimitReached). Numbers are stored in full, not as their cell text.
 PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Text);
 
 } // namespace tessel

@@ -177,7 +177,7 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
     bool AnyUndefined = false;
     for (const CellRef& C : Cells) {
         Extended V = 0;
-        if (!ParseNumber(S.DataCell(C.Col, C.Row), V)) continue;
+        if (!S.CellNumber(C.Col, C.Row, V)) continue;
         volatile Extended In = V, InK = K, Result = 0;
         bool Undefined = false;
         const int Raised = Checked([&] { Result = Apply(Op, In, InK, Undefined); });
@@ -189,7 +189,7 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
             return Out;
         }
         AnyUndefined = AnyUndefined || Undefined;
-        S.SetCell(C.Col, C.Row, FormatCell(Result));
+        S.SetCellValue(C.Col, C.Row, Result);
         Out.CellsWritten.push_back(C);
     }
     if (AnyUndefined) {
@@ -342,9 +342,12 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry) {
         P.Y = Result;
         P.YValid = true;
     }
-    // These commands leave the fit and the picture as they are.
+    // New Y values belong to no fit: it is cleared and the picture redrawn,
+    // as after every other command that changes numbers.
+    ClearFitOf(S, Out);
     S.DataToGrid();
     Out.GridRewritten = true;
+    Out.Redraw = true;
     return Out;
 }
 

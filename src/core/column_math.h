@@ -120,6 +120,7 @@ MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const G
                                int CurrentCol);
 // Y=X+Y, Y=X-Y, Y=X*Y, Y=X/Y, Y=Y/X for Entry 1..5; empty values count as 0.
 // A zero divisor is passed over silently; a floating-point failure leaves the grid as it was.
+// The fit is cleared and the picture redrawn.
 MathOutcome RunXAndY(Series& S, std::int32_t Entry);
 // Fills the empty X (Col 1) or Y (Col 2) cells of rows 1..trunc(K) with their row number.
 MathOutcome RunIndex(Series& S, int Col, Extended K);

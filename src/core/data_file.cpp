@@ -245,12 +245,15 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
     return Result;
 }
 
+std::string RowLimitMessage() {
+    return "Sorry the number of rows is LIMITED to " + std::to_string(MaxDataRows) + ".";
+}
+
 DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
     DataOpenPlan Plan;
     if (Shape.Lines > MaxDataRows) {
         Plan.Beep = true;
-        Plan.Message =
-            "Sorry the number of rows is LIMITED to " + std::to_string(MaxDataRows) + ".";
+        Plan.Message = RowLimitMessage();
         return Plan;
     }
     Plan.Rows = Shape.Lines;

@@ -10,9 +10,12 @@ namespace tessel {
 
 class Series;
 
-// The most rows a series read from a data file may have. A longer file would
-// need gigabytes of cells, so Open refuses it before it creates anything.
+// The most rows a series may have, read from a data file or grown by paste
+// and typing. A longer file would need gigabytes of cells, so Open refuses it
+// before it creates anything.
 inline constexpr int MaxDataRows = 1000000;
+// The message of that limit: "Sorry the number of rows is LIMITED to 1000000."
+std::string RowLimitMessage();
 
 // Lines and widest line of a data file, counted as Open counts them: every
 // token counts, number or not; blank lines count; a last line without a line

@@ -19,10 +19,10 @@ inline constexpr Extended EmptyValue = 1.0E4932L;
 // Every number read at or above this is taken as empty.
 inline constexpr Extended EmptyThreshold = 9.999999999999999999E4930L;
 
-// Whether a data cell can hold Value. A cell's text is the master copy of
-// its number, and at this size it has six significant digits: the largest
-// text below EmptyThreshold is 9.99999E+4930. Every larger value would show
-// as 1.00000E+4931 or more, which every file gives back as an empty cell.
+// Whether a data cell can hold Value. At this size a cell's text has six
+// significant digits: the largest text below EmptyThreshold is 9.99999E+4930.
+// Every larger value would show as 1.00000E+4931 or more, which a file, or a
+// copy pasted back, gives back as an empty cell.
 inline bool CellCanHold(Extended Value) {
     return std::isfinite(Value) && Value < 9.999995E4930L;
 }

@@ -124,6 +124,11 @@ void TFitObj::RunFit() {
         P.YFitValid = std::isfinite(Fitted);
         P.YFit = P.YFitValid ? Fitted : 0;
     }
+    // Rows the fit did not use keep their X or Y but no value of another fit.
+    for (std::size_t I = std::size_t(Count); I < Points.size(); ++I) {
+        Points[I].YFit = 0;
+        Points[I].YFitValid = false;
+    }
     Owner_.DataToGrid();
 }
 

@@ -50,7 +50,6 @@ Series::Series() {
     MaxIndex = std::max<std::int32_t>(NewSeriesMaxIndex, 0);
     Points.assign(std::size_t(MaxIndex), Tdata{});
     for (int C = 0; C < 3; ++C) {
-        Cells_[C].assign(std::size_t(MaxIndex), std::string());
         Values_[C].assign(std::size_t(MaxIndex), 0);
         Kinds_[C].assign(std::size_t(MaxIndex), CellKind::Empty);
     }
@@ -84,7 +83,32 @@ std::string Series::Cell(int Col, int Row) const {
         std::snprintf(Buffer, sizeof Buffer, "%7d", Row);
         return Buffer;
     }
-    return Cells_[Col - 1][Row - 1];
+    return DataCell(Col, Row);
+}
+
+std::string Series::DataCell(int Col, int Row) const {
+    const int C = Col - 1, R = Row - 1;
+    switch (Kinds_[C][R]) {
+    case CellKind::Number:
+        return FormatCell(Values_[C][R]);
+    case CellKind::Typed:
+        return TypedTexts_.at(TypedKey(Col, Row));
+    default:
+        return {};
+    }
+}
+
+bool Series::CellNumber(int Col, int Row, Extended& Value) const {
+    const int C = Col - 1, R = Row - 1;
+    switch (Kinds_[C][R]) {
+    case CellKind::Number:
+        Value = Values_[C][R];
+        return true;
+    case CellKind::Typed:
+        return ParseNumber(TypedTexts_.at(TypedKey(Col, Row)), Value);
+    default:
+        return false;
+    }
 }
 
 void Series::SetCell(int Col, int Row, std::string Text) {
@@ -93,24 +117,79 @@ void Series::SetCell(int Col, int Row, std::string Text) {
         return;
     }
     if (Col == ColIndex) return; // the index column shows row numbers only
+    if (Text.empty()) {
+        ClearCell(Col, Row);
+        return;
+    }
     const int C = Col - 1, R = Row - 1;
     Extended Value = 0;
-    if (Text.empty())
-        Kinds_[C][R] = CellKind::Empty;
-    else if (ParseNumber(Text, Value))
-        Kinds_[C][R] = CellKind::Number;
-    else
-        Kinds_[C][R] = CellKind::Other; // text still being edited; present, worth 0
+    if (!ParseNumber(Text, Value)) Value = 0; // text still being edited; present, worth 0
     Values_[C][R] = Value;
-    Cells_[C][R] = std::move(Text);
+    Kinds_[C][R] = CellKind::Typed;
+    TypedTexts_[TypedKey(Col, Row)] = std::move(Text);
+}
+
+void Series::SetCellValue(int Col, int Row, Extended Value) {
+    const int C = Col - 1, R = Row - 1;
+    if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
+    Values_[C][R] = Value;
+    Kinds_[C][R] = CellKind::Number;
+}
+
+void Series::ClearCell(int Col, int Row) {
+    const int C = Col - 1, R = Row - 1;
+    if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
+    Values_[C][R] = 0;
+    Kinds_[C][R] = CellKind::Empty;
+}
+
+CellContent Series::Content(int Col, int Row) const {
+    const int C = Col - 1, R = Row - 1;
+    CellContent Result{Kinds_[C][R], Values_[C][R], {}};
+    if (Result.Kind == CellKind::Typed) Result.Text = TypedTexts_.at(TypedKey(Col, Row));
+    return Result;
+}
+
+void Series::SetContent(int Col, int Row, const CellContent& Content) {
+    switch (Content.Kind) {
+    case CellKind::Number:
+        SetCellValue(Col, Row, Content.Value);
+        break;
+    case CellKind::Typed:
+        SetCell(Col, Row, Content.Text);
+        break;
+    default:
+        ClearCell(Col, Row);
+        break;
+    }
+}
+
+void Series::SetRowCount(std::int32_t NewMaxIndex) {
+    NewMaxIndex = std::max<std::int32_t>(NewMaxIndex, 0);
+    for (std::int32_t Row = NewMaxIndex + 1; Row <= MaxIndex; ++Row)
+        for (int Col = ColX; Col <= ColYFit; ++Col)
+            ClearCell(Col, Row); // no typed text outlives its row
+    for (int C = 0; C < 3; ++C) {
+        Values_[C].resize(std::size_t(NewMaxIndex), 0);
+        Kinds_[C].resize(std::size_t(NewMaxIndex), CellKind::Empty);
+    }
+    Points.resize(std::size_t(NewMaxIndex));
+    MaxIndex = NewMaxIndex;
+    if (EditRow > MaxIndex) EditRow = EditCol = 0;
 }
 
 void Series::DataToGrid() {
+    auto Store = [this](int Col, int Row, bool Valid, Extended Value) {
+        if (Valid)
+            SetCellValue(Col, Row, Value);
+        else
+            ClearCell(Col, Row);
+    };
     for (int R = 1; R <= MaxIndex; ++R) {
         const Tdata& P = Points[R - 1];
-        SetCell(ColX, R, P.XValid ? FormatCell(P.X) : std::string());
-        SetCell(ColY, R, P.YValid ? FormatCell(P.Y) : std::string());
-        SetCell(ColYFit, R, P.YFitValid ? FormatCell(P.YFit) : std::string());
+        Store(ColX, R, P.XValid, P.X);
+        Store(ColY, R, P.YValid, P.Y);
+        Store(ColYFit, R, P.YFitValid, P.YFit);
     }
 }
 
@@ -129,10 +208,14 @@ void Series::GridToData() {
 
 void Series::Compact() {
     GridToData();
-    ValidCount = 0;
-    for (const Tdata& P : Points)
-        if (P.Complete()) Points[std::size_t(ValidCount++)] = P;
-    std::fill(Points.begin() + ValidCount, Points.end(), Tdata{});
+    // The complete points come first, in row order; then the rows that hold
+    // only an X or only a Y, in row order, so that a grid rewritten from the
+    // list (after a fit or a sort) keeps them; then the rest.
+    const auto Incomplete = std::stable_partition(Points.begin(), Points.end(),
+                                                  [](const Tdata& P) { return P.Complete(); });
+    std::stable_partition(Incomplete, Points.end(),
+                          [](const Tdata& P) { return P.XValid || P.YValid; });
+    ValidCount = std::int32_t(Incomplete - Points.begin());
 }
 
 void Series::SortByX(SortDirection Direction) {
@@ -178,7 +261,7 @@ void Series::ClearFit() {
     FitObj.ClearCoef();
     SetCell(ColYFit, 0, YFitHeader(SeriesNumber));
     for (int R = 1; R <= MaxIndex; ++R)
-        SetCell(ColYFit, R, std::string());
+        ClearCell(ColYFit, R);
     for (Tdata& P : Points) {
         P.YFit = 0;
         P.YFitValid = false;

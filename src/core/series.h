@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessel {
@@ -37,10 +38,23 @@ enum class SortDirection { Ascending, Descending };
 
 inline constexpr const char* NoNameData = "NoName.prn";
 
-// One data series: the record behind a spreadsheet window. Its grid of cell
-// texts (rows 0..MaxIndex, columns 0..3; row 0 the headers, column 0 the
-// index) is the master copy of its numbers; Points is the working copy that
-// GridToData refreshes.
+// What a data cell holds: nothing, a number at full extended precision, or
+// (while the editor is open on it) the text typed so far.
+enum class CellKind : std::uint8_t { Empty, Number, Typed };
+
+// The whole content of one data cell, kept so that an edit that is refused
+// or changes nothing gives the cell back exactly, digits and all.
+struct CellContent {
+    CellKind Kind = CellKind::Empty;
+    Extended Value = 0;
+    std::string Text; // the typed text of a Typed cell
+};
+
+// One data series: the record behind a spreadsheet window. Its grid (rows
+// 0..MaxIndex, columns 0..3; row 0 the headers, column 0 the index) holds
+// each data cell's value at full extended precision as the master copy of its
+// numbers; a cell's text is made from the value (FormatCell) when it is shown,
+// copied or printed. Points is the working copy that GridToData refreshes.
 class Series {
 public:
     static constexpr int ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3;
@@ -80,12 +94,31 @@ public:
     std::string Caption;
     void SetFileCaption(const std::string& Path);
 
+    // The cell the editor opened on last, as it was then.
+    CellContent EditOldContent;
+
     // Grid cells. Column 0 and row 0 are fixed; Cell(0, r) is the row number
-    // right-aligned in 7 characters.
+    // right-aligned in 7 characters. A data cell's text is FormatCell of its
+    // value, a typed cell's text what was typed, an empty cell's text empty.
     int RowCount() const { return MaxIndex + 1; }
     std::string Cell(int Col, int Row) const;
-    const std::string& DataCell(int Col, int Row) const { return Cells_[Col - 1][Row - 1]; }
+    std::string DataCell(int Col, int Row) const;
+    CellKind DataCellKind(int Col, int Row) const { return Kinds_[Col - 1][Row - 1]; }
+    bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
+    // The number a data cell holds: its value, or the number its typed text
+    // reads as; false for an empty cell and for typed text that is no number.
+    bool CellNumber(int Col, int Row, Extended& Value) const;
+    // A header text (Row 0), or what the user typed into a data cell: an
+    // empty text empties the cell, any other text is kept as typed.
     void SetCell(int Col, int Row, std::string Text);
+    // A number from a file, a computation, a fit or a paste, kept in full.
+    void SetCellValue(int Col, int Row, Extended Value);
+    void ClearCell(int Col, int Row);
+    CellContent Content(int Col, int Row) const;
+    void SetContent(int Col, int Row, const CellContent& Content);
+
+    // Grows (or shrinks) the series to NewMaxIndex rows; new rows are empty.
+    void SetRowCount(std::int32_t NewMaxIndex);
 
     // The header texts of a new window.
     static std::string XHeader(std::int32_t Number);
@@ -100,14 +133,17 @@ public:
     void ClearFit();
 
 private:
-    // What a data cell's text says, kept beside the text by SetCell so that
-    // GridToData never parses and never disagrees with the grid.
-    enum class CellKind : std::uint8_t { Empty, Number, Other };
+    static std::uint64_t TypedKey(int Col, int Row) {
+        return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);
+    }
 
     std::array<std::string, ColumnCount> Headers_;
-    std::array<std::vector<std::string>, 3> Cells_;
+    // A typed cell's value is the number its text reads as (0 for text that
+    // is no number), set when it is typed, so GridToData never parses.
     std::array<std::vector<Extended>, 3> Values_;
     std::array<std::vector<CellKind>, 3> Kinds_;
+    // The texts of the typed cells; there are only as many as editors open.
+    std::unordered_map<std::uint64_t, std::string> TypedTexts_;
 };
 
 } // namespace tessel

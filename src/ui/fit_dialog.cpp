@@ -96,17 +96,16 @@ void ListFitErrors(Series& S) {
     TFitObj& Fit = S.FitObj;
     if (Fit.FitType == FitNone) return;
     Fit.RunFit();
-    // A fit refused before it was computed has compacted the points without
-    // showing them in the grid; read the grid again so that every row is
-    // compared with its own cells.
-    if (Fit.LastRefusal == FitRefusal::Domain || Fit.LastRefusal == FitRefusal::TooFewPoints)
-        S.GridToData();
+    // A refused fit has compacted the points without showing them in the
+    // grid; read the grid again so that every row is compared with its own
+    // cells.
+    if (!Fit.FitOk) S.GridToData();
     S.SetCell(Series::ColYFit, 0, FitErrorHeader);
     for (int Row = 1; Row <= S.MaxIndex; ++Row) {
         const Tdata& P = S.Points[std::size_t(Row - 1)];
         // A point the fit gave no value has no error either.
         if (!P.Complete() || !P.YFitValid) {
-            S.SetCell(Series::ColYFit, Row, std::string());
+            S.ClearCell(Series::ColYFit, Row);
             continue;
         }
         Extended Error = 0;
@@ -117,7 +116,10 @@ void ListFitErrors(Series& S) {
         else
             Error = ErrorOfZeroY;
         // A percentage beyond the extended range is no number a cell can show.
-        S.SetCell(Series::ColYFit, Row, std::isfinite(Error) ? FormatCell(Error) : std::string());
+        if (std::isfinite(Error))
+            S.SetCellValue(Series::ColYFit, Row, Error);
+        else
+            S.ClearCell(Series::ColYFit, Row);
     }
 }
 

@@ -13,10 +13,23 @@ constexpr int TextMargin = 2;
 } // namespace
 
 TSeriesTableModel::TSeriesTableModel(Series& S, QObject* Parent)
-    : QAbstractTableModel(Parent), Series_(S) {}
+    : QAbstractTableModel(Parent), Series_(S), Rows_(S.MaxIndex) {}
 
 int TSeriesTableModel::rowCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : Series_.MaxIndex;
+    return Parent.isValid() ? 0 : Rows_;
+}
+
+void TSeriesTableModel::SyncRowCount() {
+    const int Rows = Series_.MaxIndex;
+    if (Rows > Rows_) {
+        beginInsertRows({}, Rows_, Rows - 1);
+        Rows_ = Rows;
+        endInsertRows();
+    } else if (Rows < Rows_) {
+        beginRemoveRows({}, Rows, Rows_ - 1);
+        Rows_ = Rows;
+        endRemoveRows();
+    }
 }
 
 int TSeriesTableModel::columnCount(const QModelIndex& Parent) const {
@@ -56,8 +69,9 @@ QString TSeriesTableModel::CellText(int Col, int Row) const {
 }
 
 void TSeriesTableModel::CellsChanged() {
-    if (Series_.MaxIndex > 0)
-        emit dataChanged(index(0, 0), index(Series_.MaxIndex - 1, columnCount() - 1),
+    SyncRowCount();
+    if (Rows_ > 0)
+        emit dataChanged(index(0, 0), index(Rows_ - 1, columnCount() - 1),
                          {Qt::DisplayRole, Qt::EditRole});
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }

@@ -41,9 +41,13 @@ public:
     // The series' cells or headers were changed behind the view's back.
     void CellsChanged();
     void CellChanged(int Col, int Row);
+    // The series grew or shrank: the view gets its rows added or removed.
+    void SyncRowCount();
 
 private:
     Series& Series_;
+    // The row count the view knows, which SyncRowCount brings up to date.
+    int Rows_ = 0;
 };
 
 // The fixed row or the fixed column of the grid: cells in the series colour

@@ -295,6 +295,11 @@ void TSeriesGrid::EditorOpened(QLineEdit* Editor) {
 }
 
 void TSeriesGrid::Navigate(QKeyEvent* Event) {
+    // Down from the last row goes on to a new empty row, so that a column
+    // can be typed past the rows the series had.
+    if (Event->key() == Qt::Key_Down && Event->modifiers() == Qt::NoModifier &&
+        Row() == Model_.rowCount() && !Owner_.AppendRow())
+        return;
     QTableView::keyPressEvent(Event);
 }
 
@@ -536,6 +541,7 @@ void TSpreadF::UpdateCaption() {
 void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
     Series& S = *Series_;
     S.EditOldText = S.DataCell(ACol, ARow);
+    S.EditOldContent = S.Content(ACol, ARow);
     S.EditRow = ARow;
     S.EditCol = ACol;
 }
@@ -554,24 +560,34 @@ void TSpreadF::CommitCellEdit() {
     if (S.EditCol == 0 || S.EditRow == 0) return;
     const int Col = S.EditCol, Row = S.EditRow;
     S.EditNewText = S.DataCell(Col, Row);
-    if (S.EditNewText == S.EditOldText) return;
+    if (S.EditNewText == S.EditOldText) {
+        // Typed back to what it showed: the cell keeps its value in full,
+        // not the number its shown text reads as.
+        if (S.DataCellKind(Col, Row) == CellKind::Typed) {
+            S.SetContent(Col, Row, S.EditOldContent);
+            Model_->CellChanged(Col, Row);
+        }
+        return;
+    }
     if (S.EditNewText.empty()) {
-        S.SetCell(Col, Row, std::string());
+        S.ClearCell(Col, Row);
         S.EditOldText.clear();
+        S.EditOldContent = {};
         Model_->CellChanged(Col, Row);
         return;
     }
     Extended Value = 0;
     if (!ParseCellNumber(S.EditNewText, Value)) {
-        S.SetCell(Col, Row, S.EditOldText);
+        S.SetContent(Col, Row, S.EditOldContent);
         Model_->CellChanged(Col, Row);
         CurrentPrompts().Beep();
         return;
     }
     S.EditValue = Value;
     StoreCellNumber(S, Col, Row, Value);
-    // An editor still open on the cell now starts from the stored text.
+    // An editor still open on the cell now starts from the stored number.
     S.EditOldText = S.DataCell(Col, Row);
+    S.EditOldContent = S.Content(Col, Row);
     Model_->CellsChanged();
     MainF().RedrawGraphIfOpen();
 }
@@ -663,7 +679,7 @@ void TSpreadF::DeleteSelection() {
     if (!EditorInside) CommitCellEdit();
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
-            S.SetCell(Col, Row, std::string());
+            S.ClearCell(Col, Row);
     S.ClearFit();
     StringGrid1->SetSelection({Sel.Left, Sel.Top, Sel.Left, Sel.Top});
     S.GridToData();
@@ -812,6 +828,18 @@ void TSpreadF::Paste1Click() {
     GridChanged();
     StringGrid1->ShowEditor();
     if (Result.Redraw) MainF().RedrawGraphIfOpen();
+    if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
+}
+
+bool TSpreadF::AppendRow() {
+    Series& S = *Series_;
+    if (S.MaxIndex >= MaxDataRows) {
+        ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
+        return false;
+    }
+    S.SetRowCount(S.MaxIndex + 1);
+    Model_->SyncRowCount();
+    return true;
 }
 
 // ---- New Data and Open ------------------------------------------------------

@@ -151,6 +151,9 @@ public:
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
+    // One empty row more at the end, or the row limit's message; true when
+    // the row was added.
+    bool AppendRow();
 
     void FormActivate() override;
     // The grid was right-clicked.

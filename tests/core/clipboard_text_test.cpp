@@ -1,4 +1,5 @@
 #include "core/clipboard_text.h"
+#include "core/data_file.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "test_support.h"
@@ -208,22 +209,47 @@ TEST_F(ClipboardPasteTest, LinesFillRowsAndLineEndsOfEveryKind) {
     }
 }
 
-TEST_F(ClipboardPasteTest, SurplusLinesPastTheLastRowAreIgnored) {
+TEST_F(ClipboardPasteTest, LinesPastTheLastRowGrowTheSeries) {
     std::string Ten;
     for (int I = 1; I <= 10; ++I)
         Ten += std::to_string(I) + "\t" + std::to_string(10 * I) + "\r\n";
     auto S = MakeSeries(5, {});
-    const PasteResult R = PasteCells(*S, X, 3, Ten);
-    EXPECT_EQ(R.CellsStored, 6);
-    EXPECT_EQ(
-        GridRows(*S, 5),
-        (Grid{{"", "", ""}, {"", "", ""}, {"1", "10", ""}, {"2", "20", ""}, {"3", "30", ""}}));
+    const PasteResult R = PasteCells(*S, X, 3, Ten + "\r\n \r\n");
+    EXPECT_EQ(R.CellsStored, 20);
+    EXPECT_FALSE(R.RowLimitReached);
+    // Rows 3..12 take the ten lines; the blank lines after them add nothing.
+    ASSERT_EQ(S->MaxIndex, 12);
+    EXPECT_EQ(GridRows(*S, 12)[2], (std::vector<std::string>{"1", "10", ""}));
+    EXPECT_EQ(GridRows(*S, 12)[11], (std::vector<std::string>{"10", "100", ""}));
     S->GridToData();
-    EXPECT_EQ(S->Points.size(), 5u);
+    EXPECT_EQ(S->Points.size(), 12u);
+    S->Compact();
+    EXPECT_EQ(S->ValidCount, 10);
 
+    // A line with no number in reach of the column adds no row either.
     auto Last = MakeSeries(5, {});
-    PasteCells(*Last, Y, 5, Ten);
+    PasteCells(*Last, Y, 5, "1 2\r\nnothing here\r\n");
+    EXPECT_EQ(Last->MaxIndex, 5);
     EXPECT_EQ(Last->Cell(Y, 5), "1");
+}
+
+TEST_F(ClipboardPasteTest, TheSeriesGrowsNoFurtherThanTheRowLimit) {
+    auto S = MakeSeries(MaxDataRows - 1, {});
+    const PasteResult R = PasteCells(*S, X, MaxDataRows - 1, "1 1\r\n2 2\r\n3 3\r\n4 4\r\n");
+    EXPECT_TRUE(R.RowLimitReached);
+    EXPECT_EQ(R.CellsStored, 4);
+    EXPECT_EQ(S->MaxIndex, MaxDataRows);
+    EXPECT_EQ(S->Cell(X, MaxDataRows), "2");
+    EXPECT_EQ(RowLimitMessage(), "Sorry the number of rows is LIMITED to 1000000.");
+}
+
+TEST_F(ClipboardPasteTest, PastedNumbersKeepEveryDigit) {
+    auto S = MakeSeries(2, {});
+    PasteCells(*S, X, 1, "0.1 0.333333333333333333\r\n");
+    EXPECT_EQ(S->Cell(Y, 1), ".333333333333");
+    S->GridToData();
+    EXPECT_EQ(S->Points[0].X, 0.1L);
+    EXPECT_EQ(S->Points[0].Y, 0.333333333333333333L);
 }
 
 TEST_F(ClipboardPasteTest, CurrentCellOutsideTheDataStoresNothing) {

@@ -299,24 +299,27 @@ TEST_F(ColumnMathTest, XAndYWithEmptyValuesAsZero) {
     EXPECT_EQ(Beeps, 0);
 }
 
-TEST_F(ColumnMathTest, XAndYNeitherClearsTheFitNorRedraws) {
+TEST_F(ColumnMathTest, XAndYClearsTheFitAndRedraws) {
     auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "8"}});
     AddFit(*S);
     MathOutcome Out = RunXAndY(*S, 1);
     EXPECT_EQ(Column(*S, Series::ColY), (std::vector<std::string>{"4", "7", "11"}));
-    EXPECT_FALSE(Out.FitCleared);
-    EXPECT_FALSE(Out.Redraw);
-    EXPECT_TRUE(S->FitPresent);
+    EXPECT_EQ(Column(*S, Series::ColYFit), (std::vector<std::string>{"", "", ""}));
+    EXPECT_TRUE(Out.FitCleared);
+    EXPECT_TRUE(Out.Redraw);
+    EXPECT_FALSE(S->FitPresent);
+    EXPECT_EQ(S->FitObj.FitType, FitNone);
 
-    // Y = Y / X with no usable X touches nothing and keeps the fit.
+    // Y = Y / X with no usable X changes no value, and still ends as every
+    // other Math command does.
     auto T = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "8"}});
     AddFit(*T);
     for (int R = 1; R <= 3; ++R)
         T->SetCell(Series::ColX, R, R == 1 ? "0" : "");
     Out = RunXAndY(*T, 5);
-    EXPECT_FALSE(Out.FitCleared);
-    EXPECT_FALSE(Out.Redraw);
-    EXPECT_TRUE(T->FitPresent);
+    EXPECT_EQ(Column(*T, Series::ColY), (std::vector<std::string>{"3", "5", "8"}));
+    EXPECT_TRUE(Out.FitCleared);
+    EXPECT_TRUE(Out.Redraw);
 }
 
 TEST_F(ColumnMathTest, XAndYOverflowLeavesTheGridAlone) {
@@ -389,10 +392,12 @@ TEST_F(ColumnMathTest, IndexProposesMaxIndexBeforeTheDialog) {
 }
 
 TEST_F(ColumnMathTest, SortKeepsCompletePointsWithTheirFit) {
-    auto S = MakeSeries(3, {{"3", "30"}, {"1", ""}, {"2", "20"}});
+    auto S = MakeSeries(4, {{"3", "30"}, {"1", ""}, {"2", "20"}, {"", "5"}});
     MathOutcome Out = RunSortX(*S, SortDirection::Ascending);
-    EXPECT_EQ(GridRows(*S, 3), (std::vector<std::vector<std::string>>{
-                                   {"2", "20", ""}, {"3", "30", ""}, {"", "", ""}}));
+    // The incomplete rows follow the sorted points, in their row order.
+    EXPECT_EQ(GridRows(*S, 4),
+              (std::vector<std::vector<std::string>>{
+                  {"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}, {"", "5", ""}}));
     EXPECT_FALSE(Out.Redraw);
 
     auto T = MakeSeries(4, {{"1", "3"}, {"3", "7"}, {"2", "6"}, {"2", "4"}});

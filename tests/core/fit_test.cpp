@@ -40,10 +40,10 @@ TEST_F(FitTest, ExactLine) {
     EXPECT_EQ(F.SumX10, 1 + 1024 + 59049); // every power sum is formed
     EXPECT_EQ(F.SumX5Y, 3 + 32 * 5 + 243 * 7);
     EXPECT_TRUE(S->FitPresent);
-    // Sorted by X, the incomplete row gone, fitted values in column 3.
+    // Sorted by X, fitted values in column 3; the incomplete row follows.
     EXPECT_EQ(
         GridRows(*S, 5),
-        (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"", "", ""}, {"", "", ""}}));
+        (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"", "4", ""}, {"", "", ""}}));
     EXPECT_EQ(Beeps, 0);
 }
 

@@ -351,23 +351,42 @@ TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
     EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
 }
 
-// The grid keeps six digits of a large value: one just below the threshold
-// shows as 1.00000E+4931, above it, and so is saved as it shows and read back
-// empty, as the file's rule has it. The grid and the file never disagree
-// about any other value.
-TEST_F(GraphFileTest, AValueTheGridRoundsAboveTheThresholdIsSavedAsShownAndReadsBackEmpty) {
+// The reader fits a series that had a fit; rows with only an X or only a Y
+// stay after the fitted points instead of being emptied.
+TEST_F(GraphFileTest, AFittedSeriesKeepsItsHalfEnteredRows) {
+    std::vector<std::string> L = OneSeriesLines();
+    L[RowsLine] = "4";
+    L[3] = " 3.00000000000000E+0000  7.00000000000000E+0000";
+    L[4] = " 1.00000000000000E+4932  4.00000000000000E+0000";
+    L.insert(L.begin() + 5, {" 1.00000000000000E+0000  3.00000000000000E+0000",
+                             " 2.00000000000000E+0000  1.00000000000000E+4932"});
+    L[FitTypeLine + 1] = "0"; // fit present (a boolean 0 is true)
+    L[FitTypeLine + 2] = "1"; // linear
+    const GraphReadResult R = Read(Crlf(L));
+    ASSERT_TRUE(R.Ok) << R.Message;
+    const Series& S = *R.Created[0];
+    ASSERT_TRUE(S.FitPresent);
+    EXPECT_EQ(test::GridRows(S, 4),
+              (std::vector<std::vector<std::string>>{
+                  {"1", "3", "3"}, {"3", "7", "7"}, {"", "4", ""}, {"2", "", ""}}));
+}
+
+// A cell shows six digits of a large value, but keeps the value itself: one
+// just below the threshold shows as 1.00000E+4931 and is still saved as the
+// number it is, so it reads back.
+TEST_F(GraphFileTest, AValueShownAboveTheThresholdIsSavedAsItIsAndReadsBack) {
     std::vector<std::string> L = OneSeriesLines();
     L[3] = " 1.00000000000000E+0000  9.99999999999999E+4930";
     ASSERT_TRUE(Read(Crlf(L)).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
     const std::string Saved = GraphFileText(List());
-    EXPECT_NE(Saved.find(" 1.00000000000000E+0000  1.00000000000000E+4931\r\n"), std::string::npos);
+    EXPECT_NE(Saved.find(" 1.00000000000000E+0000  9.99999999999999E+4930\r\n"), std::string::npos);
 
     Windows.clear();
     ResetProcessSettings();
     ASSERT_TRUE(Read(Saved).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColX, 1), "1");
-    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "");
+    EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
 }
 
 TEST_F(GraphFileTest, PrintColorValues) {

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "core/safe_file.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "core/safe_file.h"
 
 namespace tessel {
 namespace {

@@ -85,8 +85,10 @@ TEST_F(SeriesTest, CompactKeepsCompletePointsInRowOrderAndLeavesTheGrid) {
     EXPECT_EQ(S->Points[0].X, 3);
     EXPECT_EQ(S->Points[1].X, 2);
     EXPECT_EQ(S->Points[2].X, 5);
-    for (int I = 3; I < 6; ++I)
-        EXPECT_EQ(S->Points[std::size_t(I)], Tdata{});
+    // Then the rows with only an X or only a Y, in row order, then the rest.
+    EXPECT_EQ(S->Points[3], (Tdata{1, 0, 0, true, false, false}));
+    EXPECT_EQ(S->Points[4], (Tdata{0, 7, 0, false, true, false}));
+    EXPECT_EQ(S->Points[5], Tdata{});
     EXPECT_EQ(S->Cell(1, 2), "1"); // the grid is unchanged
     S->GridToData();               // and restores the row correspondence
     EXPECT_EQ(S->Points[1].X, 1);
@@ -150,7 +152,7 @@ TEST_F(SeriesTest, DataToGridAndBack) {
     EXPECT_EQ(GridRows(*S, 3), (std::vector<std::vector<std::string>>{
                                    {".5", "-2", ".333333333333"}, {"", "7", ""}, {"", "", ""}}));
     S->GridToData();
-    EXPECT_EQ(S->Points[0].YFit, 0.333333333333L); // the grid is the master copy
+    EXPECT_EQ(S->Points[0].YFit, 1.0L / 3); // the cell keeps the value, not its text
     EXPECT_FALSE(S->Points[1].XValid);
     EXPECT_EQ(S->Points[1].X, 0);
 }

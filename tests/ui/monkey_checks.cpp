@@ -20,10 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -77,10 +77,14 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         bool Wanted;
     };
     const Mark Marks[] = {
-        {"Show", Menus->Show1, S.ShowPoints},    {"Show", Menus->Show2, S.ShowPoints},
-        {"Hide", Menus->Hide1, !S.ShowPoints},   {"Hide", Menus->Hide2, !S.ShowPoints},
-        {"Left", Menus->Left1, S.LeftAxis},      {"Left", Menus->Left2, S.LeftAxis},
-        {"Right", Menus->Right1, !S.LeftAxis},   {"Right", Menus->Right2, !S.LeftAxis},
+        {"Show", Menus->Show1, S.ShowPoints},
+        {"Show", Menus->Show2, S.ShowPoints},
+        {"Hide", Menus->Hide1, !S.ShowPoints},
+        {"Hide", Menus->Hide2, !S.ShowPoints},
+        {"Left", Menus->Left1, S.LeftAxis},
+        {"Left", Menus->Left2, S.LeftAxis},
+        {"Right", Menus->Right1, !S.LeftAxis},
+        {"Right", Menus->Right2, !S.LeftAxis},
         {"Default", Menus->Default1, S.PrintColorCode == PrintDefault},
         {"Black", Menus->Black1, S.PrintColorCode == PrintBlack},
         {"Red", Menus->Red1, S.PrintColorCode == PrintRed},
@@ -101,11 +105,16 @@ void CheckSettings(std::vector<std::string>& Broken) {
         std::int32_t Value, Low, High;
     };
     const Range Ranges[] = {
-        {"XMajor", G.XMajor, MajorMin, MajorMax},   {"YMajor", G.YMajor, MajorMin, MajorMax},
-        {"XMinor", G.XMinor, MinorMin, MinorMax},   {"YMinor", G.YMinor, MinorMin, MinorMax},
-        {"XTicks", G.XTicks, TicksMin, TicksMax},   {"YLTicks", G.YLTicks, TicksMin, TicksMax},
-        {"YRTicks", G.YRTicks, TicksMin, TicksMax}, {"XDec", G.XDec, DecMin, DecMax},
-        {"YLDec", G.YLDec, DecMin, DecMax},         {"YRDec", G.YRDec, DecMin, DecMax},
+        {"XMajor", G.XMajor, MajorMin, MajorMax},
+        {"YMajor", G.YMajor, MajorMin, MajorMax},
+        {"XMinor", G.XMinor, MinorMin, MinorMax},
+        {"YMinor", G.YMinor, MinorMin, MinorMax},
+        {"XTicks", G.XTicks, TicksMin, TicksMax},
+        {"YLTicks", G.YLTicks, TicksMin, TicksMax},
+        {"YRTicks", G.YRTicks, TicksMin, TicksMax},
+        {"XDec", G.XDec, DecMin, DecMax},
+        {"YLDec", G.YLDec, DecMin, DecMax},
+        {"YRDec", G.YRDec, DecMin, DecMax},
         {"MaxDataIndex", MaxDataIndex, 1, MaxDataIndexLimit},
         {"BarWidth", BarWidth, 1, BarWidthLimit},
     };
@@ -212,8 +221,8 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
 
     if (GraphF && List.empty()) Broken.push_back("a graph window without any series");
     if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption()))
-        Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() +
-                         "' for " + GraphFileName);
+        Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() + "' for " +
+                         GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
     CheckSettings(Broken);
@@ -327,6 +336,22 @@ std::vector<std::string> SettingsPicture() {
     return All;
 }
 
+// A cell's value once it went through a file: the file's fifteen digits;
+// typed text that is no number (only a cell being edited has such) as the 0
+// the file holds for it; a value the file reads back as empty, none.
+std::optional<Extended> ThroughFile(const Series& S, int Col, int Row) {
+    if (S.CellEmpty(Col, Row)) return std::nullopt;
+    const Extended Value = S.Content(Col, Row).Value;
+    if (!CellCanHold(Value)) return std::nullopt;
+    Extended Read = 0;
+    if (!ParseNumber(FormatRealField(Value), Read) || Read >= EmptyThreshold) return std::nullopt;
+    return Read;
+}
+
+std::string CellText(const std::optional<Extended>& Value) {
+    return Value ? FormatCell(*Value) : std::string();
+}
+
 SeriesPicture PictureOf(const Series& S) {
     SeriesPicture P;
     P.Number = S.SeriesNumber;
@@ -341,24 +366,15 @@ SeriesPicture PictureOf(const Series& S) {
     for (std::size_t I = 0; I < P.Coef.size(); ++I)
         P.Coef[I] = FormatRealField(S.FitObj.Coef[I]);
     P.Cells.reserve(std::size_t(S.MaxIndex));
-    for (int Row = 1; Row <= S.MaxIndex; ++Row)
+    P.FileValues.reserve(std::size_t(S.MaxIndex));
+    for (int Row = 1; Row <= S.MaxIndex; ++Row) {
         P.Cells.push_back({S.DataCell(Series::ColX, Row), S.DataCell(Series::ColY, Row),
                            S.DataCell(Series::ColYFit, Row)});
+        P.FileValues.push_back(
+            {ThroughFile(S, Series::ColX, Row), ThroughFile(S, Series::ColY, Row)});
+    }
     P.FitHeader = S.Cell(Series::ColYFit, 0);
     return P;
-}
-
-// A cell's text once its value went through a file: a number with the file's
-// fifteen digits, any other text (only a cell being edited has such) as the 0
-// it counts for, and a number no cell holds as the empty value it reads back as.
-std::string ThroughFile(const std::string& Text) {
-    if (Text.empty()) return Text;
-    Extended Value = 0;
-    if (!ParseNumber(Text, Value)) return "0";
-    if (!CellCanHold(Value)) return "";
-    Extended Read = 0;
-    if (!ParseNumber(FormatRealField(Value), Read)) return "unreadable " + Text;
-    return FormatCell(Read);
 }
 
 Extended ReadReal(const std::string& Field) {
@@ -382,10 +398,10 @@ void Refit(SeriesPicture& P, const Series& Original) {
     NewSeriesMaxIndex = P.MaxIndex;
     {
         Series Scratch;
-        for (int Row = 1; Row <= P.MaxIndex; ++Row) {
-            Scratch.SetCell(Series::ColX, Row, P.Cells[std::size_t(Row - 1)][0]);
-            Scratch.SetCell(Series::ColY, Row, P.Cells[std::size_t(Row - 1)][1]);
-        }
+        for (int Row = 1; Row <= P.MaxIndex; ++Row)
+            for (int Col : {Series::ColX, Series::ColY})
+                if (const auto& V = P.FileValues[std::size_t(Row - 1)][std::size_t(Col - 1)])
+                    Scratch.SetCellValue(Col, Row, *V);
         Scratch.GridToData();
         Scratch.DataToGrid();
         Scratch.FitPresent = true;
@@ -420,10 +436,10 @@ ProgramPicture PictureAfterReopen(const TMDIMainF& Frame) {
         SeriesPicture& P = Picture.Series[I];
         P.Title = OneLine(P.Title);
         P.FitHeader = Series::YFitHeader(P.Number);
-        for (auto& Row : P.Cells) {
-            Row[0] = ThroughFile(Row[0]);
-            Row[1] = ThroughFile(Row[1]);
-            Row[2].clear();
+        for (std::size_t R = 0; R < P.Cells.size(); ++R) {
+            P.Cells[R][0] = CellText(P.FileValues[R][0]);
+            P.Cells[R][1] = CellText(P.FileValues[R][1]);
+            P.Cells[R][2].clear();
         }
         for (std::string& C : P.Coef)
             C = FormatRealField(ReadReal(C));
@@ -443,7 +459,8 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         const SeriesPicture& A = Actual.Series[I];
         const std::string Who = "series " + Num(E.Number) + ": ";
         auto Compare = [&](const char* What, const std::string& Want, const std::string& Got) {
-            if (Want != Got) Found.push_back(Who + What + " '" + Want + "' came back '" + Got + "'");
+            if (Want != Got)
+                Found.push_back(Who + What + " '" + Want + "' came back '" + Got + "'");
         };
         Compare("number", Num(E.Number), Num(A.Number));
         Compare("rows", Num(E.MaxIndex), Num(A.MaxIndex));
@@ -482,8 +499,8 @@ std::vector<std::string> DataFileDifferences(const Series& Saved, const Series& 
     }
     for (int Row = 1; Row <= Saved.MaxIndex; ++Row)
         for (int Col : {Series::ColX, Series::ColY}) {
-            const std::string Want = ThroughFile(Saved.DataCell(Col, Row));
-            const std::string& Got = Opened.DataCell(Col, Row);
+            const std::string Want = CellText(ThroughFile(Saved, Col, Row));
+            const std::string Got = Opened.DataCell(Col, Row);
             if (Want != Got) {
                 Found.push_back(Who + "cell (" + Num(Col) + ", " + Num(Row) + ") '" + Want +
                                 "' came back '" + Got + "'");

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/extended.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@ class TMDIMainF;
 }
 
 namespace tessel::ui::test {
+
+using tessel::Extended;
 
 // The rules the program keeps between any two commands, each broken one
 // as a line of text: the series list against the open windows and the
@@ -43,6 +48,8 @@ struct SeriesPicture {
     std::array<std::string, 7> Coef;
     // Row by row: X, Y and Y Fit texts.
     std::vector<std::array<std::string, 3>> Cells;
+    // Row by row: X and Y as a file gives them back (none: read as empty).
+    std::vector<std::array<std::optional<Extended>, 2>> FileValues;
     std::string FitHeader;
 };
 

@@ -538,16 +538,30 @@ TEST_F(SeriesCommandsTest, AKThatIsNoNumberBeepsAndTheCommandDoesNothing) {
     EXPECT_EQ(ConstantK, 15);
 }
 
-TEST_F(SeriesCommandsTest, SortXAscendingDropsIncompleteRowsAndKeepsTheFit) {
+TEST_F(SeriesCommandsTest, SortXAscendingKeepsIncompleteRowsAfterThePoints) {
     TMDIMainF& Frame = MakeSeriesFrame();
-    MenuSeriesWindow& Window = AddSeries(Frame, {{"3", "30"}, {"1", ""}, {"2", "20"}});
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"3", "30"}, {"1", ""}, {"2", "20"}, {"", "7"}});
     FakeGraphWindow& Graph = OpenGraph(Frame);
     Activate(Frame, Window);
     Entry(Window.Menus->Math1, "Sort X &Ascending")->trigger();
-    EXPECT_EQ(Column(Window.Record, 1, 3), Texts({"2", "3", ""}));
-    EXPECT_EQ(Column(Window.Record, 2, 3), Texts({"20", "30", ""}));
+    EXPECT_EQ(Column(Window.Record, 1, 4), Texts({"2", "3", "1", ""}));
+    EXPECT_EQ(Column(Window.Record, 2, 4), Texts({"20", "30", "", "7"}));
     EXPECT_EQ(Graph.Redraws, 0);
     EXPECT_GT(Window.GridChanges, 0);
+}
+
+TEST_F(SeriesCommandsTest, OperateOnXAndYClearsTheFitAndRedraws) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}, {"2", "5"}, {"3", "8"}});
+    Fit(Window);
+    FakeGraphWindow& Graph = OpenGraph(Frame);
+    Activate(Frame, Window);
+    MathEntry(Window, "&Operate on X && Y", "&3   Y=X*Y")->trigger();
+    EXPECT_EQ(Column(Window.Record, 2, 3), Texts({"3", "10", "24"}));
+    EXPECT_FALSE(Window.Record.FitPresent);
+    EXPECT_EQ(Column(Window.Record, 3, 3), std::vector<std::string>(3));
+    EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
+    EXPECT_EQ(Graph.Redraws, 1);
 }
 
 TEST_F(SeriesCommandsTest, SwitchAndXPlusYTreatEmptyValuesAsTheyShould) {

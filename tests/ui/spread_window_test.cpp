@@ -1,5 +1,6 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
+#include "core/data_file.h"
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
 #include "core/series.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,6 +157,21 @@ protected:
 
     static QPair<int, int> Current(TSpreadF& W) {
         return {W.StringGrid1->Col(), W.StringGrid1->Row()};
+    }
+
+    // The entry Caption of the window's menu Menu, in submenu Submenu if given.
+    static QAction* MenuEntry(TSpreadF& W, const QString& Menu, const QString& Submenu,
+                              const QString& Caption) {
+        for (QMenu* M : W.findChildren<QMenu*>()) {
+            if (M->title() != Menu) continue;
+            QMenu* In = M;
+            if (!Submenu.isEmpty()) {
+                QAction* Sub = ActionNamed(M, Submenu);
+                In = Sub ? Sub->menu() : nullptr;
+            }
+            if (QAction* Action = In ? ActionNamed(In, Caption) : nullptr) return Action;
+        }
+        return nullptr;
     }
 
     int Events(const char* Kind) const {
@@ -993,6 +1010,165 @@ TEST_F(SpreadWindowTest, ActivationRemembersTheWindowAndSetsTheTypeMarks) {
     ASSERT_TRUE(Bar && Line);
     EXPECT_TRUE(Bar->isChecked());
     EXPECT_FALSE(Line->isChecked());
+}
+
+// ---- Values in full, rows that stay and rows that grow -------------------------
+
+TEST_F(SpreadWindowTest, OpenedTypedComputedAndFittedValuesAreSavedWithEveryDigit) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& First = NewSeries(Frame);
+    WriteBytes("third.prn", "1 0.333333333333333\r\n2 0.333333333333333333\r\n");
+    Prompts_->ChooseOpen(PathOf("third.prn"), 1);
+    ActionNamed(First.File1, "&Open")->trigger();
+    ProcessEvents();
+    ASSERT_EQ(Frame.SeriesList().size(), 2u);
+    auto& W = *qobject_cast<TSpreadF*>(Frame.SeriesList()[1]);
+    EXPECT_EQ(Shown(W, 2, 1), ".333333333333");
+
+    // Typed: the cell shows twelve digits and keeps all that were typed.
+    Frame.MdiArea()->setActiveSubWindow(&W);
+    ProcessEvents();
+    Click(W, 1, 2);
+    Type(W, "2.00000000000001");
+    Key(W, Qt::Key_Return);
+    EXPECT_EQ(Shown(W, 1, 2), "2");
+
+    Prompts_->ChooseSave(PathOf("saved.prn"));
+    W.SaveData1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(ReadBytes("saved.prn"), " 1.00000000000000E+0000  3.33333333333333E-0001\r\n"
+                                      " 2.00000000000001E+0000  3.33333333333333E-0001\r\n");
+
+    // Y = X + Y from the full values, and a fit whose Y Fit cells are the
+    // equation's values, not their texts read back.
+    QAction* XPlusY = MenuEntry(W, "&Math", "&Operate on X && Y", "&1   Y=X+Y");
+    ASSERT_NE(XPlusY, nullptr);
+    XPlusY->trigger();
+    ProcessEvents();
+    Series& S = W.SeriesRecord();
+    S.GridToData();
+    EXPECT_EQ(S.Points[0].Y, 1 + 0.333333333333333L);
+    EXPECT_EQ(S.Points[1].Y, 2.00000000000001L + 0.333333333333333333L);
+    S.FitObj.FitType = FitLinear;
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitPresent);
+    S.GridToData();
+    for (int I = 0; I < 2; ++I)
+        EXPECT_EQ(S.Points[std::size_t(I)].YFit, S.FitObj.YFIT(S.Points[std::size_t(I)].X)) << I;
+}
+
+TEST_F(SpreadWindowTest, AnEditThatChangesNothingOrIsRefusedKeepsTheFullValue) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame);
+    Series& S = W.SeriesRecord();
+    S.SetCellValue(Series::ColX, 1, 1.0L / 3);
+    S.SetCellValue(Series::ColX, 2, 1.0L / 3);
+    W.GridChanged();
+    // Typed over with the very text it shows: still the value, not the text.
+    Click(W, 1, 1);
+    Type(W, ".333333333333");
+    Key(W, Qt::Key_Down);
+    // Refused: the value comes back in full, with a beep.
+    Type(W, "abc");
+    Key(W, Qt::Key_Return);
+    EXPECT_EQ(Prompts_->Beeps, 1);
+    EXPECT_EQ(Shown(W, 1, 2), ".333333333333");
+    S.GridToData();
+    EXPECT_EQ(S.Points[0].X, 1.0L / 3);
+    EXPECT_EQ(S.Points[1].X, 1.0L / 3);
+}
+
+TEST_F(SpreadWindowTest, AFitKeepsHalfEnteredRowsAfterItsPoints) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 7);
+    Fill(W, {{"3", "7"}, {"", "4"}, {"1", "3"}, {"5", ""}, {"", ""}, {"2", "5"}});
+    Series& S = W.SeriesRecord();
+    S.FitObj.FitType = FitLinear;
+    S.FitObj.RunFit();
+    W.GridChanged();
+    const std::vector<std::array<QString, 3>> Expected = {
+        {"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"", "4", ""},
+        {"5", "", ""},   {"", "", ""},    {"", "", ""}};
+    for (int Row = 1; Row <= 7; ++Row)
+        for (int Col = 1; Col <= 3; ++Col)
+            EXPECT_EQ(Shown(W, Col, Row), Expected[std::size_t(Row - 1)][std::size_t(Col - 1)])
+                << Col << ", " << Row;
+
+    // And a save after the fit writes them.
+    Prompts_->ChooseSave(PathOf("kept.prn"));
+    W.SaveData1->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(ReadBytes("kept.prn")
+                    .contains(" 1.00000000000000E+4932  4.00000000000000E+0000\r\n"
+                              " 5.00000000000000E+0000  1.00000000000000E+4932\r\n"));
+}
+
+TEST_F(SpreadWindowTest, DownOnTheLastRowAddsARowUpToTheRowLimit) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 2);
+    Click(W, 1, 2);
+    Key(W, Qt::Key_Down);
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 3);
+    EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), 3);
+    EXPECT_EQ(Current(W), qMakePair(1, 3));
+    EXPECT_EQ(Shown(W, 0, 3), "      3");
+    // Typing a column row after row, past the rows the series had.
+    for (const char* Number : {"4", "5", "6"}) {
+        Type(W, Number);
+        Key(W, Qt::Key_Down);
+    }
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 6);
+    EXPECT_EQ(Shown(W, 1, 3), "4");
+    EXPECT_EQ(Shown(W, 1, 5), "6");
+    EXPECT_EQ(Current(W), qMakePair(1, 6));
+    EXPECT_TRUE(Prompts_->Messages.empty());
+    // Shift+Down selects and adds nothing.
+    Key(W, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 6);
+
+    NewSeriesMaxIndex = MaxDataRows;
+    TSpreadF& Full = *NewSpreadWindow(Frame);
+    ProcessEvents();
+    Click(Full, 1, MaxDataRows);
+    Key(Full, Qt::Key_Down);
+    EXPECT_EQ(Full.SeriesRecord().MaxIndex, MaxDataRows);
+    EXPECT_EQ(Full.StringGrid1->Row(), MaxDataRows);
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, "Sorry the number of rows is LIMITED to 1000000.");
+    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
+    EXPECT_EQ(Prompts_->Beeps, 1);
+}
+
+TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    FakeGraphWindow& Graph = OpenGraph(Frame, W);
+    QGuiApplication::clipboard()->setText("1\t10\r\n2\t20\r\n3\t30\r\n4\t40\r\n5\t50\r\n");
+    Click(W, 1, 2);
+    Key(W, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 6);
+    EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), 6);
+    EXPECT_EQ(Shown(W, 1, 6), "5");
+    EXPECT_EQ(Shown(W, 2, 6), "50");
+    EXPECT_EQ(Graph.Redraws, 1);
+    EXPECT_TRUE(Prompts_->Messages.empty());
+
+    // The rows the paste added are saved with the rest.
+    Prompts_->ChooseSave(PathOf("grown.prn"));
+    W.SaveData1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(ReadBytes("grown.prn").count("\r\n"), 6);
+
+    NewSeriesMaxIndex = MaxDataRows;
+    TSpreadF& Full = *NewSpreadWindow(Frame);
+    ProcessEvents();
+    Click(Full, 1, MaxDataRows);
+    Key(Full, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Full.SeriesRecord().MaxIndex, MaxDataRows);
+    EXPECT_EQ(Shown(Full, 1, MaxDataRows), "1");
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, "Sorry the number of rows is LIMITED to 1000000.");
+    EXPECT_EQ(Prompts_->Beeps, 1);
 }
 
 } // namespace
