@@ -4,6 +4,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "device/bitmap_file.h"
+#include "device/paged_document.h"
 #include "device/qt_canvas.h"
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
@@ -12,6 +13,7 @@
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
+#include "ui/paper_resolution.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
@@ -409,13 +411,14 @@ void TGraphF::PrintGraph() {
     QPrinter& Printer = ProgramPrinter();
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
     Printer.setDocName(Caption());
+    const ScopedPaperResolution Paper(Printer);
     QPainter Painter;
     if (!Painter.begin(&Printer)) {
         CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
         return;
     }
     {
-        QtCanvas Page(Painter, Printer.resolution());
+        QtCanvas Page(Painter, PaperDotsPerInch);
         const std::vector<Series*> List = MainF().SeriesRecords();
         ::tessel::RedrawGraph(Page, List, ChartProfile::ForPaper(Facts));
     }
