@@ -90,6 +90,9 @@ QString WithoutExtension(const QString& FileName) {
 
 TGraphImage::TGraphImage(QWidget* Parent) : QWidget(Parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Qt::black);
+    setPalette(Colours);
 }
 
 void TGraphImage::SetPicture(const QImage& Picture) {
@@ -111,10 +114,9 @@ void TGraphImage::paintEvent(QPaintEvent* Event) {
 
 TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
     setObjectName(QStringLiteral("GraphF"));
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, Qt::black);
-    setPalette(Colours);
-
+    // Only the chart is black: the frame's palette colours the title bar,
+    // whose caption is drawn in the window colour while the window is not
+    // the active one.
     Image1 = new TGraphImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
