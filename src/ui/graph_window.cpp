@@ -33,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,40 @@ int CurrentScreenWidth() {
 QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
+}
+
+// The kinds of picture Save Bitmap writes, in the order of its dialog's
+// filters.
+struct PictureKind {
+    const char* Filter;
+    const char* Extension;
+    ImageFormat Format;
+};
+constexpr PictureKind PictureKinds[] = {
+    {"Bitmap File", "bmp", ImageFormat::Bmp},
+    {"PNG File", "png", ImageFormat::Png},
+};
+
+struct PictureFile {
+    QString Name;
+    ImageFormat Format;
+};
+
+// What Save Bitmap writes for the dialog's choice. A typed .bmp or .png says
+// the format; any other name is written in the format of the filter chosen,
+// and a name without extension gets that filter's, as the dialog's default
+// extension gives it.
+PictureFile PictureFileFor(const FileChoice& Choice) {
+    const QString& Name = Choice.FileName;
+    const QString Stem = WithoutExtension(Name);
+    const bool HasExtension = Stem.size() != Name.size();
+    const QString Typed = HasExtension ? Name.mid(Stem.size() + 1).toLower() : QString();
+    for (const PictureKind& Kind : PictureKinds)
+        if (Typed == QLatin1String(Kind.Extension)) return {Name, Kind.Format};
+    const int Last = int(std::size(PictureKinds));
+    const PictureKind& Chosen = PictureKinds[std::clamp(Choice.FilterIndex, 1, Last) - 1];
+    if (HasExtension) return {Name, Chosen.Format};
+    return {Name + QLatin1Char('.') + QLatin1String(Chosen.Extension), Chosen.Format};
 }
 
 } // namespace
@@ -351,17 +386,21 @@ void TGraphF::WriteGraph(const QString& FileName) {
 
 void TGraphF::SaveBitmap() {
     FileDialogRequest Request;
-    Request.Filters = {{QStringLiteral("Bitmap File"), QStringLiteral("*.bmp")}};
+    for (const PictureKind& Kind : PictureKinds)
+        Request.Filters.push_back({QString::fromLatin1(Kind.Filter),
+                                   QStringLiteral("*.") + QLatin1String(Kind.Extension)});
     Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
-    Request.DefaultExtension = QStringLiteral("bmp");
+    Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
     for (;;) {
         const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
         if (!Choice) return;
-        const QString Name = Choice->FileName;
+        const PictureFile Target = PictureFileFor(*Choice);
+        const QString& Name = Target.Name;
         Request.FileName = Name;
+        Request.FilterIndex = Choice->FilterIndex;
         if (!QFileInfo::exists(Name)) {
-            WriteBitmapFile(Name);
+            WriteBitmapFile(Name, Target.Format);
             return;
         }
         CurrentPrompts().Beep();
@@ -369,15 +408,15 @@ void TGraphF::SaveBitmap() {
             QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
         if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
             MessageButton::Yes) {
-            WriteBitmapFile(Name);
+            WriteBitmapFile(Name, Target.Format);
             return;
         }
     }
 }
 
-void TGraphF::WriteBitmapFile(const QString& FileName) {
+void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {
     const DeviceWriteResult Result =
-        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, ToFileSystemName(FileName));
+        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, Format, ToFileSystemName(FileName));
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)
