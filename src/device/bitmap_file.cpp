@@ -31,11 +31,11 @@ DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
 }
 
 DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHeight,
-                              const std::string& FileName) {
+                              ImageFormat Format, const std::string& FileName) {
     if (GraphWidth < 1 || GraphHeight < 1)
         return CannotCreate(FileName, FileName + ": the picture is empty");
     // copy() fills what lies beyond the picture with zeros: black.
-    return WriteImageFile(Picture.copy(0, 0, GraphWidth, GraphHeight), ImageFormat::Bmp, FileName);
+    return WriteImageFile(Picture.copy(0, 0, GraphWidth, GraphHeight), Format, FileName);
 }
 
 } // namespace tessel

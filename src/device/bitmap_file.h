@@ -18,10 +18,10 @@ enum class ImageFormat { Bmp, Png };
 
 // Save Bitmap's writer: the top-left GraphWidth x GraphHeight pixels of the
 // picture last drawn (parts beyond the picture are black) as a Windows
-// bitmap in the picture's colour depth. The file is replaced atomically, so
-// a failed save leaves an old file as it was.
+// bitmap in the picture's colour depth, or as a PNG picture. The file is
+// replaced atomically, so a failed save leaves an old file as it was.
 DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHeight,
-                              const std::string& FileName);
+                              ImageFormat Format, const std::string& FileName);
 
 // The whole picture in the given format, saved the same way.
 DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,

@@ -7,6 +7,12 @@ class QPagedPaintDevice;
 
 namespace tessel {
 
+// Every printed page is laid out in device units of a page of this
+// resolution: the chart's paper quantities and the 55-unit lines of the data
+// tables were made for it. The batch tool's PDF pages have it, and the
+// program's printer takes it for the length of each job.
+inline constexpr int PaperDotsPerInch = 300;
+
 // A print job on any paged device (QPrinter, QPdfWriter) with an active
 // painter on it: the canvas is the printable area of the current page.
 class PagedDocument final : public PrintDocument {

@@ -17,7 +17,7 @@ namespace tessel {
 // that the canvas is the printable area as a printer's canvas is.
 class PdfDocument final : public PrintDocument {
 public:
-    static constexpr int DefaultResolution = 300;
+    static constexpr int DefaultResolution = PaperDotsPerInch;
 
     explicit PdfDocument(PageOrientation Orientation, int Resolution = DefaultResolution);
     ~PdfDocument() override;

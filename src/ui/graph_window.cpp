@@ -4,6 +4,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "device/bitmap_file.h"
+#include "device/paged_document.h"
 #include "device/qt_canvas.h"
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
@@ -12,6 +13,7 @@
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
+#include "ui/paper_resolution.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
@@ -31,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -75,6 +78,40 @@ QAction* Named(QAction* Action, const char* Name) {
     return Action;
 }
 
+// The kinds of picture Save Bitmap writes, in the order of its dialog's
+// filters.
+struct PictureKind {
+    const char* Filter;
+    const char* Extension;
+    ImageFormat Format;
+};
+constexpr PictureKind PictureKinds[] = {
+    {"Bitmap File", "bmp", ImageFormat::Bmp},
+    {"PNG File", "png", ImageFormat::Png},
+};
+
+struct PictureFile {
+    QString Name;
+    ImageFormat Format;
+};
+
+// What Save Bitmap writes for the dialog's choice. A typed .bmp or .png says
+// the format; any other name is written in the format of the filter chosen,
+// and a name without extension gets that filter's, as the dialog's default
+// extension gives it.
+PictureFile PictureFileFor(const FileChoice& Choice) {
+    const QString& Name = Choice.FileName;
+    const QString Stem = WithoutExtension(Name);
+    const bool HasExtension = Stem.size() != Name.size();
+    const QString Typed = HasExtension ? Name.mid(Stem.size() + 1).toLower() : QString();
+    for (const PictureKind& Kind : PictureKinds)
+        if (Typed == QLatin1String(Kind.Extension)) return {Name, Kind.Format};
+    const int Last = int(std::size(PictureKinds));
+    const PictureKind& Chosen = PictureKinds[std::clamp(Choice.FilterIndex, 1, Last) - 1];
+    if (HasExtension) return {Name, Chosen.Format};
+    return {Name + QLatin1Char('.') + QLatin1String(Chosen.Extension), Chosen.Format};
+}
+
 } // namespace
 
 QString WithoutExtension(const QString& FileName) {
@@ -88,6 +125,9 @@ QString WithoutExtension(const QString& FileName) {
 
 TGraphImage::TGraphImage(QWidget* Parent) : QWidget(Parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Qt::black);
+    setPalette(Colours);
 }
 
 void TGraphImage::SetPicture(const QImage& Picture) {
@@ -109,10 +149,9 @@ void TGraphImage::paintEvent(QPaintEvent* Event) {
 
 TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
     setObjectName(QStringLiteral("GraphF"));
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, Qt::black);
-    setPalette(Colours);
-
+    // Only the chart is black: the frame's palette colours the title bar,
+    // whose caption is drawn in the window colour while the window is not
+    // the active one.
     Image1 = new TGraphImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -347,17 +386,21 @@ void TGraphF::WriteGraph(const QString& FileName) {
 
 void TGraphF::SaveBitmap() {
     FileDialogRequest Request;
-    Request.Filters = {{QStringLiteral("Bitmap File"), QStringLiteral("*.bmp")}};
+    for (const PictureKind& Kind : PictureKinds)
+        Request.Filters.push_back({QString::fromLatin1(Kind.Filter),
+                                   QStringLiteral("*.") + QLatin1String(Kind.Extension)});
     Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
-    Request.DefaultExtension = QStringLiteral("bmp");
+    Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
     for (;;) {
         const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
         if (!Choice) return;
-        const QString Name = Choice->FileName;
+        const PictureFile Target = PictureFileFor(*Choice);
+        const QString& Name = Target.Name;
         Request.FileName = Name;
+        Request.FilterIndex = Choice->FilterIndex;
         if (!QFileInfo::exists(Name)) {
-            WriteBitmapFile(Name);
+            WriteBitmapFile(Name, Target.Format);
             return;
         }
         CurrentPrompts().Beep();
@@ -365,15 +408,15 @@ void TGraphF::SaveBitmap() {
             QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
         if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
             MessageButton::Yes) {
-            WriteBitmapFile(Name);
+            WriteBitmapFile(Name, Target.Format);
             return;
         }
     }
 }
 
-void TGraphF::WriteBitmapFile(const QString& FileName) {
+void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {
     const DeviceWriteResult Result =
-        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, ToFileSystemName(FileName));
+        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, Format, ToFileSystemName(FileName));
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)
@@ -409,13 +452,14 @@ void TGraphF::PrintGraph() {
     QPrinter& Printer = ProgramPrinter();
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
     Printer.setDocName(Caption());
+    const ScopedPaperResolution Paper(Printer);
     QPainter Painter;
     if (!Painter.begin(&Printer)) {
         CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
         return;
     }
     {
-        QtCanvas Page(Painter, Printer.resolution());
+        QtCanvas Page(Painter, PaperDotsPerInch);
         const std::vector<Series*> List = MainF().SeriesRecords();
         ::tessel::RedrawGraph(Page, List, ChartProfile::ForPaper(Facts));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/bitmap_file.h"
 #include "ui/graph_form.h"
 
 #include <QImage>
@@ -74,7 +75,7 @@ public:
     // Save Graph: the save dialog with its overwrite question, then the
     // graph file. Also run by the series windows' Save Graph.
     void SaveGraph();
-    // Save Bitmap: the picture of the last redraw as a .bmp file.
+    // Save Bitmap: the picture of the last redraw as a .bmp or .png file.
     void SaveBitmap();
     // Print Graph: the print dialog, then PrintGraph if it was confirmed.
     void PrintGraph1Click();
@@ -103,7 +104,7 @@ private:
     void ShowAndRedraw(TChartDialog& Dialog);
     void FormResize();
     void WriteGraph(const QString& FileName);
-    void WriteBitmapFile(const QString& FileName);
+    void WriteBitmapFile(const QString& FileName, ImageFormat Format);
     void RememberNormalPlace();
     // The size the chart is laid out for: the window's own, or the size it
     // returns to while it is minimized.

@@ -61,6 +61,8 @@ struct FileDialogRequest {
     // The name the dialog proposes; a path chooses the folder as well.
     QString FileName;
     // Added to a typed name without extension; empty for none. No dot.
+    // While a filter of one extension ("*.png") is chosen, that extension
+    // is added instead.
     QString DefaultExtension;
     // The dialog offers no "open read-only" choice. Qt's dialogs never do,
     // so the request states the program's wish rather than an option to set.

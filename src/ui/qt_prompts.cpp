@@ -11,6 +11,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <utility>
@@ -71,6 +72,13 @@ MessageButton CancellingButton(MessageButtons Buttons) {
     return MessageButton::Cancel;
 }
 
+// "png" for the pattern "*.png"; nothing for "*.*" or a list of patterns.
+QString SingleExtensionOf(const FileFilter& Filter) {
+    static const QRegularExpression OneExtension(QStringLiteral("^\\*\\.([^*?.;\\s]+)$"));
+    const QRegularExpressionMatch Match = OneExtension.match(Filter.Pattern);
+    return Match.hasMatch() ? Match.captured(1) : QString();
+}
+
 std::optional<FileChoice> RunFileDialog(const FileDialogRequest& Request,
                                         QFileDialog::AcceptMode Mode) {
     QFileDialog Dialog(DialogParent());
@@ -88,7 +96,18 @@ std::optional<FileChoice> RunFileDialog(const FileDialogRequest& Request,
     Dialog.setNameFilters(Filters);
     if (Request.FilterIndex >= 1 && Request.FilterIndex <= Filters.size())
         Dialog.selectNameFilter(Filters[Request.FilterIndex - 1]);
-    if (!Request.DefaultExtension.isEmpty()) Dialog.setDefaultSuffix(Request.DefaultExtension);
+    if (!Request.DefaultExtension.isEmpty()) {
+        // A name typed without extension gets the one of the filter in force,
+        // where that filter names one.
+        const auto FollowFilter = [&Dialog, &Request, &Filters](const QString& Chosen) {
+            const qsizetype Index = Filters.indexOf(Chosen);
+            const QString Extension =
+                Index >= 0 ? SingleExtensionOf(Request.Filters[std::size_t(Index)]) : QString();
+            Dialog.setDefaultSuffix(Extension.isEmpty() ? Request.DefaultExtension : Extension);
+        };
+        FollowFilter(Dialog.selectedNameFilter());
+        QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, FollowFilter);
+    }
     if (!Request.FileName.isEmpty()) {
         const QFileInfo Proposed(Request.FileName);
         if (Request.FileName.contains(QLatin1Char('/')))

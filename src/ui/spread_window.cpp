@@ -12,6 +12,7 @@
 #include "ui/graph_form.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
+#include "ui/paper_resolution.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/series_table_model.h"
@@ -774,6 +775,7 @@ void TSpreadF::PrintData() {
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
     Printer.setDocName(QStringLiteral("Tessel Graphics"));
+    const ScopedPaperResolution Paper(Printer);
     QPainter Painter;
     if (!Painter.begin(&Printer)) {
         CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
@@ -784,7 +786,7 @@ void TSpreadF::PrintData() {
                                             : PageOrientation::Portrait;
     QString Failure;
     try {
-        PagedDocument Document(Printer, Painter, Printer.resolution());
+        PagedDocument Document(Printer, Painter, PaperDotsPerInch);
         const std::vector<Series*> List = MainF().SeriesRecords();
         PrintDataTables(Document, Orientation, List);
     } catch (const std::exception& Error) {

@@ -4,6 +4,7 @@
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/paper_resolution.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/text_memo.h"
@@ -152,6 +153,7 @@ void TTextF::Print1Click() {
     Request.HelpContext = TextHelpContext;
     if (!CurrentPrompts().Print(Printer, Request)) return;
     Printer.setDocName(Caption());
+    const ScopedPaperResolution Paper(Printer);
     QPainter Painter;
     if (!Painter.begin(&Printer)) {
         CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));

@@ -42,25 +42,36 @@ protected:
     fs::path Dir;
 };
 
-TEST_F(BitmapFileTest, WritesTheTopLeftPartOfThePictureAsAWindowsBitmap) {
+TEST_F(BitmapFileTest, WritesTheTopLeftPartOfThePictureInTheFormatAsked) {
+    struct Case {
+        ImageFormat Format;
+        const char* Name;
+        std::string Magic;
+        const char* QtFormat;
+    };
     const QImage Picture = Pattern(120, 90);
-    const std::string Name = PathOf("run1.bmp");
-    const DeviceWriteResult R = WriteBitmap(Picture, 50, 40, Name);
-    ASSERT_TRUE(R.Ok) << R.Message;
-    EXPECT_EQ(Contents(Name).substr(0, 2), "BM");
-    QImage Back;
-    ASSERT_TRUE(Back.load(QString::fromStdString(Name), "BMP"));
-    ASSERT_EQ(Back.size(), QSize(50, 40));
-    EXPECT_EQ(Back.depth(), 32);
-    for (int Y = 0; Y < 40; ++Y)
-        for (int X = 0; X < 50; ++X)
-            ASSERT_EQ(Back.pixel(X, Y) & 0xFFFFFF, Picture.pixel(X, Y) & 0xFFFFFF) << X << "," << Y;
+    for (const Case& C : {Case{ImageFormat::Bmp, "run1.bmp", "BM", "BMP"},
+                          Case{ImageFormat::Png, "run1.png", "\x89PNG", "PNG"}}) {
+        SCOPED_TRACE(C.Name);
+        const std::string Name = PathOf(C.Name);
+        const DeviceWriteResult R = WriteBitmap(Picture, 50, 40, C.Format, Name);
+        ASSERT_TRUE(R.Ok) << R.Message;
+        EXPECT_EQ(Contents(Name).substr(0, C.Magic.size()), C.Magic);
+        QImage Back;
+        ASSERT_TRUE(Back.load(QString::fromStdString(Name), C.QtFormat));
+        ASSERT_EQ(Back.size(), QSize(50, 40));
+        EXPECT_EQ(Back.depth(), 32);
+        for (int Y = 0; Y < 40; ++Y)
+            for (int X = 0; X < 50; ++X)
+                ASSERT_EQ(Back.pixel(X, Y) & 0xFFFFFF, Picture.pixel(X, Y) & 0xFFFFFF)
+                    << X << "," << Y;
+    }
 }
 
 TEST_F(BitmapFileTest, AWindowLargerThanThePictureGetsBlackBeyondIt) {
     const QImage Picture = Pattern(30, 20);
     const std::string Name = PathOf("wide.bmp");
-    ASSERT_TRUE(WriteBitmap(Picture, 40, 25, Name).Ok);
+    ASSERT_TRUE(WriteBitmap(Picture, 40, 25, ImageFormat::Bmp, Name).Ok);
     QImage Back;
     ASSERT_TRUE(Back.load(QString::fromStdString(Name)));
     ASSERT_EQ(Back.size(), QSize(40, 25));
@@ -71,7 +82,7 @@ TEST_F(BitmapFileTest, AWindowLargerThanThePictureGetsBlackBeyondIt) {
 
 TEST_F(BitmapFileTest, AFileThatCannotBeCreatedIsReportedByName) {
     const std::string Name = PathOf("no/such/folder/x.bmp");
-    const DeviceWriteResult R = WriteBitmap(Pattern(10, 10), 10, 10, Name);
+    const DeviceWriteResult R = WriteBitmap(Pattern(10, 10), 10, 10, ImageFormat::Bmp, Name);
     EXPECT_FALSE(R.Ok);
     EXPECT_EQ(R.Message, "Cannot create file " + Name);
     EXPECT_NE(R.Reason.find(Name), std::string::npos);
@@ -82,7 +93,7 @@ TEST_F(BitmapFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     const std::string Name = PathOf("keep.bmp");
     std::ofstream(Name, std::ios::binary) << "old bitmap";
     SetSaveFaultAfterBytesForTesting(100);
-    const DeviceWriteResult R = WriteBitmap(Pattern(64, 64), 64, 64, Name);
+    const DeviceWriteResult R = WriteBitmap(Pattern(64, 64), 64, 64, ImageFormat::Bmp, Name);
     EXPECT_FALSE(R.Ok);
     EXPECT_EQ(R.Message, "Cannot create file " + Name);
     EXPECT_EQ(Contents(Name), "old bitmap");
@@ -101,7 +112,7 @@ TEST_F(BitmapFileTest, PngPicturesAndEmptySizes) {
     EXPECT_EQ(Back.size(), QSize(17, 9));
 
     const std::string Empty = PathOf("empty.bmp");
-    EXPECT_FALSE(WriteBitmap(Pattern(10, 10), 0, 10, Empty).Ok);
+    EXPECT_FALSE(WriteBitmap(Pattern(10, 10), 0, 10, ImageFormat::Bmp, Empty).Ok);
     EXPECT_FALSE(WriteImageFile(QImage(), ImageFormat::Bmp, Empty).Ok);
     EXPECT_FALSE(fs::exists(Empty));
 }

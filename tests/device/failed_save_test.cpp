@@ -66,7 +66,7 @@ public:
 
 const DeviceWriter Bitmap{"Bitmap", "chart.bmp",
                           [](FailedDeviceSaveTest& T, const std::string& Path) {
-                              return WriteBitmap(T.Picture, 150, 110, Path);
+                              return WriteBitmap(T.Picture, 150, 110, ImageFormat::Bmp, Path);
                           }};
 const DeviceWriter Png{"Png", "chart.png", [](FailedDeviceSaveTest& T, const std::string& Path) {
                            return WriteImageFile(T.Picture, ImageFormat::Png, Path);

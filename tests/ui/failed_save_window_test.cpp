@@ -127,9 +127,13 @@ public:
     }
 
     // Yes to the overwrite question, when the file is there to be asked about.
-    void ChooseSave(const QString& Name, bool OverwriteAsked) {
-        Prompts_->ChooseSave(Name);
-        if (OverwriteAsked && QFile::exists(Name)) Prompts_->Answers.push_back(MessageButton::Yes);
+    // The question is about the file the command writes, which for a name
+    // typed without extension is the name with the filter's.
+    void ChooseSave(const QString& Name, bool OverwriteAsked, int FilterIndex = 1) {
+        Prompts_->ChooseSave(Name, FilterIndex);
+        const bool Exists =
+            QFile::exists(Name) || (FilterIndex == 2 && QFile::exists(Name + ".png"));
+        if (OverwriteAsked && Exists) Prompts_->Answers.push_back(MessageButton::Yes);
     }
 
     TSpreadF* Spread = nullptr;
@@ -274,14 +278,27 @@ const WindowWriter GraphSaveAsOver{
     NoWindow,
 };
 
-std::string BitmapBytes(FailedWindowSaveTest& T) {
-    // The same picture written beside the test, where saves work.
-    const std::string Reference = ToFileSystemName(T.PathOfFile("reference.bmp"));
-    EXPECT_TRUE(WriteBitmap(T.Graph->Image1->Picture(), GraphWidth, GraphHeight, Reference).Ok);
+// The same picture written beside the test, where saves work.
+std::string PictureBytes(FailedWindowSaveTest& T, ImageFormat Format) {
+    const std::string Reference = ToFileSystemName(T.PathOfFile("reference"));
+    EXPECT_TRUE(
+        WriteBitmap(T.Graph->Image1->Picture(), GraphWidth, GraphHeight, Format, Reference).Ok);
     return FailingFolder::Read(Reference);
+}
+std::string BitmapBytes(FailedWindowSaveTest& T) {
+    return PictureBytes(T, ImageFormat::Bmp);
+}
+std::string PngBytes(FailedWindowSaveTest& T) {
+    return PictureBytes(T, ImageFormat::Png);
 }
 void SaveBitmapAs(FailedWindowSaveTest& T, const FailingFolder& F, bool) {
     T.ChooseSave(T.Target(F), true);
+    T.Graph->SaveBitmap();
+}
+// The PNG filter chosen and the name typed without extension.
+void SavePngAs(FailedWindowSaveTest& T, const FailingFolder& F, bool) {
+    const QString Name = T.Target(F);
+    T.ChooseSave(Name.left(Name.size() - 4), true, 2);
     T.Graph->SaveBitmap();
 }
 
@@ -309,6 +326,21 @@ const WindowWriter BitmapOver{
     },
     BitmapBytes,
     SaveBitmapAs,
+    GraphBelieved,
+    NoWindow,
+};
+
+const WindowWriter PngOver{
+    "PngOver",
+    "chart.png",
+    [](FailedWindowSaveTest& T, const FailingFolder& F) -> std::optional<std::string> {
+        const std::string Old = "\x89PNG the picture saved before";
+        F.Put("chart.png", Old);
+        T.NewGraph();
+        return Old;
+    },
+    PngBytes,
+    SavePngAs,
     GraphBelieved,
     NoWindow,
 };
@@ -463,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, FailedWindowSaveTest,
     ::testing::Combine(::testing::Values(SpreadSave, SpreadSaveAsNew, SpreadSaveAsOver, GraphSave,
                                          GraphSaveAsNew, GraphSaveAsOver, BitmapNew, BitmapOver,
-                                         TextSave, TextSaveAsNew, TextSaveAsOver),
+                                         PngOver, TextSave, TextSaveAsNew, TextSaveAsOver),
                        ::testing::ValuesIn(tessel::test::EverySaveFault())),
     CaseName);
 // The configuration file is two short lines.

@@ -4,8 +4,12 @@
 #include "ui/program_state.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tessel::ui::test {
 namespace {
@@ -40,7 +44,9 @@ TEST_F(GraphOutputTest, SaveBitmapWritesTheWindowsPictureAtItsSize) {
 
     ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
     const FileDialogRequest& Request = Prompts_->SaveRequests[0];
-    EXPECT_EQ(Request.Filters, (std::vector<FileFilter>{{"Bitmap File", "*.bmp"}}));
+    EXPECT_EQ(Request.Filters,
+              (std::vector<FileFilter>{{"Bitmap File", "*.bmp"}, {"PNG File", "*.png"}}));
+    EXPECT_EQ(Request.FilterIndex, 1);
     EXPECT_EQ(Request.FileName, "/data/run1");
     EXPECT_EQ(Request.DefaultExtension, "bmp");
     EXPECT_TRUE(Request.HideReadOnly);
@@ -61,6 +67,68 @@ TEST_F(GraphOutputTest, SaveBitmapWritesTheWindowsPictureAtItsSize) {
         for (int X = 0; X < Saved.width(); ++X)
             SawSeries = SawSeries || Saved.pixel(X, Y) == qRgb(0, 255, 0);
     EXPECT_TRUE(SawSeries);
+}
+
+struct PictureCase {
+    const char* Typed;
+    int FilterIndex;
+    const char* Written;
+    const char* Magic;
+};
+
+void PrintTo(const PictureCase& C, std::ostream* Out) {
+    *Out << C.Typed << " with filter " << C.FilterIndex;
+}
+
+class SaveBitmapFormatTest : public GraphOutputTest,
+                             public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(SaveBitmapFormatTest, TheTypedExtensionOrElseTheFilterChoosesTheFormat) {
+    const PictureCase& C = GetParam();
+    Prompts_->ChooseSave(PathOf(C.Typed), C.FilterIndex);
+    ActionNamed(Graph->File1, "Save &Bitmap")->trigger();
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+    if (QString::fromLatin1(C.Typed) != QString::fromLatin1(C.Written)) {
+        EXPECT_FALSE(QFile::exists(PathOf(C.Typed)));
+    }
+    const QByteArray Bytes = ReadBytes(C.Written);
+    EXPECT_TRUE(Bytes.startsWith(C.Magic)) << Bytes.left(8).toHex().toStdString();
+    QImage Saved;
+    ASSERT_TRUE(Saved.loadFromData(Bytes));
+    EXPECT_EQ(Saved.convertToFormat(QImage::Format_RGB32),
+              Graph->Image1->Picture().copy(0, 0, 350, 300).convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveBitmapFormatTest,
+                         ::testing::Values(PictureCase{"chart.bmp", 1, "chart.bmp", "BM"},
+                                           PictureCase{"chart.png", 2, "chart.png", "\x89PNG"},
+                                           // A typed .bmp or .png wins over the filter.
+                                           PictureCase{"chart.png", 1, "chart.png", "\x89PNG"},
+                                           PictureCase{"chart.bmp", 2, "chart.bmp", "BM"},
+                                           PictureCase{"Chart.PNG", 1, "Chart.PNG", "\x89PNG"},
+                                           // No extension: the filter's is added.
+                                           PictureCase{"chart", 1, "chart.bmp", "BM"},
+                                           PictureCase{"chart", 2, "chart.png", "\x89PNG"},
+                                           // Another extension: the filter says the format.
+                                           PictureCase{"chart.v2", 1, "chart.v2", "BM"},
+                                           PictureCase{"chart.v2", 2, "chart.v2", "\x89PNG"}));
+
+TEST_F(GraphOutputTest, TheOverwriteQuestionNamesTheFileToBeWritten) {
+    WriteBytes("chart.png", "old");
+    Prompts_->ChooseSave(PathOf("chart"), 2);
+    Prompts_->Answers.push_back(MessageButton::No);
+    Prompts_->SaveAnswers.push_back(std::nullopt);
+    Graph->SaveBitmap();
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save", "beep", "message", "save"}));
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, BitmapQuestion(PathOf("chart.png")));
+    // The dialog opens again on the name and filter chosen.
+    ASSERT_EQ(Prompts_->SaveRequests.size(), 2u);
+    EXPECT_EQ(Prompts_->SaveRequests[1].FileName, PathOf("chart.png"));
+    EXPECT_EQ(Prompts_->SaveRequests[1].FilterIndex, 2);
+    EXPECT_EQ(ReadBytes("chart.png"), "old");
+    EXPECT_FALSE(QFile::exists(PathOf("chart")));
 }
 
 TEST_F(GraphOutputTest, SaveBitmapAsksBeforeReplacingAFile) {

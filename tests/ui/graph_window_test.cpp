@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrinter>
+#include <algorithm>
+#include <cstdlib>
 
 namespace tessel::ui::test {
 namespace {
@@ -391,6 +393,52 @@ TEST_F(GraphWithSeriesWindowsTest, OpenedGraphFileShowsItsCellsInTheSeriesWindow
     EXPECT_TRUE(ReadBytes("data.pdf").startsWith("%PDF"));
     ASSERT_EQ(Prompts_->PrintRequests.size(), 1u);
     EXPECT_TRUE(Prompts_->PrintRequests[0].PageNumbers);
+}
+
+// How far the caption's pixels stand from the title bar behind them, in
+// grey levels at most: the title bar with its caption against the same
+// title bar without one.
+int CaptionContrast(TGraphF& Graph) {
+    const int TitleBarHeight = Graph.Image1->mapTo(&Graph, QPoint(0, 0)).y();
+    const QRect TitleBar(0, 0, Graph.width(), TitleBarHeight);
+    const QImage Shown = Graph.grab(TitleBar).toImage();
+    const QString Title = Graph.windowTitle();
+    Graph.setWindowTitle(QString());
+    const QImage Bare = Graph.grab(TitleBar).toImage();
+    Graph.setWindowTitle(Title);
+    int Contrast = 0;
+    for (int Y = 0; Y < Shown.height(); ++Y)
+        for (int X = 0; X < Shown.width(); ++X)
+            Contrast =
+                std::max(Contrast, std::abs(qGray(Shown.pixel(X, Y)) - qGray(Bare.pixel(X, Y))));
+    return Contrast;
+}
+
+TEST_F(GraphWithSeriesWindowsTest, CaptionIsReadableActiveOrNotAndTheChartStaysBlack) {
+    TMDIMainF& Frame = MakeProgramFrame();
+    UseFixedAxes();
+    Frame.NewData1Click();
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    struct Case {
+        const char* State;
+        QMdiSubWindow* Active;
+    };
+    for (const Case& C :
+         {Case{"active", Graph}, Case{"inactive", Spread(Frame, 0)}, Case{"active again", Graph}}) {
+        SCOPED_TRACE(C.State);
+        Frame.MdiArea()->setActiveSubWindow(C.Active);
+        ProcessEvents();
+        ASSERT_EQ(Frame.MdiArea()->activeSubWindow(), C.Active);
+        EXPECT_GE(CaptionContrast(*Graph), 100);
+        // Outside the plot area the chart is black, in the window as in its
+        // picture.
+        const QImage Window = Graph->grab().toImage();
+        const QPoint Corner = Graph->Image1->mapTo(Graph, QPoint(1, 1));
+        EXPECT_EQ(Window.pixel(Corner), Black);
+        EXPECT_EQ(Shown(*Graph).pixel(1, 1), Black);
+        EXPECT_EQ(Graph->Image1->palette().color(QPalette::Window), QColor(Qt::black));
+    }
 }
 
 } // namespace
