@@ -42,6 +42,8 @@ const char* RefusalText(FitRefusal Why) {
         return "fit refused: too few complete points for the equation";
     case FitRefusal::ZeroDeterminant:
         return "fit refused: the determinant of the normal equations is zero";
+    case FitRefusal::Overflow:
+        return "fit refused: the result overflows";
     case FitRefusal::None:
         break;
     }

@@ -96,10 +96,11 @@ void ListFitErrors(Series& S) {
     TFitObj& Fit = S.FitObj;
     if (Fit.FitType == FitNone) return;
     Fit.RunFit();
-    // A fit refused before it was computed has compacted the points without
-    // showing them in the grid; read the grid again so that every row is
-    // compared with its own cells.
-    if (Fit.LastRefusal == FitRefusal::Domain || Fit.LastRefusal == FitRefusal::TooFewPoints)
+    // A refused fit (other than by a zero determinant) has compacted the
+    // points without showing them in the grid; read the grid again so that
+    // every row is compared with its own cells.
+    if (Fit.LastRefusal == FitRefusal::Domain || Fit.LastRefusal == FitRefusal::TooFewPoints ||
+        Fit.LastRefusal == FitRefusal::Overflow)
         S.GridToData();
     S.SetCell(Series::ColYFit, 0, FitErrorHeader);
     for (int Row = 1; Row <= S.MaxIndex; ++Row) {

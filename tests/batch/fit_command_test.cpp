@@ -135,6 +135,13 @@ TEST_F(FitCommandTest, RefusedFitsExitThree) {
     const std::string Same = Write("same.prn", "2 1\r\n2 2\r\n");
     EXPECT_EQ(Run({Same}), ExitRefused);
     EXPECT_TRUE(Err.find("determinant") != std::string::npos) << Err;
+    // The tenth powers of X overflow the extended range.
+    const std::string Huge =
+        Write("huge.prn", "1e500 1\r\n2e500 2\r\n3e500 4\r\n4e500 3\r\n5e500 6\r\n6e500 5\r\n");
+    EXPECT_EQ(Run({"--type", "5", Huge}), ExitRefused);
+    EXPECT_EQ(Err, "fit refused: the result overflows\n");
+    EXPECT_TRUE(Out.empty());
+    EXPECT_EQ(Run({"--type", "1", Huge}), ExitOk) << Err;
 }
 
 TEST_F(FitCommandTest, UsageAndFileErrorsExitTwo) {
