@@ -248,6 +248,26 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
 
+TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    for (const QByteArray& Bytes : {QByteArray(), QByteArray(" \t\r\n\r\n  ")}) {
+        GraphSettings.TitTop1 = "Kept";
+        WriteBytes("empty.gra", Bytes);
+        Prompts_->ChooseOpen(PathOf("empty.gra"), 2);
+        Frame.Open1Click();
+        ProcessEvents();
+        ASSERT_EQ(Prompts_->Messages.size(), 1u) << Bytes.size();
+        EXPECT_EQ(Prompts_->Messages[0].Text,
+                  "The file " + PathOf("empty.gra") + " has an incompatible format.");
+        EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
+        EXPECT_TRUE(Frame.SeriesList().empty());
+        EXPECT_EQ(GraphF, nullptr);
+        EXPECT_FALSE(GraphLoadFailed);
+        EXPECT_EQ(GraphSettings.TitTop1, "Kept");
+        Prompts_->Messages.clear();
+    }
+}
+
 TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     WriteBytes("start.gra", QByteArray::fromStdString(ChartFile({1}, "")));
     TWindowHooks Hooks = FakeHooks(Log_);
