@@ -662,14 +662,29 @@ TEST_F(MainWindowTest, UnreadableConfigurationIsReportedAtStartUpWithTheDefaults
 }
 
 TEST_F(MainWindowTest, ConfigurationValuesAreReadAtStartUp) {
+    struct Case {
+        QByteArray Bytes;
+        std::int32_t Rows, Width;
+    };
+    // A file that ends after its first line keeps that line's value.
+    const Case Cases[] = {{"500\r\n3\r\n", 500, 3}, {"500\r\n", 500, 1}, {"250", 250, 1}};
     const QByteArray OldPath = qgetenv("TESSEL_CONFIG");
-    WriteBytes("good.cfg", "500\r\n3\r\n");
-    qputenv("TESSEL_CONFIG", PathOf("good.cfg").toLocal8Bit());
-    MakeFrame();
-    qputenv("TESSEL_CONFIG", OldPath);
-    EXPECT_TRUE(Prompts_->Messages.empty());
-    EXPECT_EQ(MaxDataIndex, 500);
-    EXPECT_EQ(BarWidth, 3);
+    for (const Case& C : Cases) {
+        WriteBytes("good.cfg", C.Bytes);
+        qputenv("TESSEL_CONFIG", PathOf("good.cfg").toLocal8Bit());
+        MaxDataIndex = 77;
+        BarWidth = 7;
+        TMDIMainF& Frame = MakeFakeFrame();
+        qputenv("TESSEL_CONFIG", OldPath);
+        EXPECT_TRUE(Prompts_->Messages.empty()) << C.Bytes.toStdString();
+        EXPECT_EQ(MaxDataIndex, C.Rows) << C.Bytes.toStdString();
+        EXPECT_EQ(BarWidth, C.Width) << C.Bytes.toStdString();
+        // New Data gives a series the rows read.
+        Frame.NewData1Click();
+        ASSERT_EQ(Frame.SeriesList().size(), 1u);
+        EXPECT_EQ(Frame.SeriesList()[0]->SeriesRecord().MaxIndex, C.Rows);
+        Frame_.reset();
+    }
 }
 
 } // namespace
