@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     FitF(MainF);
 
     const QStringList Arguments = QApplication::arguments();
-    if (Arguments.size() > 1) MainF.SetStartupGraphFile(Arguments.at(1));
+    if (Arguments.size() > 1) MainF.SetStartupFile(Arguments.at(1));
     MainF.show();
     return App.exec();
 }
