@@ -42,7 +42,8 @@ protected:
     }
 
     std::vector<GraphCommand> Commands() const {
-        return {{"convert", ConvertCommand, {Path("out.gra")}},
+        return {{"fit", FitCommand, {}},
+                {"convert", ConvertCommand, {Path("out.gra")}},
                 {"render", RenderCommand, {Path("out.png")}},
                 {"print", PrintCommand, {Path("out.pdf")}},
                 {"print-data", PrintDataCommand, {Path("out.pdf")}}};
@@ -69,7 +70,9 @@ TEST_F(GraphInputTest, AnEmptyGraphFileIsIncompatibleEverywhere) {
             Args.insert(Args.end(), C.After.begin(), C.After.end());
             EXPECT_EQ(Run(C.Run, Args), ExitUsage) << C.Name << " of " << Text.size() << " bytes";
             EXPECT_EQ(Err, "The file " + File + " has an incompatible format.\n") << C.Name;
-            EXPECT_FALSE(fs::exists(C.After[0])) << C.Name;
+            EXPECT_EQ(Out, "") << C.Name;
+            for (const std::string& Output : C.After)
+                EXPECT_FALSE(fs::exists(Output)) << C.Name;
         }
     }
 }
