@@ -35,8 +35,8 @@ bool IsHelp(std::string_view A) {
 
 } // namespace
 
-const std::vector<CommandSpec>& BatchCommands() {
-    static const std::vector<CommandSpec> Commands = {
+const std::vector<CommandEntry>& BatchCommands() {
+    static const std::vector<CommandEntry> Commands = {
         {"fit",
          "fit [--type N] [--column K] [--at X]... FILE.prn|FILE.gra",
          "Fits Y column K of a data file, or the K-th series of a graph file (in\n"
@@ -78,8 +78,8 @@ const std::vector<CommandSpec>& BatchCommands() {
     return Commands;
 }
 
-const CommandSpec* FindCommand(std::string_view Name) {
-    for (const CommandSpec& C : BatchCommands())
+const CommandEntry* FindCommand(std::string_view Name) {
+    for (const CommandEntry& C : BatchCommands())
         if (C.Name == Name) return &C;
     return nullptr;
 }
@@ -90,7 +90,7 @@ std::string UsageText() {
                       "       tessel-batch --help | --version\n"
                       "\n"
                       "Commands:\n";
-    for (const CommandSpec& C : BatchCommands()) {
+    for (const CommandEntry& C : BatchCommands()) {
         Out += "  ";
         Out += C.Synopsis;
         Out += '\n';
@@ -101,7 +101,7 @@ std::string UsageText() {
     return Out;
 }
 
-std::string CommandHelp(const CommandSpec& Command) {
+std::string CommandHelp(const CommandEntry& Command) {
     std::string Out = "usage: tessel-batch ";
     Out += Command.Synopsis;
     Out += '\n';
@@ -121,16 +121,16 @@ bool ParsedArgs::Has(std::string_view Option) const {
 
 int UsageError(std::string_view Command, std::string_view Reason, std::ostream& Err) {
     Err << "tessel-batch " << Command << ": " << Reason << '\n';
-    if (const CommandSpec* Spec = FindCommand(Command))
-        Err << "usage: tessel-batch " << Spec->Synopsis << '\n';
+    if (const CommandEntry* Entry = FindCommand(Command))
+        Err << "usage: tessel-batch " << Entry->Synopsis << '\n';
     return ExitUsage;
 }
 
 std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
                                            const std::vector<std::string>& Args, std::ostream& Out,
                                            std::ostream& Err, int& Exit) {
-    const CommandSpec* Spec = FindCommand(Command);
-    if (Spec == nullptr) {
+    const CommandEntry* Entry = FindCommand(Command);
+    if (Entry == nullptr) {
         Exit = UsageError(Command, "no such command", Err);
         return std::nullopt;
     }
@@ -140,7 +140,7 @@ std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
         const std::string& A = Args[I];
         // Help and the version win over anything wrong beside them.
         if (IsHelp(A)) {
-            Out << CommandHelp(*Spec);
+            Out << CommandHelp(*Entry);
             Exit = ExitOk;
             return std::nullopt;
         }
@@ -153,9 +153,9 @@ std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
             Parsed.Files.push_back(A);
             continue;
         }
-        const auto Known = std::find_if(Spec->Options.begin(), Spec->Options.end(),
-                                        [&A](const OptionSpec& O) { return O.Name == A; });
-        if (Known == Spec->Options.end()) {
+        const auto Known = std::find_if(Entry->Options.begin(), Entry->Options.end(),
+                                        [&A](const CommandOption& O) { return O.Name == A; });
+        if (Known == Entry->Options.end()) {
             if (Problem.empty()) Problem = "unknown option " + A;
             continue;
         }
@@ -167,9 +167,10 @@ std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
             Problem = A + " wants a value " + std::string(Known->Value);
         }
     }
-    if (Problem.empty() && Parsed.Files.size() != Spec->Files)
-        Problem = std::to_string(Spec->Files) + (Spec->Files == 1 ? " file name" : " file names") +
-                  " wanted, " + std::to_string(Parsed.Files.size()) + " given";
+    if (Problem.empty() && Parsed.Files.size() != Entry->Files)
+        Problem = std::to_string(Entry->Files) +
+                  (Entry->Files == 1 ? " file name" : " file names") + " wanted, " +
+                  std::to_string(Parsed.Files.size()) + " given";
     if (!Problem.empty()) {
         Exit = UsageError(Command, Problem, Err);
         return std::nullopt;
@@ -191,7 +192,7 @@ int BatchMain(const std::vector<std::string>& Args, std::ostream& Out, std::ostr
         Out << VersionText();
         return ExitOk;
     }
-    const CommandSpec* Command = FindCommand(Args[0]);
+    const CommandEntry* Command = FindCommand(Args[0]);
     if (Command == nullptr) {
         Err << "tessel-batch: unknown command " << Args[0] << '\n' << UsageText();
         return ExitUsage;

@@ -18,33 +18,33 @@ using CommandFunction = int (*)(const std::vector<std::string>& Args, std::ostre
                                 std::ostream& Err);
 
 // An option of a command: "--size" with the value "WxH", or a flag (no value).
-struct OptionSpec {
+struct CommandOption {
     std::string_view Name;
     std::string_view Value;
 };
 
 // One command of the tool: how it is called, what it does, what it takes.
 // The usage text and the argument parser are both made from these.
-struct CommandSpec {
+struct CommandEntry {
     std::string_view Name;
     std::string_view Synopsis; // after "tessel-batch "
     std::string_view Description;
-    std::vector<OptionSpec> Options;
+    std::vector<CommandOption> Options;
     std::size_t Files; // how many file names it takes, besides its options
     CommandFunction Run;
 };
 
 // Every command, in the order the usage text lists them.
-const std::vector<CommandSpec>& BatchCommands();
-const CommandSpec* FindCommand(std::string_view Name);
+const std::vector<CommandEntry>& BatchCommands();
+const CommandEntry* FindCommand(std::string_view Name);
 
 // The tool's usage text: every command with what it does.
 std::string UsageText();
 // The part of it about one command.
-std::string CommandHelp(const CommandSpec& Command);
+std::string CommandHelp(const CommandEntry& Command);
 std::string VersionText();
 
-// A command's arguments, parsed by its spec.
+// A command's arguments, parsed by its entry in the table.
 struct ParsedArgs {
     // The options in the order given, each with its value (empty for a flag).
     std::vector<std::pair<std::string, std::string>> Options;
@@ -53,7 +53,7 @@ struct ParsedArgs {
     bool Has(std::string_view Option) const;
 };
 
-// Parses Args by the spec of Command. --help (or -h) and --version anywhere
+// Parses Args by the table entry of Command. --help (or -h) and --version anywhere
 // print their text to Out and give Exit ExitOk; an unknown option, an option
 // without its value or a wrong number of file names prints the reason and
 // the command's usage to Err and gives Exit ExitUsage. Both return nothing.

@@ -29,7 +29,7 @@ std::string Version() {
 }
 
 TEST(BatchArgs, EveryCommandAnswersHelpAndVersionEvenBesideWrongArguments) {
-    for (const CommandSpec& C : BatchCommands()) {
+    for (const CommandEntry& C : BatchCommands()) {
         const std::string Name(C.Name);
         const std::string Usage = "usage: tessel-batch " + std::string(C.Synopsis) + "\n";
         for (const std::vector<std::string>& Args : {std::vector<std::string>{Name, "--help"},
@@ -59,7 +59,7 @@ TEST(BatchArgs, EveryCommandAnswersHelpAndVersionEvenBesideWrongArguments) {
 // values) and as many file names as it takes.
 TEST(BatchArgs, TheUsageTextShowsEveryCommandAsItsParserTakesIt) {
     const std::string Usage = UsageText();
-    for (const CommandSpec& C : BatchCommands()) {
+    for (const CommandEntry& C : BatchCommands()) {
         const std::string Synopsis(C.Synopsis);
         EXPECT_NE(Usage.find("\n  " + Synopsis + "\n"), std::string::npos) << Synopsis;
         std::istringstream Words(Synopsis);
@@ -76,14 +76,15 @@ TEST(BatchArgs, TheUsageTextShowsEveryCommandAsItsParserTakesIt) {
                 continue;
             }
             Options.push_back(Word);
-            const auto Spec = std::find_if(C.Options.begin(), C.Options.end(),
-                                           [&Word](const OptionSpec& O) { return O.Name == Word; });
-            ASSERT_NE(Spec, C.Options.end()) << Synopsis << ": " << Word;
-            if (!Spec->Value.empty()) {
+            const auto Entry =
+                std::find_if(C.Options.begin(), C.Options.end(),
+                             [&Word](const CommandOption& O) { return O.Name == Word; });
+            ASSERT_NE(Entry, C.Options.end()) << Synopsis << ": " << Word;
+            if (!Entry->Value.empty()) {
                 ASSERT_TRUE(Words >> Word) << Synopsis;
                 std::erase_if(Word, [](char Ch) { return Ch == '[' || Ch == ']'; });
                 if (Word.ends_with("...")) Word.resize(Word.size() - 3);
-                EXPECT_EQ(Word, Spec->Value) << Synopsis;
+                EXPECT_EQ(Word, Entry->Value) << Synopsis;
             }
         }
         EXPECT_EQ(Options.size(), C.Options.size()) << Synopsis;
@@ -112,9 +113,9 @@ TEST(BatchArgs, UsageErrorsSayWhatIsWrongThenTheCommandsUsage) {
     for (const Case& C : Cases) {
         const Finished F = Main(C.Args);
         EXPECT_EQ(F.Status, ExitUsage) << C.Reason;
-        const CommandSpec* Spec = FindCommand(C.Args[0]);
-        ASSERT_NE(Spec, nullptr);
-        EXPECT_EQ(F.Err, C.Reason + "\nusage: tessel-batch " + std::string(Spec->Synopsis) + "\n");
+        const CommandEntry* Entry = FindCommand(C.Args[0]);
+        ASSERT_NE(Entry, nullptr);
+        EXPECT_EQ(F.Err, C.Reason + "\nusage: tessel-batch " + std::string(Entry->Synopsis) + "\n");
         EXPECT_EQ(F.Out, "");
     }
     const Finished None = Main({});
