@@ -1,32 +1,83 @@
+#include "core/version.h"
 #include "ui/about_box.h"
 #include "ui/constant_dialog.h"
 #include "ui/fit_dialog.h"
 #include "ui/fonts.h"
 #include "ui/grid_dialog.h"
 #include "ui/log_scale_dialog.h"
-#include "ui/prefer_dialog.h"
-#include "ui/scale_dialog.h"
-#include "ui/series_title_dialog.h"
-#include "ui/title_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/prefer_dialog.h"
 #include "ui/program_windows.h"
 #include "ui/prompts.h"
 #include "ui/qt_prompts.h"
+#include "ui/scale_dialog.h"
+#include "ui/series_title_dialog.h"
+#include "ui/title_dialogs.h"
 
 #include <QApplication>
-#include <clocale>
 #include <QIcon>
 #include <QStringList>
+#include <clocale>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
 using namespace tessel::ui;
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: tessel [FILE]\n"
+    "       tessel --help | --version\n"
+    "\n"
+    "Tessel Graphics: X/Y series, charts and least-squares fits.\n"
+    "FILE opens at start-up: a data file (.prn) as Open opens one, a text file\n"
+    "(.txt) in a text window, any other file as a graph file (.gra).\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "Qt's own options (-platform NAME, -style NAME, ...) go to Qt.\n";
+
+enum class StartAction { Run, Help, Version };
+
+// --help and --version are answered before Qt starts: they must work where
+// no display is to be had.
+StartAction StartActionOf(int argc, char* argv[]) {
+    for (int I = 1; I < argc; ++I) {
+        const std::string_view A = argv[I];
+        if (A == "--") break;
+        if (A == "--help" || A == "-h") return StartAction::Help;
+        if (A == "--version") return StartAction::Version;
+    }
+    return StartAction::Run;
+}
+
+// The file named on the command line once Qt has taken its options; a "--"
+// before it lets a name start with "-".
+QString StartupFileOf(const QStringList& Arguments) {
+    qsizetype First = 1;
+    if (First < Arguments.size() && Arguments.at(First) == QLatin1String("--")) ++First;
+    return First < Arguments.size() ? Arguments.at(First) : QString();
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    switch (StartActionOf(argc, argv)) {
+    case StartAction::Help:
+        std::fputs(Usage, stdout);
+        return 0;
+    case StartAction::Version:
+        std::printf("tessel (Tessel Graphics) %s\n", tessel::ProgramVersion);
+        return 0;
+    case StartAction::Run:
+        break;
+    }
     QApplication App(argc, argv);
     // Qt takes the user's locale; the program's numbers always use a point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tessel Graphics"));
-    QApplication::setApplicationVersion(QStringLiteral("1.70"));
+    QApplication::setApplicationVersion(QString::fromLatin1(tessel::ProgramVersion));
     InstallPrompts(std::make_unique<QtPrompts>());
     InstallFontStandIns();
     QApplication::setWindowIcon(QIcon(AboutPicture(32)));
@@ -47,8 +98,7 @@ int main(int argc, char* argv[]) {
     TitleSerF(MainF);
     FitF(MainF);
 
-    const QStringList Arguments = QApplication::arguments();
-    if (Arguments.size() > 1) MainF.SetStartupGraphFile(Arguments.at(1));
+    MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
     MainF.show();
     return App.exec();
 }

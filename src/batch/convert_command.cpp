@@ -11,13 +11,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace tessel::batch {
 
 namespace {
-
-constexpr const char* ConvertUsage = "usage: tessel-batch convert IN.prn|IN.gra OUT.gra\n";
 
 bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
     const DataOpenResult Open = OpenDataFile(
@@ -49,13 +48,12 @@ bool OpenGraph(const std::string& FileName, BatchChart& Owner, std::ostream& Err
 
 } // namespace
 
-int ConvertCommand(const std::vector<std::string>& Args, std::ostream& /*Out*/, std::ostream& Err) {
-    if (Args.size() != 2 || Args[0].starts_with("--") || Args[1].starts_with("--")) {
-        Err << ConvertUsage;
-        return ExitUsage;
-    }
-    const std::string& In = Args[0];
-    const std::string& OutName = Args[1];
+int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    int Exit = ExitOk;
+    const std::optional<ParsedArgs> Parsed = ParseCommandArgs("convert", Args, Out, Err, Exit);
+    if (!Parsed) return Exit;
+    const std::string& In = Parsed->Files[0];
+    const std::string& OutName = Parsed->Files[1];
     const std::string Ext = OpenExtension(In);
     if (Ext != ".PRN" && Ext != ".GRA") {
         Err << "tessel-batch convert: " << In << " is neither a .prn nor a .gra file\n";

@@ -1,6 +1,10 @@
 #include "fit_command.h"
 
+#include "batch_chart.h"
 #include "core/data_file.h"
+#include "core/file_names.h"
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
@@ -9,14 +13,12 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace tessel::batch {
 
 namespace {
-
-constexpr const char* FitUsage =
-    "usage: tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn\n";
 
 bool ParseInt(const std::string& Text, int& Value) {
     const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
@@ -42,6 +44,8 @@ const char* RefusalText(FitRefusal Why) {
         return "fit refused: too few complete points for the equation";
     case FitRefusal::ZeroDeterminant:
         return "fit refused: the determinant of the normal equations is zero";
+    case FitRefusal::Overflow:
+        return "fit refused: the result overflows";
     case FitRefusal::None:
         break;
     }
@@ -53,62 +57,81 @@ struct AtValue {
     Extended Value;
 };
 
-} // namespace
-
-int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
-    int Type = FitLinear, Column = 1;
-    std::vector<AtValue> Ats;
-    std::string FileName;
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-        const std::string& A = Args[I];
-        const bool HasValue = I + 1 < Args.size();
-        if (A == "--type" && HasValue) {
-            if (!ParseInt(Args[++I], Type) || Type < FitLinear || Type > FitNaturalLog) {
-                Err << "tessel-batch fit: --type must be 1 to 8\n";
-                return ExitUsage;
-            }
-        } else if (A == "--column" && HasValue) {
-            if (!ParseInt(Args[++I], Column) || Column < 1) {
-                Err << "tessel-batch fit: --column must be 1 or more\n";
-                return ExitUsage;
-            }
-        } else if (A == "--at" && HasValue) {
-            AtValue At{Args[++I], 0};
-            if (!ParseNumber(At.Text, At.Value)) {
-                Err << "tessel-batch fit: --at " << At.Text << " is not a number\n";
-                return ExitUsage;
-            }
-            Ats.push_back(At);
-        } else if (FileName.empty() && !A.starts_with("--")) {
-            FileName = A;
-        } else {
-            Err << FitUsage;
-            return ExitUsage;
-        }
-    }
-    if (FileName.empty()) {
-        Err << FitUsage;
-        return ExitUsage;
-    }
-
+// The series to fit: Y column Column of a data file, in a series of its own.
+Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<Series>& Owned,
+                       std::ostream& Err) {
     std::string Text, Error;
     if (!LoadFileText(FileName, Text, Error)) {
         Err << Error << '\n';
-        return ExitUsage;
+        return nullptr;
     }
     const DataFileShape Shape = CountDataText(Text);
     if (Shape.MaxTokens - 1 < Column) {
         Err << "The file " << FileName << " has no Y column " << Column << ".\n";
-        return ExitUsage;
+        return nullptr;
     }
-
     NewSeriesMaxIndex = Shape.Lines;
-    auto S = std::make_unique<Series>();
+    Owned = std::make_unique<Series>();
     std::vector<Series*> Targets(std::size_t(Column), nullptr);
-    Targets.back() = S.get();
+    Targets.back() = Owned.get();
     ReadDataText(Targets, Text, Shape.Lines);
-    S->FileName = FileName;
-    S->DataToGrid();
+    Owned->FileName = FileName;
+    Owned->DataToGrid();
+    return Owned.get();
+}
+
+// The series to fit: the Column-th of a graph file in SeriesList order, read
+// as Open reads it into a fresh program.
+Series* ReadGraphSeries(const std::string& FileName, int Column, BatchChart& Chart,
+                        std::ostream& Err) {
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+    const GraphReadResult Read = ReadGraphFile(FileName, [&Chart] { return Chart.Create(); });
+    if (!Read.Ok) {
+        Err << Read.Message << '\n';
+        return nullptr;
+    }
+    const std::vector<Series*> List = Chart.List();
+    if (std::size_t(Column) > List.size()) {
+        UsageError("fit",
+                   "--column " + std::to_string(Column) + " is out of range: the file " + FileName +
+                       " holds " + std::to_string(List.size()) + " series",
+                   Err);
+        return nullptr;
+    }
+    return List[std::size_t(Column - 1)];
+}
+
+} // namespace
+
+int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    int Exit = ExitOk;
+    const std::optional<ParsedArgs> Parsed = ParseCommandArgs("fit", Args, Out, Err, Exit);
+    if (!Parsed) return Exit;
+    int Type = FitLinear, Column = 1;
+    std::vector<AtValue> Ats;
+    for (const auto& [Option, Value] : Parsed->Options) {
+        if (Option == "--type") {
+            if (!ParseInt(Value, Type) || Type < FitLinear || Type > FitNaturalLog)
+                return UsageError("fit", "--type must be 1 to 8", Err);
+        } else if (Option == "--column") {
+            if (!ParseInt(Value, Column) || Column < 1)
+                return UsageError("fit", "--column must be 1 or more", Err);
+        } else if (Option == "--at") {
+            AtValue At{Value, 0};
+            if (!ParseNumber(At.Text, At.Value))
+                return UsageError("fit", "--at " + At.Text + " is not a number", Err);
+            Ats.push_back(At);
+        }
+    }
+    const std::string& FileName = Parsed->Files[0];
+
+    std::unique_ptr<Series> DataSeries;
+    BatchChart Chart;
+    Series* S = OpenExtension(FileName) == ".GRA"
+                    ? ReadGraphSeries(FileName, Column, Chart, Err)
+                    : ReadDataSeries(FileName, Column, DataSeries, Err);
+    if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;
     Fit.FitType = Type;

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "batch_args.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace tessel::batch {
 
-// Exit codes of tessel-batch.
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitUsage = 2; // usage or file error
-inline constexpr int ExitRefused = 3;
-
-// tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn
+// tessel-batch fit [--type N] [--column K] [--at X]... FILE.prn|FILE.gra: a
+// graph file (by Open's extension rule) gives its K-th series in
+// series-number order, any other file is read as a data file and gives its
+// Y column K.
 int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
 
 } // namespace tessel::batch

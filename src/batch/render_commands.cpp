@@ -1,5 +1,6 @@
 #include "render_commands.h"
 
+#include "batch_args.h"
 #include "batch_chart.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -8,7 +9,6 @@
 #include "device/bitmap_file.h"
 #include "device/pdf_document.h"
 #include "device/qt_canvas.h"
-#include "fit_command.h"
 #include "render/chart_profile.h"
 #include "render/data_tables.h"
 #include "render/redraw_graph.h"
@@ -29,13 +29,6 @@
 namespace tessel::batch {
 
 namespace {
-
-constexpr const char* RenderUsage =
-    "usage: tessel-batch render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]\n";
-constexpr const char* PrintUsage =
-    "usage: tessel-batch print FILE.gra OUT.pdf [--landscape] [--mono]\n";
-constexpr const char* PrintDataUsage =
-    "usage: tessel-batch print-data FILE.gra OUT.pdf [--landscape]\n";
 
 constexpr int ScreenDpi = 96;
 constexpr const char* GraphFontName = "Abadi MT Condensed Extra Bold";
@@ -105,22 +98,21 @@ struct PrintArgs {
     bool Mono = false;
 };
 
-std::optional<PrintArgs> ParsePrintArgs(const std::vector<std::string>& Args, bool MonoAllowed) {
+// The print commands' arguments, or none after the usage error (or help) is out.
+std::optional<PrintArgs> ParsePrintArgs(std::string_view Command,
+                                        const std::vector<std::string>& Args, std::ostream& Out,
+                                        std::ostream& Err, int& Exit) {
+    const std::optional<ParsedArgs> Parsed = ParseCommandArgs(Command, Args, Out, Err, Exit);
+    if (!Parsed) return std::nullopt;
     PrintArgs P;
-    std::vector<std::string> Names;
-    for (const std::string& A : Args) {
-        if (A == "--landscape")
-            P.Landscape = true;
-        else if (A == "--mono" && MonoAllowed)
-            P.Mono = true;
-        else if (A.starts_with("--"))
-            return std::nullopt;
-        else
-            Names.push_back(A);
+    P.GraphFile = Parsed->Files[0];
+    P.PdfFile = Parsed->Files[1];
+    P.Landscape = Parsed->Has("--landscape");
+    P.Mono = Parsed->Has("--mono");
+    if (LowerExtension(P.PdfFile) != ".pdf") {
+        Exit = UsageError(Command, P.PdfFile + " is no .pdf file", Err);
+        return std::nullopt;
     }
-    if (Names.size() != 2 || LowerExtension(Names[1]) != ".pdf") return std::nullopt;
-    P.GraphFile = Names[0];
-    P.PdfFile = Names[1];
     return P;
 }
 
@@ -128,37 +120,26 @@ PageOrientation OrientationOf(const PrintArgs& P) {
     return P.Landscape ? PageOrientation::Landscape : PageOrientation::Portrait;
 }
 
-int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
-                      std::ostream& Err) {
+int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    int Exit = ExitOk;
+    const std::optional<ParsedArgs> Parsed = ParseCommandArgs("render", Args, Out, Err, Exit);
+    if (!Parsed) return Exit;
     int Width = 640, Height = 480, ScreenWidth = 1280;
-    std::vector<std::string> Names;
-    for (std::size_t I = 0; I < Args.size(); ++I) {
-        const std::string& A = Args[I];
-        const bool HasValue = I + 1 < Args.size();
-        if (A == "--size" && HasValue) {
-            if (!ParseSize(Args[++I], Width, Height) || Width > MaxRenderSide ||
-                Height > MaxRenderSide) {
-                Err << "tessel-batch render: --size wants WxH, each from 1 to " << MaxRenderSide
-                    << '\n';
-                return ExitUsage;
-            }
-        } else if (A == "--screen" && HasValue) {
-            if (!ParsePositive(Args[++I], ScreenWidth)) {
-                Err << "tessel-batch render: --screen wants a width in pixels\n";
-                return ExitUsage;
-            }
-        } else if (A.starts_with("--")) {
-            Err << RenderUsage;
-            return ExitUsage;
-        } else {
-            Names.push_back(A);
+    for (const auto& [Option, Value] : Parsed->Options) {
+        if (Option == "--size") {
+            if (!ParseSize(Value, Width, Height) || Width > MaxRenderSide || Height > MaxRenderSide)
+                return UsageError(
+                    "render", "--size wants WxH, each from 1 to " + std::to_string(MaxRenderSide),
+                    Err);
+        } else if (Option == "--screen") {
+            if (!ParsePositive(Value, ScreenWidth))
+                return UsageError("render", "--screen wants a width in pixels", Err);
         }
     }
-    const std::string Ext = Names.size() == 2 ? LowerExtension(Names[1]) : std::string();
-    if (Ext != ".bmp" && Ext != ".png") {
-        Err << RenderUsage;
-        return ExitUsage;
-    }
+    const std::vector<std::string>& Names = Parsed->Files;
+    const std::string Ext = LowerExtension(Names[1]);
+    if (Ext != ".bmp" && Ext != ".png")
+        return UsageError("render", Names[1] + " is neither a .bmp nor a .png file", Err);
 
     EnsureGuiApplication();
     BatchChart C;
@@ -186,13 +167,10 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*
         Err);
 }
 
-int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
-                     std::ostream& Err) {
-    const std::optional<PrintArgs> P = ParsePrintArgs(Args, true);
-    if (!P) {
-        Err << PrintUsage;
-        return ExitUsage;
-    }
+int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    int Exit = ExitOk;
+    const std::optional<PrintArgs> P = ParsePrintArgs("print", Args, Out, Err, Exit);
+    if (!P) return Exit;
     EnsureGuiApplication();
     BatchChart C;
     if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
@@ -205,13 +183,11 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/
     return ReportWrite(Document.Save(P->PdfFile), Err);
 }
 
-int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& /*Out*/,
+int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out,
                          std::ostream& Err) {
-    const std::optional<PrintArgs> P = ParsePrintArgs(Args, false);
-    if (!P) {
-        Err << PrintDataUsage;
-        return ExitUsage;
-    }
+    int Exit = ExitOk;
+    const std::optional<PrintArgs> P = ParsePrintArgs("print-data", Args, Out, Err, Exit);
+    if (!P) return Exit;
     EnsureGuiApplication();
     BatchChart C;
     if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;

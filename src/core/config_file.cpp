@@ -111,11 +111,14 @@ ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path) 
     const std::string_view Head = Text.substr(0, ConfigHeadLimit);
     TokenReader Reader(Head);
     const std::string_view First = Reader.ReadLine();
-    const std::string_view Second = Reader.ReadLine();
+    // A file that ends after its first line has no second one to be wrong:
+    // the bar width takes its default, as a value out of range does.
+    const bool NoSecond = !Truncated && Reader.AtEnd();
+    const std::string_view Second = NoSecond ? std::string_view() : Reader.ReadLine();
     // A second line that runs into the unread rest of the file is not known whole.
     const bool SecondCut = Truncated && Second.data() + Second.size() == Head.data() + Head.size();
     std::int64_t Rows = 0, Width = 0;
-    if (SecondCut || !ParseInteger(First, Rows) || !ParseInteger(Second, Width))
+    if (SecondCut || !ParseInteger(First, Rows) || (!NoSecond && !ParseInteger(Second, Width)))
         return IncompatibleConfig(Path);
     MaxDataIndex = InRange(Rows, MaxDataIndexLimit) ? std::int32_t(Rows) : DefaultMaxDataIndex;
     BarWidth = InRange(Width, BarWidthLimit) ? std::int32_t(Width) : DefaultBarWidth;

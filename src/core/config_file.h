@@ -31,9 +31,10 @@ struct ConfigLoadResult {
 
 // Reads MaxDataIndex from line 1 and BarWidth from line 2 of the file at
 // Path. A missing file changes nothing and is no error. A value out of range
-// becomes its default by itself. A line that is not an integer, a missing
-// line or an unreadable file sets both to their defaults and fails with
-// "The file " + Path + " has an incompatible format.".
+// becomes its default by itself, and so does BarWidth when the file ends
+// after line 1 (at its physical end or a code 26). A line that is not an
+// integer, an empty file or an unreadable one sets both to their defaults
+// and fails with "The file " + Path + " has an incompatible format.".
 ConfigLoadResult LoadConfig(const std::string& Path);
 
 // LoadConfig reads no more of the file than this and one byte more: only two

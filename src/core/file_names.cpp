@@ -1,5 +1,10 @@
 #include "file_names.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 namespace tessel {
 
 std::string UpperAscii(std::string Name) {
@@ -18,6 +23,16 @@ std::string OpenExtension(const std::string& Path) {
     const std::size_t Dot = Path.rfind('.');
     if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return {};
     return UpperAscii(Path.substr(Dot, 4));
+}
+
+std::string FileReadProblem(const std::string& Path) {
+    errno = 0;
+    std::FILE* File = std::fopen(Path.c_str(), "rb");
+    if (File == nullptr) return Path + ": " + std::strerror(errno);
+    std::fclose(File);
+    std::error_code Ec;
+    if (std::filesystem::is_directory(Path, Ec)) return Path + ": " + std::strerror(EISDIR);
+    return {};
 }
 
 } // namespace tessel

@@ -15,4 +15,9 @@ std::string CaptionFileName(const std::string& Path);
 // empty when that element has no ".". So "run.prnx" counts as ".PRN".
 std::string OpenExtension(const std::string& Path);
 
+// Why the file at Path cannot be read, as Path, ": " and the system's
+// reason ("/data/run.gra: No such file or directory"); empty when it can.
+// A folder cannot be read as a file.
+std::string FileReadProblem(const std::string& Path);
+
 } // namespace tessel

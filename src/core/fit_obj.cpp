@@ -17,6 +17,12 @@ bool IsKnown(std::int32_t Type) {
     return Type >= FitLinear && Type <= FitNaturalLog;
 }
 
+bool AllFinite(const std::array<Extended, 7>& Values) {
+    for (const Extended V : Values)
+        if (!std::isfinite(V)) return false;
+    return true;
+}
+
 } // namespace
 
 void TFitObj::ClearSums() {
@@ -96,6 +102,7 @@ void TFitObj::RunFit() {
         SumX5Y = SumX5Y + Y * P5;
     }
 
+    const std::array<Extended, 7> Before = Coef;
     ClearCoef();
     switch (FitType) {
     case FitQuad:
@@ -114,13 +121,22 @@ void TFitObj::RunFit() {
         LINEAR();
         break;
     }
+    // Sums or determinants beyond the extended range leave coefficients that
+    // are no numbers: refused as the count and domain tests refuse, so the
+    // series keeps the fit, coefficients and grid it had.
+    if (FitOk && !AllFinite(Coef)) {
+        Coef = Before;
+        Refuse(FitRefusal::Overflow);
+        return;
+    }
 
     Owner_.FitPresent = true;
     for (int I = 0; I < Count; ++I) {
         Tdata& P = Points[std::size_t(I)];
         const Extended Fitted = YFIT(P.X);
-        // A fit whose sums overflowed has no value to show: the point then
-        // has none, rather than a cell whose text is no number.
+        // Near the end of the extended range a good fit can still miss it at
+        // a point (an exponential rises past it): that point gets no value,
+        // rather than a cell whose text is no number.
         P.YFitValid = std::isfinite(Fitted);
         P.YFit = P.YFitValid ? Fitted : 0;
     }

@@ -23,7 +23,9 @@ enum FitTypes : std::int32_t {
 };
 
 // Why the last RunFit gave no fit (FitOk false); the program itself only beeps.
-enum class FitRefusal { None, Domain, TooFewPoints, ZeroDeterminant };
+// Overflow: the coefficients or R^2 lie beyond the extended range, so there
+// is no equation to show or to draw.
+enum class FitRefusal { None, Domain, TooFewPoints, ZeroDeterminant, Overflow };
 
 // Least-squares regression engine of one series: power sums, normal
 // equations solved by Cramer's rule with cofactor determinants, in extended

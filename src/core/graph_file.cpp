@@ -145,6 +145,12 @@ public:
         return PointField(XToken, P.X, P.XValid) && PointField(YToken, P.Y, P.YValid);
     }
 
+    // False when nothing but separators is left before the end of the file.
+    bool HoldsAToken() const {
+        TokenReader Ahead = Tokens_;
+        return !Ahead.NextToken().empty();
+    }
+
     // True when the rest of the file holds Rows point lines, each with both of
     // its fields; checked before a series of that many rows is allocated.
     bool HoldsPointLines(int Rows) const {
@@ -282,6 +288,9 @@ bool ReadSettings(GraphTextReader& In) {
 }
 
 bool ReadAll(GraphTextReader& In, const SeriesFactory& Factory, std::vector<Series*>& Created) {
+    // Numbers past the end read as 0, so an empty file would open as a chart
+    // of no series with every setting 0: it is no graph file at all.
+    if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)

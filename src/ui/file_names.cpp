@@ -3,6 +3,8 @@
 #include "core/config_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace tessel::ui {
 
@@ -16,6 +18,11 @@ QString OpenExtensionKey(const QString& Name) {
     for (QChar& C : Key)
         if (C >= QLatin1Char('a') && C <= QLatin1Char('z')) C = QChar(C.unicode() - 'a' + 'A');
     return Key;
+}
+
+QString AbsoluteFileName(const QString& Name) {
+    if (Name.isEmpty()) return Name;
+    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
 }
 
 std::string ProgramConfigPath() {

@@ -20,6 +20,9 @@ inline QString FromFileSystemName(const std::string& Name) {
 // when that element has no ".". So "run.prnx" counts as ".PRN".
 QString OpenExtensionKey(const QString& Name);
 
+// Name as an absolute path without "." or ".." steps; empty stays empty.
+QString AbsoluteFileName(const QString& Name);
+
 // The configuration file of this program (TESSEL_CONFIG, when set, names
 // another).
 std::string ProgramConfigPath();

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/config_file.h"
+#include "core/file_names.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
@@ -37,6 +38,11 @@ constexpr int FrameHelpContext = 100;
 constexpr int FileHelpContext = 500;
 constexpr int WindowHelpContext = 800;
 constexpr int PreferHelpContext = 1200;
+
+// The filters of the open dialog, counted from 1 as the dialog counts them.
+constexpr int DataFilter = 1;
+constexpr int TextFilter = 3;
+constexpr int AnyFileFilter = 4;
 
 constexpr int FileGroup = 1;
 constexpr int PreferGroup = 3;
@@ -279,8 +285,11 @@ void TMDIMainF::Open1Click() {
     OpenFile(Choice->FileName, Choice->FilterIndex);
 }
 
-void TMDIMainF::OpenFile(const QString& FileName, int FilterIndex) {
-    if (FilterIndex == 3 || FilterIndex == 4) {
+void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
+    // Files are remembered by where they are, not by how they were named:
+    // a save under the same name must find the same file.
+    const QString FileName = AbsoluteFileName(Chosen);
+    if (FilterIndex == TextFilter || FilterIndex == AnyFileFilter) {
         if (TTextF* Window = NewTextWindow()) Window->Open(FileName);
         return;
     }
@@ -294,8 +303,9 @@ void TMDIMainF::OpenFile(const QString& FileName, int FilterIndex) {
     }
 }
 
-void TMDIMainF::OpenGraphFile(const QString& FileName) {
+void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
+    const QString FileName = AbsoluteFileName(Chosen);
     GraphFileName = ToFileSystemName(FileName);
     Hooks_.ReadGraphFile(*this, FileName);
     if (GraphLoadFailed) {
@@ -522,12 +532,23 @@ void TMDIMainF::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Shown_) return;
     Shown_ = true;
-    if (!StartupGraphFile_.isEmpty())
-        QTimer::singleShot(0, this, [this] { OpenStartupGraphFile(); });
+    if (!StartupFile_.isEmpty()) QTimer::singleShot(0, this, [this] { OpenStartupFile(); });
 }
 
-void TMDIMainF::OpenStartupGraphFile() {
-    if (QFileInfo(StartupGraphFile_).isFile()) OpenGraphFile(StartupGraphFile_);
+void TMDIMainF::OpenStartupFile() {
+    const QString FileName = AbsoluteFileName(StartupFile_);
+    const std::string Problem = FileReadProblem(ToFileSystemName(FileName));
+    if (!Problem.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Problem));
+        return;
+    }
+    const QString Extension = OpenExtensionKey(FileName);
+    if (Extension == QLatin1String(".PRN"))
+        OpenFile(FileName, DataFilter);
+    else if (Extension == QLatin1String(".TXT"))
+        OpenFile(FileName, TextFilter);
+    else
+        OpenGraphFile(FileName);
 }
 
 } // namespace tessel::ui

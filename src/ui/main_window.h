@@ -76,17 +76,20 @@ public:
 
     // A new text window, or none after the limit message.
     TTextF* NewTextWindow();
-    // Open once a file and a filter are chosen.
+    // Open once a file and a filter are chosen. A relative name is taken
+    // from the current folder and remembered as the absolute path.
     void OpenFile(const QString& FileName, int FilterIndex);
-    // GraphFileName := FileName, the graph-file reader, then the redraw
-    // unless the reader failed.
+    // GraphFileName := FileName (made absolute), the graph-file reader, then
+    // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
     // The filter the open dialog shows next (the one chosen last).
     int OpenFilterIndex() const { return OpenFilterIndex_; }
 
-    // The file named on the command line, opened as a graph file once the
-    // frame is first shown.
-    void SetStartupGraphFile(const QString& FileName) { StartupGraphFile_ = FileName; }
+    // The file named on the command line, opened once the frame is first
+    // shown: a data file (.prn) as Open opens one, a text file (.txt) in a
+    // text window, any other file as a graph file. A file that cannot be
+    // read is reported with the system's reason.
+    void SetStartupFile(const QString& FileName) { StartupFile_ = FileName; }
 
     void Tile(TileDirection Direction);
 
@@ -125,7 +128,7 @@ private:
     void RebuildWindowList();
     void SubWindowActivated(QMdiSubWindow* Window);
     TChildForm* ActiveChild() const;
-    void OpenStartupGraphFile();
+    void OpenStartupFile();
 
     TWindowHooks Hooks_;
     QMdiArea* MdiArea_ = nullptr;
@@ -138,7 +141,7 @@ private:
     int OpenFilterIndex_ = 2;
     int NextCascade_ = 0;
     QString LastOpenName_;
-    QString StartupGraphFile_;
+    QString StartupFile_;
 
     TMenuGroups FrameGroups_;
     std::vector<QAction*> WindowListActions_;

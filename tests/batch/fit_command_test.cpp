@@ -1,6 +1,8 @@
 #include "core/beep.h"
+#include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
+#include "core/series.h"
 #include "core/series_numbers.h"
 #include "fit_command.h"
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -135,6 +138,100 @@ TEST_F(FitCommandTest, RefusedFitsExitThree) {
     const std::string Same = Write("same.prn", "2 1\r\n2 2\r\n");
     EXPECT_EQ(Run({Same}), ExitRefused);
     EXPECT_TRUE(Err.find("determinant") != std::string::npos) << Err;
+    // The tenth powers of X overflow the extended range.
+    const std::string Huge =
+        Write("huge.prn", "1e500 1\r\n2e500 2\r\n3e500 4\r\n4e500 3\r\n5e500 6\r\n6e500 5\r\n");
+    EXPECT_EQ(Run({"--type", "5", Huge}), ExitRefused);
+    EXPECT_EQ(Err, "fit refused: the result overflows\n");
+    EXPECT_TRUE(Out.empty());
+    EXPECT_EQ(Run({"--type", "1", Huge}), ExitOk) << Err;
+}
+
+// A chart whose blocks come in the order series 2, series 1: a line (Y =
+// 1 + 2X) as series 1 and a parabola (Y = X^2) as series 2.
+std::string TwoSeriesChart() {
+    ResetProcessSettings();
+    ResetSeriesNumbers();
+    NewSeriesMaxIndex = 4;
+    auto Line = std::make_unique<Series>();
+    auto Parabola = std::make_unique<Series>();
+    for (int X = 1; X <= 3; ++X) {
+        Line->SetCell(Series::ColX, X, std::to_string(X));
+        Line->SetCell(Series::ColY, X, std::to_string(1 + 2 * X));
+        Parabola->SetCell(Series::ColX, X, std::to_string(4 - X));
+        Parabola->SetCell(Series::ColY, X, std::to_string((4 - X) * (4 - X)));
+    }
+    const std::vector<Series*> FileOrder{Parabola.get(), Line.get()};
+    return GraphFileText(FileOrder);
+}
+
+TEST_F(FitCommandTest, AGraphFileGivesItsSeriesInSeriesNumberOrder) {
+    const std::string Chart = TwoSeriesChart();
+    ASSERT_EQ(Chart.substr(0, 9), "2\r\n4\r\n2\r\n"); // series 2 comes first in the file
+    struct Case {
+        std::string File;
+        std::vector<std::string> Options;
+        std::string Expected;
+    };
+    const std::string Line = "A\t1\t1.00000000000000000000e+00\n"
+                             "B\t2\t2.00000000000000000000e+00\n"
+                             "R^2\t1\t1.00000000000000000000e+00\n"
+                             "1\t3\t3\n2\t5\t5\n3\t7\t7\n";
+    const Case Cases[] = {
+        {"chart.gra", {}, Line},
+        {"chart.gra", {"--column", "1"}, Line},
+        {"CHART.GRA",
+         {"--at", "10"},
+         Line.substr(0, Line.find("1\t3")) + "YFIT\t10\t21\t2.10000000000000000000e+01\tin\n" +
+             Line.substr(Line.find("1\t3"))},
+        {"chart.gra",
+         {"--column", "2", "--type", "2"},
+         "A\t0\t0.00000000000000000000e+00\n"
+         "B\t0\t0.00000000000000000000e+00\n"
+         "C\t1\t1.00000000000000000000e+00\n"
+         "R^2\t1\t1.00000000000000000000e+00\n"
+         "1\t1\t1\n2\t4\t4\n3\t9\t9\n"},
+    };
+    for (const Case& C : Cases) {
+        std::vector<std::string> Args = C.Options;
+        Args.push_back(Write(C.File, Chart));
+        ASSERT_EQ(Run(Args), ExitOk) << C.File << ": " << Err;
+        EXPECT_EQ(Out, C.Expected) << C.File;
+    }
+}
+
+TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
+    const std::string Chart = Write("chart.gra", TwoSeriesChart());
+    const std::string Empty = Write("none.gra", "0\r\n");
+    struct Case {
+        std::string File, Column, Said;
+    };
+    const Case Cases[] = {
+        {Chart, "3", "--column 3 is out of range: the file " + Chart + " holds 2 series"},
+        {Empty, "1", "--column 1 is out of range: the file " + Empty + " holds 0 series"},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(Run({"--column", C.Column, C.File}), ExitUsage);
+        EXPECT_EQ(Err, "tessel-batch fit: " + C.Said +
+                           "\nusage: tessel-batch fit [--type N] "
+                           "[--column K] [--at X]... FILE.prn|FILE.gra\n");
+        EXPECT_TRUE(Out.empty());
+    }
+}
+
+// Open's rule: only a graph file's extension makes it one; anything else is
+// read as a data file, and data text under a graph file's name is no chart.
+TEST_F(FitCommandTest, TheExtensionDecidesHowTheFileIsRead) {
+    const std::string Points = "1 3\r\n2 5\r\n3 7\r\n";
+    EXPECT_EQ(Run({Write("points.txt", Points)}), ExitOk) << Err;
+    EXPECT_TRUE(Out.starts_with("A\t1\t")) << Out;
+    // A chart under another name: its point lines are two columns of a data
+    // file, the six points of both series together.
+    ASSERT_EQ(Run({Write("chart.dat", TwoSeriesChart())}), ExitOk) << Err;
+    EXPECT_EQ(Lines(Out).size(), 3u + 6u) << Out;
+    const std::string Disguised = Write("points.gra", Points);
+    EXPECT_EQ(Run({Disguised}), ExitUsage);
+    EXPECT_EQ(Err, "The file " + Disguised + " has an incompatible format.\n");
 }
 
 TEST_F(FitCommandTest, UsageAndFileErrorsExitTwo) {

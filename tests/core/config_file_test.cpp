@@ -129,14 +129,23 @@ TEST_F(ConfigFileTest, LoadRules) {
         {"letters", "abc\r\n3\r\n", true, 10, 1},
         {"letters on line 2", "500\r\nthree\r\n", true, 10, 1},
         {"empty file", "", true, 10, 1},
-        {"one line only", "500\r\n", true, 10, 1},
+        {"one line only", "500\r\n", false, 500, 1},
+        {"one line without its line end", "500", false, 500, 1},
+        {"one line out of range", "0\r\n", false, 10, 1},
+        {"one line of letters", "abc\r\n", true, 10, 1},
+        {"an empty second line", "500\r\n\r\n", true, 10, 1},
+        {"a second line of blanks", "500\r\n  ", true, 10, 1},
         {"blank first line", "\r\n500\r\n3\r\n", true, 10, 1},
         {"two numbers on a line", "500 3\r\n3\r\n", true, 10, 1},
         {"a real", "5.5\r\n3\r\n", true, 10, 1},
         {"a sign alone", "+\r\n3\r\n", true, 10, 1},
-        {"end-of-file mark",
+        {"end-of-file mark after line 1",
          "500\r\n\x1a"
          "3\r\n",
+         false, 500, 1},
+        {"end-of-file mark starting line 1",
+         "\x1a"
+         "500\r\n3\r\n",
          true, 10, 1},
         {"binary junk", std::string("\x00\xff\x7f\r\n\x01", 6), true, 10, 1},
     };
@@ -155,6 +164,8 @@ TEST_F(ConfigFileTest, TheReadLimitCutsOnlyAfterTheSecondLine) {
         {"line 2 runs past the limit", Pad + "500\r\n312\r\n", true, 10, 1},
         {"line 2 ends with the file at the limit", Pad + "500\r\n312", false, 500, 1},
         {"line 1 runs past the limit", std::string(Limit + 1, '7'), true, 10, 1},
+        {"line 1 ends with the file at the limit", Pad + "     500", false, 500, 1},
+        {"line 2 begins beyond the limit", Pad + "   500\r\n3\r\n", true, 10, 1},
     };
     ExpectBothReaders(Cases);
 }

@@ -108,19 +108,80 @@ TEST_F(FitTest, ZeroDeterminantSkipsTheBackTransform) {
     EXPECT_EQ(S->Cell(3, 1), "0");
 }
 
-TEST_F(FitTest, FittedValuesBeyondTheExtendedRangeLeaveTheirCellsEmpty) {
-    // The sixth powers of X near 1E1000 overflow: the cubic's sums are
-    // infinite and its coefficients and fitted values are no numbers. The
-    // fit is there, but no cell may show a text that is no number.
-    auto S = Fitted(FitCubic, {{"1e1000", "1"}, {"2e1000", "2"}, {"3e1000", "3"}, {"4e1000", "4"}});
-    EXPECT_TRUE(S->FitPresent);
-    EXPECT_EQ(S->FitObj.FitType, FitCubic);
-    for (int Row = 1; Row <= 4; ++Row) {
-        EXPECT_EQ(S->DataCell(3, Row), "") << Row;
-        EXPECT_FALSE(S->Points[std::size_t(Row - 1)].YFitValid) << Row;
-        EXPECT_EQ(S->Points[std::size_t(Row - 1)].YFit, 0) << Row;
+// Sums, determinants, coefficients or R^2 beyond the extended range make no
+// fit: the run beeps and is refused as the count test refuses, so the
+// coefficients, the fit flag and every cell (the Y Fit column included) stay
+// as they were; only the point list is sorted.
+TEST_F(FitTest, AResultBeyondTheExtendedRangeIsRefused) {
+    struct Case {
+        const char* Name;
+        int Type;
+        std::vector<test::Row> Cells;
+        bool Refused;
+    };
+    const std::vector<test::Row> Near1E500 = {{"3e500", "3"}, {"1e500", "1"}, {"2e500", "2"},
+                                              {"4e500", "5"}, {"6e500", "4"}, {"5e500", "6"}};
+    const Case Cases[] = {
+        // X^10 overflows; a line needs no power beyond X^2.
+        {"fifth order, X near 1E500", FitFifth, Near1E500, true},
+        {"first order, X near 1E500", FitLinear, Near1E500, false},
+        // X^4 overflows: the determinant is no number.
+        {"second order, X near 1E1300",
+         FitQuad,
+         {{"3e1300", "1"}, {"1e1300", "2"}, {"2e1300", "4"}},
+         true},
+        // Y^2 overflows: finite coefficients, but no R^2.
+        {"first order, Y near 1E2500",
+         FitLinear,
+         {{"3", "4e2500"}, {"1", "1e2500"}, {"2", "2e2500"}},
+         true},
+        // e^A of a line through the logarithms lies beyond the range.
+        {"exponential, A beyond the range",
+         FitExponential,
+         {{"3", "1e4900"}, {"1", "1e4932"}, {"2", "1e4932"}},
+         true},
+    };
+    for (const Case& C : Cases) {
+        Beeps = 0;
+        auto S = MakeSeries(int(C.Cells.size()) + 1, C.Cells);
+        S->SetCell(3, 1, "7"); // left from an earlier fit
+        const std::array<Extended, 7> Earlier = {1, 2, 3, 4, 5, 6, 0.5L};
+        S->FitObj.Coef = Earlier;
+        const Grid Before = GridRows(*S, int(C.Cells.size()) + 1);
+        S->FitObj.FitType = C.Type;
+        S->FitObj.RunFit();
+        EXPECT_EQ(S->FitObj.FitOk, !C.Refused) << C.Name;
+        EXPECT_EQ(S->FitPresent, !C.Refused) << C.Name;
+        if (!C.Refused) {
+            EXPECT_EQ(Beeps, 0) << C.Name;
+            EXPECT_NE(GridRows(*S, int(C.Cells.size()) + 1), Before) << C.Name;
+            for (const Extended V : S->FitObj.Coef)
+                EXPECT_TRUE(std::isfinite(V)) << C.Name;
+            continue;
+        }
+        EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::Overflow) << C.Name;
+        EXPECT_EQ(Beeps, 1) << C.Name;
+        EXPECT_EQ(S->FitObj.Coef, Earlier) << C.Name;
+        EXPECT_EQ(GridRows(*S, int(C.Cells.size()) + 1), Before) << C.Name;
+        // The point list itself was compacted and sorted.
+        EXPECT_LT(S->Points[0].X, S->Points[1].X) << C.Name;
     }
-    EXPECT_EQ(GridRows(*S, 2), (Grid{{"1.00000E+1000", "1", ""}, {"2.00000E+1000", "2", ""}}));
+}
+
+TEST_F(FitTest, AFittedValueBeyondTheExtendedRangeLeavesItsCellEmpty) {
+    // The line through the logarithms keeps e^A in range, but rises past
+    // the range's end at the first point: that point alone has no value.
+    auto S = Fitted(FitExponential, {{"-1", "1e4900"}, {"-3", "1e4932"}, {"-2", "1e4932"}});
+    ASSERT_TRUE(S->FitObj.FitOk);
+    EXPECT_TRUE(S->FitPresent);
+    EXPECT_TRUE(std::isfinite(S->FitObj.Coef[0]));
+    EXPECT_FALSE(S->Points[0].YFitValid);
+    EXPECT_EQ(S->Points[0].YFit, 0);
+    EXPECT_EQ(S->DataCell(3, 1), "");
+    for (int Row = 2; Row <= 3; ++Row) {
+        EXPECT_TRUE(S->Points[std::size_t(Row - 1)].YFitValid) << Row;
+        EXPECT_NE(S->DataCell(3, Row), "") << Row;
+    }
 }
 
 TEST_F(FitTest, ConstantYGivesRSquaredOneWithABeep) {

@@ -534,6 +534,12 @@ TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
         std::size_t Created;
     };
     const Case Cases[] = {
+        {"an empty file", "", 0},
+        {"nothing but blanks and line ends", " \t\r\n\r\n  \n", 0},
+        {"blanks before an end-of-file mark",
+         "  \r\n\x1a"
+         "1\r\n",
+         0},
         {"letters for the series count", "abc\r\n", 0},
         {"a real for the series count", "1.0\r\n", 0},
         {"22 series", With(0, "22"), 0},
@@ -608,11 +614,7 @@ TEST_F(GraphFileTest, EveryTruncationIsReadOrRefusedCleanly) {
     ASSERT_NE(LastPointLine, std::string::npos);
     for (std::size_t Cut = 0; Cut <= Text.size(); ++Cut) {
         const GraphReadResult R = Read(std::string_view(Text).substr(0, Cut));
-        if (Cut == 0) {
-            // An empty file reads past its end at once: no series and zero settings.
-            EXPECT_TRUE(R.Ok);
-            EXPECT_TRUE(R.Created.empty());
-        } else if (Cut <= LastPointLine) {
+        if (Cut <= LastPointLine) {
             EXPECT_FALSE(R.Ok) << Cut;
         }
         EXPECT_LE(R.Created.size(), 2u);

@@ -238,31 +238,67 @@ TEST_F(FitDialogTest, SecondOrderOnALineSeriesDrawsTheFitAtOnceAndCancelPutsBack
     EXPECT_EQ(Column(S, 3, 8), LinearColumn);
 }
 
-TEST_F(FitDialogTest, PowerFitOnANegativeXBeepsKeepsTheShownCoefficientsAndOKActsAsCancel) {
-    TMDIMainF& Frame = MakeSeriesFrame();
-    MenuSeriesWindow& Window = AddSeries(Frame, {{"-1", "2"}, {"1", "3"}, {"2", "5"}, {"3", "8"}});
-    Series& S = Window.Record;
-    ChooseFit(Window, 1);
-    const auto LinearCoef = S.FitObj.Coef;
-    const std::vector<std::string> LinearColumn = Column(S, 3, 4);
-    const int BeepsBefore = Prompts_->Beeps;
-    InFitExplorer(Window, [&](TFitF& F) {
-        const std::array<QString, 7> Shown = CoefficientTexts(F);
-        ASSERT_EQ(Shown[0], "A = " + QString::fromStdString(FormatCell(LinearCoef[0])));
-        ClickItem(F.Item(6));
-        EXPECT_EQ(Prompts_->Beeps, BeepsBefore + 1);
-        EXPECT_EQ(CoefficientTexts(F), Shown);
-        EXPECT_EQ(F.Label8->text(), "Y = A*X^B");
-        EXPECT_FALSE(S.FitObj.FitOk);
-        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
-        EXPECT_FALSE(F.isVisible());
-        EXPECT_EQ(F.result(), QDialog::Rejected);
-    });
-    EXPECT_EQ(S.FitObj.FitType, FitLinear);
-    EXPECT_TRUE(S.FitObj.FitOk);
-    EXPECT_EQ(S.FitObj.Coef, LinearCoef);
-    EXPECT_EQ(S.Style, StyleFit);
-    EXPECT_EQ(Column(S, 3, 4), LinearColumn);
+// A choice the engine refuses, whether before computing (a value outside the
+// domain) or after (a result beyond the extended range), beeps, keeps the
+// coefficients and fitted values on display, and OK then acts as Cancel.
+TEST_F(FitDialogTest, ARefusedChoiceBeepsKeepsTheShownFitAndOKActsAsCancel) {
+    struct Case {
+        const char* Name;
+        std::vector<Row> Data;
+        int Item;
+        QString Equation;
+    };
+    const std::vector<Case> Cases = {
+        {"power fit on a negative X",
+         {{"-1", "2"}, {"1", "3"}, {"2", "5"}, {"3", "8"}},
+         6,
+         "Y = A*X^B"},
+        {"fifth order on X near 1E500, whose tenth powers overflow",
+         {{"1e500", "1"},
+          {"2e500", "2"},
+          {"3e500", "4"},
+          {"4e500", "3"},
+          {"5e500", "6"},
+          {"6e500", "5"}},
+         5,
+         "Y = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5"},
+    };
+    for (const Case& C : Cases) {
+        TMDIMainF& Frame = MakeSeriesFrame();
+        MenuSeriesWindow& Window = AddSeries(Frame, C.Data);
+        Series& S = Window.Record;
+        const int Rows = int(C.Data.size());
+        ChooseFit(Window, 1);
+        ASSERT_TRUE(S.FitObj.FitOk) << C.Name;
+        const auto LinearCoef = S.FitObj.Coef;
+        const std::vector<std::string> LinearColumn = Column(S, 3, Rows);
+        ASSERT_NE(LinearColumn, std::vector<std::string>(std::size_t(Rows))) << C.Name;
+        const int BeepsBefore = Prompts_->Beeps;
+        InFitExplorer(Window, [&](TFitF& F) {
+            const std::array<QString, 7> Shown = CoefficientTexts(F);
+            ASSERT_EQ(Shown[0], "A = " + QString::fromStdString(FormatCell(LinearCoef[0])));
+            ClickItem(F.Item(C.Item));
+            EXPECT_EQ(Prompts_->Beeps, BeepsBefore + 1) << C.Name;
+            // The line's A, B and R^2; a longer equation shows its zero C to F.
+            const std::array<QString, 7> Now = CoefficientTexts(F);
+            for (std::size_t I : {0u, 1u, 6u})
+                EXPECT_EQ(Now[I], Shown[I]) << C.Name;
+            EXPECT_EQ(S.FitObj.Coef, LinearCoef) << C.Name;
+            EXPECT_EQ(F.Label8->text(), C.Equation) << C.Name;
+            EXPECT_FALSE(S.FitObj.FitOk) << C.Name;
+            EXPECT_EQ(Column(S, 3, Rows), LinearColumn) << C.Name;
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            EXPECT_FALSE(F.isVisible()) << C.Name;
+            EXPECT_EQ(F.result(), QDialog::Rejected) << C.Name;
+        });
+        EXPECT_EQ(S.FitObj.FitType, FitLinear) << C.Name;
+        EXPECT_TRUE(S.FitObj.FitOk) << C.Name;
+        EXPECT_EQ(S.FitObj.Coef, LinearCoef) << C.Name;
+        EXPECT_EQ(S.Style, StyleFit) << C.Name;
+        EXPECT_EQ(Column(S, 3, Rows), LinearColumn) << C.Name;
+        Frame_.reset();
+        ProcessEvents();
+    }
 }
 
 TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyColumn) {
@@ -451,33 +487,48 @@ TEST_F(FitDialogTest, FitErrorListsThePercentageEachFittedValueMisses) {
 }
 
 TEST_F(FitDialogTest, FitErrorAfterARefusedRefitComparesEveryRowWithItsOwnCells) {
-    TMDIMainF& Frame = MakeSeriesFrame();
-    MenuSeriesWindow& Window = AddSeries(Frame, {{"-1", "2"}, {"", ""}, {"2", "4"}});
-    Series& S = Window.Record;
-    // A power fit as a graph file can bring it: its data no longer fit its domain.
-    S.SetCell(3, 1, "3");
-    S.SetCell(3, 3, "5");
-    S.FitPresent = true;
-    S.FitObj.FitType = FitPower;
-    Window.Menus->FitError1->trigger();
-    EXPECT_EQ(Prompts_->Beeps, 1);
-    EXPECT_EQ(S.Cell(3, 0), "   % Error YFit");
-    EXPECT_EQ(Column(S, 3, 4), (std::vector<std::string>{"50", "", "25", ""}));
-    EXPECT_EQ(Column(S, 1, 3), (std::vector<std::string>{"-1", "", "2"}));
+    // Fits as a graph file can bring them whose data no longer allow them:
+    // outside the power fit's domain, or cubes of X near 1E1000 whose sixth
+    // powers overflow.
+    struct Case {
+        const char* Name;
+        std::int32_t Type;
+        std::vector<Row> Data;
+        std::vector<std::string> Errors;
+    };
+    const std::vector<Case> Cases = {
+        {"power fit, X below 0",
+         FitPower,
+         {{"-1", "2"}, {"", ""}, {"2", "4"}},
+         {"50", "", "25", ""}},
+        {"cubic, X near 1E1000",
+         FitCubic,
+         {{"4e1000", "2"}, {"", ""}, {"1e1000", "4"}, {"2e1000", "1"}, {"3e1000", "3"}},
+         {"50", "", "25", "", ""}},
+    };
+    for (const Case& C : Cases) {
+        TMDIMainF& Frame = MakeSeriesFrame();
+        MenuSeriesWindow& Window = AddSeries(Frame, C.Data);
+        Series& S = Window.Record;
+        const int Rows = int(C.Errors.size());
+        const std::vector<std::string> X = Column(S, 1, Rows);
+        S.SetCell(3, 1, "3");
+        S.SetCell(3, 3, "5");
+        S.FitPresent = true;
+        S.FitObj.FitType = C.Type;
+        Window.Menus->FitError1->trigger();
+        EXPECT_EQ(Prompts_->Beeps, 1) << C.Name;
+        EXPECT_EQ(S.Cell(3, 0), "   % Error YFit") << C.Name;
+        EXPECT_EQ(Column(S, 3, Rows), C.Errors) << C.Name;
+        EXPECT_EQ(Column(S, 1, Rows), X) << C.Name;
+        Frame_.reset();
+        ProcessEvents();
+        Prompts_->Beeps = 0;
+    }
 }
 
 TEST_F(FitDialogTest, FitErrorLeavesEmptyTheRowsWhereNoNumberResults) {
     TMDIMainF& Frame = MakeSeriesFrame();
-    // A cubic through X near 1E1000 overflows its sums: no fitted values.
-    MenuSeriesWindow& Overflowing = AddSeries(
-        Frame, {{"1e1000", "1"}, {"2e1000", "2"}, {"3e1000", "3"}, {"4e1000", "4"}});
-    ChooseFit(Overflowing, 3);
-    ASSERT_TRUE(Overflowing.Record.FitPresent);
-    ASSERT_EQ(Column(Overflowing.Record, 3, 4), std::vector<std::string>(4));
-    Overflowing.Menus->FitError1->trigger();
-    EXPECT_EQ(Overflowing.Record.Cell(3, 0), "   % Error YFit");
-    EXPECT_EQ(Column(Overflowing.Record, 3, 4), std::vector<std::string>(4));
-
     // A data value so small that the fitted value misses it by more percent
     // than the extended range holds.
     MenuSeriesWindow& Tiny = AddSeries(Frame, {{"1", "1e-4900"}, {"2", "2e40"}, {"3", "3e40"}});
@@ -490,6 +541,18 @@ TEST_F(FitDialogTest, FitErrorLeavesEmptyTheRowsWhereNoNumberResults) {
         Extended Value = 0;
         EXPECT_TRUE(ParseNumber(Error, Value)) << Error;
     }
+
+    // An exponential whose fitted value rises past the range at one point.
+    MenuSeriesWindow& Steep =
+        AddSeries(Frame, {{"-3", "1e4932"}, {"-2", "1e4932"}, {"-1", "1e4900"}});
+    ChooseFit(Steep, 7);
+    ASSERT_TRUE(Steep.Record.FitPresent);
+    ASSERT_EQ(Steep.Record.DataCell(3, 1), "");
+    Steep.Menus->FitError1->trigger();
+    EXPECT_EQ(Steep.Record.Cell(3, 0), "   % Error YFit");
+    EXPECT_EQ(Steep.Record.DataCell(3, 1), "");
+    Extended Missed = 0;
+    EXPECT_TRUE(ParseNumber(Steep.Record.DataCell(3, 3), Missed)) << Steep.Record.DataCell(3, 3);
 }
 
 TEST_F(FitDialogTest, FitErrorWithoutAFitChangesNothing) {

@@ -8,6 +8,7 @@
 #include "ui/program_state.h"
 #include "ui/text_window.h"
 
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
@@ -248,13 +249,33 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
 
+TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    for (const QByteArray& Bytes : {QByteArray(), QByteArray(" \t\r\n\r\n  ")}) {
+        GraphSettings.TitTop1 = "Kept";
+        WriteBytes("empty.gra", Bytes);
+        Prompts_->ChooseOpen(PathOf("empty.gra"), 2);
+        Frame.Open1Click();
+        ProcessEvents();
+        ASSERT_EQ(Prompts_->Messages.size(), 1u) << Bytes.size();
+        EXPECT_EQ(Prompts_->Messages[0].Text,
+                  "The file " + PathOf("empty.gra") + " has an incompatible format.");
+        EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
+        EXPECT_TRUE(Frame.SeriesList().empty());
+        EXPECT_EQ(GraphF, nullptr);
+        EXPECT_FALSE(GraphLoadFailed);
+        EXPECT_EQ(GraphSettings.TitTop1, "Kept");
+        Prompts_->Messages.clear();
+    }
+}
+
 TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     WriteBytes("start.gra", QByteArray::fromStdString(ChartFile({1}, "")));
     TWindowHooks Hooks = FakeHooks(Log_);
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
-    Frame_->SetStartupGraphFile(PathOf("start.gra"));
+    Frame_->SetStartupFile(PathOf("start.gra"));
     Frame_->show();
     ProcessEvents();
     TGraphF* Graph = GraphWindow();
@@ -263,6 +284,34 @@ TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     EXPECT_FALSE(Graph->Image1->Picture().isNull());
     EXPECT_FALSE(GraphOpening);
     EXPECT_TRUE(Prompts_->Messages.empty());
+}
+
+TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) {
+    WriteBytes("start.gra", QByteArray::fromStdString(ChartFile({1}, "")));
+    TWindowHooks Hooks = FakeHooks(Log_);
+    Hooks.NewGraphWindow = NewGraphWindow;
+    Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
+    const QString Outer = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(PathOf("")));
+    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_->SetStartupFile(QStringLiteral("start.gra")); // tessel start.gra
+    Frame_->show();
+    ProcessEvents();
+    QDir::setCurrent(Outer);
+    TGraphF* Graph = GraphWindow();
+    ASSERT_NE(Graph, nullptr);
+    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("start.gra")));
+
+    // The dialog proposes the file where it lies; taking it saves at once.
+    Frame_->SeriesRecords()[0]->SetCell(Series::ColY, 1, "9");
+    Prompts_->ChooseSave(PathOf("start.gra"));
+    Graph->SaveGraph();
+    ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
+    EXPECT_EQ(Prompts_->SaveRequests[0].FileName, PathOf("start"));
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
+    const std::vector<Series*> List = Frame_->SeriesRecords();
+    EXPECT_EQ(ReadBytes("start.gra"), QByteArray::fromStdString(GraphFileText(List)));
+    EXPECT_EQ(Graph->Caption(), "Graph   -   START.GRA");
 }
 
 TEST_F(GraphTest, GraphFileWithoutSeriesOpensNoGraphWindow) {

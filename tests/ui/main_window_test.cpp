@@ -3,6 +3,7 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "ui/about_box.h"
+#include "ui/file_names.h"
 #include "ui/program_state.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -300,7 +302,7 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
 TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     WriteBytes("start.gra", "0\r\n");
     Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
-    Frame_->SetStartupGraphFile(PathOf("start.gra"));
+    Frame_->SetStartupFile(PathOf("start.gra"));
     EXPECT_TRUE(Log_.GraphFiles.empty());
     Frame_->show();
     ProcessEvents();
@@ -314,15 +316,107 @@ TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     EXPECT_EQ(Log_.GraphFiles.size(), 1u);
 }
 
-TEST_F(MainWindowTest, CommandLineNameThatIsNoFileIsPassedOver) {
-    for (const QString& Name : {PathOf("missing.gra"), PathOf("")}) {
+// The file on the command line opens as Open opens it under the data-file
+// filter (.prn) or the text-file filter (.txt); any other file as a graph file.
+TEST_F(MainWindowTest, CommandLineFileOpensByItsExtension) {
+    struct Case {
+        QString Name;
+        QByteArray Bytes;
+        std::size_t Data, Graph, Text;
+    };
+    const Case Cases[] = {
+        {"run.prn", "1 2\r\n", 1, 0, 0},      {"RUN.PRNX", "1 2\r\n", 1, 0, 0},
+        {"notes.txt", "a note\r\n", 0, 0, 1}, {"NOTES.TXT", "a note\r\n", 0, 0, 1},
+        {"chart.gra", "0\r\n", 0, 1, 0},      {"chart.dat", "0\r\n", 0, 1, 0},
+        {"chart", "0\r\n", 0, 1, 0},
+    };
+    for (const Case& C : Cases) {
+        Log_ = HookLog();
+        WriteBytes(C.Name, C.Bytes);
         Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
-        Frame_->SetStartupGraphFile(Name);
+        Frame_->SetStartupFile(PathOf(C.Name));
         Frame_->show();
         ProcessEvents();
+        const std::string Name = C.Name.toStdString();
+        EXPECT_TRUE(Prompts_->Events.empty()) << Name;
+        ASSERT_EQ(Log_.DataFiles.size(), C.Data) << Name;
+        ASSERT_EQ(Log_.GraphFiles.size(), C.Graph) << Name;
+        ASSERT_EQ(Frame_->TextList().size(), C.Text) << Name;
+        if (C.Data) {
+            EXPECT_EQ(Log_.DataFiles[0], PathOf(C.Name));
+        }
+        if (C.Graph) {
+            EXPECT_EQ(Log_.GraphFileNames[0], ToFileSystemName(PathOf(C.Name)));
+        }
+        if (C.Text) {
+            EXPECT_EQ(Frame_->TextList()[0]->Caption(), PathOf(C.Name));
+            EXPECT_EQ(Frame_->TextList()[0]->Memo1->Lines(), QStringList({"a note"}));
+        }
         Frame_.reset();
+        ProcessEvents();
     }
+}
+
+TEST_F(MainWindowTest, CommandLineFileThatCannotBeReadShowsTheSystemsReason) {
+    QDir(PathOf("")).mkdir(QStringLiteral("folder.gra"));
+    struct Case {
+        QString Name, Reason;
+    };
+    const Case Cases[] = {{"missing.gra", "No such file or directory"},
+                          {"missing.prn", "No such file or directory"},
+                          {"missing.txt", "No such file or directory"},
+                          {"folder.gra", "Is a directory"}};
+    for (const Case& C : Cases) {
+        Prompts_->Events.clear();
+        Prompts_->StandardErrors.clear();
+        Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+        Frame_->SetStartupFile(PathOf(C.Name));
+        Frame_->show();
+        ProcessEvents();
+        EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"error"})) << C.Name.toStdString();
+        EXPECT_EQ(Prompts_->StandardErrors, std::vector<QString>{PathOf(C.Name) + ": " + C.Reason});
+        EXPECT_TRUE(Frame_->TextList().empty());
+        EXPECT_EQ(GraphF, nullptr);
+        Frame_.reset();
+        ProcessEvents();
+    }
+    EXPECT_TRUE(Log_.DataFiles.empty());
     EXPECT_TRUE(Log_.GraphFiles.empty());
+}
+
+// However a relative name reaches Open, the file is remembered by its
+// absolute path, the one a save dialog names it by.
+TEST_F(MainWindowTest, ARelativeNameIsRememberedByItsAbsolutePath) {
+    WriteBytes("chart.gra", "0\r\n");
+    WriteBytes("run.prn", "1 2\r\n");
+    WriteBytes("notes.txt", "a note\r\n");
+    const QString Outer = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(PathOf("")));
+    TMDIMainF& Frame = MakeFakeFrame();
+    Prompts_->ChooseOpen(QStringLiteral("chart.gra"), 2);
+    Frame.Open1Click();
+    Prompts_->ChooseOpen(QStringLiteral("./run.prn"), 1);
+    Frame.Open1Click();
+    Prompts_->ChooseOpen(QStringLiteral("notes.txt"), 3);
+    Frame.Open1Click();
+    ProcessEvents();
+    ASSERT_EQ(Log_.GraphFiles.size(), 1u);
+    EXPECT_EQ(Log_.GraphFiles[0], PathOf("chart.gra"));
+    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("chart.gra")));
+    EXPECT_EQ(Log_.DataFiles, std::vector<QString>{PathOf("run.prn")});
+    ASSERT_EQ(Frame.TextList().size(), 1u);
+    EXPECT_EQ(Frame.TextList()[0]->Caption(), PathOf("notes.txt"));
+
+    Log_ = HookLog();
+    GraphFileName = NoNameGraph;
+    Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+    Frame_->SetStartupFile(QStringLiteral("chart.gra"));
+    Frame_->show();
+    ProcessEvents();
+    QDir::setCurrent(Outer);
+    ASSERT_EQ(Log_.GraphFileNames.size(), 1u);
+    EXPECT_EQ(Log_.GraphFileNames[0], ToFileSystemName(PathOf("chart.gra")));
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
 TEST_F(MainWindowTest, NewDataStopsAtTwentyOneSeries) {
@@ -662,14 +756,29 @@ TEST_F(MainWindowTest, UnreadableConfigurationIsReportedAtStartUpWithTheDefaults
 }
 
 TEST_F(MainWindowTest, ConfigurationValuesAreReadAtStartUp) {
+    struct Case {
+        QByteArray Bytes;
+        std::int32_t Rows, Width;
+    };
+    // A file that ends after its first line keeps that line's value.
+    const Case Cases[] = {{"500\r\n3\r\n", 500, 3}, {"500\r\n", 500, 1}, {"250", 250, 1}};
     const QByteArray OldPath = qgetenv("TESSEL_CONFIG");
-    WriteBytes("good.cfg", "500\r\n3\r\n");
-    qputenv("TESSEL_CONFIG", PathOf("good.cfg").toLocal8Bit());
-    MakeFrame();
-    qputenv("TESSEL_CONFIG", OldPath);
-    EXPECT_TRUE(Prompts_->Messages.empty());
-    EXPECT_EQ(MaxDataIndex, 500);
-    EXPECT_EQ(BarWidth, 3);
+    for (const Case& C : Cases) {
+        WriteBytes("good.cfg", C.Bytes);
+        qputenv("TESSEL_CONFIG", PathOf("good.cfg").toLocal8Bit());
+        MaxDataIndex = 77;
+        BarWidth = 7;
+        TMDIMainF& Frame = MakeFakeFrame();
+        qputenv("TESSEL_CONFIG", OldPath);
+        EXPECT_TRUE(Prompts_->Messages.empty()) << C.Bytes.toStdString();
+        EXPECT_EQ(MaxDataIndex, C.Rows) << C.Bytes.toStdString();
+        EXPECT_EQ(BarWidth, C.Width) << C.Bytes.toStdString();
+        // New Data gives a series the rows read.
+        Frame.NewData1Click();
+        ASSERT_EQ(Frame.SeriesList().size(), 1u);
+        EXPECT_EQ(Frame.SeriesList()[0]->SeriesRecord().MaxIndex, C.Rows);
+        Frame_.reset();
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -238,6 +239,35 @@ TEST_F(StoryTest, TypedSeriesIsViewedSavedClearedAndOpenedAgain) {
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
+TEST_F(StoryTest, StartedWithARelativeDataFileNameTheProgramOpensItAndSavesItBackAtOnce) {
+    WriteBytes("two.prn", "1 2 10\r\n"
+                          "2 4 7\r\n");
+    const QString Outer = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(PathOf("")));
+    Frame_ = std::make_unique<TMDIMainF>(ProgramWindowHooks());
+    Frame_->SetStartupFile(QStringLiteral("two.prn")); // tessel two.prn
+    Frame_->show();
+    ProcessEvents();
+    QDir::setCurrent(Outer);
+    const std::vector<TSpreadF*> Windows = SeriesWindows(*Frame_);
+    ASSERT_EQ(Windows.size(), 2u);
+    ASSERT_NE(Windows[1], nullptr);
+    EXPECT_EQ(Windows[0]->Caption(), "Series Number: 1   -   TWO.PRN");
+    EXPECT_EQ(Column(*Windows[1], Series::ColY), QStringList({"10", "7"}));
+    EXPECT_TRUE(Prompts_->Events.empty());
+
+    // The last series names the file where it lies: saving it asks nothing.
+    Activate(*Frame_, *Windows[1]);
+    Prompts_->ChooseSave(PathOf("two.prn"));
+    Choose(*Frame_, "&File", "&Save Data");
+    ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
+    EXPECT_EQ(Prompts_->SaveRequests[0].FileName, PathOf("two"));
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
+    EXPECT_EQ(Lines(ReadBytes("two.prn")),
+              QStringList({" 1.00000000000000E+0000  1.00000000000000E+0001",
+                           " 2.00000000000000E+0000  7.00000000000000E+0000"}));
+}
+
 TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     WriteBytes("two.prn", "1 2.1 10\r\n"
                           "2 3.9 7\r\n"
@@ -447,7 +477,8 @@ TEST_F(StoryTest, AFitItsPointsNoLongerAllowIsGoneAfterTheExplorerAndFillsInNoY)
     TSpreadF* W = ActiveSeriesWindow(Frame);
     ASSERT_NE(W, nullptr);
     const Series& S = W->SeriesRecord();
-    for (const auto& [X, Y] : std::vector<std::pair<const char*, const char*>>{{"1", "2"}, {"2", "3"}}) {
+    for (const auto& [X, Y] :
+         std::vector<std::pair<const char*, const char*>>{{"1", "2"}, {"2", "3"}}) {
         Type(*W, X);
         Key(*W, Qt::Key_Tab);
         Type(*W, Y);

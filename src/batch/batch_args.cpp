@@ -1,0 +1,203 @@
+#include "batch_args.h"
+
+#include "convert_command.h"
+#include "core/version.h"
+#include "fit_command.h"
+#include "render_commands.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tessel::batch {
+
+namespace {
+
+constexpr std::string_view Indent = "      ";
+
+// Description lines are kept short in the table; each is indented here.
+void PutIndented(std::string& Out, std::string_view Text) {
+    while (!Text.empty()) {
+        const std::size_t End = Text.find('\n');
+        Out += Indent;
+        Out += Text.substr(0, End);
+        Out += '\n';
+        if (End == std::string_view::npos) break;
+        Text.remove_prefix(End + 1);
+    }
+}
+
+constexpr std::string_view ExitStatus =
+    "Exit status: 0 success, 2 usage or file error, 3 refused fit.\n";
+
+bool IsHelp(std::string_view A) {
+    return A == "--help" || A == "-h";
+}
+
+} // namespace
+
+const std::vector<CommandEntry>& BatchCommands() {
+    static const std::vector<CommandEntry> Commands = {
+        {"fit",
+         "fit [--type N] [--column K] [--at X]... FILE.prn|FILE.gra",
+         "Fits Y column K of a data file, or the K-th series of a graph file (in\n"
+         "series-number order), K 1 by default, with equation N: 1 to 5 a polynomial of\n"
+         "that order, 6 power, 7 exponential, 8 natural log (1 by default). Prints each\n"
+         "coefficient and R^2 (name, cell text, 21 digits), the fitted value at each X\n"
+         "with whether X lies in the equation's domain, and the fitted points.",
+         {{"--type", "N"}, {"--column", "K"}, {"--at", "X"}},
+         1,
+         FitCommand},
+        {"convert",
+         "convert IN.prn|IN.gra OUT.gra",
+         "Builds the chart as Open does (a data file gives one series per Y column, with\n"
+         "the default chart settings) and writes it as Save Graph does.",
+         {},
+         2,
+         ConvertCommand},
+        {"render",
+         "render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]",
+         "Draws the chart as the graph window does, on W x H pixels (640x480 by default)\n"
+         "of a screen WIDTH pixels wide (1280 by default).",
+         {{"--size", "WxH"}, {"--screen", "WIDTH"}},
+         2,
+         RenderCommand},
+        {"print",
+         "print FILE.gra OUT.pdf [--landscape] [--mono]",
+         "Prints the chart as Print Graph does, on one PDF page, for a colour printer or\n"
+         "(--mono) a monochrome one.",
+         {{"--landscape", ""}, {"--mono", ""}},
+         2,
+         PrintCommand},
+        {"print-data",
+         "print-data FILE.gra OUT.pdf [--landscape]",
+         "Prints the tables of the series as Print Data does.",
+         {{"--landscape", ""}},
+         2,
+         PrintDataCommand},
+    };
+    return Commands;
+}
+
+const CommandEntry* FindCommand(std::string_view Name) {
+    for (const CommandEntry& C : BatchCommands())
+        if (C.Name == Name) return &C;
+    return nullptr;
+}
+
+std::string UsageText() {
+    std::string Out = "usage: tessel-batch COMMAND ARGUMENTS...\n"
+                      "       tessel-batch COMMAND --help\n"
+                      "       tessel-batch --help | --version\n"
+                      "\n"
+                      "Commands:\n";
+    for (const CommandEntry& C : BatchCommands()) {
+        Out += "  ";
+        Out += C.Synopsis;
+        Out += '\n';
+        PutIndented(Out, C.Description);
+    }
+    Out += '\n';
+    Out += ExitStatus;
+    return Out;
+}
+
+std::string CommandHelp(const CommandEntry& Command) {
+    std::string Out = "usage: tessel-batch ";
+    Out += Command.Synopsis;
+    Out += '\n';
+    PutIndented(Out, Command.Description);
+    Out += ExitStatus;
+    return Out;
+}
+
+std::string VersionText() {
+    return std::string("tessel-batch (Tessel Graphics) ") + ProgramVersion + "\n";
+}
+
+bool ParsedArgs::Has(std::string_view Option) const {
+    return std::any_of(Options.begin(), Options.end(),
+                       [Option](const auto& O) { return O.first == Option; });
+}
+
+int UsageError(std::string_view Command, std::string_view Reason, std::ostream& Err) {
+    Err << "tessel-batch " << Command << ": " << Reason << '\n';
+    if (const CommandEntry* Entry = FindCommand(Command))
+        Err << "usage: tessel-batch " << Entry->Synopsis << '\n';
+    return ExitUsage;
+}
+
+std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
+                                           const std::vector<std::string>& Args, std::ostream& Out,
+                                           std::ostream& Err, int& Exit) {
+    const CommandEntry* Entry = FindCommand(Command);
+    if (Entry == nullptr) {
+        Exit = UsageError(Command, "no such command", Err);
+        return std::nullopt;
+    }
+    ParsedArgs Parsed;
+    std::string Problem;
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        // Help and the version win over anything wrong beside them.
+        if (IsHelp(A)) {
+            Out << CommandHelp(*Entry);
+            Exit = ExitOk;
+            return std::nullopt;
+        }
+        if (A == "--version") {
+            Out << VersionText();
+            Exit = ExitOk;
+            return std::nullopt;
+        }
+        if (!A.starts_with("--")) {
+            Parsed.Files.push_back(A);
+            continue;
+        }
+        const auto Known = std::find_if(Entry->Options.begin(), Entry->Options.end(),
+                                        [&A](const CommandOption& O) { return O.Name == A; });
+        if (Known == Entry->Options.end()) {
+            if (Problem.empty()) Problem = "unknown option " + A;
+            continue;
+        }
+        if (Known->Value.empty()) {
+            Parsed.Options.emplace_back(A, std::string());
+        } else if (I + 1 < Args.size()) {
+            Parsed.Options.emplace_back(A, Args[++I]);
+        } else if (Problem.empty()) {
+            Problem = A + " wants a value " + std::string(Known->Value);
+        }
+    }
+    if (Problem.empty() && Parsed.Files.size() != Entry->Files)
+        Problem = std::to_string(Entry->Files) +
+                  (Entry->Files == 1 ? " file name" : " file names") + " wanted, " +
+                  std::to_string(Parsed.Files.size()) + " given";
+    if (!Problem.empty()) {
+        Exit = UsageError(Command, Problem, Err);
+        return std::nullopt;
+    }
+    Exit = ExitOk;
+    return Parsed;
+}
+
+int BatchMain(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    if (Args.empty()) {
+        Err << UsageText();
+        return ExitUsage;
+    }
+    if (IsHelp(Args[0])) {
+        Out << UsageText();
+        return ExitOk;
+    }
+    if (Args[0] == "--version") {
+        Out << VersionText();
+        return ExitOk;
+    }
+    const CommandEntry* Command = FindCommand(Args[0]);
+    if (Command == nullptr) {
+        Err << "tessel-batch: unknown command " << Args[0] << '\n' << UsageText();
+        return ExitUsage;
+    }
+    return Command->Run(std::vector<std::string>(Args.begin() + 1, Args.end()), Out, Err);
+}
+
+} // namespace tessel::batch
