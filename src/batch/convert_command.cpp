@@ -1,12 +1,11 @@
 #include "convert_command.h"
 
-#include "batch_chart.h"
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 
 #include <algorithm>
@@ -18,10 +17,9 @@ namespace tessel::batch {
 
 namespace {
 
-bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
+bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
     const DataOpenResult Open = OpenDataFile(
-        FileName, 0, [&Owner] { return Owner.Create(); },
-        [&Err](const DataOpenPlan& Plan) {
+        Doc, FileName, nullptr, [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
         });
     if (!Open.ScanError.empty()) {
@@ -40,9 +38,10 @@ bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err)
     return true;
 }
 
-bool OpenGraph(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphFile(FileName, [&Owner] { return Owner.Create(); });
+bool OpenGraph(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
+    const GraphReadResult Read = ReadGraphFile(Doc, FileName);
     if (!Read.Ok) Err << Read.Message << '\n';
+    Doc.SortSeriesList();
     return Read.Ok;
 }
 
@@ -61,13 +60,10 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     }
 
     // A chart starts from the settings of a fresh program.
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    BatchChart Owner;
-    if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) return ExitUsage;
+    TDocument Doc;
+    if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraph(In, Doc, Err))) return ExitUsage;
 
-    const std::vector<Series*> List = Owner.List();
-    const GraphWriteResult Written = WriteGraphFile(List, OutName);
+    const GraphWriteResult Written = WriteGraphFile(Doc, OutName);
     if (!Written.Ok) {
         Err << Written.Error << '\n';
         return ExitUsage;

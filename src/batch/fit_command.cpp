@@ -1,14 +1,13 @@
 #include "fit_command.h"
 
-#include "batch_chart.h"
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 
 #include <charconv>
 #include <cstdio>
@@ -58,7 +57,7 @@ struct AtValue {
 };
 
 // The series to fit: Y column Column of a data file, in a series of its own.
-Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<Series>& Owned,
+Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc,
                        std::ostream& Err) {
     std::string Text, Error;
     if (!LoadFileText(FileName, Text, Error)) {
@@ -70,28 +69,26 @@ Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<
         Err << "The file " << FileName << " has no Y column " << Column << ".\n";
         return nullptr;
     }
-    NewSeriesMaxIndex = Shape.Lines;
-    Owned = std::make_unique<Series>();
+    Series& S = Doc.NewSeries(Shape.Lines);
     std::vector<Series*> Targets(std::size_t(Column), nullptr);
-    Targets.back() = Owned.get();
+    Targets.back() = &S;
     ReadDataText(Targets, Text, Shape.Lines);
-    Owned->FileName = FileName;
-    Owned->DataToGrid();
-    return Owned.get();
+    S.FileName = FileName;
+    S.DataToGrid();
+    return &S;
 }
 
 // The series to fit: the Column-th of a graph file in SeriesList order, read
 // as Open reads it into a fresh program.
-Series* ReadGraphSeries(const std::string& FileName, int Column, BatchChart& Chart,
+Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    const GraphReadResult Read = ReadGraphFile(FileName, [&Chart] { return Chart.Create(); });
+    const GraphReadResult Read = ReadGraphFile(Doc, FileName);
     if (!Read.Ok) {
         Err << Read.Message << '\n';
         return nullptr;
     }
-    const std::vector<Series*> List = Chart.List();
+    Doc.SortSeriesList();
+    const std::vector<Series*>& List = Doc.SeriesList();
     if (std::size_t(Column) > List.size()) {
         UsageError("fit",
                    "--column " + std::to_string(Column) + " is out of range: the file " + FileName +
@@ -126,11 +123,9 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     }
     const std::string& FileName = Parsed->Files[0];
 
-    std::unique_ptr<Series> DataSeries;
-    BatchChart Chart;
-    Series* S = OpenExtension(FileName) == ".GRA"
-                    ? ReadGraphSeries(FileName, Column, Chart, Err)
-                    : ReadDataSeries(FileName, Column, DataSeries, Err);
+    TDocument Doc;
+    Series* S = OpenExtension(FileName) == ".GRA" ? ReadGraphSeries(FileName, Column, Doc, Err)
+                                                  : ReadDataSeries(FileName, Column, Doc, Err);
     if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;

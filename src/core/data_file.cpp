@@ -1,5 +1,7 @@
 #include "data_file.h"
 
+#include "document.h"
+
 #include "extended.h"
 #include "number_text.h"
 #include "safe_file.h"
@@ -269,17 +271,17 @@ DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
     return Plan;
 }
 
-DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
+                            const DataPlanHandler& OnPlan) {
     DataOpenResult Result;
     DataFileShape Shape;
     if (!CountDataFile(FileName, Shape, Result.ScanError)) return Result;
-    Result.Plan = PlanDataOpen(Shape, OpenSeries);
-    NewSeriesMaxIndex = Result.Plan.Rows;
+    Result.Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
     if (OnPlan) OnPlan(Result.Plan);
     for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
-        NewSeriesMaxIndex = Result.Plan.Rows;
-        Result.Created.push_back(Create());
+        Series& S = Doc.NewSeries(Result.Plan.Rows);
+        Result.Created.push_back(&S);
+        if (Show) Show(S);
     }
     if (!Result.Created.empty())
         Result.Read = ReadDataFile(Result.Created, FileName, Result.Plan.Rows);

@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/fit_obj.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
@@ -32,8 +33,8 @@ enum class Table { Fitted, Plain };
 
 class DataPrinter {
 public:
-    DataPrinter(PrintDocument& Document, PageOrientation Orientation)
-        : Document_(Document), Orientation_(Orientation) {
+    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart)
+        : Document_(Document), Orientation_(Orientation), Chart_(Chart) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -72,12 +73,13 @@ private:
 
     void TitleBlock() {
         const std::array<const std::string*, 3> Titles{
-            &GraphSettings.TitTop1, &GraphSettings.TitTop2, &GraphSettings.TitTop3};
+            &Chart_.GraphSettings.TitTop1, &Chart_.GraphSettings.TitTop2,
+            &Chart_.GraphSettings.TitTop3};
         bool Any = false;
         for (const std::string* T : Titles)
             Any = Any || !T->empty();
         if (!Any) {
-            Centred(GraphFileName);
+            Centred(Chart_.GraphFileName);
             ++Line_;
             return;
         }
@@ -192,6 +194,7 @@ private:
 
     PrintDocument& Document_;
     PageOrientation Orientation_;
+    const TDocument& Chart_;
     int Unit_ = 0;
     int LastLine_ = 0;
     int Line_ = 3;
@@ -227,9 +230,8 @@ std::string EquationText(int FitType) {
     }
 }
 
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation,
-                     std::span<Series* const> List) {
-    DataPrinter(Document, Orientation).Print(List);
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart) {
+    DataPrinter(Document, Orientation, Chart).Print(Chart.SeriesList());
 }
 
 } // namespace tessel

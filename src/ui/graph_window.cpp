@@ -1,5 +1,6 @@
 #include "ui/graph_window.h"
 
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -161,7 +162,7 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
 
-    SetCaption(FromFileSystemName(GraphCaption()));
+    SetCaption(FromFileSystemName(GraphCaption(Main.Doc())));
     setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
     NormalPlace_ = geometry();
     GraphOpening = true;
@@ -329,14 +330,14 @@ void TGraphF::RedrawGraph() {
     Screen.MenuBarHeight = MenuBarHeight;
     Screen.ScreenWidthClass = ScreenWidthClass;
     Screen.GraphFontPresent = GraphFontPresent;
-    const std::vector<Series*> List = MainF().SeriesRecords();
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
     {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
-        ::tessel::RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+        TDocument& Doc = MainF().Doc();
+        ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
     }
     Image1->SetPicture(GraphBitmap);
 }
@@ -346,7 +347,7 @@ void TGraphF::RedrawGraph() {
 void TGraphF::SaveGraph() {
     FileDialogRequest Request;
     Request.Filters = {{QStringLiteral("Graph File"), QStringLiteral("*.gra")}};
-    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QStringLiteral("gra");
     Request.HideReadOnly = true;
     Request.HelpContext = FileHelpContext;
@@ -355,7 +356,7 @@ void TGraphF::SaveGraph() {
         if (!Choice) return;
         const QString Name = Choice->FileName;
         Request.FileName = Name;
-        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == GraphFileName) {
+        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == MainF().Doc().GraphFileName) {
             WriteGraph(Name);
             return;
         }
@@ -371,14 +372,13 @@ void TGraphF::SaveGraph() {
 }
 
 void TGraphF::WriteGraph(const QString& FileName) {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    const GraphWriteResult Result = WriteGraphFile(List, ToFileSystemName(FileName));
+    const GraphWriteResult Result = WriteGraphFile(MainF().Doc(), ToFileSystemName(FileName));
     // A file that could not be made leaves the window under its old name.
     if (!Result.Ok) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
         return;
     }
-    SetCaption(FromFileSystemName(GraphCaption()));
+    SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
     RedrawGraph();
 }
 
@@ -389,7 +389,7 @@ void TGraphF::SaveBitmap() {
     for (const PictureKind& Kind : PictureKinds)
         Request.Filters.push_back({QString::fromLatin1(Kind.Filter),
                                    QStringLiteral("*.") + QLatin1String(Kind.Extension)});
-    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
     for (;;) {
@@ -460,8 +460,8 @@ void TGraphF::PrintGraph() {
     }
     {
         QtCanvas Page(Painter, PaperDotsPerInch);
-        const std::vector<Series*> List = MainF().SeriesRecords();
-        ::tessel::RedrawGraph(Page, List, ChartProfile::ForPaper(Facts));
+        TDocument& Doc = MainF().Doc();
+        ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
     }
     if (!Painter.end())
         CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));
@@ -481,13 +481,12 @@ TGraphForm* NewGraphWindow(TMDIMainF& Main) {
 
 void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.CloseAllWindows(TextWindows::Keep);
-    GraphFileName = ToFileSystemName(FileName);
+    TDocument& Doc = Main.Doc();
+    Doc.GraphFileName = ToFileSystemName(FileName);
     const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
     const GraphReadResult Result =
-        ReadGraphFile(GraphFileName, [&Main, &NewSeriesWindow]() -> Series* {
-            if (!NewSeriesWindow) return nullptr;
-            TSeriesForm* Window = NewSeriesWindow(Main);
-            return Window ? &Window->SeriesRecord() : nullptr;
+        ReadGraphFile(Doc, Doc.GraphFileName, [&Main, &NewSeriesWindow](Series& S) {
+            return NewSeriesWindow && NewSeriesWindow(Main, S) != nullptr;
         });
     // The reader filled the series behind the windows' backs, after each
     // window had set its menus' marks on coming up.

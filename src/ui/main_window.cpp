@@ -79,14 +79,14 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     BuildMenus();
     InstallHelpKey();
 
-    GraphSettings.LogFormatExp = true;
+    Document_.GraphSettings.LogFormatExp = true;
     GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
     MenuBarHeight = menuBar()->sizeHint().height();
     GraphBitmap = MakeGraphBitmap();
     const QScreen* Screen = QGuiApplication::primaryScreen();
     const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
     ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
-    ResetGraphSettings();
+    Document_.ResetGraphSettings();
     LastActiveChild_ = nullptr;
     Closing_ = false;
     SeriesList_.reserve(MaxSeries);
@@ -96,7 +96,10 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     resize(596, 399 + MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
-    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath());
+    Preferences Values{Document_.MaxDataIndex, Document_.BarWidth};
+    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath(), Values);
+    Document_.MaxDataIndex = Values.MaxDataIndex;
+    Document_.BarWidth = Values.BarWidth;
     if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
 }
 
@@ -182,14 +185,6 @@ void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {
           "Exit1");
 }
 
-std::vector<Series*> TMDIMainF::SeriesRecords() const {
-    std::vector<Series*> Records;
-    Records.reserve(SeriesList_.size());
-    for (TSeriesForm* Window : SeriesList_)
-        Records.push_back(&Window->SeriesRecord());
-    return Records;
-}
-
 // ---- Operations for the other windows ------------------------------------
 
 void TMDIMainF::ShowGraph() {
@@ -228,6 +223,8 @@ void TMDIMainF::SortSeriesList() {
             }
         }
     }
+    // The document keeps its series in the windows' order.
+    Document_.SortSeriesList();
 }
 
 void TMDIMainF::RememberActiveChild() {
@@ -247,8 +244,8 @@ void TMDIMainF::NewData1Click() {
                          QString::number(MaxSeries) + QStringLiteral("."));
         return;
     }
-    NewSeriesMaxIndex = MaxDataIndex;
-    Hooks_.NewSeriesWindow(*this);
+    Series& S = Document_.NewSeries(Document_.MaxDataIndex);
+    if (!Hooks_.NewSeriesWindow(*this, S)) Document_.CloseSeries(S);
     SortSeriesList();
 }
 
@@ -306,7 +303,7 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
 void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
     const QString FileName = AbsoluteFileName(Chosen);
-    GraphFileName = ToFileSystemName(FileName);
+    Document_.GraphFileName = ToFileSystemName(FileName);
     Hooks_.ReadGraphFile(*this, FileName);
     if (GraphLoadFailed) {
         GraphLoadFailed = false;
@@ -382,8 +379,8 @@ void TMDIMainF::WindowClearAll1Click() {
         if (!ConfirmDataLoss()) return;
         CloseAllWindows(TextWindows::Close);
     }
-    ResetGraphSettings();
-    GraphFileName = NoNameGraph;
+    Document_.ResetGraphSettings();
+    Document_.GraphFileName = NoNameGraph;
 }
 
 // ---- Help menu -------------------------------------------------------------

@@ -2,11 +2,14 @@
 
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
+#include "core/config_file.h"
+#include "core/document.h"
 #include "ui/window_hooks.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QMdiArea;
@@ -40,10 +43,16 @@ public:
     QMdiArea* MdiArea() const { return MdiArea_; }
     const TWindowHooks& Hooks() const { return Hooks_; }
 
+    // The chart the windows show: its settings and series.
+    TDocument& Doc() { return Document_; }
+    const TDocument& Doc() const { return Document_; }
+    // The values a failed save of Preferences left out of their file.
+    std::optional<UnsavedPreferences>& UnsavedPreferencesMemory() { return UnsavedPreferences_; }
+
     // Series windows in ascending series number (once sorted).
     const std::vector<TSeriesForm*>& SeriesList() const { return SeriesList_; }
-    // Their records, in the same order, for the core's list operations.
-    std::vector<Series*> SeriesRecords() const;
+    // Their records, in the same order (the document's list).
+    const std::vector<Series*>& SeriesRecords() const { return Document_.SeriesList(); }
     // Text windows in creation order.
     const std::vector<TTextF*>& TextList() const { return TextList_; }
     // The child activated most recently; none once it is destroyed.
@@ -79,7 +88,7 @@ public:
     // Open once a file and a filter are chosen. A relative name is taken
     // from the current folder and remembered as the absolute path.
     void OpenFile(const QString& FileName, int FilterIndex);
-    // GraphFileName := FileName (made absolute), the graph-file reader, then
+    // The document's GraphFileName := FileName (made absolute), the graph-file reader, then
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
     // The filter the open dialog shows next (the one chosen last).
@@ -130,6 +139,9 @@ private:
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
 
+    // First, so that it outlives every window that shows its series.
+    TDocument Document_;
+    std::optional<UnsavedPreferences> UnsavedPreferences_;
     TWindowHooks Hooks_;
     QMdiArea* MdiArea_ = nullptr;
     std::vector<TSeriesForm*> SeriesList_;

@@ -262,7 +262,7 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     const int CurrentCol = Hooks_.CurrentCol ? Hooks_.CurrentCol() : Series::ColX;
     MathOutcome Outcome;
     try {
-        Outcome = RunMathCommand(S, Command, ConstantK, Selection, CurrentCol);
+        Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
     } catch (const std::exception& Failure) {
         if (Hooks_.GridChanged) Hooks_.GridChanged();
         CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));

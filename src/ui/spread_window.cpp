@@ -448,8 +448,8 @@ bool TSeriesGrid::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---- The window --------------------------------------------------------------
 
-TSpreadF::TSpreadF(TMDIMainF& Main)
-    : TSeriesForm(Main, SpreadHelpContext), Series_(std::make_unique<Series>()) {
+TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
+    : TSeriesForm(Main, Record, SpreadHelpContext), Series_(&Record) {
     setObjectName(QStringLiteral("SpreadF"));
     resize(WindowWidth, WindowHeight);
 
@@ -478,7 +478,8 @@ TSpreadF::~TSpreadF() {
     StringGrid1 = nullptr;
     delete Model_;
     Model_ = nullptr;
-    Series_.reset();
+    Series_ = nullptr;
+    CloseSeriesRecord();
     TMDIMainF& Main = MainF();
     if (GraphF && !Main.Closing()) {
         if (!Main.SeriesList().empty())
@@ -787,8 +788,7 @@ void TSpreadF::PrintData() {
     QString Failure;
     try {
         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-        const std::vector<Series*> List = MainF().SeriesRecords();
-        PrintDataTables(Document, Orientation, List);
+        PrintDataTables(Document, Orientation, MainF().Doc());
     } catch (const std::exception& Error) {
         Failure = QString::fromLocal8Bit(Error.what());
     }
@@ -852,11 +852,10 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     DataOpenResult Result;
     try {
         Result = OpenDataFile(
-            ToFileSystemName(FileName), int(Main.SeriesList().size()),
-            [&Main, &Windows]() -> Series* {
-                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main);
+            Main.Doc(), ToFileSystemName(FileName),
+            [&Main, &Windows](Series& S) {
+                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
-                return &Window->SeriesRecord();
             },
             [](const DataOpenPlan& Plan) {
                 if (!Plan.Message.empty())

@@ -92,13 +92,10 @@ class TSpreadF final : public TSeriesForm {
     Q_OBJECT
 
 public:
-    // Creates the series (its number requested or allocated, MaxIndex from
-    // NewSeriesMaxIndex) and the window around it. The creator shows it.
-    explicit TSpreadF(TMDIMainF& Main);
+    // The window of Record, a series of the frame's document. The creator
+    // shows it.
+    TSpreadF(TMDIMainF& Main, Series& Record);
     ~TSpreadF() override;
-
-    Series& SeriesRecord() override { return *Series_; }
-    const Series& SeriesRecord() const override { return *Series_; }
 
     TSeriesGrid* StringGrid1 = nullptr;
 
@@ -167,7 +164,7 @@ private:
     void WriteData(const QString& Name);
     void DeleteSelection();
 
-    std::unique_ptr<Series> Series_;
+    Series* Series_;
     TSeriesTableModel* Model_ = nullptr;
 };
 
