@@ -14,7 +14,6 @@ using namespace tessel;
 
 // A series of Count rows with shuffled X and a noisy quintic Y, through its cells.
 std::unique_ptr<Series> MakeShuffled(int Count) {
-    ResetSeriesNumbers();
     NewSeriesMaxIndex = Count;
     auto S = std::make_unique<Series>();
     std::mt19937_64 Rng(42);

@@ -63,7 +63,6 @@ void BM_OpenData(benchmark::State& State) {
         return;
     }
     for (auto _ : State) {
-        ResetSeriesNumbers();
         std::vector<std::unique_ptr<Series>> Owned;
         const DataOpenResult Opened = OpenDataFile(Path, 0, [&] {
             Owned.push_back(std::make_unique<Series>());
@@ -92,7 +91,6 @@ BENCHMARK(BM_OpenData)
 void BM_WriteData(benchmark::State& State) {
     const int Lines = int(State.range(0)), Columns = int(State.range(1));
     const std::string Source = MakeDataFile(Lines, Columns);
-    ResetSeriesNumbers();
     std::vector<std::unique_ptr<Series>> Owned;
     const DataOpenResult Opened = OpenDataFile(Source, 0, [&] {
         Owned.push_back(std::make_unique<Series>());

@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,8 +23,7 @@ constexpr int Rows = 10000;
 // Every series full, with cell texts as the spreadsheet shows them; one row in
 // a hundred lacks its Y, as hand-entered data often does.
 std::vector<std::unique_ptr<Series>> MakeChart() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     std::vector<std::unique_ptr<Series>> Chart;
     for (int S = 0; S < SeriesCount; ++S) {
         NewSeriesMaxIndex = Rows;
@@ -86,7 +86,6 @@ void BM_ReadGraphFile(benchmark::State& State) {
         WriteGraphFile(ListOf(Chart), Path);
     }
     for (auto _ : State) {
-        ResetSeriesNumbers();
         std::vector<std::unique_ptr<Series>> Opened;
         const GraphReadResult R = ReadGraphFile(Path, [&Opened] {
             Opened.push_back(std::make_unique<Series>());

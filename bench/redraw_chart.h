@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "render/redraw_graph.h"
+#include "test_document.h"
 
 #include <cmath>
 #include <memory>
@@ -24,9 +25,8 @@ struct Chart {
     std::vector<Series*> List;
 
     Chart() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        NewTestDocument();
+        TGraphSettings& G = Doc().GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = false;
         G.MinX = 0;
         G.MaxX = 100;

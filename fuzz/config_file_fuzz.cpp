@@ -7,6 +7,7 @@
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "fuzz_support.h"
+#include "test_document.h"
 
 #include <algorithm>
 #include <string>
@@ -17,8 +18,8 @@ using namespace tessel;
 
 // Preferences that no file read leaves as they are by chance.
 void SetUnusualPreferences() {
-    MaxDataIndex = 777;
-    BarWidth = 7;
+    Doc().MaxDataIndex = 777;
+    Doc().BarWidth = 7;
 }
 
 void CheckText(std::string_view Text) {
@@ -26,8 +27,8 @@ void CheckText(std::string_view Text) {
     SetUnusualPreferences();
     std::size_t HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    const ConfigLoadResult FromText = ReadConfigText(Text, Path);
-    const Preferences TextValues = CurrentPreferences();
+    const ConfigLoadResult FromText = ReadConfigText(Text, Path, Doc());
+    const Preferences TextValues = PreferencesOf(Doc());
     // Nothing of the text is copied, only the message names the file.
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 4096);
 
@@ -35,8 +36,8 @@ void CheckText(std::string_view Text) {
     SetUnusualPreferences();
     HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    const ConfigLoadResult FromFile = LoadConfig(Path);
-    const Preferences FileValues = CurrentPreferences();
+    const ConfigLoadResult FromFile = LoadConfig(Path, Doc());
+    const Preferences FileValues = PreferencesOf(Doc());
     // However long the file, only its head is read.
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= ConfigHeadLimit + 8192);
 
@@ -50,7 +51,7 @@ void CheckText(std::string_view Text) {
 
     SetUnusualPreferences();
     TESSEL_FUZZ_CHECK(!ReadConfigText(ConfigText(TextValues), Path).Failed);
-    TESSEL_FUZZ_CHECK(CurrentPreferences() == TextValues);
+    TESSEL_FUZZ_CHECK(PreferencesOf(Doc()) == TextValues);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/beep.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +16,7 @@
 namespace tessel::fuzz {
 
 void ResetProgramState() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     SetBeepHandler({});
 }
 

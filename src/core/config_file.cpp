@@ -1,6 +1,7 @@
 #include "config_file.h"
 
 #include "beep.h"
+#include "document.h"
 #include "graph_settings.h"
 #include "safe_file.h"
 #include "token_reader.h"
@@ -105,6 +106,29 @@ ConfigLoadResult LoadConfig(const std::string& Path, Preferences& Values) {
     return ReadConfigText(Head, Path, Values);
 }
 
+ConfigLoadResult LoadConfig(const std::string& Path, TDocument& Doc) {
+    Preferences Values = PreferencesOf(Doc);
+    const ConfigLoadResult Result = LoadConfig(Path, Values);
+    SetPreferences(Doc, Values);
+    return Result;
+}
+
+ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path, TDocument& Doc) {
+    Preferences Values = PreferencesOf(Doc);
+    const ConfigLoadResult Result = ReadConfigText(Text, Path, Values);
+    SetPreferences(Doc, Values);
+    return Result;
+}
+
+Preferences PreferencesOf(const TDocument& Doc) {
+    return {Doc.MaxDataIndex, Doc.BarWidth};
+}
+
+void SetPreferences(TDocument& Doc, const Preferences& Values) {
+    Doc.MaxDataIndex = Values.MaxDataIndex;
+    Doc.BarWidth = Values.BarWidth;
+}
+
 ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path,
                                 Preferences& Values) {
     const bool Truncated = Text.size() > ConfigHeadLimit;
@@ -134,10 +158,14 @@ bool SaveConfig(const std::string& Path, const Preferences& Values, std::string&
     return SaveFileAtomically(Path, ConfigText(Values), Error);
 }
 
-ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const Preferences& Now,
-                                      const std::string& Path,
-                                      std::optional<UnsavedPreferences>& Unsaved,
-                                      std::string& Error) {
+bool SaveConfig(const std::string& Path, const TDocument& Doc, std::string& Error) {
+    return SaveConfig(Path, PreferencesOf(Doc), Error);
+}
+
+ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, TDocument& Doc,
+                                      const std::string& Path, std::string& Error) {
+    const Preferences Now = PreferencesOf(Doc);
+    std::optional<UnsavedPreferences>& Unsaved = Doc.PreferencesNotSaved;
     const bool Behind = Unsaved && Unsaved->Path == Path && Unsaved->Values == Now;
     if (Now == Before && !Behind) return ConfigSaveOutcome::Unchanged;
     if (!SaveConfig(Path, Now, Error)) {

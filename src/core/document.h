@@ -2,11 +2,13 @@
 
 #include "extended.h"
 #include "graph_settings.h"
+#include "preferences.h"
 #include "series_numbers.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     std::int32_t MaxDataIndex = 10;
     // Width factor of bars (1..BarWidthLimit).
     std::int32_t BarWidth = 1;
+    // The preferences a failed save left out of their file, tried again when
+    // Preferences is confirmed without a change.
+    std::optional<UnsavedPreferences> PreferencesNotSaved;
     // The graph file the chart belongs to.
     std::string GraphFileName = NoNameGraph;
     // The constant of column arithmetic and the last column command chosen.

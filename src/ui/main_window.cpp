@@ -63,8 +63,8 @@ QAction* Named(QAction* Action, const char* Name) {
 }
 } // namespace
 
-TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
-    : QMainWindow(Parent), Hooks_(std::move(Hooks)) {
+TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), Document_(Doc), Hooks_(std::move(Hooks)) {
     MDIMainF = this;
     setObjectName(QStringLiteral("MDIMainF"));
     setWindowTitle(QStringLiteral("Tessel Graphics"));
@@ -96,10 +96,7 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     resize(596, 399 + MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
-    Preferences Values{Document_.MaxDataIndex, Document_.BarWidth};
-    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath(), Values);
-    Document_.MaxDataIndex = Values.MaxDataIndex;
-    Document_.BarWidth = Values.BarWidth;
+    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath(), Document_);
     if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
 }
 

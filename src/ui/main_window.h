@@ -2,7 +2,6 @@
 
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
-#include "core/config_file.h"
 #include "core/document.h"
 #include "ui/window_hooks.h"
 
@@ -37,7 +36,8 @@ class TMDIMainF : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMDIMainF(TWindowHooks Hooks = {}, QWidget* Parent = nullptr);
+    // The frame of Doc, which outlives it.
+    explicit TMDIMainF(TDocument& Doc, TWindowHooks Hooks = {}, QWidget* Parent = nullptr);
     ~TMDIMainF() override;
 
     QMdiArea* MdiArea() const { return MdiArea_; }
@@ -46,8 +46,6 @@ public:
     // The chart the windows show: its settings and series.
     TDocument& Doc() { return Document_; }
     const TDocument& Doc() const { return Document_; }
-    // The values a failed save of Preferences left out of their file.
-    std::optional<UnsavedPreferences>& UnsavedPreferencesMemory() { return UnsavedPreferences_; }
 
     // Series windows in ascending series number (once sorted).
     const std::vector<TSeriesForm*>& SeriesList() const { return SeriesList_; }
@@ -139,9 +137,7 @@ private:
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
 
-    // First, so that it outlives every window that shows its series.
-    TDocument Document_;
-    std::optional<UnsavedPreferences> UnsavedPreferences_;
+    TDocument& Document_;
     TWindowHooks Hooks_;
     QMdiArea* MdiArea_ = nullptr;
     std::vector<TSeriesForm*> SeriesList_;

@@ -75,14 +75,12 @@ void TPreferF::FormShow() {
 
 void TPreferF::OKBtnClick() {
     TDocument& Doc = MainF().Doc();
-    const Preferences Before{Doc.MaxDataIndex, Doc.BarWidth};
+    const Preferences Before = PreferencesOf(Doc);
     ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     std::string Error;
     // A failed save leaves the old file; the new values hold for this run.
-    if (SaveConfigIfChanged(Before, {Doc.MaxDataIndex, Doc.BarWidth}, ProgramConfigPath(),
-                            MainF().UnsavedPreferencesMemory(),
-                            Error) == ConfigSaveOutcome::Failed)
+    if (SaveConfigIfChanged(Before, Doc, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
         CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 

@@ -2,6 +2,7 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "fit_command.h"
+#include "test_document.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +102,7 @@ TEST_F(ConvertCommandTest, ADataFileBecomesOneSeriesPerYColumnAndConvertsBackUnc
 
     ASSERT_EQ(Run(Path("a.gra"), Path("b.gra")), ExitOk) << Err;
     EXPECT_EQ(Get(Path("b.gra")), Get(Path("a.gra")));
-    EXPECT_EQ(GraphFileName, Path("b.gra"));
+    EXPECT_EQ(Doc().GraphFileName, Path("b.gra"));
 }
 
 TEST_F(ConvertCommandTest, ManyDigitsSurviveTheRoundTrip) {

@@ -13,6 +13,7 @@
 #include "failing_folder.h"
 #include "fit_command.h"
 #include "render_commands.h"
+#include "test_document.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,9 +78,8 @@ protected:
     // A chart of two series of 200 points, a fit and a title: large enough
     // that every output is more than a page.
     void WriteInputs() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        GraphSettings.TitTop1 = "Batch chart";
+        NewTestDocument();
+        Doc().GraphSettings.TitTop1 = "Batch chart";
         constexpr int Rows = 200;
         NewSeriesMaxIndex = Rows;
         auto A = std::make_unique<Series>();

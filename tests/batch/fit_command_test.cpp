@@ -5,6 +5,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "fit_command.h"
+#include "test_document.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 class FitCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
+        NewTestDocument();
         Dir = fs::temp_directory_path() / ("tessel-batch-" + std::to_string(::getpid()));
         fs::create_directories(Dir);
     }
@@ -150,8 +150,7 @@ TEST_F(FitCommandTest, RefusedFitsExitThree) {
 // A chart whose blocks come in the order series 2, series 1: a line (Y =
 // 1 + 2X) as series 1 and a parabola (Y = X^2) as series 2.
 std::string TwoSeriesChart() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     NewSeriesMaxIndex = 4;
     auto Line = std::make_unique<Series>();
     auto Parabola = std::make_unique<Series>();

@@ -3,6 +3,7 @@
 #include "core/series_numbers.h"
 #include "fit_command.h"
 #include "render_commands.h"
+#include "test_document.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,7 @@ struct GraphCommand {
 class GraphInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
+        NewTestDocument();
         Dir = fs::temp_directory_path() / ("tessel-graph-input-" + std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);

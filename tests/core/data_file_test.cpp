@@ -252,7 +252,6 @@ TEST_F(DataFileIo, OpensTheDescribedFixtures) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Name));
-        ResetSeriesNumbers();
         const std::string Path = Put("case.prn", C.Text);
         const DataOpenResult Opened = Open(Path);
         ASSERT_TRUE(Opened.ScanError.empty()) << Opened.ScanError;
@@ -284,7 +283,6 @@ TEST_F(DataFileIo, UnreadableFileClosesTheLastWindowAndNamesNothing) {
     std::filesystem::create_directory(Folder);
     for (const std::string& Path : {Missing, Folder}) {
         SCOPED_TRACE(Path);
-        ResetSeriesNumbers();
         NewSeriesMaxIndex = 2;
         Series A, B;
         Series* Targets[] = {&A, &B};
@@ -408,7 +406,6 @@ TEST_F(DataFileIo, TruncatedFilesReadWhatTheyHold) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Text));
-        ResetSeriesNumbers();
         const DataOpenResult Opened = Open(Put("cut.prn", C.Text));
         ASSERT_EQ(Opened.Created.size(), 1u);
         EXPECT_TRUE(Opened.Read.Ok);
@@ -450,7 +447,6 @@ TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {
         ASSERT_EQ(FromFile.MaxTokens, FromText.MaxTokens);
         const int Columns = std::min(FromText.MaxTokens - 1, 3);
         if (Columns < 1) return;
-        ResetSeriesNumbers();
         auto Expected = Read(Text, Columns);
         std::vector<Series*> Targets;
         for (std::size_t I = 0; I < Expected.size(); ++I) {

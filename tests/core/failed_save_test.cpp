@@ -10,6 +10,7 @@
 #include "core/series.h"
 #include "failing_folder.h"
 #include "test_support.h"
+#include "test_document.h"
 
 #include <memory>
 #include <optional>
@@ -88,52 +89,52 @@ const CoreWriter GraphFile{
         F.Put("chart.gra", GraphFileText(OldList));
         T.A = test::MakeSeries(Rows, {{"1", "2"}});
         T.B = test::MakeSeries(Rows, {{"5", "6"}});
-        GraphSettings.TitTop1 = "After the failure";
+        Doc().GraphSettings.TitTop1 = "After the failure";
     },
     [](FailedSaveTest& T) { return GraphFileText(T.List()); },
     [](FailedSaveTest& T, const std::string& Path, bool) {
         const GraphWriteResult R = WriteGraphFile(T.List(), Path);
         return SaveRun{R.Ok, R.Error};
     },
-    [](FailedSaveTest&) { return GraphFileName + "|" + GraphCaption(); },
+    [](FailedSaveTest&) { return Doc().GraphFileName + "|" + GraphCaption(Doc()); },
 };
 
 void PrepareConfig(FailedSaveTest& T, const FailingFolder& F) {
     F.Put("tessel.cfg", "500\r\n3\r\n");
-    ASSERT_FALSE(LoadConfig(F.PathOf("tessel.cfg")).Failed);
-    T.Before = CurrentPreferences();
-    MaxDataIndex = 42;
+    ASSERT_FALSE(LoadConfig(F.PathOf("tessel.cfg"), Doc()).Failed);
+    T.Before = PreferencesOf(Doc());
+    Doc().MaxDataIndex = 42;
 }
 
 const CoreWriter Config{
     "SaveConfig",
     "tessel.cfg",
     PrepareConfig,
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
     [](FailedSaveTest&, const std::string& Path, bool) {
         SaveRun R;
-        R.Ok = SaveConfig(Path, R.Error);
+        R.Ok = SaveConfig(Path, Doc(), R.Error);
         return R;
     },
     // The new values stay in force.
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
 };
 
 const CoreWriter ConfigIfChanged{
     "SaveConfigIfChanged",
     "tessel.cfg",
     PrepareConfig,
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
     [](FailedSaveTest& T, const std::string& Path, bool Again) {
         // Again: the dialog opened once more and OK pressed without a change.
-        const Preferences Opened = Again ? CurrentPreferences() : T.Before;
+        const Preferences Opened = Again ? PreferencesOf(Doc()) : T.Before;
         SaveRun R;
-        const ConfigSaveOutcome Outcome = SaveConfigIfChanged(Opened, Path, R.Error);
+        const ConfigSaveOutcome Outcome = SaveConfigIfChanged(Opened, Doc(), Path, R.Error);
         EXPECT_NE(Outcome, ConfigSaveOutcome::Unchanged);
         R.Ok = Outcome == ConfigSaveOutcome::Saved;
         return R;
     },
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
 };
 
 TEST_P(FailedSaveTest, KeepsTheOldFileReportsTheReasonAndClaimsNothing) {

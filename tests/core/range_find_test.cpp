@@ -2,6 +2,7 @@
 #include "core/number_parser.h"
 #include "core/range_find.h"
 #include "test_support.h"
+#include "test_document.h"
 
 #include <memory>
 #include <vector>
@@ -22,11 +23,11 @@ protected:
     }
     // Values no search gives, to see which bounds a search writes.
     static void Scribble() {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         G.MaxX = 901, G.MinX = 902, G.MaxYL = 903, G.MinYL = 904, G.MaxYR = 905, G.MinYR = 906;
     }
     static std::vector<Extended> Bounds() {
-        const TGraphSettings& G = GraphSettings;
+        const TGraphSettings& G = Doc().GraphSettings;
         return {G.MaxX, G.MinX, G.MaxYL, G.MinYL, G.MaxYR, G.MinYR};
     }
     std::vector<std::unique_ptr<Series>> Owned;
@@ -65,27 +66,27 @@ TEST_F(RangeFindTest, AnAxisWithoutSeriesGetsZeros) {
     Add({{"3", "-5"}, {"4", "8"}}, false);
     Scribble();
     FindRangeYL(List);
-    EXPECT_EQ(GraphSettings.MaxYL, 0);
-    EXPECT_EQ(GraphSettings.MinYL, 0);
+    EXPECT_EQ(Doc().GraphSettings.MaxYL, 0);
+    EXPECT_EQ(Doc().GraphSettings.MinYL, 0);
     FindAllRanges(List);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{4, 1, 0, 0, 8, -5}));
 }
 
 TEST_F(RangeFindTest, RawValuesAndFlagsUntouched) {
     Add({{"0.1", "-0.333333333333333333"}, {"123456.789012345678", "2e-300"}});
-    GraphSettings.MultiScaleX = false;
-    GraphSettings.MultiScaleYR = false;
+    Doc().GraphSettings.MultiScaleX = false;
+    Doc().GraphSettings.MultiScaleYR = false;
     FindAllRanges(List);
     Extended Expected = 0;
     ASSERT_TRUE(ParseNumber("123456.789012345678", Expected));
-    EXPECT_EQ(test::Bits(GraphSettings.MaxX), test::Bits(Expected));
+    EXPECT_EQ(test::Bits(Doc().GraphSettings.MaxX), test::Bits(Expected));
     ASSERT_TRUE(ParseNumber("0.1", Expected));
-    EXPECT_EQ(test::Bits(GraphSettings.MinX), test::Bits(Expected));
+    EXPECT_EQ(test::Bits(Doc().GraphSettings.MinX), test::Bits(Expected));
     ASSERT_TRUE(ParseNumber("-0.333333333333333333", Expected));
-    EXPECT_EQ(test::Bits(GraphSettings.MinYL), test::Bits(Expected));
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
-    EXPECT_TRUE(GraphSettings.MultiScaleYL);
-    EXPECT_FALSE(GraphSettings.MultiScaleYR);
+    EXPECT_EQ(test::Bits(Doc().GraphSettings.MinYL), test::Bits(Expected));
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
+    EXPECT_TRUE(Doc().GraphSettings.MultiScaleYL);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleYR);
 }
 
 TEST_F(RangeFindTest, EverySeriesIsSortedEvenWhenNotCompared) {
@@ -95,7 +96,7 @@ TEST_F(RangeFindTest, EverySeriesIsSortedEvenWhenNotCompared) {
     EXPECT_EQ(Right.Points[0].X, 2);
     EXPECT_EQ(Right.Points[1].X, 9);
     EXPECT_EQ(Right.XMin, 2);
-    EXPECT_EQ(GraphSettings.MaxYL, 0);
+    EXPECT_EQ(Doc().GraphSettings.MaxYL, 0);
 }
 
 TEST_F(RangeFindTest, SeriesWithoutPointsTakeNoPart) {
@@ -126,18 +127,18 @@ TEST_F(RangeFindTest, StaleExtremesOfDeletedPointsAreNotUsed) {
 }
 
 TEST_F(RangeFindTest, LogarithmicAxesUseTheSmallestPositiveValue) {
-    GraphSettings.LogX = true;
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogX = true;
+    Doc().GraphSettings.LogY = true;
     Add({{"-2", "-1"}, {"0", "0.5"}, {"3", "4"}, {"8", "0"}});
     Add({{"-5", "-3"}, {"-1", "0"}}, false); // nothing positive
     FindAllRanges(List);
     // The X minimum of the second series is its last X, the Y minimum 0.1.
-    EXPECT_EQ(GraphSettings.MaxX, 8);
-    EXPECT_EQ(GraphSettings.MinX, -1);
-    EXPECT_EQ(GraphSettings.MaxYL, 4);
-    EXPECT_EQ(GraphSettings.MinYL, 0.5L);
-    EXPECT_EQ(GraphSettings.MaxYR, 0);
-    EXPECT_EQ(GraphSettings.MinYR, 0.1L);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 8);
+    EXPECT_EQ(Doc().GraphSettings.MinX, -1);
+    EXPECT_EQ(Doc().GraphSettings.MaxYL, 4);
+    EXPECT_EQ(Doc().GraphSettings.MinYL, 0.5L);
+    EXPECT_EQ(Doc().GraphSettings.MaxYR, 0);
+    EXPECT_EQ(Doc().GraphSettings.MinYR, 0.1L);
 }
 
 struct SinglePointCase {
@@ -157,8 +158,8 @@ TEST_F(RangeFindTest, ASinglePointIsItsOwnRange) {
     for (const SinglePointCase& C : Cases) {
         Owned.clear();
         List.clear();
-        GraphSettings.LogX = C.LogY;
-        GraphSettings.LogY = C.LogY;
+        Doc().GraphSettings.LogX = C.LogY;
+        Doc().GraphSettings.LogY = C.LogY;
         Add({{C.X, C.Y}});
         FindAllRanges(List);
         Extended X = 0;

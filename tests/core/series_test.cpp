@@ -1,6 +1,7 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "test_support.h"
+#include "test_document.h"
 
 namespace tessel {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(SeriesTest, NumbersTakeTheLowestFreeSlot) {
     auto S3 = std::make_unique<Series>();
     EXPECT_EQ(S3->SeriesNumber, 3);
     S2.reset();
-    EXPECT_FALSE(SeriesSlotUsed[2]);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[2]);
     Series Next;
     EXPECT_EQ(Next.SeriesNumber, 2);
     EXPECT_EQ(Beeps, 0);
@@ -56,11 +57,11 @@ TEST_F(SeriesTest, TwentySecondSeriesBeepsAndGets7777) {
         Series Extra;
         EXPECT_EQ(Extra.SeriesNumber, 7777);
         EXPECT_EQ(Beeps, 1);
-        EXPECT_FALSE(SeriesSlotUsed[22]);
+        EXPECT_FALSE(Doc().SeriesSlotUsed[22]);
     }
     // Its end frees nobody else's slot.
     for (int I = 1; I <= 21; ++I)
-        EXPECT_TRUE(SeriesSlotUsed[I]);
+        EXPECT_TRUE(Doc().SeriesSlotUsed[I]);
 }
 
 TEST_F(SeriesTest, RequestedNumberIsTakenOnceWithPrintColourZero) {
@@ -71,7 +72,7 @@ TEST_F(SeriesTest, RequestedNumberIsTakenOnceWithPrintColourZero) {
     EXPECT_EQ(S.SeriesNumber, 9);
     EXPECT_EQ(S.PrintColorCode, 0);
     EXPECT_FALSE(UseRequestedNumber);
-    EXPECT_TRUE(SeriesSlotUsed[9]);
+    EXPECT_TRUE(Doc().SeriesSlotUsed[9]);
     EXPECT_EQ(S.Cell(2, 0), "             Y9");
     Series Next;
     EXPECT_EQ(Next.SeriesNumber, 1);
@@ -128,8 +129,8 @@ TEST_F(SeriesTest, SortByXIsStableBothWays) {
 }
 
 TEST_F(SeriesTest, LogarithmicAxesUsePositiveExtremes) {
-    GraphSettings.LogX = true;
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogX = true;
+    Doc().GraphSettings.LogY = true;
     auto S = MakeSeries(4, {{"-1", "-5"}, {"0", "3"}, {"4", "0.5"}, {"9", "-2"}});
     S->SortByX(SortDirection::Ascending);
     EXPECT_EQ(S->XMin, 4);

@@ -5,6 +5,7 @@
 #include "fit_command.h"
 #include "pdf_test_support.h"
 #include "render_commands.h"
+#include "test_document.h"
 
 #include <QImage>
 #include <cstdlib>
@@ -27,8 +28,7 @@ using test::PdfPageCount;
 class BatchRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
+        NewTestDocument();
         Dir = fs::temp_directory_path() / ("tessel-render-" + std::to_string(::getpid()));
         fs::create_directories(Dir);
         Graph = Path("chart.gra");
@@ -40,9 +40,8 @@ protected:
 
     // A chart of a fitted series of Rows points and a second plain one.
     void WriteChart(const std::string& Name, int Rows) {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        GraphSettings.TitTop1 = "Batch chart";
+        NewTestDocument();
+        Doc().GraphSettings.TitTop1 = "Batch chart";
         NewSeriesMaxIndex = Rows + 2;
         auto A = std::make_unique<Series>();
         auto B = std::make_unique<Series>();

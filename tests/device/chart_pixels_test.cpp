@@ -4,6 +4,7 @@
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
 #include "render/redraw_graph.h"
+#include "test_document.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,9 +25,8 @@ TColor At(const QImage& Image, int X, int Y) {
 class ChartPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        NewTestDocument();
+        TGraphSettings& G = Doc().GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
         G.MinX = G.MinYL = G.MinYR = 0;
         G.MaxX = G.MaxYL = G.MaxYR = 10;

@@ -5,6 +5,7 @@
 #include "device/qt_canvas.h"
 #include "device/raster_writer.h"
 #include "render/redraw_graph.h"
+#include "test_document.h"
 
 #include <QImage>
 #include <QPainter>
@@ -77,9 +78,8 @@ struct ChartOf {
 
     // Series 1..21, so every marker kind, in every style of line, bar and fit.
     ChartOf() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        NewTestDocument();
+        TGraphSettings& G = Doc().GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = false;
         G.MinX = 0;
         G.MaxX = 10;

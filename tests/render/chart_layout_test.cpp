@@ -1,6 +1,7 @@
 #include "render/chart_layout.h"
 #include "render/chart_profile.h"
 #include "render_fixture.h"
+#include "test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,12 @@ TEST_F(WindowSizeTest, MenuBarsAreTakenFromTheHeight) {
 }
 
 TEST_F(WindowSizeTest, CountsTitlesAndLegendRows) {
-    GraphSettings.TitTop3 = "c";
-    GraphSettings.TitX2 = "x";
-    GraphSettings.TitYR = "r";
+    Doc().GraphSettings.TitTop3 = "c";
+    Doc().GraphSettings.TitX2 = "x";
+    Doc().GraphSettings.TitYR = "r";
     for (int I = 0; I < 4; ++I)
         AddSeries({{"1", "1"}, {"2", "2"}}, I % 2 == 0).Title = I == 2 ? "" : "s";
-    const ChartCounts C = CountChart(GraphSettings, List());
+    const ChartCounts C = CountChart(Doc().GraphSettings, List());
     EXPECT_TRUE(C.AnyLeft);
     EXPECT_TRUE(C.AnyRight);
     EXPECT_EQ(C.TitledSeries, 3);

@@ -6,6 +6,7 @@
 #include "core/series_numbers.h"
 #include "recording_canvas.h"
 #include "render/data_tables.h"
+#include "test_document.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,8 +65,7 @@ protected:
     static constexpr int PageWidth = 2400, PageHeight = 3300, U = 24;
 
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
+        NewTestDocument();
         SetBeepHandler([this] { ++Beeps; });
     }
     void TearDown() override {
@@ -127,8 +127,8 @@ TEST_F(DataTablesTest, WithoutTitlesTheFileNameHeadsThePage) {
 }
 
 TEST_F(DataTablesTest, EmptyTitlesTakeNoLineAndPortraitAddsOne) {
-    GraphSettings.TitTop1 = "First";
-    GraphSettings.TitTop3 = "Third";
+    Doc().GraphSettings.TitTop1 = "First";
+    Doc().GraphSettings.TitTop3 = "Third";
     Add({{"1", "2"}});
     struct Case {
         PageOrientation Orientation;
@@ -242,7 +242,6 @@ TEST_F(DataTablesTest, EachFitTypePrintsItsCoefficientsAndEquation) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Type);
         Owned.clear();
-        ResetSeriesNumbers();
         Series& S = Add({{"1", "2.1"},
                          {"2", "3.9"},
                          {"3", "6.2"},
@@ -281,7 +280,7 @@ TEST_F(DataTablesTest, FittedRowsContinueOnPagesWithPageNumberHeadingAndColumns)
     std::vector<std::pair<std::string, std::string>> Rows;
     for (int I = 1; I <= 12; ++I)
         Rows.push_back({std::to_string(I), std::to_string(2 * I + 1)});
-    GraphSettings.TitTop1 = "T";
+    Doc().GraphSettings.TitTop1 = "T";
     Fit(Add(Rows), FitLinear);
     RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
     ASSERT_EQ(Doc.Pages.size(), 3u);
@@ -332,7 +331,6 @@ TEST_F(DataTablesTest, TheLoopThatBreaksThePageDecidesWhetherHeadingsRepeat) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Points);
         Owned.clear();
-        ResetSeriesNumbers();
         std::vector<std::pair<std::string, std::string>> Rows;
         for (int I = 1; I <= C.Points; ++I)
             Rows.push_back({std::to_string(I), std::to_string(I * I)});
@@ -348,7 +346,6 @@ TEST_F(DataTablesTest, TheLoopThatBreaksThePageDecidesWhetherHeadingsRepeat) {
     }
     // Two points end on line 17 without passing it: one page.
     Owned.clear();
-    ResetSeriesNumbers();
     Fit(Add({{"1", "1"}, {"2", "4"}}), FitLinear);
     EXPECT_EQ(Print(PageOrientation::Portrait, 2400, 1100).Pages.size(), 1u);
 }
@@ -372,7 +369,6 @@ TEST_F(DataTablesTest, PlainTableHeadingsReturnOnlyWhileTheRowNumberIsBelowTheFi
     for (const Case& C : {Case{Dense, true, "9:8"}, Case{Gappy, false, "7:18"}}) {
         SCOPED_TRACE(C.FirstRow);
         Owned.clear();
-        ResetSeriesNumbers();
         Add(C.Rows);
         RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
         ASSERT_EQ(Doc.Pages.size(), 2u);

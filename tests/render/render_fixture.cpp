@@ -2,12 +2,12 @@
 
 #include "core/beep.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 
 namespace tessel::test {
 
 void RenderTest::SetUp() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     SetBeepHandler([this] { ++Beeps; });
 }
 
@@ -69,7 +69,7 @@ RedrawResult RenderTest::DrawPaper(int Width, int Height, bool Portrait, bool Co
 }
 
 void RenderTest::CommonAxes(Extended MinX, Extended MaxX, Extended MinY, Extended MaxY) {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
     G.MinX = MinX;
     G.MaxX = MaxX;

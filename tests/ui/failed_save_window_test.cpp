@@ -21,6 +21,7 @@
 #include "ui/text_codec.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
+#include "test_document.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -90,7 +91,7 @@ public:
 
     // A series window of Rows rows holding a few points, the active window.
     TSpreadF& NewSpread() {
-        MaxDataIndex = Rows;
+        Doc().MaxDataIndex = Rows;
         Frame().NewData1Click();
         ProcessEvents();
         Spread = qobject_cast<TSpreadF*>(Frame().MdiArea()->activeSubWindow());
@@ -220,7 +221,7 @@ std::string GraphBytes(FailedWindowSaveTest& T) {
     return GraphFileText(T.Frame().SeriesRecords());
 }
 QString GraphBelieved(FailedWindowSaveTest& T) {
-    return T.Graph->Caption() + "|" + FromFileSystemName(GraphFileName);
+    return T.Graph->Caption() + "|" + FromFileSystemName(Doc().GraphFileName);
 }
 TChildForm* NoWindow(FailedWindowSaveTest&) {
     return nullptr;
@@ -237,7 +238,7 @@ const WindowWriter GraphSave{
         T.NewGraph();
         T.ChooseSave(T.Target(F), false);
         T.Graph->SaveGraph();
-        GraphSettings.TitTop1 = "Changed since";
+        Doc().GraphSettings.TitTop1 = "Changed since";
         return Read(T.Target(F));
     },
     GraphBytes,
@@ -421,7 +422,7 @@ const WindowWriter Preferences{
         F.Put("tessel.cfg", Old);
         qputenv(ConfigPathVariable, QFile::encodeName(T.Target(F)));
         T.Frame(); // start-up reads the file
-        EXPECT_EQ(BarWidth, 3);
+        EXPECT_EQ(Doc().BarWidth, 3);
         return Old;
     },
     [](FailedWindowSaveTest&) {
@@ -437,7 +438,7 @@ const WindowWriter Preferences{
         FailedWindowSaveTest::ProcessEvents();
         EXPECT_FALSE(D.isVisible());
         // The new value holds for this run either way.
-        EXPECT_EQ(BarWidth, 5);
+        EXPECT_EQ(Doc().BarWidth, 5);
     },
     [](FailedWindowSaveTest&) { return QString(); },
     NoWindow,

@@ -7,6 +7,7 @@
 #include "ui/mdi_tiling.h"
 #include "ui/program_state.h"
 #include "ui/text_window.h"
+#include "test_document.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -44,7 +45,7 @@ protected:
 TEST_F(SaveGraphTest, DialogProposesTheGraphFileNameWithoutExtension) {
     Prompts_->SaveAnswers.push_back(std::nullopt);
     ActionNamed(Graph->File1, "&Save Graph")->trigger();
-    GraphFileName = "/data/run1.gra";
+    Doc().GraphFileName = "/data/run1.gra";
     Prompts_->SaveAnswers.push_back(std::nullopt);
     ActionNamed(Graph->PopupMenu1, "Sa&ve Graph")->trigger();
 
@@ -75,7 +76,7 @@ TEST_F(SaveGraphTest, NoToTheOverwriteQuestionShowsTheDialogAgain) {
     EXPECT_EQ(Prompts_->SaveRequests[1].FileName, PathOf("other.gra"));
     EXPECT_EQ(ReadBytes("other.gra"), "old");
     EXPECT_EQ(ReadBytes("new.gra"), ExpectedFile());
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("new.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("new.gra")));
     EXPECT_EQ(Graph->Caption(), "Graph   -   NEW.GRA");
 
     // The file the chart belongs to is saved again without a question.
@@ -98,12 +99,12 @@ TEST_F(SaveGraphTest, NoToTheOverwriteQuestionShowsTheDialogAgain) {
     Prompts_->ChooseSave(PathOf("new.gra"));
     Prompts_->SaveAnswers.push_back(std::nullopt);
     Graph->SaveGraph();
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("other.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("other.gra")));
 }
 
 TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
     const QImage Drawn = Graph->Image1->Picture();
-    GraphSettings.TitTop1 = "Main title";
+    Doc().GraphSettings.TitTop1 = "Main title";
 
     const QString Unwritable = PathOf("missing folder/chart.gra");
     Prompts_->ChooseSave(Unwritable);
@@ -111,7 +112,7 @@ TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains(Unwritable));
     EXPECT_EQ(Graph->Caption(), "Graph");
-    EXPECT_EQ(GraphFileName, NoNameGraph);
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
     EXPECT_EQ(Graph->Image1->Picture(), Drawn);
 
     Prompts_->ChooseSave(PathOf("chart.gra"));
@@ -140,10 +141,10 @@ std::string ChartFile(const std::vector<int>& Numbers, const std::string& Title)
         S.PrintColorCode = PrintDefault;
         List.push_back(&S);
     }
-    const std::string Saved = GraphSettings.TitTop1;
-    GraphSettings.TitTop1 = Title;
+    const std::string Saved = Doc().GraphSettings.TitTop1;
+    Doc().GraphSettings.TitTop1 = Title;
     const std::string Text = GraphFileText(List);
-    GraphSettings.TitTop1 = Saved;
+    Doc().GraphSettings.TitTop1 = Saved;
     return Text;
 }
 
@@ -173,7 +174,7 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{1, 3}));
     EXPECT_EQ(Frame.SeriesRecords()[1]->DataCell(Series::ColY, 3), "9");
     EXPECT_EQ(Frame.TextList().size(), 1u);
-    EXPECT_EQ(GraphSettings.TitTop1, "Opened");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "Opened");
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
@@ -245,14 +246,14 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Frame.SeriesRecords()[0]->DataCell(Series::ColY, 3), "6");
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
     TMDIMainF& Frame = MakeGraphFrame();
     for (const QByteArray& Bytes : {QByteArray(), QByteArray(" \t\r\n\r\n  ")}) {
-        GraphSettings.TitTop1 = "Kept";
+        Doc().GraphSettings.TitTop1 = "Kept";
         WriteBytes("empty.gra", Bytes);
         Prompts_->ChooseOpen(PathOf("empty.gra"), 2);
         Frame.Open1Click();
@@ -264,7 +265,7 @@ TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
         EXPECT_TRUE(Frame.SeriesList().empty());
         EXPECT_EQ(GraphF, nullptr);
         EXPECT_FALSE(GraphLoadFailed);
-        EXPECT_EQ(GraphSettings.TitTop1, "Kept");
+        EXPECT_EQ(Doc().GraphSettings.TitTop1, "Kept");
         Prompts_->Messages.clear();
     }
 }
@@ -300,7 +301,7 @@ TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) 
     QDir::setCurrent(Outer);
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("start.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("start.gra")));
 
     // The dialog proposes the file where it lies; taking it saves at once.
     Frame_->SeriesRecords()[0]->SetCell(Series::ColY, 1, "9");
@@ -321,7 +322,7 @@ TEST_F(GraphTest, GraphFileWithoutSeriesOpensNoGraphWindow) {
     ProcessEvents();
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
-    EXPECT_EQ(GraphSettings.TitTop1, "Nothing");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "Nothing");
     EXPECT_TRUE(Prompts_->Messages.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui/text_window.h"
+#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +100,7 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
 }
 
 void CheckSettings(std::vector<std::string>& Broken) {
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     struct Range {
         const char* Name;
         std::int32_t Value, Low, High;
@@ -115,8 +116,8 @@ void CheckSettings(std::vector<std::string>& Broken) {
         {"XDec", G.XDec, DecMin, DecMax},
         {"YLDec", G.YLDec, DecMin, DecMax},
         {"YRDec", G.YRDec, DecMin, DecMax},
-        {"MaxDataIndex", MaxDataIndex, 1, MaxDataIndexLimit},
-        {"BarWidth", BarWidth, 1, BarWidthLimit},
+        {"MaxDataIndex", Doc().MaxDataIndex, 1, MaxDataIndexLimit},
+        {"BarWidth", Doc().BarWidth, 1, BarWidthLimit},
     };
     for (const Range& R : Ranges)
         if (R.Value < R.Low || R.Value > R.High)
@@ -215,14 +216,14 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
             Broken.push_back("series " + Num(N) + " is not a spreadsheet window");
     }
     for (std::size_t I = 0; I < InUse.size(); ++I)
-        if (SeriesSlotUsed[I] != InUse[I])
+        if (Doc().SeriesSlotUsed[I] != InUse[I])
             Broken.push_back("SeriesSlotUsed[" + Num(long(I)) + "] is " +
-                             (SeriesSlotUsed[I] ? "true" : "false"));
+                             (Doc().SeriesSlotUsed[I] ? "true" : "false"));
 
     if (GraphF && List.empty()) Broken.push_back("a graph window without any series");
-    if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption()))
+    if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption(Doc())))
         Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() + "' for " +
-                         GraphFileName);
+                         Doc().GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
     CheckSettings(Broken);
@@ -289,7 +290,7 @@ std::string OneLine(std::string Text) {
 }
 
 std::vector<std::string> SettingsPicture() {
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     std::vector<std::string> All;
     auto Real = [&All](const char* Name, Extended V) {
         All.push_back(std::string(Name) + "=" + FormatRealField(V));
@@ -330,9 +331,9 @@ std::vector<std::string> SettingsPicture() {
     Text("TitX3", G.TitX3);
     Text("TitYL", G.TitYL);
     Text("TitYR", G.TitYR);
-    Real("ConstantK", ConstantK);
-    Int("MaxDataIndex", MaxDataIndex);
-    Int("BarWidth", BarWidth);
+    Real("ConstantK", Doc().ConstantK);
+    Int("MaxDataIndex", Doc().MaxDataIndex);
+    Int("BarWidth", Doc().BarWidth);
     return All;
 }
 

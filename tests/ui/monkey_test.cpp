@@ -14,6 +14,7 @@
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui_test_support.h"
+#include "test_document.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +34,7 @@ protected:
         MonkeyHost Host;
         Host.StartProgram = [this]() -> TMDIMainF& {
             Frame_.reset();
-            ResetProcessSettings();
-            ResetSeriesNumbers();
+            NewTestDocument();
             ResetWindowState();
             ResetGraphPlacement();
             return MakeFrame(ProgramWindowHooks());

@@ -12,6 +12,7 @@
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui_test_support.h"
+#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,7 @@ protected:
 
     // New Data with Rows rows; the new window is the active one.
     static TSpreadF& NewSeries(TMDIMainF& Frame, int Rows = 10) {
-        MaxDataIndex = Rows;
+        Doc().MaxDataIndex = Rows;
         Frame.NewData1Click();
         ProcessEvents();
         auto* Window = qobject_cast<TSpreadF*>(Frame.MdiArea()->activeSubWindow());
@@ -559,7 +560,6 @@ TEST_F(SpreadWindowTest, CtrlShiftSwitchesTheModeWhicheverKeyGoesDownFirst) {
         EXPECT_FALSE(W.StringGrid1->EditorActive());
         EXPECT_EQ(Shown(W, 1, 3), "4");
         Frame_.reset();
-        ResetSeriesNumbers();
     }
 }
 
@@ -741,7 +741,7 @@ TEST_F(SpreadWindowTest, ClosingRedrawsTheGraphAndTheLastSeriesTakesTheGraphAlon
     Second.close();
     ProcessEvents();
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
-    EXPECT_FALSE(SeriesSlotUsed[2]);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[2]);
     EXPECT_EQ(Graph.Redraws, 1);
     ASSERT_NE(GraphF, nullptr);
 

@@ -4,6 +4,7 @@
 #include "core/series_numbers.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
+#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,7 @@ TWindowHooks FakeHooks(HookLog& Log) {
     };
     Hooks.ReadGraphFile = [&Log](TMDIMainF& Main, const QString& FileName) {
         Log.GraphFiles.push_back(FileName);
-        Log.GraphFileNames.push_back(GraphFileName);
+        Log.GraphFileNames.push_back(Doc().GraphFileName);
         if (Log.GraphReadFails) {
             GraphLoadFailed = true;
             return;
@@ -57,8 +58,7 @@ TWindowHooks FakeHooks(HookLog& Log) {
 }
 
 void UiTest::SetUp() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     ResetWindowState();
     auto Scripted = std::make_unique<ScriptedPrompts>();
     Prompts_ = Scripted.get();

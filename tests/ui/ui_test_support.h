@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/series_form.h"
 #include "ui/window_hooks.h"
+#include "test_document.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +44,7 @@ public:
 struct HookLog {
     std::vector<QString> DataFiles;
     std::vector<QString> GraphFiles;
-    std::vector<std::string> GraphFileNames; // GraphFileName when the reader ran
+    std::vector<std::string> GraphFileNames; // Doc().GraphFileName when the reader ran
     int Preferences = 0;
     // The graph reader fails (sets GraphLoadFailed) when true.
     bool GraphReadFails = false;
