@@ -218,7 +218,7 @@ const WindowWriter SpreadSaveAsOver{
 // ---- Graph window: Save Graph and Save Bitmap -----------------------------------------
 
 std::string GraphBytes(FailedWindowSaveTest& T) {
-    return GraphFileText(T.Frame().SeriesRecords());
+    return GraphFileText(T.Frame().Doc());
 }
 QString GraphBelieved(FailedWindowSaveTest& T) {
     return T.Graph->Caption() + "|" + FromFileSystemName(Doc().GraphFileName);
@@ -268,7 +268,7 @@ const WindowWriter GraphSaveAsOver{
     "GraphSaveAsOver",
     "chart.gra",
     [](FailedWindowSaveTest& T, const FailingFolder& F) -> std::optional<std::string> {
-        const std::string Old = GraphFileText({});
+        const std::string Old = GraphFileText(Doc());
         F.Put("chart.gra", Old);
         T.NewGraph();
         return Old;

@@ -33,8 +33,7 @@ protected:
     }
 
     QByteArray ExpectedFile() const {
-        const std::vector<Series*> List = Frame->SeriesRecords();
-        return QByteArray::fromStdString(GraphFileText(List));
+        return QByteArray::fromStdString(GraphFileText(Frame->Doc()));
     }
 
     static QString Question(const QString& Name) {
@@ -125,27 +124,23 @@ TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
 
 // A graph file of series made here, numbers as asked, with TitTop1 set.
 std::string ChartFile(const std::vector<int>& Numbers, const std::string& Title) {
-    std::vector<std::unique_ptr<Series>> Made;
-    std::vector<Series*> List;
-    NewSeriesMaxIndex = 3;
+    // The test's chart settings, in a chart of its own.
+    TDocument Chart;
+    Chart.GraphSettings = Doc().GraphSettings;
+    Chart.GraphSettings.TitTop1 = Title;
+    Chart.MaxDataIndex = Doc().MaxDataIndex;
+    Chart.BarWidth = Doc().BarWidth;
+    Chart.ConstantK = Doc().ConstantK;
     for (int Number : Numbers) {
-        UseRequestedNumber = true;
-        RequestedNumber = Number;
-        Made.push_back(std::make_unique<Series>());
-        Series& S = *Made.back();
+        Series& S = Chart.NewSeriesNumbered(3, Number);
         for (int Row = 1; Row <= 3; ++Row) {
             S.SetCell(Series::ColX, Row, std::to_string(Row));
             S.SetCell(Series::ColY, Row, std::to_string(Row * Number));
         }
         S.Title = "Series " + std::to_string(Number);
         S.PrintColorCode = PrintDefault;
-        List.push_back(&S);
     }
-    const std::string Saved = Doc().GraphSettings.TitTop1;
-    Doc().GraphSettings.TitTop1 = Title;
-    const std::string Text = GraphFileText(List);
-    Doc().GraphSettings.TitTop1 = Saved;
-    return Text;
+    return GraphFileText(Chart);
 }
 
 std::vector<int> NumbersOf(const TMDIMainF& Frame) {
@@ -275,7 +270,7 @@ TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     TWindowHooks Hooks = FakeHooks(Log_);
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->SetStartupFile(PathOf("start.gra"));
     Frame_->show();
     ProcessEvents();
@@ -294,7 +289,7 @@ TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) 
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     const QString Outer = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(PathOf("")));
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->SetStartupFile(QStringLiteral("start.gra")); // tessel start.gra
     Frame_->show();
     ProcessEvents();
@@ -310,8 +305,7 @@ TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) 
     ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
     EXPECT_EQ(Prompts_->SaveRequests[0].FileName, PathOf("start"));
     EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
-    const std::vector<Series*> List = Frame_->SeriesRecords();
-    EXPECT_EQ(ReadBytes("start.gra"), QByteArray::fromStdString(GraphFileText(List)));
+    EXPECT_EQ(ReadBytes("start.gra"), QByteArray::fromStdString(GraphFileText(Frame_->Doc())));
     EXPECT_EQ(Graph->Caption(), "Graph   -   START.GRA");
 }
 

@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
 
 TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     WriteBytes("start.gra", "0\r\n");
-    Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
     Frame_->SetStartupFile(PathOf("start.gra"));
     EXPECT_TRUE(Log_.GraphFiles.empty());
     Frame_->show();
@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, CommandLineFileOpensByItsExtension) {
     for (const Case& C : Cases) {
         Log_ = HookLog();
         WriteBytes(C.Name, C.Bytes);
-        Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+        Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
         Frame_->SetStartupFile(PathOf(C.Name));
         Frame_->show();
         ProcessEvents();
@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, CommandLineFileThatCannotBeReadShowsTheSystemsReason) {
     for (const Case& C : Cases) {
         Prompts_->Events.clear();
         Prompts_->StandardErrors.clear();
-        Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+        Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
         Frame_->SetStartupFile(PathOf(C.Name));
         Frame_->show();
         ProcessEvents();
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, ARelativeNameIsRememberedByItsAbsolutePath) {
 
     Log_ = HookLog();
     Doc().GraphFileName = NoNameGraph;
-    Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
     Frame_->SetStartupFile(QStringLiteral("chart.gra"));
     Frame_->show();
     ProcessEvents();

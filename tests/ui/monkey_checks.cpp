@@ -392,13 +392,12 @@ Extended ReadReal(const std::string& Field) {
 
 // A fitted series as the reader leaves it: its points, fitted again.
 void Refit(SeriesPicture& P, const Series& Original) {
-    const bool SavedUse = UseRequestedNumber;
-    const std::int32_t SavedNumber = RequestedNumber, SavedRows = NewSeriesMaxIndex;
-    UseRequestedNumber = true;
-    RequestedNumber = OverflowSeriesNumber; // marks no slot
-    NewSeriesMaxIndex = P.MaxIndex;
+    // A chart of its own, with the program's settings, so that no window sees it.
+    TDocument Chart;
+    Chart.GraphSettings = Original.Doc().GraphSettings;
     {
-        Series Scratch;
+        const SeriesHandle Made = Chart.MakeSeriesNumbered(P.MaxIndex, OverflowSeriesNumber);
+        Series& Scratch = *Made;
         for (int Row = 1; Row <= P.MaxIndex; ++Row)
             for (int Col : {Series::ColX, Series::ColY})
                 if (const auto& V = P.FileValues[std::size_t(Row - 1)][std::size_t(Col - 1)])
@@ -416,9 +415,6 @@ void Refit(SeriesPicture& P, const Series& Original) {
         P.Cells = Fitted.Cells;
         P.Coef = Fitted.Coef;
     }
-    UseRequestedNumber = SavedUse;
-    RequestedNumber = SavedNumber;
-    NewSeriesMaxIndex = SavedRows;
 }
 
 } // namespace

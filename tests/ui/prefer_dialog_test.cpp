@@ -180,10 +180,10 @@ TEST_F(PreferDialogTest, PreferencesFromAGraphFileLeaveTheConfigurationFileAlone
     TMDIMainF& Main = MakeFakeFrame();
     Doc().MaxDataIndex = 50;
     Doc().BarWidth = 4;
-    const std::string Graph = GraphFileText({});
+    const std::string Graph = GraphFileText(Doc());
     Doc().MaxDataIndex = 20;
     Doc().BarWidth = 2;
-    ASSERT_TRUE(ReadGraphText(Graph, [] { return nullptr; }).Ok);
+    ASSERT_TRUE(ReadGraphText(Doc(), Graph).Ok);
     Main.NewData1Click();
     ASSERT_EQ(Main.SeriesRecords().size(), 1u);
     EXPECT_EQ(Main.SeriesRecords().front()->MaxIndex, 50);

@@ -29,8 +29,7 @@ protected:
 
     // A series window holding Points, drawn against the left or right axis.
     Series& AddSeries(const std::vector<Point>& Points, Axis Side) {
-        NewSeriesMaxIndex = int(Points.size()) + 3;
-        auto* Window = new FakeSeriesWindow(*Main);
+        auto* Window = new FakeSeriesWindow(*Main, Doc().NewSeries(int(Points.size()) + 3));
         Window->show();
         Main->SortSeriesList();
         Series& S = Window->Record;

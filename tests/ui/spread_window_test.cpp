@@ -256,8 +256,7 @@ TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
 
 TEST_F(SpreadWindowTest, AMillionRowsShowWithUniformRowsAndScrollToTheLast) {
     TMDIMainF& Frame = MakeSpreadFrame();
-    NewSeriesMaxIndex = 1000000;
-    TSpreadF& W = *NewSpreadWindow(Frame);
+    TSpreadF& W = *NewSpreadWindow(Frame, Doc().NewSeries(1000000));
     ProcessEvents();
     TSeriesGrid& Grid = *W.StringGrid1;
     EXPECT_EQ(Grid.CellModel().rowCount(), 1000000);
@@ -841,8 +840,8 @@ TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQu
     const QString Path = PathOf("gone.prn");
     int Made = 0;
     // The file vanishes between the count and the read.
-    Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main) -> TSeriesForm* {
-        TSpreadF* Window = NewSpreadWindow(Main);
+    Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main, Series& S) -> TSeriesForm* {
+        TSpreadF* Window = NewSpreadWindow(Main, S);
         if (++Made == 2) QFile::remove(Path);
         return Window;
     };
@@ -1126,8 +1125,7 @@ TEST_F(SpreadWindowTest, DownOnTheLastRowAddsARowUpToTheRowLimit) {
     Key(W, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(W.SeriesRecord().MaxIndex, 6);
 
-    NewSeriesMaxIndex = MaxDataRows;
-    TSpreadF& Full = *NewSpreadWindow(Frame);
+    TSpreadF& Full = *NewSpreadWindow(Frame, Doc().NewSeries(MaxDataRows));
     ProcessEvents();
     Click(Full, 1, MaxDataRows);
     Key(Full, Qt::Key_Down);
@@ -1159,8 +1157,7 @@ TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     ProcessEvents();
     EXPECT_EQ(ReadBytes("grown.prn").count("\r\n"), 6);
 
-    NewSeriesMaxIndex = MaxDataRows;
-    TSpreadF& Full = *NewSpreadWindow(Frame);
+    TSpreadF& Full = *NewSpreadWindow(Frame, Doc().NewSeries(MaxDataRows));
     ProcessEvents();
     Click(Full, 1, MaxDataRows);
     Key(Full, Qt::Key_V, Qt::ControlModifier);

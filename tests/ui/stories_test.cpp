@@ -245,7 +245,7 @@ TEST_F(StoryTest, StartedWithARelativeDataFileNameTheProgramOpensItAndSavesItBac
                           "2 4 7\r\n");
     const QString Outer = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(PathOf("")));
-    Frame_ = std::make_unique<TMDIMainF>(ProgramWindowHooks());
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), ProgramWindowHooks());
     Frame_->SetStartupFile(QStringLiteral("two.prn")); // tessel two.prn
     Frame_->show();
     ProcessEvents();

@@ -120,9 +120,9 @@ TEST_F(TitleDialogsTest, BlanksAroundATitleSurviveTheGraphFile) {
     Show(D);
     Type(D.TitTop2, "   centred by hand   ");
     ASSERT_TRUE(PressOK(D));
-    const std::string File = GraphFileText({});
+    const std::string File = GraphFileText(Doc());
     Doc().GraphSettings.TitTop2.clear();
-    ASSERT_TRUE(ReadGraphText(File, [] { return nullptr; }).Ok);
+    ASSERT_TRUE(ReadGraphText(Doc(), File).Ok);
     Show(D);
     EXPECT_EQ(D.TitTop2->text(), "   centred by hand   ");
     EXPECT_EQ(Doc().GraphSettings.TitTop2, "   centred by hand   ");

@@ -19,7 +19,8 @@
 
 namespace tessel::ui::test {
 
-FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main) : TSeriesForm(Main) {
+FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main, Series& S)
+    : TSeriesForm(Main, S), Record(S) {
     SetCaption(QString::fromStdString(Record.Caption));
 }
 
@@ -29,8 +30,8 @@ FakeGraphWindow::FakeGraphWindow(TMDIMainF& Main) : TGraphForm(Main) {
 
 TWindowHooks FakeHooks(HookLog& Log) {
     TWindowHooks Hooks;
-    Hooks.NewSeriesWindow = [](TMDIMainF& Main) -> TSeriesForm* {
-        auto* Window = new FakeSeriesWindow(Main);
+    Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& S) -> TSeriesForm* {
+        auto* Window = new FakeSeriesWindow(Main, S);
         Window->show();
         return Window;
     };
@@ -77,7 +78,7 @@ void UiTest::TearDown() {
 }
 
 TMDIMainF& UiTest::MakeFrame(TWindowHooks Hooks) {
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->show();
     QApplication::setActiveWindow(Frame_.get());
     ProcessEvents();

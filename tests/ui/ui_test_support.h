@@ -26,10 +26,8 @@ namespace tessel::ui::test {
 // A series window as small as the frame needs: the record and its caption.
 class FakeSeriesWindow final : public TSeriesForm {
 public:
-    explicit FakeSeriesWindow(TMDIMainF& Main);
-    Series& SeriesRecord() override { return Record; }
-    const Series& SeriesRecord() const override { return Record; }
-    Series Record;
+    FakeSeriesWindow(TMDIMainF& Main, Series& S);
+    Series& Record;
 };
 
 // A graph window that counts its redraws.
