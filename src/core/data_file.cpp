@@ -218,6 +218,7 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
         if (Target == nullptr) continue;
         Target->SetFileCaption(FileName);
         Target->DataToGrid();
+        Target->SavedRevision = Target->Revision;
     }
     return Result;
 }
@@ -243,6 +244,7 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
     if (Result.Ok) {
         S.FileName = Name;
         S.SetFileCaption(Name);
+        S.SavedRevision = S.Revision;
     }
     return Result;
 }

@@ -44,6 +44,8 @@ SeriesHandle TDocument::MakeSeriesNumbered(std::int32_t Rows, std::int32_t Numbe
 }
 
 void TDocument::CloseSeries(Series& S) {
+    // Steps of a series that is gone can be neither undone nor redone.
+    History.Clear();
     List_.erase(std::remove(List_.begin(), List_.end(), &S), List_.end());
     const auto It = std::find_if(Owned_.begin(), Owned_.end(),
                                  [&S](const std::unique_ptr<Series>& P) { return P.get() == &S; });
@@ -52,6 +54,63 @@ void TDocument::CloseSeries(Series& S) {
     // Moved out first: the series' destructor may look at the document.
     const std::unique_ptr<Series> Gone = std::move(*It);
     Owned_.erase(It);
+}
+
+bool TDocument::Undo() {
+    const UndoStep* Step = History.TakeUndo();
+    if (Step == nullptr) return false;
+    Apply(*Step, false);
+    return true;
+}
+
+bool TDocument::Redo() {
+    const UndoStep* Step = History.TakeRedo();
+    if (Step == nullptr) return false;
+    Apply(*Step, true);
+    return true;
+}
+
+void TDocument::Apply(const UndoStep& Step, bool Forward) {
+    for (const SeriesChange& Change : Step.Series) {
+        Series& S = *Change.Target;
+        RestoreRecordState(S, Forward ? Change.After : Change.Before);
+        for (const CellRun& Run : Change.Cells) {
+            CellColumn::Reader Cells(Forward ? Run.After : Run.Before);
+            const std::size_t Count = (Forward ? Run.After : Run.Before).Size();
+            for (std::size_t I = 0; I < Count; ++I) {
+                const CellContent C = Cells.Next();
+                const std::int32_t Row = Run.FirstRow + std::int32_t(I);
+                if (Row <= S.MaxIndex) S.SetContent(Run.Col, Row, C);
+            }
+        }
+        S.GridToData();
+        S.Revision = Forward ? Change.RevisionAfter : Change.RevisionBefore;
+    }
+    if (Step.SettingsBefore) GraphSettings = Forward ? *Step.SettingsAfter : *Step.SettingsBefore;
+    Revision = Forward ? Step.RevisionAfter : Step.RevisionBefore;
+    for (const SeriesChange& Change : Step.Series) {
+        Notify(DocumentChange::Cells, Change.Target);
+        Notify(DocumentChange::Record, Change.Target);
+    }
+    if (Step.SettingsBefore) Notify(DocumentChange::Settings, nullptr);
+    Notify(DocumentChange::History, nullptr);
+}
+
+void TDocument::AddObserver(TDocumentObserver* Observer) {
+    if (std::find(Observers_.begin(), Observers_.end(), Observer) == Observers_.end())
+        Observers_.push_back(Observer);
+}
+
+void TDocument::RemoveObserver(TDocumentObserver* Observer) {
+    std::erase(Observers_, Observer);
+}
+
+void TDocument::Notify(DocumentChange What, Series* S) {
+    // An observer may go while it is told: a copy is walked.
+    const std::vector<TDocumentObserver*> Told = Observers_;
+    for (TDocumentObserver* Observer : Told)
+        if (std::find(Observers_.begin(), Observers_.end(), Observer) != Observers_.end())
+            Observer->DocumentChanged(What, S);
 }
 
 void TDocument::SortSeriesList() {

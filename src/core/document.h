@@ -4,6 +4,7 @@
 #include "graph_settings.h"
 #include "preferences.h"
 #include "series_numbers.h"
+#include "undo_history.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,22 @@ namespace tessel {
 
 class Series;
 class TDocument;
+
+// What a notice of the document says changed.
+enum class DocumentChange {
+    Cells,    // the cells (and so the points) of a series, its row count included
+    Record,   // a series' style, marks, title, fit, file name or caption
+    Settings, // the chart settings
+    History,  // a step was recorded, undone or redone: menus, unsaved marks
+};
+
+// Told of every change made through the document's history (undo, redo,
+// recorded steps). Series is the series concerned, null for the chart.
+class TDocumentObserver {
+public:
+    virtual ~TDocumentObserver() = default;
+    virtual void DocumentChanged(DocumentChange What, Series* S) = 0;
+};
 
 // Closes a series of a document when dropped: for code that makes a series
 // for a while (a command of the batch tool, a scratch copy).
@@ -69,6 +86,26 @@ public:
     void CloseSeries(Series& S);
     void SortSeriesList();
 
+    // Undo and redo of the user's commands (TUndoRecorder records them).
+    // Closing a series, opening a file and Clear All forget them.
+    TUndoHistory History;
+    // Takes back the last step / does the step taken back again: cells,
+    // records and settings as they were, every observer told. False when
+    // there is none.
+    bool Undo();
+    bool Redo();
+    // The chart's revision: a new number with every recorded step, the old
+    // one back when it is undone; SavedRevision is the one last saved to or
+    // read from a graph file.
+    std::int64_t Revision = 0;
+    std::int64_t SavedRevision = 0;
+    bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+    std::int64_t NextRevision() { return ++LastRevision_; }
+
+    void AddObserver(TDocumentObserver* Observer);
+    void RemoveObserver(TDocumentObserver* Observer);
+    void Notify(DocumentChange What, Series* S);
+
     // The lowest free number, marked used; with none free a beep and 7777.
     std::int32_t AllocateSeriesNumber();
     void ReleaseSeriesNumber(std::int32_t Number);
@@ -78,7 +115,11 @@ public:
     void ResetGraphSettings();
 
 private:
+    void Apply(const UndoStep& Step, bool Forward);
+
     std::vector<std::unique_ptr<Series>> Owned_;
+    std::vector<TDocumentObserver*> Observers_;
+    std::int64_t LastRevision_ = 0;
     std::vector<Series*> List_;
 };
 

@@ -329,7 +329,10 @@ std::string GraphFileText(const TDocument& Doc) {
 GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName) {
     GraphWriteResult Result;
     Result.Ok = SaveFileAtomically(FileName, GraphFileText(Doc), Result.Error);
-    if (Result.Ok) Doc.GraphFileName = FileName;
+    if (Result.Ok) {
+        Doc.GraphFileName = FileName;
+        Doc.SavedRevision = Doc.Revision;
+    }
     return Result;
 }
 

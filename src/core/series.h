@@ -97,6 +97,13 @@ public:
     std::string Caption;
     void SetFileCaption(const std::string& Path);
 
+    // The series' revision: a new number with every recorded step that
+    // changed it, the old one back when the step is undone; SavedRevision is
+    // the one last written to or read from its data file.
+    std::int64_t Revision = 0;
+    std::int64_t SavedRevision = 0;
+    bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+
     // The cell the editor opened on last, as it was then.
     CellContent EditOldContent;
 

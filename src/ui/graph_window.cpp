@@ -163,6 +163,7 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
             [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
 
     SetCaption(FromFileSystemName(GraphCaption(Main.Doc())));
+    SetUnsavedMark(Main.Doc().ChangedSinceSaved());
     setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
     NormalPlace_ = geometry();
     GraphOpening = true;
@@ -379,6 +380,7 @@ void TGraphF::WriteGraph(const QString& FileName) {
         return;
     }
     SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
+    MainF().HistoryMoved();
     RedrawGraph();
 }
 

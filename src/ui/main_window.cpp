@@ -96,11 +96,13 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     resize(596, 399 + MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
+    Document_.AddObserver(this);
     const ConfigLoadResult Config = LoadConfig(ProgramConfigPath(), Document_);
     if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
 }
 
 TMDIMainF::~TMDIMainF() {
+    Document_.RemoveObserver(this);
     TearingDown_ = true;
     disconnect(MdiArea_, nullptr, this, nullptr);
     CloseAllWindows(TextWindows::Close);
@@ -232,6 +234,37 @@ void TMDIMainF::RedrawGraphIfOpen() {
     if (GraphF) GraphF->RedrawGraph();
 }
 
+// ---- Undo and redo -------------------------------------------------------
+
+void TMDIMainF::UndoStep() {
+    if (Document_.Undo()) RedrawGraphIfOpen();
+}
+
+void TMDIMainF::RedoStep() {
+    if (Document_.Redo()) RedrawGraphIfOpen();
+}
+
+void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
+    switch (What) {
+    case DocumentChange::Cells:
+    case DocumentChange::Record:
+        for (TSeriesForm* Window : SeriesList_)
+            if (&Window->SeriesRecord() == S) Window->SeriesChanged();
+        break;
+    case DocumentChange::Settings:
+        break;
+    case DocumentChange::History:
+        HistoryMoved();
+        break;
+    }
+}
+
+void TMDIMainF::HistoryMoved() {
+    for (TSeriesForm* Window : SeriesList_)
+        Window->UpdateUndoItems();
+    if (GraphF) GraphF->SetUnsavedMark(Document_.ChangedSinceSaved());
+}
+
 // ---- File menu -------------------------------------------------------------
 
 void TMDIMainF::NewData1Click() {
@@ -289,7 +322,10 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
+        // What the history would undo belongs to what was there before.
+        Document_.History.Clear();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        HistoryMoved();
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
         if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
@@ -301,7 +337,10 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
     const QString FileName = AbsoluteFileName(Chosen);
     Document_.GraphFileName = ToFileSystemName(FileName);
+    Document_.History.Clear();
     Hooks_.ReadGraphFile(*this, FileName);
+    Document_.SavedRevision = Document_.Revision;
+    HistoryMoved();
     if (GraphLoadFailed) {
         GraphLoadFailed = false;
         return;
@@ -378,6 +417,9 @@ void TMDIMainF::WindowClearAll1Click() {
     }
     Document_.ResetGraphSettings();
     Document_.GraphFileName = NoNameGraph;
+    Document_.History.Clear();
+    Document_.SavedRevision = Document_.Revision;
+    HistoryMoved();
 }
 
 // ---- Help menu -------------------------------------------------------------

@@ -32,7 +32,7 @@ enum class TextWindows { Keep, Close };
 
 // The frame: a multiple-document window that owns every child window, keeps
 // the lists of series and text windows and carries the top-level commands.
-class TMDIMainF : public QMainWindow {
+class TMDIMainF : public QMainWindow, public TDocumentObserver {
     Q_OBJECT
 
 public:
@@ -57,6 +57,15 @@ public:
     TChildForm* LastActiveChild() const { return LastActiveChild_; }
     // Set once the frame closes.
     bool Closing() const { return Closing_; }
+
+    // Undo and Redo of the Edit menus: the last step taken back or done
+    // again, the windows showing it and the graph redrawn.
+    void UndoStep();
+    void RedoStep();
+    // The history changed: every window's Undo and Redo entries and "*"
+    // marks follow.
+    void HistoryMoved();
+    void DocumentChanged(DocumentChange What, Series* S) override;
 
     void ShowGraph();
     void CloseAllWindows(TextWindows Text);

@@ -1,6 +1,7 @@
 #include "ui/scale_dialog.h"
 
 #include "core/document.h"
+#include "core/undo_history.h"
 #include "core/beep.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
@@ -149,21 +150,25 @@ void TScaleF::OKBtnClick() {
 }
 
 void TScaleF::FindRangeX() {
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
     tessel::FindRangeX(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowX();
 }
 
 void TScaleF::FindRangeYL() {
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
     tessel::FindRangeYL(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowYL();
 }
 
 void TScaleF::FindRangeYR() {
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
     tessel::FindRangeYR(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowYR();
 }
 
 void TScaleF::FindAllRanges() {
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
     tessel::FindAllRanges(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowX();
     ShowYL();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/series.h"
 #include "ui/child_form.h"
 
 namespace tessel {
@@ -25,6 +26,11 @@ public:
     const Series& SeriesRecord() const { return *Record_; }
 
     void LeaveSeriesList();
+
+    // The series changed behind the window (undo, redo): it shows it again.
+    virtual void SeriesChanged() {}
+    // The history moved on: menu entries and marks follow.
+    virtual void UpdateUndoItems() { SetUnsavedMark(SeriesRecord().ChangedSinceSaved()); }
 
 protected:
     // The series is closed in the document (its number free again); the

@@ -4,6 +4,7 @@
 #include "core/colors.h"
 #include "core/data_file.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "device/paged_document.h"
 #include "device/qt_canvas.h"
 #include "render/data_tables.h"
@@ -523,6 +524,14 @@ void TSpreadF::BuildMenus() {
                         SpreadHelpContext, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          SpreadHelpContext, [this] { Paste1Click(); });
+    Edit1->addSeparator();
+    Undo1 = AddMenuItem(Edit1, QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                        SpreadHelpContext, [this] { UndoClick(); });
+    Redo1 = AddMenuItem(Edit1, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        SpreadHelpContext, [this] { RedoClick(); });
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    UpdateUndoItems();
 }
 
 QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContext) {
@@ -572,7 +581,12 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     if (S.EditNewText.empty()) {
-        S.ClearCell(Col, Row);
+        // The step starts from the cell as it was before the typing.
+        S.SetContent(Col, Row, S.EditOldContent);
+        {
+            const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+            S.ClearCell(Col, Row);
+        }
         S.EditOldText.clear();
         S.EditOldContent = {};
         Model_->CellChanged(Col, Row);
@@ -586,7 +600,11 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     S.EditValue = Value;
-    StoreCellNumber(S, Col, Row, Value);
+    S.SetContent(Col, Row, S.EditOldContent);
+    {
+        const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        StoreCellNumber(S, Col, Row, Value);
+    }
     // An editor still open on the cell now starts from the stored number.
     S.EditOldText = S.DataCell(Col, Row);
     S.EditOldContent = S.Content(Col, Row);
@@ -679,6 +697,10 @@ void TSpreadF::DeleteSelection() {
     const bool EditorInside = S.EditCol >= Sel.Left && S.EditCol <= Sel.Right &&
                               S.EditRow >= Sel.Top && S.EditRow <= Sel.Bottom;
     if (!EditorInside) CommitCellEdit();
+    // A cell being typed into counts as what it held before the typing.
+    if (EditorInside && S.EditCol >= Series::ColX && S.EditRow >= 1 && S.EditRow <= S.MaxIndex)
+        S.SetContent(S.EditCol, S.EditRow, S.EditOldContent);
+    const TUndoRecorder Step(S.Doc(), "Delete", {&S});
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
             S.ClearCell(Col, Row);
@@ -741,6 +763,7 @@ void TSpreadF::WriteData(const QString& Name) {
         Result.Error = Failure.what();
     }
     UpdateCaption();
+    UpdateUndoItems();
     if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
 }
 
@@ -809,7 +832,11 @@ void TSpreadF::Copy1Click() {
 }
 
 void TSpreadF::Cut1Click() {
-    const CutResult Result = CutCells(*Series_, StringGrid1->Selection());
+    CutResult Result;
+    {
+        const TUndoRecorder Step(Series_->Doc(), "Cut", {Series_});
+        Result = CutCells(*Series_, StringGrid1->Selection());
+    }
     QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
     StringGrid1->SetSelection(Result.Selection);
     GridChanged();
@@ -823,14 +850,55 @@ void TSpreadF::Paste1Click() {
     StringGrid1->HideEditor();
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
-    const PasteResult Result =
-        PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
-                   std::string_view(Text.constData(), std::size_t(Text.size())));
+    PasteResult Result;
+    {
+        const TUndoRecorder Step(Series_->Doc(), "Paste", {Series_});
+        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
+                            std::string_view(Text.constData(), std::size_t(Text.size())));
+    }
     if (Result.EditingOff) StringGrid1->SetEditingOption(false);
     GridChanged();
     StringGrid1->ShowEditor();
     if (Result.Redraw) MainF().RedrawGraphIfOpen();
     if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
+}
+
+void TSpreadF::UndoClick() {
+    // What is being typed is settled first: it becomes the step undone.
+    if (StringGrid1->EditorActive()) CommitCellEdit();
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    MainF().UndoStep();
+}
+
+void TSpreadF::RedoClick() {
+    if (StringGrid1->EditorActive()) CommitCellEdit();
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    MainF().RedoStep();
+}
+
+void TSpreadF::UpdateUndoItems() {
+    if (!Undo1 || !Redo1) return;
+    const TUndoHistory& History = Series_->Doc().History;
+    Undo1->setText(History.CanUndo() ? QStringLiteral("&Undo ") +
+                                           QString::fromStdString(History.UndoName())
+                                     : QStringLiteral("&Undo"));
+    Undo1->setEnabled(History.CanUndo());
+    Redo1->setText(History.CanRedo() ? QStringLiteral("&Redo ") +
+                                           QString::fromStdString(History.RedoName())
+                                     : QStringLiteral("&Redo"));
+    Redo1->setEnabled(History.CanRedo());
+    SetUnsavedMark(Series_->ChangedSinceSaved());
+}
+
+void TSpreadF::SeriesChanged() {
+    // The editor must not write a stale text back over what came back.
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    GridChanged();
+    UpdateCaption();
+    if (UpdateMenuMarks) UpdateMenuMarks();
 }
 
 bool TSpreadF::AppendRow() {

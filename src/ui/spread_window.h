@@ -111,6 +111,8 @@ public:
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
 
     // A submenu of this window's menu bar, for the series menus.
     QMenu* AddSeriesMenu(int Group, const QString& Caption, int HelpContext);
@@ -151,6 +153,13 @@ public:
     // One empty row more at the end, or the row limit's message; true when
     // the row was added.
     bool AppendRow();
+    void UndoClick();
+    void RedoClick();
+    // The Undo and Redo entries name the steps they would take, and the
+    // caption's "*" shows unsaved changes.
+    void UpdateUndoItems() override;
+    // The series came back from an undo or redo.
+    void SeriesChanged() override;
 
     void FormActivate() override;
     // The grid was right-clicked.
