@@ -5,9 +5,9 @@
 // the read limit falls into it, 8 times the byte's high four bits in.
 
 #include "core/config_file.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "fuzz_support.h"
-#include "test_document.h"
 
 #include <algorithm>
 #include <string>
@@ -15,6 +15,7 @@
 namespace {
 
 using namespace tessel;
+using fuzz::Doc;
 
 // Preferences that no file read leaves as they are by chance.
 void SetUnusualPreferences() {
@@ -31,6 +32,12 @@ void CheckText(std::string_view Text) {
     const Preferences TextValues = PreferencesOf(Doc());
     // Nothing of the text is copied, only the message names the file.
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 4096);
+    // Read into preferences of their own, the text gives the same.
+    Preferences Values{777, 7};
+    const ConfigLoadResult IntoValues = ReadConfigText(Text, Path, Values);
+    TESSEL_FUZZ_CHECK(IntoValues.Failed == FromText.Failed);
+    TESSEL_FUZZ_CHECK(IntoValues.Message == FromText.Message);
+    TESSEL_FUZZ_CHECK(Values == TextValues);
 
     fuzz::WriteScratch(Text);
     SetUnusualPreferences();
@@ -50,7 +57,7 @@ void CheckText(std::string_view Text) {
         TESSEL_FUZZ_CHECK(TextValues == (Preferences{DefaultMaxDataIndex, DefaultBarWidth}));
 
     SetUnusualPreferences();
-    TESSEL_FUZZ_CHECK(!ReadConfigText(ConfigText(TextValues), Path).Failed);
+    TESSEL_FUZZ_CHECK(!ReadConfigText(ConfigText(TextValues), Path, Doc()).Failed);
     TESSEL_FUZZ_CHECK(PreferencesOf(Doc()) == TextValues);
 }
 

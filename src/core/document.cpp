@@ -45,7 +45,9 @@ SeriesHandle TDocument::MakeSeriesNumbered(std::int32_t Rows, std::int32_t Numbe
 
 void TDocument::CloseSeries(Series& S) {
     // Steps of a series that is gone can be neither undone nor redone.
+    const bool HadSteps = History.CanUndo() || History.CanRedo();
     History.Clear();
+    if (HadSteps) Notify(DocumentChange::History, nullptr);
     List_.erase(std::remove(List_.begin(), List_.end(), &S), List_.end());
     const auto It = std::find_if(Owned_.begin(), Owned_.end(),
                                  [&S](const std::unique_ptr<Series>& P) { return P.get() == &S; });
@@ -57,20 +59,26 @@ void TDocument::CloseSeries(Series& S) {
 }
 
 bool TDocument::Undo() {
-    const UndoStep* Step = History.TakeUndo();
-    if (Step == nullptr) return false;
-    Apply(*Step, false);
+    UndoStep Step;
+    if (!History.PopUndo(Step)) return false;
+    Apply(Step, false);
+    History.PushUndone(std::move(Step));
+    Notify(DocumentChange::History, nullptr);
     return true;
 }
 
 bool TDocument::Redo() {
-    const UndoStep* Step = History.TakeRedo();
-    if (Step == nullptr) return false;
-    Apply(*Step, true);
+    UndoStep Step;
+    if (!History.PopRedo(Step)) return false;
+    Apply(Step, true);
+    History.PushRedone(std::move(Step));
+    Notify(DocumentChange::History, nullptr);
     return true;
 }
 
 void TDocument::Apply(const UndoStep& Step, bool Forward) {
+    // Views that settle an edit on being told must not record a step now.
+    Applying_ = true;
     for (const SeriesChange& Change : Step.Series) {
         Series& S = *Change.Target;
         RestoreRecordState(S, Forward ? Change.After : Change.Before);
@@ -87,13 +95,14 @@ void TDocument::Apply(const UndoStep& Step, bool Forward) {
         S.Revision = Forward ? Change.RevisionAfter : Change.RevisionBefore;
     }
     if (Step.SettingsBefore) GraphSettings = Forward ? *Step.SettingsAfter : *Step.SettingsBefore;
+    if (Step.ConstantBefore) ConstantK = Forward ? *Step.ConstantAfter : *Step.ConstantBefore;
     Revision = Forward ? Step.RevisionAfter : Step.RevisionBefore;
     for (const SeriesChange& Change : Step.Series) {
         Notify(DocumentChange::Cells, Change.Target);
         Notify(DocumentChange::Record, Change.Target);
     }
     if (Step.SettingsBefore) Notify(DocumentChange::Settings, nullptr);
-    Notify(DocumentChange::History, nullptr);
+    Applying_ = false;
 }
 
 void TDocument::AddObserver(TDocumentObserver* Observer) {

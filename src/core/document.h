@@ -100,6 +100,8 @@ public:
     std::int64_t Revision = 0;
     std::int64_t SavedRevision = 0;
     bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+    // True while a step is being undone or redone.
+    bool Applying() const { return Applying_; }
     std::int64_t NextRevision() { return ++LastRevision_; }
 
     void AddObserver(TDocumentObserver* Observer);
@@ -120,6 +122,7 @@ private:
     std::vector<std::unique_ptr<Series>> Owned_;
     std::vector<TDocumentObserver*> Observers_;
     std::int64_t LastRevision_ = 0;
+    bool Applying_ = false;
     std::vector<Series*> List_;
 };
 

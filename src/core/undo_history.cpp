@@ -49,9 +49,7 @@ SeriesRecordState RecordStateOf(const Series& S) {
     State.Rows = S.MaxIndex;
     for (int Col = 0; Col < Series::ColumnCount; ++Col)
         State.Headers[std::size_t(Col)] = Col == Series::ColIndex ? std::string() : S.Cell(Col, 0);
-    State.FileName = S.FileName;
     State.Title = S.Title;
-    State.Caption = S.Caption;
     State.LeftAxis = S.LeftAxis;
     State.ShowPoints = S.ShowPoints;
     State.FitPresent = S.FitPresent;
@@ -65,9 +63,7 @@ void RestoreRecordState(Series& S, const SeriesRecordState& State) {
     if (S.MaxIndex != State.Rows) S.SetRowCount(State.Rows);
     for (int Col = Series::ColX; Col < Series::ColumnCount; ++Col)
         S.SetCell(Col, 0, State.Headers[std::size_t(Col)]);
-    S.FileName = State.FileName;
     S.Title = State.Title;
-    S.Caption = State.Caption;
     S.LeftAxis = State.LeftAxis;
     S.ShowPoints = State.ShowPoints;
     S.FitPresent = State.FitPresent;
@@ -160,18 +156,26 @@ void TUndoHistory::Trim() {
     Bytes_ = Held;
 }
 
-const UndoStep* TUndoHistory::TakeUndo() {
-    if (Undo_.empty()) return nullptr;
-    Redo_.push_back(std::move(Undo_.back()));
+bool TUndoHistory::PopUndo(UndoStep& Step) {
+    if (Undo_.empty()) return false;
+    Step = std::move(Undo_.back());
     Undo_.pop_back();
-    return &Redo_.back();
+    return true;
 }
 
-const UndoStep* TUndoHistory::TakeRedo() {
-    if (Redo_.empty()) return nullptr;
-    Undo_.push_back(std::move(Redo_.back()));
+bool TUndoHistory::PopRedo(UndoStep& Step) {
+    if (Redo_.empty()) return false;
+    Step = std::move(Redo_.back());
     Redo_.pop_back();
-    return &Undo_.back();
+    return true;
+}
+
+void TUndoHistory::PushUndone(UndoStep Step) {
+    Redo_.push_back(std::move(Step));
+}
+
+void TUndoHistory::PushRedone(UndoStep Step) {
+    Undo_.push_back(std::move(Step));
 }
 
 // ---- Recording -----------------------------------------------------------------
@@ -189,7 +193,10 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
                 T.Cells[std::size_t(Col - 1)].Append(S->Content(Col, Row));
         Before_.push_back(std::move(T));
     }
-    if (What == Scope::WithSettings) Settings_ = Doc.GraphSettings;
+    if (What == Scope::WithSettings) {
+        Settings_ = Doc.GraphSettings;
+        Constant_ = Doc.ConstantK;
+    }
 }
 
 TUndoRecorder::~TUndoRecorder() {
@@ -199,6 +206,7 @@ TUndoRecorder::~TUndoRecorder() {
 bool TUndoRecorder::Commit() {
     if (Done_) return false;
     Done_ = true;
+    if (Doc_.Applying()) return false;
     UndoStep Step;
     Step.Name = Name_;
     for (Taken& T : Before_) {
@@ -256,7 +264,11 @@ bool TUndoRecorder::Commit() {
         Step.SettingsBefore = std::move(Settings_);
         Step.SettingsAfter = Doc_.GraphSettings;
     }
-    if (Step.Series.empty() && !Step.SettingsBefore) return false;
+    if (Constant_ && std::memcmp(&*Constant_, &Doc_.ConstantK, 10) != 0) {
+        Step.ConstantBefore = Constant_;
+        Step.ConstantAfter = Doc_.ConstantK;
+    }
+    if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore) return false;
     Step.RevisionBefore = Doc_.Revision;
     Doc_.Revision = Step.RevisionAfter = Doc_.NextRevision();
     Doc_.History.Push(std::move(Step));

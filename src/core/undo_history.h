@@ -27,13 +27,12 @@ struct FitState {
 };
 
 // What a command may change of a series besides its cells: everything but
-// its number and its points (which follow the cells).
+// its number, its points (which follow the cells) and the file it belongs to
+// (a save is no step, and undo does not take it back).
 struct SeriesRecordState {
     std::int32_t Rows = 0;
     std::array<std::string, Series::ColumnCount> Headers;
-    std::string FileName;
     std::string Title;
-    std::string Caption;
     bool LeftAxis = true;
     bool ShowPoints = true;
     bool FitPresent = false;
@@ -92,6 +91,7 @@ struct UndoStep {
     std::string Name;
     std::vector<SeriesChange> Series;
     std::optional<TGraphSettings> SettingsBefore, SettingsAfter;
+    std::optional<Extended> ConstantBefore, ConstantAfter;
     std::int64_t RevisionBefore = 0, RevisionAfter = 0;
     std::size_t Bytes() const;
 };
@@ -116,9 +116,12 @@ public:
     void Clear();
     // A new step: the redo stack is dropped, the oldest steps past the limits.
     void Push(UndoStep Step);
-    // Moves the top step to the other stack and returns it; null when empty.
-    const UndoStep* TakeUndo();
-    const UndoStep* TakeRedo();
+    // Takes the top step off its stack (false when there is none); the
+    // caller applies it and hands it to the other stack.
+    bool PopUndo(UndoStep& Step);
+    bool PopRedo(UndoStep& Step);
+    void PushUndone(UndoStep Step);
+    void PushRedone(UndoStep Step);
 
 private:
     void Trim();
@@ -138,8 +141,12 @@ public:
     TUndoRecorder(const TUndoRecorder&) = delete;
     TUndoRecorder& operator=(const TUndoRecorder&) = delete;
 
-    // Ends the step now; true when it changed anything and was kept.
+    // Ends the step now; true when it changed anything and was kept. While
+    // the document undoes or redoes a step, nothing is recorded.
     bool Commit();
+    // The constant of column arithmetic as the command found it, when the
+    // command's dialog set it before the recorder was made (with settings).
+    void SetConstantBefore(Extended K) { Constant_ = K; }
 
 private:
     struct Taken {
@@ -151,6 +158,7 @@ private:
     std::string Name_;
     std::vector<Taken> Before_;
     std::optional<TGraphSettings> Settings_;
+    std::optional<Extended> Constant_;
     bool Done_ = false;
 };
 

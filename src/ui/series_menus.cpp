@@ -264,8 +264,12 @@ namespace {
 std::string MathCommandName(const MathCommand& Command) {
     auto NameOf = [](std::string_view Caption) {
         std::string Name;
-        for (char C : Caption)
-            if (C != '&') Name += C;
+        for (std::size_t I = 0; I < Caption.size(); ++I) {
+            // "&&" shows an ampersand; a single one marks the accelerator.
+            if (Caption[I] == '&' && !(I + 1 < Caption.size() && Caption[I + 1] == '&')) continue;
+            Name += Caption[I];
+            if (Caption[I] == '&') ++I;
+        }
         const std::size_t Text = Name.find_first_not_of("0123456789 ");
         return Text == std::string::npos ? Name : Name.substr(Text);
     };
@@ -282,6 +286,8 @@ std::string MathCommandName(const MathCommand& Command) {
 
 void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     Series& S = TheSeries();
+    // The step gives back the constant as it was before the dialog.
+    const Extended KBefore = S.Doc().ConstantK;
     BeginMathCommand(S, Command);
     if (AsksConstant(Command) && !AskConstantK(Main(), S)) return;
     const GridRect Selection = Hooks_.Selection ? Hooks_.Selection() : GridRect{};
@@ -289,7 +295,9 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     MathOutcome Outcome;
     try {
         // Also a command stopped part way is one step: what it did is undone.
-        const TUndoRecorder Step(S.Doc(), MathCommandName(Command), {&S});
+        TUndoRecorder Step(S.Doc(), MathCommandName(Command), {&S},
+                           TUndoRecorder::Scope::WithSettings);
+        Step.SetConstantBefore(KBefore);
         Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
     } catch (const std::exception& Failure) {
         if (Hooks_.GridChanged) Hooks_.GridChanged();

@@ -1,9 +1,6 @@
 #include "convert_command.h"
-#include "core/graph_settings.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 #include "render_commands.h"
-#include "test_document.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +25,6 @@ struct GraphCommand {
 class GraphInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NewTestDocument();
         Dir = fs::temp_directory_path() / ("tessel-graph-input-" + std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);

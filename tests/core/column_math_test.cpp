@@ -2,7 +2,6 @@
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "test_support.h"
-#include "test_document.h"
 
 #include <cfenv>
 #include <string>
@@ -162,8 +161,11 @@ TEST_F(ColumnMathTest, RoundToPlaces) {
         SCOPED_TRACE(C.Text);
         EXPECT_EQ(FormatCell(RoundToPlaces(C.V, C.K)), C.Text);
     }
+    // Y=Round(Y) rounds to the document's constant, which the window passes.
     Doc().ConstantK = 1;
-    EXPECT_EQ(FormatCell(RoundToPlaces(2.27L)), "2.3");
+    auto S = MakeSeries(1, {{"1", "2.27"}});
+    RunMathCommand(*S, {MathCommandKind::Y, 6}, Doc().ConstantK, {}, 1);
+    EXPECT_EQ(S->Cell(Series::ColY, 1), "2.3");
 }
 
 TEST_F(ColumnMathTest, FloatingPointFailureStopsAtTheFailingCell) {

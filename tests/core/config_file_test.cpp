@@ -2,7 +2,6 @@
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
 #include "test_support.h"
-#include "test_document.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +50,8 @@ protected:
         return "The file " + Path + " has an incompatible format.";
     }
     // LoadConfig of a file holding the bytes, and ReadConfigText of them,
-    // give the result of the case.
+    // give the result of the case, into the document and into preferences
+    // of their own alike.
     void ExpectBothReaders(std::span<const LoadCase> Cases) {
         for (const LoadCase& C : Cases) {
             for (const bool FromFile : {true, false}) {
@@ -65,6 +65,12 @@ protected:
                 EXPECT_EQ(R.Message, C.Failed ? IncompatibleMessage() : "") << Name;
                 EXPECT_EQ(Doc().MaxDataIndex, C.MaxDataIndex) << Name;
                 EXPECT_EQ(Doc().BarWidth, C.BarWidth) << Name;
+                Preferences Values{77, 7};
+                const ConfigLoadResult Own =
+                    FromFile ? LoadConfig(Path, Values) : ReadConfigText(C.Bytes, Path, Values);
+                EXPECT_EQ(Own.Failed, R.Failed) << Name;
+                EXPECT_EQ(Own.Message, R.Message) << Name;
+                EXPECT_EQ(Values, (Preferences{C.MaxDataIndex, C.BarWidth})) << Name;
             }
         }
     }
@@ -238,10 +244,12 @@ TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndTheNewValues) {
 
     // OK again without a change tries once more, and only until it worked.
     SetSaveFaultAfterBytesForTesting(-1);
-    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error), ConfigSaveOutcome::Saved);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Saved);
     EXPECT_EQ(Read(), "42\r\n3\r\n");
     Write("left alone\r\n");
-    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
     EXPECT_EQ(Read(), "left alone\r\n");
 }
 
@@ -253,7 +261,8 @@ TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
     SetSaveFaultAfterBytesForTesting(-1);
     // Values read from a graph file since then are not the user's to keep.
     Doc().MaxDataIndex = 43;
-    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
     Doc().MaxDataIndex = 42;
     const std::string Other = (Dir / "other.cfg").string();
     EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Other, Error),
@@ -261,7 +270,8 @@ TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
     EXPECT_FALSE(fs::exists(Path));
     NewTestDocument();
     Doc().MaxDataIndex = 42;
-    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
     EXPECT_FALSE(fs::exists(Path));
 }
 

@@ -10,7 +10,6 @@
 #include "core/series.h"
 #include "failing_folder.h"
 #include "test_support.h"
-#include "test_document.h"
 
 #include <memory>
 #include <optional>
@@ -54,10 +53,8 @@ using Param = std::tuple<CoreWriter, SaveFault>;
 
 class FailedSaveTest : public test::CoreTest, public ::testing::WithParamInterface<Param> {
 public:
-    std::unique_ptr<Series> A, B;
+    SeriesHandle A, B;
     Preferences Before;
-
-    std::vector<Series*> List() const { return {A.get(), B.get()}; }
 };
 
 // Long enough that the file is more than a page: a full disk with one page
@@ -84,16 +81,15 @@ const CoreWriter GraphFile{
     "GraphFile",
     "chart.gra",
     [](FailedSaveTest& T, const FailingFolder& F) {
-        auto Old = test::MakeSeries(2, {{"7", "8"}});
-        Series* OldList[] = {Old.get()};
-        F.Put("chart.gra", GraphFileText(OldList));
+        auto Old = test::MakeSeries(2, {{"7", "8"}}); // the document's only series
+        F.Put("chart.gra", GraphFileText(Doc()));
         T.A = test::MakeSeries(Rows, {{"1", "2"}});
         T.B = test::MakeSeries(Rows, {{"5", "6"}});
         Doc().GraphSettings.TitTop1 = "After the failure";
     },
-    [](FailedSaveTest& T) { return GraphFileText(T.List()); },
-    [](FailedSaveTest& T, const std::string& Path, bool) {
-        const GraphWriteResult R = WriteGraphFile(T.List(), Path);
+    [](FailedSaveTest&) { return GraphFileText(Doc()); },
+    [](FailedSaveTest&, const std::string& Path, bool) {
+        const GraphWriteResult R = WriteGraphFile(Doc(), Path);
         return SaveRun{R.Ok, R.Error};
     },
     [](FailedSaveTest&) { return Doc().GraphFileName + "|" + GraphCaption(Doc()); },

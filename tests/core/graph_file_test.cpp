@@ -2,7 +2,6 @@
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
 #include "test_support.h"
-#include "test_document.h"
 
 #include <cmath>
 #include <filesystem>
@@ -151,21 +150,15 @@ protected:
         CoreTest::TearDown();
     }
 
-    // Stands in for the window layer: every call opens a series.
-    SeriesFactory Factory() {
-        return [this] {
-            Windows.push_back(std::make_unique<Series>());
-            return Windows.back().get();
+    // Stands in for the window layer: a window for every series the reader
+    // makes, closing its series when it goes.
+    GraphSeriesView Show() {
+        return [this](Series& S) {
+            Windows.push_back(SeriesHandle(&S, SeriesCloser{&Doc()}));
+            return true;
         };
     }
-    GraphReadResult Read(std::string_view Text) { return ReadGraphText(Text, Factory()); }
-
-    std::vector<Series*> List() const {
-        std::vector<Series*> L;
-        for (const auto& W : Windows)
-            L.push_back(W.get());
-        return L;
-    }
+    GraphReadResult Read(std::string_view Text) { return ReadGraphText(Doc(), Text, Show()); }
 
     std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
     static void Put(const std::string& P, const std::string& Bytes) {
@@ -179,12 +172,11 @@ protected:
     }
 
     fs::path Dir;
-    std::vector<std::unique_ptr<Series>> Windows;
+    std::vector<SeriesHandle> Windows;
 };
 
 TEST_F(GraphFileTest, WritesEveryRowAndTheDefaultSettingsLineByLine) {
     auto S = test::MakeSeries(10, {{"1", "2"}, {"", "-2"}});
-    Series* L[] = {S.get()};
     std::vector<std::string> Expected = {
         "1",
         "10",
@@ -209,7 +201,7 @@ TEST_F(GraphFileTest, WritesEveryRowAndTheDefaultSettingsLineByLine) {
         Expected.push_back(V);
     for (int I = 0; I < 8; ++I)
         Expected.push_back("");
-    EXPECT_EQ(GraphFileText(L), Crlf(Expected));
+    EXPECT_EQ(GraphFileText(Doc()), Crlf(Expected));
 }
 
 TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged) {
@@ -263,7 +255,8 @@ TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged)
     EXPECT_EQ(Doc().MaxDataIndex, 500);
     EXPECT_EQ(Doc().BarWidth, 3);
 
-    EXPECT_EQ(GraphFileText(R.Created), Text);
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_EQ(GraphFileText(Doc()), Text);
 }
 
 TEST_F(GraphFileTest, AFitIsRecomputedFromThePointsAndOtherCoefficientsAreKept) {
@@ -296,17 +289,18 @@ TEST_F(GraphFileTest, WriteReadWriteGivesTheSameBytes) {
         Doc().GraphSettings.XDec = 5;
         Doc().ConstantK = -0.125L;
         Doc().MaxDataIndex = 77;
-        Series* L[] = {A.get(), B.get()};
-        ASSERT_TRUE(WriteGraphFile(L, Path("a.gra")).Ok);
+        ASSERT_EQ(Doc().SeriesList(), (std::vector<Series*>{A.get(), B.get()}));
+        ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
     }
     const std::string First = Get(Path("a.gra"));
     NewTestDocument();
 
-    const GraphReadResult R = ReadGraphFile(Path("a.gra"), Factory());
+    const GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
     ASSERT_TRUE(R.Ok) << R.Message;
     EXPECT_EQ(Doc().GraphFileName, Path("a.gra"));
     EXPECT_EQ(R.Created[1]->FitObj.FitType, FitQuad);
-    ASSERT_TRUE(WriteGraphFile(R.Created, Path("b.gra")).Ok);
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    ASSERT_TRUE(WriteGraphFile(Doc(), Path("b.gra")).Ok);
     EXPECT_EQ(Get(Path("b.gra")), First);
 }
 
@@ -321,8 +315,7 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
                       0};
     S->Title = "two\r\nlines\x1a";
     Doc().GraphSettings.TitYR = "\n";
-    Series* L[] = {S.get()};
-    const std::string Text = GraphFileText(L);
+    const std::string Text = GraphFileText(Doc());
     S.reset();
 
     const GraphReadResult R = Read(Text);
@@ -333,7 +326,8 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
     EXPECT_TRUE(std::isnan(C[2]));
     EXPECT_EQ(R.Created[0]->Title, "two  lines ");
     EXPECT_EQ(Doc().GraphSettings.TitYR, " ");
-    EXPECT_EQ(GraphFileText(R.Created), Text);
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_EQ(GraphFileText(Doc()), Text);
 }
 
 TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
@@ -379,7 +373,7 @@ TEST_F(GraphFileTest, AValueShownAboveTheThresholdIsSavedAsItIsAndReadsBack) {
     L[3] = " 1.00000000000000E+0000  9.99999999999999E+4930";
     ASSERT_TRUE(Read(Crlf(L)).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
-    const std::string Saved = GraphFileText(List());
+    const std::string Saved = GraphFileText(Doc());
     EXPECT_NE(Saved.find(" 1.00000000000000E+0000  9.99999999999999E+4930\r\n"), std::string::npos);
 
     Windows.clear();
@@ -567,9 +561,33 @@ TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
         EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.") << C.Why;
         EXPECT_EQ(R.Created.size(), C.Created) << C.Why;
         EXPECT_EQ(Windows.size(), C.Created) << C.Why;
-        EXPECT_FALSE(UseRequestedNumber) << C.Why;
+        EXPECT_EQ(Doc().SeriesList().size(), C.Created) << C.Why;
         Windows.clear();
     }
+}
+
+TEST_F(GraphFileTest, AWindowThatCannotBeMadeFailsTheReadAndClosesItsSeries) {
+    int Calls = 0;
+    const GraphReadResult R = ReadGraphText(Doc(), Crlf(TwoSeriesLines), [&](Series& S) {
+        if (++Calls == 2) return false;
+        Windows.push_back(SeriesHandle(&S, SeriesCloser{&Doc()}));
+        return true;
+    });
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.");
+    ASSERT_EQ(R.Created.size(), 1u);
+    EXPECT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_TRUE(Doc().SeriesSlotUsed[1]);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[3]); // the refused series gave its number back
+}
+
+TEST_F(GraphFileTest, SeriesAreWrittenInTheListOrderOfTheDocument) {
+    auto Two = Doc().MakeSeriesNumbered(1, 2);
+    auto One = Doc().MakeSeriesNumbered(1, 1);
+    // The count, then the first series' rows and number.
+    EXPECT_EQ(GraphFileText(Doc()).substr(0, 9), "2\r\n1\r\n2\r\n");
+    Doc().SortSeriesList();
+    EXPECT_EQ(GraphFileText(Doc()).substr(0, 9), "2\r\n1\r\n1\r\n");
 }
 
 TEST_F(GraphFileTest, AFailedReadKeepsWhatWasReadSoFar) {
@@ -594,7 +612,7 @@ TEST_F(GraphFileTest, AFailedReadKeepsWhatWasReadSoFar) {
 
 TEST_F(GraphFileTest, AnUnreadableFileIsNamedInTheMessage) {
     const std::string P = Path("missing.gra");
-    const GraphReadResult R = ReadGraphFile(P, Factory());
+    const GraphReadResult R = ReadGraphFile(Doc(), P, Show());
     EXPECT_FALSE(R.Ok);
     EXPECT_EQ(R.Message, "The file " + P + " has an incompatible format.");
     EXPECT_EQ(Doc().GraphFileName, P);
@@ -602,7 +620,7 @@ TEST_F(GraphFileTest, AnUnreadableFileIsNamedInTheMessage) {
     std::vector<std::string> L = TwoSeriesLines;
     L[21] = "abc"; // the second series' row count
     Put(Path("half.gra"), Crlf(L));
-    const GraphReadResult Half = ReadGraphFile(Path("half.gra"), Factory());
+    const GraphReadResult Half = ReadGraphFile(Doc(), Path("half.gra"), Show());
     EXPECT_EQ(Half.Message, "The file " + Path("half.gra") + " has an incompatible format.");
     ASSERT_EQ(Half.Created.size(), 1u);
     EXPECT_EQ(Half.Created[0]->SeriesNumber, 1);
@@ -663,8 +681,7 @@ TEST_F(GraphFileTest, TenMegabyteLines) {
 TEST_F(GraphFileTest, WriterSetsTheFileNameAndTheCaptionFollowsIt) {
     EXPECT_EQ(GraphCaption(Doc()), "Graph");
     auto S = test::MakeSeries(2, {{"1", "2"}});
-    Series* L[] = {S.get()};
-    ASSERT_TRUE(WriteGraphFile(L, Path("Chart.gra")).Ok);
+    ASSERT_TRUE(WriteGraphFile(Doc(), Path("Chart.gra")).Ok);
     EXPECT_EQ(Doc().GraphFileName, Path("Chart.gra"));
     EXPECT_EQ(GraphCaption(Doc()), "Graph   -   CHART.GRA");
     const std::pair<const char*, const char*> Cases[] = {
@@ -683,9 +700,8 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     const std::string P = Path("kept.gra");
     Put(P, "old contents");
     auto S = test::MakeSeries(100, {{"1", "2"}});
-    Series* L[] = {S.get()};
     SetSaveFaultAfterBytesForTesting(50);
-    const GraphWriteResult Full = WriteGraphFile(L, P);
+    const GraphWriteResult Full = WriteGraphFile(Doc(), P);
     EXPECT_FALSE(Full.Ok);
     EXPECT_NE(Full.Error.find(P), std::string::npos) << Full.Error;
     EXPECT_EQ(Get(P), "old contents");
@@ -693,14 +709,14 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     SetSaveFaultAfterBytesForTesting(-1);
 
     const std::string Nowhere = Path("no/such/folder.gra");
-    const GraphWriteResult Missing = WriteGraphFile(L, Nowhere);
+    const GraphWriteResult Missing = WriteGraphFile(Doc(), Nowhere);
     EXPECT_FALSE(Missing.Ok);
     EXPECT_NE(Missing.Error.find(Nowhere), std::string::npos) << Missing.Error;
     EXPECT_FALSE(fs::exists(Nowhere));
     EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
 
-    EXPECT_TRUE(WriteGraphFile(L, P).Ok);
-    EXPECT_EQ(Get(P), GraphFileText(L));
+    EXPECT_TRUE(WriteGraphFile(Doc(), P).Ok);
+    EXPECT_EQ(Get(P), GraphFileText(Doc()));
     EXPECT_EQ(Doc().GraphFileName, P);
 }
 

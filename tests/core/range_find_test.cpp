@@ -2,7 +2,6 @@
 #include "core/number_parser.h"
 #include "core/range_find.h"
 #include "test_support.h"
-#include "test_document.h"
 
 #include <memory>
 #include <vector>
@@ -30,15 +29,15 @@ protected:
         const TGraphSettings& G = Doc().GraphSettings;
         return {G.MaxX, G.MinX, G.MaxYL, G.MinYL, G.MaxYR, G.MinYR};
     }
-    std::vector<std::unique_ptr<Series>> Owned;
+    std::vector<SeriesHandle> Owned;
     std::vector<Series*> List;
 };
 
 TEST_F(RangeFindTest, WithoutSeriesEveryBoundIsZero) {
     Scribble();
-    FindRangeX(List);
+    FindRangeX(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{0, 0, 903, 904, 905, 906}));
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>(6, 0)));
 }
 
@@ -48,27 +47,38 @@ TEST_F(RangeFindTest, EachButtonWritesOnlyItsAxis) {
     Add({{"0", "5"}, {"2", "9"}});
 
     Scribble();
-    FindRangeX(List);
+    FindRangeX(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{12, -3, 903, 904, 905, 906}));
     Scribble();
-    FindRangeYL(List);
+    FindRangeYL(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{901, 902, 9, -7, 905, 906}));
     Scribble();
-    FindRangeYR(List);
+    FindRangeYR(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{901, 902, 903, 904, 100, 50}));
     Scribble();
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{12, -3, 9, -7, 100, 50}));
+}
+
+TEST_F(RangeFindTest, OnlyTheSettingsGivenAreWritten) {
+    Add({{"4", "-7"}, {"-3", "2"}});
+    Scribble();
+    TGraphSettings Copy = Doc().GraphSettings;
+    FindAllRanges(List, Copy);
+    EXPECT_EQ((std::vector<Extended>{Copy.MaxX, Copy.MinX, Copy.MaxYL, Copy.MinYL, Copy.MaxYR,
+                                     Copy.MinYR}),
+              (std::vector<Extended>{4, -3, 2, -7, 0, 0}));
+    EXPECT_EQ(Bounds(), (std::vector<Extended>{901, 902, 903, 904, 905, 906}));
 }
 
 TEST_F(RangeFindTest, AnAxisWithoutSeriesGetsZeros) {
     Add({{"1", "5"}, {"2", "6"}}, false);
     Add({{"3", "-5"}, {"4", "8"}}, false);
     Scribble();
-    FindRangeYL(List);
+    FindRangeYL(List, Doc().GraphSettings);
     EXPECT_EQ(Doc().GraphSettings.MaxYL, 0);
     EXPECT_EQ(Doc().GraphSettings.MinYL, 0);
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{4, 1, 0, 0, 8, -5}));
 }
 
@@ -76,7 +86,7 @@ TEST_F(RangeFindTest, RawValuesAndFlagsUntouched) {
     Add({{"0.1", "-0.333333333333333333"}, {"123456.789012345678", "2e-300"}});
     Doc().GraphSettings.MultiScaleX = false;
     Doc().GraphSettings.MultiScaleYR = false;
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     Extended Expected = 0;
     ASSERT_TRUE(ParseNumber("123456.789012345678", Expected));
     EXPECT_EQ(test::Bits(Doc().GraphSettings.MaxX), test::Bits(Expected));
@@ -91,7 +101,7 @@ TEST_F(RangeFindTest, RawValuesAndFlagsUntouched) {
 
 TEST_F(RangeFindTest, EverySeriesIsSortedEvenWhenNotCompared) {
     Series& Right = Add({{"9", "1"}, {"", "4"}, {"2", "3"}}, false);
-    FindRangeYL(List);
+    FindRangeYL(List, Doc().GraphSettings);
     ASSERT_EQ(Right.ValidCount, 2);
     EXPECT_EQ(Right.Points[0].X, 2);
     EXPECT_EQ(Right.Points[1].X, 9);
@@ -103,26 +113,26 @@ TEST_F(RangeFindTest, SeriesWithoutPointsTakeNoPart) {
     Add({{"5", "20"}, {"12", "30"}});
     Add({});                      // a new, empty window: its extremes are 0
     Add({{"7", ""}, {"", "-9"}}); // rows without a complete point
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{12, 5, 30, 20, 0, 0}));
 }
 
 TEST_F(RangeFindTest, StaleExtremesOfDeletedPointsAreNotUsed) {
     Add({{"5", "20"}, {"12", "30"}});
     Series& Shrunk = Add({{"1000", "-500"}, {"2000", "900"}, {"6", "25"}});
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{2000, 5, 900, -500, 0, 0}));
 
     // Two of its points deleted: the one left counts, the old extremes do not.
     Shrunk.SetCell(Series::ColX, 1, "");
     Shrunk.SetCell(Series::ColY, 2, "");
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{12, 5, 30, 20, 0, 0}));
 
     Shrunk.SetCell(Series::ColX, 3, "3");
     Shrunk.SetCell(Series::ColY, 3, "-1");
-    FindRangeX(List);
-    FindRangeYL(List);
+    FindRangeX(List, Doc().GraphSettings);
+    FindRangeYL(List, Doc().GraphSettings);
     EXPECT_EQ(Bounds(), (std::vector<Extended>{12, 3, 30, -1, 0, 0}));
 }
 
@@ -131,7 +141,7 @@ TEST_F(RangeFindTest, LogarithmicAxesUseTheSmallestPositiveValue) {
     Doc().GraphSettings.LogY = true;
     Add({{"-2", "-1"}, {"0", "0.5"}, {"3", "4"}, {"8", "0"}});
     Add({{"-5", "-3"}, {"-1", "0"}}, false); // nothing positive
-    FindAllRanges(List);
+    FindAllRanges(List, Doc().GraphSettings);
     // The X minimum of the second series is its last X, the Y minimum 0.1.
     EXPECT_EQ(Doc().GraphSettings.MaxX, 8);
     EXPECT_EQ(Doc().GraphSettings.MinX, -1);
@@ -161,7 +171,7 @@ TEST_F(RangeFindTest, ASinglePointIsItsOwnRange) {
         Doc().GraphSettings.LogX = C.LogY;
         Doc().GraphSettings.LogY = C.LogY;
         Add({{C.X, C.Y}});
-        FindAllRanges(List);
+        FindAllRanges(List, Doc().GraphSettings);
         Extended X = 0;
         ASSERT_TRUE(ParseNumber(C.X, X));
         EXPECT_EQ(Bounds(), (std::vector<Extended>{X, X, C.MaxY, C.MinY, 0, 0}))

@@ -1,7 +1,6 @@
 #include "core/colors.h"
 #include "core/graph_settings.h"
 #include "test_support.h"
-#include "test_document.h"
 
 namespace tessel {
 namespace {

@@ -1,7 +1,6 @@
 #include "render/chart_layout.h"
 #include "render/chart_profile.h"
 #include "render_fixture.h"
-#include "test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -209,8 +208,7 @@ TEST_F(WindowSizeTest, MenuBarsAreTakenFromTheHeight) {
     Screen.WindowWidth = 350;
     Screen.WindowHeight = 300;
     Screen.MenuBarHeight = 20;
-    const std::vector<Series*> L = List();
-    const RedrawResult R = RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+    const RedrawResult R = Draw(ChartProfile::ForScreen(Screen));
     EXPECT_EQ(R.Layout.SurfaceHeight, 260);
     EXPECT_EQ(R.Layout.SurfaceWidth, 350);
 }

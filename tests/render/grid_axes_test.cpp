@@ -1,7 +1,6 @@
 #include "core/numeric.h"
 #include "render/chart_style.h"
 #include "render_fixture.h"
-#include "test_document.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

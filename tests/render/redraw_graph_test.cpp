@@ -1,6 +1,5 @@
 #include "render/chart_style.h"
 #include "render_fixture.h"
-#include "test_document.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -44,8 +43,7 @@ TEST_F(RedrawGraphTest, ScaleFontByInstalledFontAndWidthClass) {
          {std::pair{640, "Times New Roman Bold"}, std::pair{800, "Abadi MT Condensed Extra Bold"},
           std::pair{1600, "Abadi MT Condensed Extra Bold"}}) {
         Screen.ScreenWidthClass = Class;
-        const std::vector<Series*> L = List();
-        RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+        Draw(ChartProfile::ForScreen(Screen));
         EXPECT_EQ(Surface.Ops[2].Font.Name, Name) << Class;
         Surface.Clear();
     }
@@ -114,7 +112,7 @@ TEST_F(RedrawGraphTest, SeriesWithTooFewPointsAndNoSeriesAtAll) {
     AddSeries({{"1", ""}, {"", "2"}});
     Doc().GraphSettings.LogX = true;
     DrawScreen();
-    Owned.clear();
+    CloseAllSeries();
     const RedrawResult R = DrawScreen();
     EXPECT_TRUE(R.Scales.X.Log);
     EXPECT_EQ(R.Scales.X.Decades, 2);
@@ -135,8 +133,7 @@ TEST_F(RedrawGraphTest, DamagedPreferencesAndSurfaces) {
     Screen.WindowWidth = 10;
     Screen.WindowHeight = 10;
     Screen.MenuBarHeight = 500;
-    const std::vector<Series*> L = List();
-    const RedrawResult R = RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+    const RedrawResult R = Draw(ChartProfile::ForScreen(Screen));
     EXPECT_EQ(R.WindowWidth, 160);
     EXPECT_GE(R.Layout.PlotHeight, 3);
     DrawPaper(1, 1);

@@ -1,7 +1,6 @@
 #include "core/colors.h"
 #include "render/chart_style.h"
 #include "render_fixture.h"
-#include "test_document.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "render/chart_context.h"
 #include "render/titles_legend.h"
 #include "render_fixture.h"
-#include "test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +94,7 @@ TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
     EXPECT_EQ(Left->Align, TextAlign::Left);
     EXPECT_EQ(L.PlotWidth, L.SurfaceWidth - L.PlotLeft - L.WidthUnit);
 
-    Owned.front()->LeftAxis = false;
+    List().front()->LeftAxis = false;
     const RedrawResult Right = DrawScreen();
     EXPECT_EQ(Surface.FindText("left"), nullptr);
     const CanvasOp* T = Surface.FindText("right");

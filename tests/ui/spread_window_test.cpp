@@ -1169,5 +1169,117 @@ TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     EXPECT_EQ(Prompts_->Beeps, 1);
 }
 
+// ---- Undo and redo ---------------------------------------------------------------
+
+TEST_F(SpreadWindowTest, TypingDeleteCutAndPasteAreUndoneByTheirKeys) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    Series& S = W.SeriesRecord();
+    S.SetCellValue(Series::ColX, 1, 1.0L / 3);
+    S.SetCellValue(Series::ColY, 1, 2);
+    W.GridChanged();
+    FakeGraphWindow& Graph = OpenGraph(Frame, W);
+    EXPECT_EQ(W.Undo1->text(), "&Undo");
+    EXPECT_FALSE(W.Undo1->isEnabled());
+
+    Click(W, 1, 1);
+    Type(W, "5");
+    Key(W, Qt::Key_Return);
+    EXPECT_EQ(Shown(W, 1, 1), "5");
+    EXPECT_EQ(W.Undo1->text(), "&Undo Typing");
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1*");
+    Key(W, Qt::Key_Escape);
+    W.EditingOff();
+    const int Redraws = Graph.Redraws;
+    QTest::keyClick(W.StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Shown(W, 1, 1), ".333333333333");
+    S.GridToData();
+    EXPECT_EQ(S.Points[0].X, 1.0L / 3); // every digit back
+    EXPECT_EQ(Graph.Redraws, Redraws + 1);
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1");
+    EXPECT_EQ(W.Redo1->text(), "&Redo Typing");
+    QTest::keyClick(W.StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ProcessEvents();
+    EXPECT_EQ(Shown(W, 1, 1), "5");
+
+    struct Case {
+        const char* Step;
+        std::function<void()> Command;
+    };
+    const std::vector<Case> Cases = {
+        {"Delete",
+         [&] {
+             Click(W, 1, 1);
+             Click(W, 2, 1, Qt::ShiftModifier);
+             Type(W, "x"); // the editor opens, as Delete needs
+             QTest::keyClick(W.StringGrid1->Editor(), Qt::Key_Delete);
+             ProcessEvents();
+         }},
+        {"Cut",
+         [&] {
+             Click(W, 2, 1);
+             W.Cut1->trigger();
+             ProcessEvents();
+         }},
+        {"Paste",
+         [&] {
+             QGuiApplication::clipboard()->setText("7\t70\r\n8\t80\r\n9\t90\r\n10\t100\r\n");
+             Click(W, 1, 2);
+             Key(W, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Step);
+        W.EditingOff();
+        const int Rows = S.MaxIndex;
+        const std::vector<QString> Before = {Shown(W, 1, 1), Shown(W, 2, 1), Shown(W, 1, 2)};
+        C.Command();
+        EXPECT_EQ(W.Undo1->text(), QStringLiteral("&Undo ") + C.Step);
+        W.Undo1->trigger();
+        ProcessEvents();
+        EXPECT_EQ(S.MaxIndex, Rows);
+        EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), Rows);
+        EXPECT_EQ((std::vector<QString>{Shown(W, 1, 1), Shown(W, 2, 1), Shown(W, 1, 2)}), Before);
+    }
+    EXPECT_EQ(W.Redo1->text(), "&Redo Paste");
+    EXPECT_TRUE(W.Redo1->isEnabled());
+    W.Redo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(S.MaxIndex, 5); // the paste, done again, grew the series
+    EXPECT_EQ(Shown(W, 2, 5), "100");
+}
+
+TEST_F(SpreadWindowTest, SavingClearsTheUnsavedMarkAndClosingForgetsTheHistory) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    TSpreadF& Other = NewSeries(Frame, 3);
+    Frame.MdiArea()->setActiveSubWindow(&W);
+    ProcessEvents();
+    Click(W, 1, 1);
+    Type(W, "4");
+    Key(W, Qt::Key_Return);
+    W.EditingOff();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1*");
+    EXPECT_EQ(Other.windowTitle(), "Series Number: 2");
+    Prompts_->ChooseSave(PathOf("marked.prn"));
+    W.SaveData1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN");
+    // Undone after the save, the series differs from its file again.
+    W.Undo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN*");
+    W.Redo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN");
+
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Other.close();
+    ProcessEvents();
+    EXPECT_FALSE(W.Undo1->isEnabled());
+    EXPECT_FALSE(Doc().History.CanUndo());
+}
+
 } // namespace
 } // namespace tessel::ui::test
