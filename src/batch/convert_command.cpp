@@ -18,8 +18,8 @@ namespace tessel::batch {
 namespace {
 
 bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
-    const DataOpenResult Open = OpenDataFile(
-        Doc, FileName, nullptr, [&Err](const DataOpenPlan& Plan) {
+    const DataOpenResult Open =
+        OpenDataFile(Doc, FileName, nullptr, [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
         });
     if (!Open.ScanError.empty()) {

@@ -57,8 +57,7 @@ struct AtValue {
 };
 
 // The series to fit: Y column Column of a data file, in a series of its own.
-Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc,
-                       std::ostream& Err) {
+Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, std::ostream& Err) {
     std::string Text, Error;
     if (!LoadFileText(FileName, Text, Error)) {
         Err << Error << '\n';

@@ -1,10 +1,10 @@
 #include "column_math.h"
 
 #include "document.h"
-#include "series.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "numeric.h"
+#include "series.h"
 
 #include <algorithm>
 #include <cfenv>

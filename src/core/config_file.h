@@ -24,7 +24,6 @@ std::string ConfigFilePath(std::string_view ProgramFile, const char* Override);
 // The same with Override read from the environment.
 std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile);
 
-
 struct ConfigLoadResult {
     bool Failed = false;
     // The text of the error box when Failed.

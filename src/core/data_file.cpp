@@ -1,7 +1,6 @@
 #include "data_file.h"
 
 #include "document.h"
-
 #include "extended.h"
 #include "number_text.h"
 #include "safe_file.h"

@@ -1,8 +1,8 @@
 #include "graph_file.h"
 
 #include "data_file.h"
-#include "file_names.h"
 #include "document.h"
+#include "file_names.h"
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"

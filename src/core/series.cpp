@@ -1,7 +1,7 @@
 #include "series.h"
 
-#include "file_names.h"
 #include "document.h"
+#include "file_names.h"
 #include "number_parser.h"
 #include "number_text.h"
 
@@ -35,8 +35,7 @@ std::int32_t DropFitStyle(std::int32_t Style) {
     }
 }
 
-Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows,
-               std::int32_t PrintColor)
+Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
     : Doc_(Document) {
     SeriesNumber = Number;
     PrintColorCode = PrintColor;

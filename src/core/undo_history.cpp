@@ -146,8 +146,7 @@ void TUndoHistory::Push(UndoStep Step) {
 void TUndoHistory::Trim() {
     std::size_t Drop = 0;
     std::size_t Held = Bytes_;
-    while (Drop + 1 < Undo_.size() &&
-           (Undo_.size() - Drop > StepLimit || Held > ByteLimit)) {
+    while (Drop + 1 < Undo_.size() && (Undo_.size() - Drop > StepLimit || Held > ByteLimit)) {
         Held -= Undo_[Drop].Bytes();
         ++Drop;
     }

@@ -1,8 +1,8 @@
 #include "data_tables.h"
 
 #include "core/colors.h"
-#include "core/fit_obj.h"
 #include "core/document.h"
+#include "core/fit_obj.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
@@ -72,9 +72,9 @@ private:
     void Left(int Percent, const std::string& S) { Text(Percent, S, TextAlign::Left); }
 
     void TitleBlock() {
-        const std::array<const std::string*, 3> Titles{
-            &Chart_.GraphSettings.TitTop1, &Chart_.GraphSettings.TitTop2,
-            &Chart_.GraphSettings.TitTop3};
+        const std::array<const std::string*, 3> Titles{&Chart_.GraphSettings.TitTop1,
+                                                       &Chart_.GraphSettings.TitTop2,
+                                                       &Chart_.GraphSettings.TitTop3};
         bool Any = false;
         for (const std::string* T : Titles)
             Any = Any || !T->empty();

@@ -51,8 +51,7 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
     Surface.FillClip();
     Surface.SetFont(C.Style.LabelFont);
 
-    const RangeFinders Find{[&] { FindRangeX(SeriesList, G); },
-                            [&] { FindRangeYL(SeriesList, G); },
+    const RangeFinders Find{[&] { FindRangeX(SeriesList, G); }, [&] { FindRangeYL(SeriesList, G); },
                             [&] { FindRangeYR(SeriesList, G); }};
     C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
 

@@ -118,8 +118,8 @@ TChartDialog::~TChartDialog() = default;
 
 std::string TChartDialog::UndoStepName(const QString& DialogName) {
     static const std::pair<const char*, const char*> Names[] = {
-        {"ScaleF", "Scale"},      {"LogScaleF", "Log Scale"}, {"GridF", "Grid"},
-        {"TitleTF", "Titles"},    {"TitleXF", "X Titles"},    {"TitleYF", "Y Titles"},
+        {"ScaleF", "Scale"},        {"LogScaleF", "Log Scale"}, {"GridF", "Grid"},
+        {"TitleTF", "Titles"},      {"TitleXF", "X Titles"},    {"TitleYF", "Y Titles"},
         {"PreferF", "Preferences"},
     };
     for (const auto& [Dialog, Step] : Names)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <string>
 #include <QGroupBox>
 #include <QMargins>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class QBoxLayout;

@@ -1,15 +1,15 @@
 #include "ui/constant_dialog.h"
 
-#include "core/document.h"
 #include "core/colors.h"
 #include "core/column_math.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
 #include "ui/fonts.h"
-#include "ui/main_window.h"
 #include "ui/help_window.h"
+#include "ui/main_window.h"
 #include "ui/menu_groups.h"
 #include "ui/prompts.h"
 

@@ -14,7 +14,7 @@ class QPushButton;
 namespace tessel {
 class Series;
 class TDocument;
-}
+} // namespace tessel
 
 namespace tessel::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/grid_dialog.h"
 
-#include "core/document.h"
 #include "core/beep.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/document.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
-#include "core/document.h"
 #include "ui/window_hooks.h"
 
 #include <QMainWindow>

@@ -1,12 +1,12 @@
 #include "ui/scale_dialog.h"
 
-#include "core/document.h"
-#include "core/undo_history.h"
 #include "core/beep.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/range_find.h"
+#include "core/undo_history.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 

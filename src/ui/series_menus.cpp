@@ -1,11 +1,10 @@
 #include "ui/series_menus.h"
 
-#include "core/document.h"
-#include "core/undo_history.h"
-
 #include "core/column_math.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "ui/constant_dialog.h"
 #include "ui/grid_dialog.h"
 #include "ui/log_scale_dialog.h"
@@ -282,7 +281,6 @@ std::string MathCommandName(const MathCommand& Command) {
 }
 
 } // namespace
-
 
 void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     Series& S = TheSeries();

@@ -529,8 +529,8 @@ void TSpreadF::BuildMenus() {
                         SpreadHelpContext, [this] { UndoClick(); });
     Redo1 = AddMenuItem(Edit1, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                         SpreadHelpContext, [this] { RedoClick(); });
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     UpdateUndoItems();
 }
 
@@ -881,13 +881,13 @@ void TSpreadF::RedoClick() {
 void TSpreadF::UpdateUndoItems() {
     if (!Undo1 || !Redo1) return;
     const TUndoHistory& History = Series_->Doc().History;
-    Undo1->setText(History.CanUndo() ? QStringLiteral("&Undo ") +
-                                           QString::fromStdString(History.UndoName())
-                                     : QStringLiteral("&Undo"));
+    Undo1->setText(History.CanUndo()
+                       ? QStringLiteral("&Undo ") + QString::fromStdString(History.UndoName())
+                       : QStringLiteral("&Undo"));
     Undo1->setEnabled(History.CanUndo());
-    Redo1->setText(History.CanRedo() ? QStringLiteral("&Redo ") +
-                                           QString::fromStdString(History.RedoName())
-                                     : QStringLiteral("&Redo"));
+    Redo1->setText(History.CanRedo()
+                       ? QStringLiteral("&Redo ") + QString::fromStdString(History.RedoName())
+                       : QStringLiteral("&Redo"));
     Redo1->setEnabled(History.CanRedo());
     SetUnsavedMark(Series_->ChangedSinceSaved());
 }

@@ -29,12 +29,20 @@ TEST_F(UndoHistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
         Grid After;
     };
     const std::vector<Case> Cases = {
-        {"cell", [](Series& S) { S.SetCellValue(Series::ColX, 2, 7); }, {{"3", "30", ""}, {"7", "", ""}, {"2", "20", ""}}},
-        {"cut", [](Series& S) { CutCells(S, {1, 1, 2, 1}); }, {{"", "", ""}, {"1", "", ""}, {"2", "20", ""}}},
+        {"cell",
+         [](Series& S) { S.SetCellValue(Series::ColX, 2, 7); },
+         {{"3", "30", ""}, {"7", "", ""}, {"2", "20", ""}}},
+        {"cut",
+         [](Series& S) {
+             CutCells(S, {1, 1, 2, 1});
+         },
+         {{"", "", ""}, {"1", "", ""}, {"2", "20", ""}}},
         {"paste past the end",
          [](Series& S) { PasteCells(S, Series::ColX, 3, "5 50\r\n6 60\r\n"); },
          {{"3", "30", ""}, {"1", "", ""}, {"5", "50", ""}, {"6", "60", ""}}},
-        {"sort", [](Series& S) { RunSortX(S, SortDirection::Ascending); }, {{"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}}},
+        {"sort",
+         [](Series& S) { RunSortX(S, SortDirection::Ascending); },
+         {{"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}}},
         {"fit",
          [](Series& S) {
              S.FitObj.FitType = FitLinear;
@@ -159,9 +167,9 @@ TEST_F(UndoHistoryTest, ObserversHearOfStepsUndoAndRedo) {
     Doc().Undo();
     Doc().RemoveObserver(&Told);
     Doc().Redo();
-    EXPECT_EQ(Told.Seen, (std::vector<DocumentChange>{DocumentChange::History, DocumentChange::Cells,
-                                                      DocumentChange::Record, DocumentChange::Settings,
-                                                      DocumentChange::History}));
+    EXPECT_EQ(Told.Seen, (std::vector<DocumentChange>{
+                             DocumentChange::History, DocumentChange::Cells, DocumentChange::Record,
+                             DocumentChange::Settings, DocumentChange::History}));
 }
 
 // A paste of many rows (as many as the paste limit lets in) is one large

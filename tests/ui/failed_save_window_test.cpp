@@ -12,6 +12,7 @@
 #include "device/bitmap_file.h"
 #include "dialog_test_support.h"
 #include "failing_folder.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/prefer_dialog.h"
@@ -21,7 +22,6 @@
 #include "ui/text_codec.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
-#include "test_document.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -3,11 +3,11 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "graph_test_support.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/mdi_tiling.h"
 #include "ui/program_state.h"
 #include "ui/text_window.h"
-#include "test_document.h"
 
 #include <QDir>
 #include <QMdiArea>

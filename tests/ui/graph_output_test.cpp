@@ -1,8 +1,8 @@
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
 #include "render/chart_profile.h"
-#include "ui/program_state.h"
 #include "test_document.h"
+#include "ui/program_state.h"
 
 #include <QFile>
 #include <QImage>

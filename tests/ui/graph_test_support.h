@@ -2,10 +2,10 @@
 
 #include "core/graph_settings.h"
 #include "core/series.h"
+#include "test_document.h"
 #include "ui/graph_window.h"
 #include "ui/program_state.h"
 #include "ui_test_support.h"
-#include "test_document.h"
 
 #include <QImage>
 #include <QMenu>

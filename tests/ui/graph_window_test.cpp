@@ -1,10 +1,10 @@
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
+#include "test_document.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QMdiArea>

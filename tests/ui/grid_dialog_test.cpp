@@ -1,7 +1,7 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
-#include "ui/grid_dialog.h"
 #include "test_document.h"
+#include "ui/grid_dialog.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
-#include "ui/log_scale_dialog.h"
 #include "test_document.h"
+#include "ui/log_scale_dialog.h"
 
 #include <QPushButton>
 #include <vector>

@@ -2,13 +2,13 @@
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/about_box.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
 #include "ui_test_support.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>

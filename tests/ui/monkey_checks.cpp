@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/fit_dialog.h"
 #include "ui/graph_form.h"
@@ -17,7 +18,6 @@
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui/text_window.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>

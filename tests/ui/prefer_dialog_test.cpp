@@ -2,9 +2,9 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
-#include "test_document.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "dialog_test_support.h"
-#include "ui/scale_dialog.h"
 #include "test_document.h"
+#include "ui/scale_dialog.h"
 
 #include <QApplication>
 #include <QGroupBox>

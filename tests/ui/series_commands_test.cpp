@@ -1,9 +1,9 @@
 #include "core/column_math.h"
 #include "series_menus_fixture.h"
+#include "test_document.h"
 #include "ui/constant_dialog.h"
 #include "ui/help_window.h"
 #include "ui/series_title_dialog.h"
-#include "test_document.h"
 
 #include <QGroupBox>
 #include <QLabel>

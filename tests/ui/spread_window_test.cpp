@@ -6,13 +6,13 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui_test_support.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>

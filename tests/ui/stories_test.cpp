@@ -7,6 +7,7 @@
 #include "core/series.h"
 #include "device/qt_canvas.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/fit_dialog.h"
 #include "ui/graph_window.h"
 #include "ui/log_scale_dialog.h"
@@ -17,7 +18,6 @@
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui_test_support.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QDir>

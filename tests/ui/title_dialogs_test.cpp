@@ -1,9 +1,9 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/program_state.h"
 #include "ui/title_dialogs.h"
-#include "test_document.h"
 
 #include <QGroupBox>
 #include <QPushButton>

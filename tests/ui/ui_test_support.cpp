@@ -2,9 +2,9 @@
 
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
-#include "test_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +19,7 @@
 
 namespace tessel::ui::test {
 
-FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main, Series& S)
-    : TSeriesForm(Main, S), Record(S) {
+FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main, Series& S) : TSeriesForm(Main, S), Record(S) {
     SetCaption(QString::fromStdString(Record.Caption));
 }
 

@@ -2,11 +2,11 @@
 
 #include "core/series.h"
 #include "scripted_prompts.h"
+#include "test_document.h"
 #include "ui/graph_form.h"
 #include "ui/main_window.h"
 #include "ui/series_form.h"
 #include "ui/window_hooks.h"
-#include "test_document.h"
 
 #include <QByteArray>
 #include <QString>

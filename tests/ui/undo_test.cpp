@@ -1,13 +1,13 @@
 #include "core/document.h"
 #include "core/graph_file.h"
+#include "series_menus_fixture.h"
+#include "test_document.h"
 #include "ui/constant_dialog.h"
 #include "ui/fit_dialog.h"
 #include "ui/grid_dialog.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_title_dialog.h"
 #include "ui/title_dialogs.h"
-#include "series_menus_fixture.h"
-#include "test_document.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,14 +60,25 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         std::function<void(UndoTest&, MenuSeriesWindow&)> Command;
     };
     const std::vector<Case> Cases = {
-        {"Y=X+Y", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->MathCommandClick({MathCommandKind::XAndY, 1}); }},
+        {"Y=X+Y",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::XAndY, 1});
+         }},
         {"Y=Y+K",
          [](UndoTest& T, MenuSeriesWindow& W) {
              T.Confirm<TConstantF>([](TConstantF& C) { C.Edit1->setText("0.1"); },
-                                   [&W] { W.Menus->MathCommandClick({MathCommandKind::Y, 1}); });
+                                   [&W] {
+                                       W.Menus->MathCommandClick({MathCommandKind::Y, 1});
+                                   });
          }},
-        {"Sort X Descending", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->MathCommandClick({MathCommandKind::SortDescending, 0}); }},
-        {"Switch X & Y", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->MathCommandClick({MathCommandKind::SwitchXY, 0}); }},
+        {"Sort X Descending",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::SortDescending, 0});
+         }},
+        {"Switch X & Y",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::SwitchXY, 0});
+         }},
         {"Fit", [](UndoTest& T, MenuSeriesWindow& W) { T.LinearFit(W, 2); }},
         {"Clear Fit", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->clearFit1Click(); }},
         {"Fit Error %", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->FitError1Click(); }},
@@ -136,7 +147,7 @@ TEST_F(UndoTest, ACancelledDialogOrACommandThatChangesNothingIsNoStep) {
     Activate(Frame, W);
     WithDialog<TScaleF>([](TScaleF& D) { QTest::mouseClick(D.CancelBtn, Qt::LeftButton); },
                         [&W] { W.Menus->Scale2Click(); });
-    W.Menus->Show1Click(); // shown already
+    W.Menus->Show1Click();                                          // shown already
     W.Menus->MathCommandClick({MathCommandKind::SortAscending, 0}); // sorted already
     EXPECT_FALSE(Doc().History.CanUndo()) << Doc().History.UndoName();
 }
