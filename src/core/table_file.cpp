@@ -138,49 +138,66 @@ int Width(const std::vector<std::string>& Fields) {
     return W;
 }
 
-// A row of data: more numbers than text that is no number. A table often
-// carries a column of notes or dates beside its numbers; a header line
-// carries more names than numbers.
-bool IsNumberRow(const std::vector<std::string>& Fields, DecimalSeparator Decimal) {
-    int Numbers = 0, Texts = 0;
+// A row of data: numbers, at least as many as texts that are no numbers. A
+// table often carries a column of notes or dates beside its numbers, and a
+// row may hold a gap marked "n/a"; a header line carries more names than
+// numbers.
+struct RowCount {
+    int Numbers = 0;
+    int Texts = 0;
+};
+
+RowCount CountFields(const std::vector<std::string>& Fields, DecimalSeparator Decimal) {
+    RowCount C;
     for (const std::string& F : Fields) {
         Extended Value = 0;
         const FieldKind Kind = ReadTableField(F, Decimal, Value);
-        if (Kind == FieldKind::Unreadable) ++Texts;
-        if (Kind == FieldKind::Number) ++Numbers;
+        if (Kind == FieldKind::Unreadable) ++C.Texts;
+        if (Kind == FieldKind::Number) ++C.Numbers;
     }
-    return Numbers > Texts;
+    return C;
+}
+
+bool IsNumberRow(const std::vector<std::string>& Fields, DecimalSeparator Decimal) {
+    const RowCount C = CountFields(Fields, Decimal);
+    return C.Numbers > 0 && C.Numbers >= C.Texts;
 }
 
 constexpr std::size_t SampleRecords = 60;
 
 struct Reading {
-    int Columns = 0;    // the width most number rows have
-    int Agreeing = 0;   // number rows of that width
-    int Consistent = 0; // records of the width most records have, if two or more
-    int FirstData = -1; // the first number row of that width
+    int Columns = 0;     // the width most number rows have
+    int DataRows = 0;    // rows of numbers
+    int NumberCells = 0; // numbers in them
+    int Consistent = 0;  // records of the width most records have, if two or more
+    int FirstData = -1;  // the first row of numbers about as wide as the table
 };
 
 Reading ReadSample(const std::vector<std::vector<std::string>>& Records, DecimalSeparator Decimal) {
-    std::map<int, int> Widths;
+    Reading R;
+    std::map<int, int> Widths, AllWidths;
     std::vector<int> RowWidth(Records.size(), -1);
     for (std::size_t I = 0; I < Records.size(); ++I) {
-        if (!IsNumberRow(Records[I], Decimal)) continue;
-        RowWidth[I] = Width(Records[I]);
-        ++Widths[RowWidth[I]];
+        const int W = Width(Records[I]);
+        if (W >= 2) R.Consistent = std::max(R.Consistent, ++AllWidths[W]);
+        const RowCount C = CountFields(Records[I], Decimal);
+        if (C.Numbers == 0 || C.Numbers < C.Texts) continue;
+        RowWidth[I] = W;
+        ++Widths[W];
+        ++R.DataRows;
+        R.NumberCells += C.Numbers;
     }
-    Reading R;
-    std::map<int, int> AllWidths;
-    for (const std::vector<std::string>& Record : Records)
-        if (const int W = Width(Record); W >= 2)
-            R.Consistent = std::max(R.Consistent, ++AllWidths[W]);
+    int Most = 0;
     for (const auto& [W, Count] : Widths)
-        if (Count >= R.Agreeing) { // a tie goes to the wider reading
+        if (Count >= Most) { // a tie goes to the wider reading
             R.Columns = W;
-            R.Agreeing = Count;
+            Most = Count;
         }
+    // A last cell left empty makes a row one narrower; a lone number above
+    // a table of several columns is metadata.
+    const int Least = R.Columns >= 2 ? std::max(R.Columns - 1, 2) : 1;
     for (std::size_t I = 0; I < Records.size(); ++I)
-        if (RowWidth[I] == R.Columns && R.Agreeing > 0) {
+        if (RowWidth[I] >= Least) {
             R.FirstData = int(I);
             break;
         }
@@ -274,10 +291,12 @@ TableFormat DetectTableFormat(std::string_view Text, const TableFormatChoice& Gi
         std::vector<std::vector<std::string>> Records =
             SplitTableRecords(Text, C.Delimiter, SampleRecords);
         const Reading R = ReadSample(Records, C.Decimal);
-        // More than one column beats one; then more rows that agree; and
-        // where nothing reads as numbers, the split that cuts most lines alike.
+        // More than one column beats one; then more rows of numbers, more
+        // numbers in them, and where nothing reads as numbers, the split that
+        // cuts most lines alike.
         const auto Key = [](const Reading& X) {
-            return std::tuple<bool, int, int>(X.Columns >= 2, X.Agreeing, X.Consistent);
+            return std::tuple<bool, int, int, int>(X.Columns >= 2, X.DataRows, X.NumberCells,
+                                                   X.Consistent);
         };
         if (!Found || Key(R) > Key(BestReading)) {
             Found = true;
