@@ -81,7 +81,9 @@ TImportTableF::TImportTableF(std::string Text, const QString& FileName, QWidget*
     auto* Top = new QHBoxLayout;
     Top->addLayout(Form, 1);
     auto* SeriesColumn = new QVBoxLayout;
-    SeriesColumn->addWidget(new QLabel(QStringLiteral("Columns that become &series:"), this));
+    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries:"), this);
+    SeriesLabel->setBuddy(SeriesBox);
+    SeriesColumn->addWidget(SeriesLabel);
     SeriesColumn->addWidget(SeriesBox);
     Top->addLayout(SeriesColumn, 1);
 
