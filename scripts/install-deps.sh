@@ -15,6 +15,11 @@ packages=(
     fonts-liberation
     xvfb
     xauth
+    # the Debian package: CPack's dependency search and the package checks
+    dpkg-dev
+    file
+    desktop-file-utils
+    appstream
 )
 
 fuzz_packages=(

@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "fit_command.h"
 #include "render_commands.h"
+#include "table_commands.h"
 
 #include <algorithm>
 #include <ostream>
@@ -48,12 +49,25 @@ const std::vector<CommandEntry>& BatchCommands() {
          1,
          FitCommand},
         {"convert",
-         "convert IN.prn|IN.gra OUT.gra",
+         "convert IN.prn|IN.gra|IN.csv|IN.tsv OUT.gra [--delimiter C] [--decimal-comma] "
+         "[--skip N] [--x-column K]",
          "Builds the chart as Open does (a data file gives one series per Y column, with\n"
-         "the default chart settings) and writes it as Save Graph does.",
-         {},
+         "the default chart settings) and writes it as Save Graph does. A CSV or TSV\n"
+         "table is read as File > Import Table reads it: its delimiter, decimal separator\n"
+         "and header lines are detected; --delimiter (, ; tab space), --decimal-comma and\n"
+         "--skip N (header lines) override them. X is column K (1 by default), every\n"
+         "other column a series named after its column.",
+         {{"--delimiter", "C"}, {"--decimal-comma", ""}, {"--skip", "N"}, {"--x-column", "K"}},
          2,
          ConvertCommand},
+        {"export-csv",
+         "export-csv FILE.gra OUT.csv",
+         "Writes the series of a graph file side by side as CSV: a header X1,Y1,X2,Y2,...\n"
+         "by series number, full-precision values, empty fields for empty cells and\n"
+         "beyond a shorter series' end, CR LF line ends.",
+         {},
+         2,
+         ExportCsvCommand},
         {"render",
          "render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]",
          "Draws the chart as the graph window does, on W x H pixels (640x480 by default)\n"

@@ -8,6 +8,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "fit_command.h"
+#include "table_commands.h"
 
 #include <algorithm>
 #include <memory>
@@ -55,16 +56,23 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     const std::string& In = Parsed->Files[0];
     const std::string& OutName = Parsed->Files[1];
     const std::string Ext = OpenExtension(In);
-    if (Ext != ".PRN" && Ext != ".GRA") {
-        Err << "tessel-batch convert: " << In << " is neither a .prn nor a .gra file\n";
+    const bool Table = Ext == ".CSV" || Ext == ".TSV";
+    if (Ext != ".PRN" && Ext != ".GRA" && !Table) {
+        Err << "tessel-batch convert: " << In << " is not a .prn, .gra, .csv or .tsv file\n";
         return ExitUsage;
     }
+    if (!Table && HasTableOptions(*Parsed))
+        return UsageError("convert", "the table options are for .csv and .tsv files", Err);
 
     // A chart starts from the settings of a fresh program.
     ResetProcessSettings();
     ResetSeriesNumbers();
     BatchChart Owner;
-    if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) return ExitUsage;
+    if (Table) {
+        if (const int Read = ReadTableChart(In, *Parsed, Owner, Err); Read != ExitOk) return Read;
+    } else if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) {
+        return ExitUsage;
+    }
 
     const std::vector<Series*> List = Owner.List();
     const GraphWriteResult Written = WriteGraphFile(List, OutName);

@@ -174,6 +174,10 @@ void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
     Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
                               FileHelpContext, this, [this] { Open1Click(); }),
           "Open1");
+    if (Hooks_.ImportTable)
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, FileHelpContext,
+                                  this, [this] { Hooks_.ImportTable(*this); }),
+              "ImportTable1");
 }
 
 void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {

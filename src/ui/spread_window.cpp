@@ -15,6 +15,7 @@
 #include "ui/paper_resolution.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_csv.h"
 #include "ui/series_table_model.h"
 
 #include <QAbstractButton>
@@ -494,6 +495,8 @@ void TSpreadF::BuildMenus() {
     Main.AddNewAndOpenItems(File1);
     SaveData1 = AddMenuItem(File1, QStringLiteral("&Save Data"), {}, SpreadHelpContext,
                             [this] { SaveData(); });
+    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, SpreadHelpContext,
+                [this] { SaveDataCsv(*Series_); });
     const bool GraphWindows = bool(Main.Hooks().NewGraphWindow);
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, SpreadHelpContext,
