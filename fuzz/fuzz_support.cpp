@@ -120,8 +120,7 @@ void* operator new[](std::size_t Size, std::align_val_t Alignment) {
 void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept {
     return tessel::fuzz::Allocate(Size, std::size_t(Alignment), false);
 }
-void* operator new[](std::size_t Size, std::align_val_t Alignment,
-                     const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept {
     return tessel::fuzz::Allocate(Size, std::size_t(Alignment), false);
 }
 void operator delete(void* P) noexcept {

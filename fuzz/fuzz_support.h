@@ -38,5 +38,5 @@ inline std::string_view AsText(const std::uint8_t* Data, std::size_t Size) {
 
 } // namespace tessel::fuzz
 
-#define TESSEL_FUZZ_CHECK(Condition)                                                             \
+#define TESSEL_FUZZ_CHECK(Condition)                                                               \
     ((Condition) ? void(0) : ::tessel::fuzz::CheckFailed(#Condition, __FILE__, __LINE__))

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything from scratch in build/, runs
+# Installs what is missing, checks that no layer includes one it may not use and
+# that the sources are formatted, builds everything from scratch in build/, runs
 # every test and makes and checks the Debian package; then builds the core and
 # render layers with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs their tests again there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/check-layers.sh
+./scripts/check-format.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -13,6 +13,7 @@ packages=(
     libbenchmark-dev
     qt6-base-dev
     fonts-liberation
+    clang-format
     xvfb
     xauth
     # the Debian package: CPack's dependency search and the package checks

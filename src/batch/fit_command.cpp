@@ -3,6 +3,7 @@
 #include "batch_chart.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
+#include "core/fit_equations.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
@@ -29,11 +30,6 @@ std::string Digits21(Extended Value) {
     char Buffer[64];
     std::snprintf(Buffer, sizeof Buffer, "%.20Le", Value);
     return Buffer;
-}
-
-// How many of A..F an equation has.
-int CoefficientCount(int FitType) {
-    return FitType <= FitFifth ? FitType + 1 : 2;
 }
 
 const char* RefusalText(FitRefusal Why) {
@@ -112,7 +108,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     std::vector<AtValue> Ats;
     for (const auto& [Option, Value] : Parsed->Options) {
         if (Option == "--type") {
-            if (!ParseInt(Value, Type) || Type < FitLinear || Type > FitNaturalLog)
+            if (!ParseInt(Value, Type) || !IsFitEquation(Type))
                 return UsageError("fit", "--type must be 1 to 8", Err);
         } else if (Option == "--column") {
             if (!ParseInt(Value, Column) || Column < 1)
@@ -142,12 +138,11 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         return ExitRefused;
     }
 
-    static constexpr const char* Names[] = {"A", "B", "C", "D", "E", "F"};
-    for (int J = 0; J < CoefficientCount(Type); ++J)
-        Out << Names[J] << '\t' << FormatCell(Fit.Coef[std::size_t(J)]) << '\t'
-            << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
+    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
+        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
+            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
     const Extended R2 = Fit.Coef[TFitObj::R2Index];
-    Out << "R^2\t" << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
         Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'

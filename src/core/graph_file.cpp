@@ -2,6 +2,7 @@
 
 #include "data_file.h"
 #include "file_names.h"
+#include "fit_equations.h"
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -209,7 +210,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
     S.Title = In.Text();
     if (!In.Boolean(S.FitPresent)) return false;
     std::int32_t FitType = 0;
-    if (!In.Integer(FitType) || FitType < FitNone || FitType > FitNaturalLog) return false;
+    if (!In.Integer(FitType) || FindFitEquation(FitType) == nullptr) return false;
     S.FitObj.FitType = FitType;
     // A fit without an equation is none: a file that ends inside the block
     // reads its flag as 0, which is true, and its fit type as 0.

@@ -14,7 +14,9 @@ namespace {
 
 long long FaultAfterBytes = -1;
 
-std::string Message(const std::string& Path, int Code) { return Path + ": " + std::strerror(Code); }
+std::string Message(const std::string& Path, int Code) {
+    return Path + ": " + std::strerror(Code);
+}
 
 mode_t NewFileMode() {
     const mode_t Mask = ::umask(0);
@@ -26,13 +28,11 @@ bool WriteAll(int Fd, std::string_view Bytes, int& Code) {
     std::size_t Done = 0;
     std::size_t Limit = Bytes.size();
     const bool Faulty = FaultAfterBytes >= 0 && std::size_t(FaultAfterBytes) < Limit;
-    if (Faulty)
-        Limit = std::size_t(FaultAfterBytes);
+    if (Faulty) Limit = std::size_t(FaultAfterBytes);
     while (Done < Limit) {
         const ssize_t N = ::write(Fd, Bytes.data() + Done, Limit - Done);
         if (N < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             Code = errno;
             return false;
         }
@@ -47,7 +47,9 @@ bool WriteAll(int Fd, std::string_view Bytes, int& Code) {
 
 } // namespace
 
-void SetSaveFaultAfterBytesForTesting(long long Bytes) { FaultAfterBytes = Bytes; }
+void SetSaveFaultAfterBytesForTesting(long long Bytes) {
+    FaultAfterBytes = Bytes;
+}
 
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error) {
     namespace fs = std::filesystem;
@@ -55,8 +57,7 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     fs::path Target(Path);
     if (fs::is_symlink(fs::symlink_status(Target, Ec))) {
         const fs::path Resolved = fs::weakly_canonical(Target, Ec);
-        if (!Ec)
-            Target = Resolved;
+        if (!Ec) Target = Resolved;
     }
     mode_t Mode = NewFileMode();
     struct stat Old {};

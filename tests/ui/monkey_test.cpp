@@ -73,7 +73,8 @@ int EnvironmentNumber(const char* Name, int Default) {
 
 TEST_F(MonkeyTest, LongRunFromTheEnvironment) {
     const int Steps = EnvironmentNumber("TESSEL_MONKEY_STEPS", 0);
-    if (Steps <= 0) GTEST_SKIP() << "set TESSEL_MONKEY_STEPS (and TESSEL_MONKEY_SEED) for a long run";
+    if (Steps <= 0)
+        GTEST_SKIP() << "set TESSEL_MONKEY_STEPS (and TESSEL_MONKEY_SEED) for a long run";
     const auto Seed = std::uint32_t(EnvironmentNumber("TESSEL_MONKEY_SEED", 1));
     EXPECT_TRUE(RunMonkey(Seed, Steps, EnvironmentNumber("TESSEL_MONKEY_ROUND_TRIP", 50)));
 }
