@@ -233,8 +233,8 @@ TEST_F(SpreadWindowTest, MenusOfTheActiveSeriesWindow) {
         EXPECT_TRUE(Bar.contains(Caption)) << Caption;
     EXPECT_EQ(Captions(W.File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "&Save Data",
-                           "Save Data as &CSV...", "Save &Graph", "Save &Bitmap", "&Close Data", "-",
-                           "Print &Data", "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
+                           "Save Data as &CSV...", "Save &Graph", "Save &Bitmap", "&Close Data",
+                           "-", "Print &Data", "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(W.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(W.CloseData1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
     EXPECT_EQ(Captions(W.Edit1->actions()), QStringList({"Cu&t", "&Copy", "&Paste"}));
