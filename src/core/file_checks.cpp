@@ -236,11 +236,12 @@ LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64
     LoadOutcome Outcome = LoadOutcome::Loaded;
     try {
         struct stat Info {};
-        if (Kind == FileKind::Regular && ::fstat(Fd, &Info) == 0 &&
-            std::uint64_t(Info.st_size) <= Limit)
-            Text.reserve(std::size_t(Info.st_size));
+        const bool Sized = Kind == FileKind::Regular && ::fstat(Fd, &Info) == 0;
+        // A file longer than Limit is known to be so before it is read.
+        if (Sized && std::uint64_t(Info.st_size) > Limit) Outcome = LoadOutcome::TooLong;
+        if (Sized && Outcome == LoadOutcome::Loaded) Text.reserve(std::size_t(Info.st_size));
         std::vector<char> Chunk(std::size_t(1) << 16);
-        for (;;) {
+        while (Outcome == LoadOutcome::Loaded) {
             const ssize_t Got = ::read(Fd, Chunk.data(), Chunk.size());
             if (Got < 0) {
                 if (errno == EINTR) continue;
