@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -189,13 +190,20 @@ DataFileShape CountDataText(std::string_view Text) {
 bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error) {
     const FileHandle File = OpenDataInput(FileName, Error);
     if (!File) return false;
+    // Past the largest data file there is no table a chart could take.
+    struct stat Info {};
+    if (::fstat(::fileno(File.get()), &Info) == 0 &&
+        std::uint64_t(Info.st_size) > MaxDataFileBytes()) {
+        Error = IncompatibleMessage(FileName);
+        return false;
+    }
     FileTokenReader Reader(File.get(), MaxDataFileBytes());
     Shape = CountLines(Reader, MaxDataRows + 1);
     if (Reader.Failed()) {
         Error = SystemMessage(FileName, Reader.ErrorCode());
         return false;
     }
-    // Past the largest data file there is no table a chart could take.
+    // A file that grew past it while it was read.
     if (Reader.TooLong() && Shape.Lines <= MaxDataRows) {
         Error = IncompatibleMessage(FileName);
         return false;
