@@ -177,8 +177,7 @@ std::uint64_t DataOpenNeed(std::uint64_t Rows, std::uint64_t SeriesCount) {
 
 std::uint64_t GraphOpenNeed(std::uint64_t FileBytes, std::uint64_t Lines) {
     const std::uint64_t MostRows = std::uint64_t(MaxSeries) * std::uint64_t(MaxGraphFileRows);
-    return SaturatingAdd(FileBytes,
-                         SaturatingMultiply(std::min(Lines, MostRows), SeriesRowBytes));
+    return SaturatingAdd(FileBytes, SaturatingMultiply(std::min(Lines, MostRows), SeriesRowBytes));
 }
 
 std::string NotEnoughMemoryMessage(const std::string& FileName, std::uint64_t Need) {
@@ -321,7 +320,8 @@ std::string GraphFileOpenProblem(const std::string& FileName) {
 }
 
 std::string TextTooLargeMessage(const std::string& FileName) {
-    return "The file " + FileName + " is too large for a text window: a text window holds at most " +
+    return "The file " + FileName +
+           " is too large for a text window: a text window holds at most " +
            std::to_string(MaxTextWindowBytes >> 20) + " MB and " +
            std::to_string(MaxTextWindowLines) + " lines.";
 }

@@ -105,10 +105,10 @@ std::string GraphFileOpenProblem(const std::string& FileName);
 
 // A text window opens a file of at most this many bytes and lines: an
 // editor holding more takes minutes and gigabytes to lay out.
-inline constexpr std::uint64_t MaxTextWindowBytes = std::uint64_t(16) << 20;
+inline constexpr std::uint64_t MaxTextWindowBytes = std::uint64_t(4) << 20;
 inline constexpr std::uint64_t MaxTextWindowLines = 500000;
 // "The file FILE is too large for a text window: a text window holds at
-// most 16 MB and 500000 lines."
+// most 4 MB and 500000 lines."
 std::string TextTooLargeMessage(const std::string& FileName);
 
 } // namespace tessel

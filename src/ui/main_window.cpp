@@ -299,6 +299,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
+        // No question about the open windows for a file that will not be read.
+        const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+        if (!Problem.empty()) {
+            CurrentPrompts().StandardError(FromFileSystemName(Problem));
+            return;
+        }
         if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
         OpenGraphFile(FileName);
     }

@@ -155,7 +155,8 @@ TEST_F(HostileInputTest, EveryHostileInputEndsWithAMessageAndExit2AndWritesNothi
         {"a fit of 1 000 001 lines", {"fit", Write("long.prn", Million)}, RowLimit()},
         {"a graph file that is an endless pipe",
          {"convert", Fifo("endless.gra", std::string(1 << 16, '\n'), true), Out},
-         "", rlim_t(1) << 30},
+         "",
+         rlim_t(1) << 30},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);

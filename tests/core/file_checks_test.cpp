@@ -107,12 +107,13 @@ TEST_F(FileChecksTest, TheBudgetIsTheSmallerLimitAndANeedBeyondItIsRefused) {
     };
     for (const Case& C : Cases) {
         const std::string Refusal = MemoryRefusal("run.prn", C.Need, C.Limits);
-        EXPECT_EQ(!Refusal.empty(), C.Refused) << C.Need << " " << C.Limits.Available << " "
-                                               << C.Limits.AddressSpaceLeft;
+        EXPECT_EQ(!Refusal.empty(), C.Refused)
+            << C.Need << " " << C.Limits.Available << " " << C.Limits.AddressSpaceLeft;
     }
     EXPECT_EQ(MemoryRefusal("/data/run.prn", 4431 * Mb, {4000 * Mb, UINT64_MAX}),
               "Not enough memory to open /data/run.prn: it needs about 4431 MB.");
-    EXPECT_EQ(NotEnoughMemoryMessage("a.gra", 10), "Not enough memory to open a.gra: it needs about 1 MB.");
+    EXPECT_EQ(NotEnoughMemoryMessage("a.gra", 10),
+              "Not enough memory to open a.gra: it needs about 1 MB.");
 }
 
 TEST_F(FileChecksTest, TheMachinesLimitsComeFromTheSystem) {
@@ -137,7 +138,8 @@ TEST_F(FileChecksTest, ADataFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsC
     SetMemoryLimitsForTesting(MemoryLimits{4000 * Mb, UINT64_MAX});
     int Plans = 0;
     const DataOpenResult R = OpenDataFile(
-        Path, 0, [this] {
+        Path, 0,
+        [this] {
             Created.push_back(std::make_unique<Series>());
             return Created.back().get();
         },
@@ -240,7 +242,8 @@ TEST_F(FileChecksTest, LoadingAnInputStopsAtItsLimit) {
 
 TEST_F(FileChecksTest, LinesAreCountedAsTheReadersEndThem) {
     const std::pair<std::string_view, std::uint64_t> Cases[] = {
-        {"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\nb", 2}, {"\n\n\n", 3}, {"\r\r\n\n", 3}, {"a\rb\n", 2},
+        {"", 0},       {"a", 1},        {"a\r\n", 1},  {"a\r\nb", 2},
+        {"\n\n\n", 3}, {"\r\r\n\n", 3}, {"a\rb\n", 2},
     };
     for (const auto& [Text, Lines] : Cases)
         EXPECT_EQ(CountTextLines(Text), Lines) << Text;
