@@ -1,12 +1,15 @@
 #include "batch_args.h"
 
 #include "convert_command.h"
+#include "core/file_checks.h"
 #include "core/version.h"
 #include "fit_command.h"
 #include "render_commands.h"
 #include "table_commands.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <ostream>
 
 namespace tessel::batch {
@@ -211,7 +214,28 @@ int BatchMain(const std::vector<std::string>& Args, std::ostream& Out, std::ostr
         Err << "tessel-batch: unknown command " << Args[0] << '\n' << UsageText();
         return ExitUsage;
     }
-    return Command->Run(std::vector<std::string>(Args.begin() + 1, Args.end()), Out, Err);
+    const std::vector<std::string> CommandArgs(Args.begin() + 1, Args.end());
+    ForgetMemoryNeed();
+    try {
+        return Command->Run(CommandArgs, Out, Err);
+    } catch (const std::bad_alloc&) {
+        return ReportOutOfMemory(*Command, CommandArgs, Err);
+    }
+}
+
+int ReportOutOfMemory(const CommandEntry& Command, const std::vector<std::string>& Args,
+                      std::ostream& Err) {
+    // The readers noted what the file they read needs before they allocated.
+    if (const std::optional<MemoryNote> Note = LastMemoryNeed()) {
+        Err << NotEnoughMemoryMessage(Note->FileName, Note->Need) << '\n';
+        return ExitUsage;
+    }
+    const auto Input = std::find_if(Args.begin(), Args.end(),
+                                    [](const std::string& A) { return !A.starts_with("--"); });
+    Err << "Not enough memory for tessel-batch " << Command.Name;
+    if (Input != Args.end()) Err << " of " << *Input;
+    Err << ".\n";
+    return ExitUsage;
 }
 
 } // namespace tessel::batch

@@ -1,6 +1,7 @@
 #include "convert_command.h"
 
 #include "batch_chart.h"
+#include "batch_input.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
@@ -20,7 +21,7 @@ namespace tessel::batch {
 namespace {
 
 bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
-    const DataOpenResult Open = OpenDataFile(
+    const DataOpenResult Open = OpenDataInput(
         FileName, 0, [&Owner] { return Owner.Create(); },
         [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
@@ -42,7 +43,7 @@ bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err)
 }
 
 bool OpenGraph(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphFile(FileName, [&Owner] { return Owner.Create(); });
+    const GraphReadResult Read = ReadGraphInput(FileName, [&Owner] { return Owner.Create(); });
     if (!Read.Ok) Err << Read.Message << '\n';
     return Read.Ok;
 }

@@ -1,6 +1,8 @@
 #include "fit_command.h"
 
 #include "batch_chart.h"
+#include "batch_input.h"
+#include "core/file_checks.h"
 #include "core/data_file.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
@@ -54,25 +56,40 @@ struct AtValue {
 };
 
 // The series to fit: Y column Column of a data file, in a series of its own.
+// The file is held to Open's row limit, and its series must fit in memory.
 Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<Series>& Owned,
                        std::ostream& Err) {
-    std::string Text, Error;
-    if (!LoadFileText(FileName, Text, Error)) {
+    std::optional<std::string> Pipe;
+    std::string Error;
+    DataFileShape Shape;
+    if (!ReadPipeInput(FileName, MaxDataFileBytes(), Pipe, Error) ||
+        (!Pipe && !CountDataFile(FileName, Shape, Error))) {
         Err << Error << '\n';
         return nullptr;
     }
-    const DataFileShape Shape = CountDataText(Text);
+    if (Pipe) Shape = CountDataText(*Pipe);
+    const std::string Problem = DataFileFitProblem(Shape, FileName, 1);
+    if (!Problem.empty()) {
+        Err << Problem << '\n';
+        return nullptr;
+    }
     if (Shape.MaxTokens - 1 < Column) {
         Err << "The file " << FileName << " has no Y column " << Column << ".\n";
         return nullptr;
     }
+    NoteMemoryNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1));
     NewSeriesMaxIndex = Shape.Lines;
     Owned = std::make_unique<Series>();
     std::vector<Series*> Targets(std::size_t(Column), nullptr);
     Targets.back() = Owned.get();
-    ReadDataText(Targets, Text, Shape.Lines);
+    if (Pipe) {
+        ReadDataText(Targets, *Pipe, Shape.Lines);
+        Owned->DataToGrid();
+    } else if (const ReadDataResult Read = ReadDataFile(Targets, FileName, Shape.Lines); !Read.Ok) {
+        Err << Read.Message << '\n';
+        return nullptr;
+    }
     Owned->FileName = FileName;
-    Owned->DataToGrid();
     return Owned.get();
 }
 
@@ -82,7 +99,7 @@ Series* ReadGraphSeries(const std::string& FileName, int Column, BatchChart& Cha
                         std::ostream& Err) {
     ResetProcessSettings();
     ResetSeriesNumbers();
-    const GraphReadResult Read = ReadGraphFile(FileName, [&Chart] { return Chart.Create(); });
+    const GraphReadResult Read = ReadGraphInput(FileName, [&Chart] { return Chart.Create(); });
     if (!Read.Ok) {
         Err << Read.Message << '\n';
         return nullptr;

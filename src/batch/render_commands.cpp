@@ -2,6 +2,7 @@
 
 #include "batch_args.h"
 #include "batch_chart.h"
+#include "batch_input.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -79,7 +80,7 @@ std::string LowerExtension(const std::string& FileName) {
 bool OpenChart(BatchChart& Chart, const std::string& FileName, std::ostream& Err) {
     ResetProcessSettings();
     ResetSeriesNumbers();
-    const GraphReadResult Read = ReadGraphFile(FileName, [&Chart] { return Chart.Create(); });
+    const GraphReadResult Read = ReadGraphInput(FileName, [&Chart] { return Chart.Create(); });
     if (!Read.Ok) Err << Read.Message << '\n';
     return Read.Ok;
 }
@@ -203,6 +204,8 @@ int Guarded(int (*Body)(const std::vector<std::string>&, std::ostream&, std::ost
             const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
     try {
         return Body(Args, Out, Err);
+    } catch (const std::bad_alloc&) {
+        throw; // reported by the tool with what the file needs
     } catch (const std::exception& E) {
         Err << "tessel-batch: " << E.what() << '\n';
         return ExitUsage;

@@ -34,7 +34,9 @@ struct ConfigLoadResult {
 // becomes its default by itself, and so does BarWidth when the file ends
 // after line 1 (at its physical end or a code 26). A line that is not an
 // integer, an empty file or an unreadable one sets both to their defaults
-// and fails with "The file " + Path + " has an incompatible format.".
+// and fails with "The file " + Path + " has an incompatible format."; a
+// device, FIFO or socket is not read and fails, with the defaults,
+// with NotRegularFileMessage.
 ConfigLoadResult LoadConfig(const std::string& Path);
 
 // LoadConfig reads no more of the file than this and one byte more: only two

@@ -1,6 +1,7 @@
 #include "data_file.h"
 
 #include "extended.h"
+#include "file_checks.h"
 #include "number_text.h"
 #include "safe_file.h"
 #include "series.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tessel {
@@ -27,7 +30,10 @@ class FileTokenReader {
 public:
     static constexpr std::size_t MaxTokenLength = TokenReader::MaxTokenLength;
 
-    explicit FileTokenReader(std::FILE* File) : File_(File), Buffer_(BlockSize) {}
+    // Reading ends past Limit bytes, as at the end of the file; TooLong()
+    // then says so. A device or an endless pipe must not be read for ever.
+    FileTokenReader(std::FILE* File, std::uint64_t Limit)
+        : File_(File), Buffer_(BlockSize), Limit_(Limit) {}
 
     bool AtEnd() { return !Available(1) || Buffer_[Pos_] == 26; }
 
@@ -61,6 +67,7 @@ public:
 
     bool Failed() const { return Failed_; }
     int ErrorCode() const { return ErrorCode_; }
+    bool TooLong() const { return TooLong_; }
 
 private:
     static constexpr std::size_t BlockSize = std::size_t(1) << 16;
@@ -84,6 +91,12 @@ private:
         errno = 0;
         const std::size_t Got = std::fread(Buffer_.data() + End_, 1, Wanted, File_);
         End_ += Got;
+        Total_ += Got;
+        if (Total_ > Limit_) {
+            TooLong_ = true;
+            Done_ = true;
+            return;
+        }
         if (Got < Wanted) {
             Done_ = true;
             if (std::ferror(File_) != 0) {
@@ -100,6 +113,9 @@ private:
     bool Done_ = false;
     bool Failed_ = false;
     int ErrorCode_ = 0;
+    std::uint64_t Limit_;
+    std::uint64_t Total_ = 0;
+    bool TooLong_ = false;
 };
 
 // Closes the file on every path out.
@@ -110,6 +126,24 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string SystemMessage(const std::string& FileName, int Code) {
     return FileName + ": " + std::strerror(Code);
+}
+
+std::string IncompatibleMessage(const std::string& FileName) {
+    return "The file " + FileName + " has an incompatible format.";
+}
+
+// The data file for reading, or null with the message; only a regular file
+// is read: a FIFO would be read twice (count, then read), a device for ever.
+FileHandle OpenDataInput(const std::string& FileName, std::string& Error) {
+    FileKind Kind = FileKind::Missing;
+    const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
+    if (Fd < 0) return nullptr;
+    FileHandle File(::fdopen(Fd, "rb"));
+    if (!File) {
+        Error = SystemMessage(FileName, errno != 0 ? errno : EIO);
+        ::close(Fd);
+    }
+    return File;
 }
 
 template <class Reader> DataFileShape CountLines(Reader& R, int LineLimit) {
@@ -154,16 +188,24 @@ DataFileShape CountDataText(std::string_view Text) {
 }
 
 bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error) {
-    errno = 0;
-    const FileHandle File(std::fopen(FileName.c_str(), "rb"));
-    if (!File) {
-        Error = SystemMessage(FileName, errno != 0 ? errno : EIO);
+    const FileHandle File = OpenDataInput(FileName, Error);
+    if (!File) return false;
+    // Past the largest data file there is no table a chart could take.
+    struct stat Info {};
+    if (::fstat(::fileno(File.get()), &Info) == 0 &&
+        std::uint64_t(Info.st_size) > MaxDataFileBytes()) {
+        Error = IncompatibleMessage(FileName);
         return false;
     }
-    FileTokenReader Reader(File.get());
+    FileTokenReader Reader(File.get(), MaxDataFileBytes());
     Shape = CountLines(Reader, MaxDataRows + 1);
     if (Reader.Failed()) {
         Error = SystemMessage(FileName, Reader.ErrorCode());
+        return false;
+    }
+    // A file that grew past it while it was read.
+    if (Reader.TooLong() && Shape.Lines <= MaxDataRows) {
+        Error = IncompatibleMessage(FileName);
         return false;
     }
     return true;
@@ -175,12 +217,9 @@ void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int L
 }
 
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error) {
-    errno = 0;
-    std::FILE* File = std::fopen(FileName.c_str(), "rb");
-    if (File == nullptr) {
-        Error = FileName + ": " + std::strerror(errno);
-        return false;
-    }
+    FileHandle Input = OpenDataInput(FileName, Error);
+    if (!Input) return false;
+    std::FILE* File = Input.release();
     Text.clear();
     char Chunk[1 << 16];
     std::size_t Got;
@@ -199,15 +238,16 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
                             int LineCount) {
     bool Read = false;
-    if (const FileHandle File{std::fopen(FileName.c_str(), "rb")}) {
-        FileTokenReader Reader(File.get());
+    std::string OpenError;
+    if (const FileHandle File = OpenDataInput(FileName, OpenError)) {
+        FileTokenReader Reader(File.get(), MaxDataFileBytes());
         ReadRows(Reader, Targets, LineCount);
-        Read = !Reader.Failed();
+        Read = !Reader.Failed() && !Reader.TooLong();
     }
     ReadDataResult Result;
     if (!Read) {
         Result.Ok = false;
-        Result.Message = "The file " + FileName + " has an incompatible format.";
+        Result.Message = IncompatibleMessage(FileName);
         Result.CloseLastWindow = !Targets.empty();
         return Result;
     }
@@ -222,14 +262,19 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
 
 std::string DataFileBytes(Series& S) {
     S.GridToData();
-    static const std::string Empty = FormatRealField(EmptyValue);
     constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
     std::string Bytes;
     Bytes.reserve(S.Points.size() * LineLength);
     for (const Tdata& P : S.Points) {
-        Bytes += P.XValid ? FormatRealField(P.X) : Empty;
+        if (P.XValid)
+            Bytes += FormatRealField(P.X);
+        else
+            Bytes += EmptyRealField;
         Bytes += ' ';
-        Bytes += P.YValid ? FormatRealField(P.Y) : Empty;
+        if (P.YValid)
+            Bytes += FormatRealField(P.Y);
+        else
+            Bytes += EmptyRealField;
         Bytes += "\r\n";
     }
     return Bytes;
@@ -269,21 +314,72 @@ DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
     return Plan;
 }
 
-DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+namespace {
+
+// Open's steps once the file is counted; Read fills the created series.
+template <class ReadFunction>
+DataOpenResult OpenCounted(const std::string& FileName, DataFileShape Shape, int OpenSeries,
+                           const DataSeriesFactory& Create, const DataPlanHandler& OnPlan,
+                           const ReadFunction& Read) {
     DataOpenResult Result;
-    DataFileShape Shape;
-    if (!CountDataFile(FileName, Shape, Result.ScanError)) return Result;
     Result.Plan = PlanDataOpen(Shape, OpenSeries);
+    // Every planned series gets a row per line, blank lines included: the
+    // cells are planned in full, so a file they would not fit in is refused
+    // before anything is created.
+    const std::uint64_t Need = DataOpenNeed(std::uint64_t(std::max(Result.Plan.Rows, 0)),
+                                            std::uint64_t(Result.Plan.SeriesToCreate));
+    Result.ScanError = MemoryRefusal(FileName, Need);
+    if (!Result.ScanError.empty()) {
+        Result.Plan = DataOpenPlan{};
+        return Result;
+    }
+    NoteMemoryNeed(FileName, Need);
     NewSeriesMaxIndex = Result.Plan.Rows;
     if (OnPlan) OnPlan(Result.Plan);
     for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
         NewSeriesMaxIndex = Result.Plan.Rows;
         Result.Created.push_back(Create());
     }
-    if (!Result.Created.empty())
-        Result.Read = ReadDataFile(Result.Created, FileName, Result.Plan.Rows);
+    if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
     return Result;
+}
+
+} // namespace
+
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount) {
+    if (Shape.Lines > MaxDataRows) return RowLimitMessage();
+    return MemoryRefusal(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
+}
+
+DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
+                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+    DataFileShape Shape;
+    std::string ScanError;
+    if (!CountDataFile(FileName, Shape, ScanError)) {
+        DataOpenResult Result;
+        Result.ScanError = ScanError;
+        return Result;
+    }
+    return OpenCounted(FileName, Shape, OpenSeries, Create, OnPlan,
+                       [&FileName](std::span<Series* const> Targets, int Rows) {
+                           return ReadDataFile(Targets, FileName, Rows);
+                       });
+}
+
+DataOpenResult OpenDataText(std::string_view Text, const std::string& FileName, int OpenSeries,
+                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+    return OpenCounted(FileName, CountDataText(Text), OpenSeries, Create, OnPlan,
+                       [Text, &FileName](std::span<Series* const> Targets, int Rows) {
+                           ReadDataText(Targets, Text, Rows);
+                           if (!Targets.empty() && Targets.back() != nullptr)
+                               Targets.back()->FileName = FileName;
+                           for (Series* Target : Targets) {
+                               if (Target == nullptr) continue;
+                               Target->SetFileCaption(FileName);
+                               Target->DataToGrid();
+                           }
+                           return ReadDataResult{};
+                       });
 }
 
 DataOverwriteCheck CheckDataOverwrite(const std::string& Name, const std::string& FileName,

@@ -1,6 +1,7 @@
 #include "graph_file.h"
 
 #include "data_file.h"
+#include "file_checks.h"
 #include "file_names.h"
 #include "fit_equations.h"
 #include "graph_settings.h"
@@ -57,9 +58,15 @@ void PutSeries(std::string& Out, Series& S) {
     PutInteger(Out, S.SeriesNumber);
     for (int R = 0; R < S.MaxIndex; ++R) {
         const Tdata& P = S.Points[std::size_t(R)];
-        Out += FormatRealField(P.XValid ? P.X : EmptyValue);
+        if (P.XValid)
+            Out += FormatRealField(P.X);
+        else
+            Out += EmptyRealField;
         Out += ' ';
-        Out += FormatRealField(P.YValid ? P.Y : EmptyValue);
+        if (P.YValid)
+            Out += FormatRealField(P.Y);
+        else
+            Out += EmptyRealField;
         Out += LineEnd;
     }
     PutBoolean(Out, S.LeftAxis);
@@ -350,11 +357,17 @@ GraphReadResult ReadGraphText(std::string_view Text, const SeriesFactory& Factor
 
 GraphReadResult ReadGraphFile(const std::string& FileName, const SeriesFactory& Factory) {
     GraphFileName = FileName;
+    GraphReadResult Refused;
+    Refused.Message = GraphFileOpenProblem(FileName);
+    if (!Refused.Message.empty()) return Refused;
     std::string Text, Error;
-    if (!LoadFileText(FileName, Text, Error)) {
-        GraphReadResult Result;
-        Result.Message = IncompatibleMessage();
-        return Result;
+    // Past the largest graph file there is no chart: a device or a file of
+    // gigabytes is incompatible rather than read until memory runs out.
+    const LoadOutcome Loaded =
+        LoadInputText(FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error);
+    if (Loaded != LoadOutcome::Loaded) {
+        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage();
+        return Refused;
     }
     return ReadGraphText(Text, Factory);
 }

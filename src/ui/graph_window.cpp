@@ -1,5 +1,6 @@
 #include "ui/graph_window.h"
 
+#include "core/file_checks.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -483,12 +484,23 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.CloseAllWindows(TextWindows::Keep);
     GraphFileName = ToFileSystemName(FileName);
     const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
-    const GraphReadResult Result =
-        ReadGraphFile(GraphFileName, [&Main, &NewSeriesWindow]() -> Series* {
+    GraphReadResult Result;
+    try {
+        Result = ReadGraphFile(GraphFileName, [&Main, &NewSeriesWindow]() -> Series* {
             if (!NewSeriesWindow) return nullptr;
             TSeriesForm* Window = NewSeriesWindow(Main);
             return Window ? &Window->SeriesRecord() : nullptr;
         });
+    } catch (const std::bad_alloc&) {
+        // Half a chart read until memory ran out is no chart: its windows go.
+        Main.CloseAllWindows(TextWindows::Keep);
+        const std::optional<MemoryNote> Note = LastMemoryNeed();
+        const std::uint64_t Need = Note && Note->FileName == GraphFileName ? Note->Need : 0;
+        CurrentPrompts().StandardError(
+            FromFileSystemName(NotEnoughMemoryMessage(GraphFileName, Need)));
+        GraphLoadFailed = true;
+        return;
+    }
     // The reader filled the series behind the windows' backs, after each
     // window had set its menus' marks on coming up.
     for (TSeriesForm* Window : Main.SeriesList())

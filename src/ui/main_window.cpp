@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/config_file.h"
+#include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -302,6 +303,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
+        // No question about the open windows for a file that will not be read.
+        const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+        if (!Problem.empty()) {
+            CurrentPrompts().StandardError(FromFileSystemName(Problem));
+            return;
+        }
         if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
         OpenGraphFile(FileName);
     }
@@ -310,6 +317,13 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
 void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
     const QString FileName = AbsoluteFileName(Chosen);
+    // A device, or a chart too big for memory, is refused while the open
+    // windows and the chart's name are still as they were.
+    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+    if (!Problem.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Problem));
+        return;
+    }
     GraphFileName = ToFileSystemName(FileName);
     Hooks_.ReadGraphFile(*this, FileName);
     if (GraphLoadFailed) {

@@ -3,6 +3,7 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
 #include "core/data_file.h"
+#include "core/file_checks.h"
 #include "core/series.h"
 #include "device/paged_document.h"
 #include "device/qt_canvas.h"
@@ -853,6 +854,7 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     if (!Main.Hooks().NewSeriesWindow) return;
     std::vector<QPointer<TSpreadF>> Windows;
     DataOpenResult Result;
+    DataOpenPlan Planned;
     try {
         Result = OpenDataFile(
             ToFileSystemName(FileName), int(Main.SeriesList().size()),
@@ -861,12 +863,24 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
                 return &Window->SeriesRecord();
             },
-            [](const DataOpenPlan& Plan) {
+            [&Planned](const DataOpenPlan& Plan) {
+                Planned = Plan;
                 if (!Plan.Message.empty())
                     ShowLimitMessage(FromFileSystemName(Plan.Message));
                 else if (Plan.Beep)
                     CurrentPrompts().Beep();
             });
+    } catch (const std::bad_alloc&) {
+        // The estimate fell short of what the file took: the windows made for
+        // it go again, and the chart is as it was.
+        for (const QPointer<TSpreadF>& Window : Windows)
+            delete Window.data();
+        Main.SortSeriesList();
+        CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
+            ToFileSystemName(FileName),
+            DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),
+                         std::uint64_t(std::max(Planned.SeriesToCreate, 1))))));
+        return;
     } catch (const std::exception& Failure) {
         Main.SortSeriesList();
         CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));
