@@ -2,8 +2,8 @@
 
 #include "batch_chart.h"
 #include "batch_input.h"
-#include "core/file_checks.h"
 #include "core/data_file.h"
+#include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
 #include "core/graph_file.h"

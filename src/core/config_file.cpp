@@ -33,7 +33,7 @@ HeadRead ReadHead(const std::string& Path, std::string& Head, std::string& Error
         if (Kind == FileKind::Missing) return HeadRead::Missing;
         // A folder is a file that cannot be read, as it always was.
         return Kind == FileKind::Regular || Kind == FileKind::Directory ? HeadRead::Failed
-                                                                         : HeadRead::NotRegular;
+                                                                        : HeadRead::NotRegular;
     }
     Head.assign(ConfigHeadLimit + 1, '\0');
     std::size_t Got = 0;

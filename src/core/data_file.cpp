@@ -348,7 +348,8 @@ DataOpenResult OpenCounted(const std::string& FileName, DataFileShape Shape, int
 
 std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount) {
     if (Shape.Lines > MaxDataRows) return RowLimitMessage();
-    return MemoryRefusal(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
+    return MemoryRefusal(FileName,
+                         DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
 }
 
 DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,

@@ -1,8 +1,8 @@
 #include "core/safe_file.h"
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -127,7 +127,8 @@ TEST_F(SafeFileTest, FollowsASymbolicLink) {
 }
 
 TEST_F(SafeFileTest, WhatIsNoRegularFileIsNotReplaced) {
-    const fs::path Fifo = Dir / "pipe.gra", DeviceLink = Dir / "null.prn", SocketPath = Dir / "s.gra";
+    const fs::path Fifo = Dir / "pipe.gra", DeviceLink = Dir / "null.prn",
+                   SocketPath = Dir / "s.gra";
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
     fs::create_symlink("/dev/null", DeviceLink);
     const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -237,8 +238,8 @@ TEST_F(SafeFileTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFileAndNoTempo
     EXPECT_GT(LeftTemp, 0);
     EXPECT_GT(Replaced, 0);
     RecordProperty("KillsLeavingATemporaryFile", LeftTemp);
-    std::printf("%d kills, %d left a temporary file, %d found the file replaced\n", Kills,
-                LeftTemp, Replaced);
+    std::printf("%d kills, %d left a temporary file, %d found the file replaced\n", Kills, LeftTemp,
+                Replaced);
 }
 
 } // namespace
