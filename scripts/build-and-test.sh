@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything from scratch in build/ and runs
-# every test; then builds the core and render layers with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/ and runs their tests again there.
+# Installs what is missing, checks that no layer includes one it may not use and
+# that the sources are formatted, builds everything from scratch in build/, runs
+# every test and makes and checks the Debian package; then builds the core and
+# render layers with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs their tests again there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/check-layers.sh
+./scripts/check-format.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 300
+# The Debian package: made by CPack from this build, then its contents, its
+# desktop and AppStream files and the unpacked tessel-batch are checked.
+(cd build && cpack -G DEB >/dev/null)
+./scripts/check-package.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSEL_SANITIZE=ON -DTESSEL_WITH_QT=OFF -DTESSEL_BUILD_BENCH=OFF

@@ -13,8 +13,14 @@ packages=(
     libbenchmark-dev
     qt6-base-dev
     fonts-liberation
+    clang-format
     xvfb
     xauth
+    # the Debian package: CPack's dependency search and the package checks
+    dpkg-dev
+    file
+    desktop-file-utils
+    appstream
 )
 
 fuzz_packages=(

@@ -13,6 +13,7 @@
 #include "ui/qt_prompts.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_title_dialog.h"
+#include "ui/tessel_application.h"
 #include "ui/title_dialogs.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ int main(int argc, char* argv[]) {
     case StartAction::Run:
         break;
     }
-    QApplication App(argc, argv);
+    TApplication App(argc, argv);
     // Qt takes the user's locale; the program's numbers always use a point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tessel Graphics"));

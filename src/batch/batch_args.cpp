@@ -1,11 +1,15 @@
 #include "batch_args.h"
 
 #include "convert_command.h"
+#include "core/file_checks.h"
 #include "core/version.h"
 #include "fit_command.h"
 #include "render_commands.h"
+#include "table_commands.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <ostream>
 
 namespace tessel::batch {
@@ -48,12 +52,25 @@ const std::vector<CommandEntry>& BatchCommands() {
          1,
          FitCommand},
         {"convert",
-         "convert IN.prn|IN.gra OUT.gra",
+         "convert IN.prn|IN.gra|IN.csv|IN.tsv OUT.gra [--delimiter C] [--decimal-comma] "
+         "[--skip N] [--x-column K]",
          "Builds the chart as Open does (a data file gives one series per Y column, with\n"
-         "the default chart settings) and writes it as Save Graph does.",
-         {},
+         "the default chart settings) and writes it as Save Graph does. A CSV or TSV\n"
+         "table is read as File > Import Table reads it: its delimiter, decimal separator\n"
+         "and header lines are detected; --delimiter (, ; tab space), --decimal-comma and\n"
+         "--skip N (header lines) override them. X is column K (1 by default), every\n"
+         "other column a series named after its column.",
+         {{"--delimiter", "C"}, {"--decimal-comma", ""}, {"--skip", "N"}, {"--x-column", "K"}},
          2,
          ConvertCommand},
+        {"export-csv",
+         "export-csv FILE.gra OUT.csv",
+         "Writes the series of a graph file side by side as CSV: a header X1,Y1,X2,Y2,...\n"
+         "by series number, full-precision values, empty fields for empty cells and\n"
+         "beyond a shorter series' end, CR LF line ends.",
+         {},
+         2,
+         ExportCsvCommand},
         {"render",
          "render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]",
          "Draws the chart as the graph window does, on W x H pixels (640x480 by default)\n"
@@ -197,7 +214,28 @@ int BatchMain(const std::vector<std::string>& Args, std::ostream& Out, std::ostr
         Err << "tessel-batch: unknown command " << Args[0] << '\n' << UsageText();
         return ExitUsage;
     }
-    return Command->Run(std::vector<std::string>(Args.begin() + 1, Args.end()), Out, Err);
+    const std::vector<std::string> CommandArgs(Args.begin() + 1, Args.end());
+    ForgetMemoryNeed();
+    try {
+        return Command->Run(CommandArgs, Out, Err);
+    } catch (const std::bad_alloc&) {
+        return ReportOutOfMemory(*Command, CommandArgs, Err);
+    }
+}
+
+int ReportOutOfMemory(const CommandEntry& Command, const std::vector<std::string>& Args,
+                      std::ostream& Err) {
+    // The readers noted what the file they read needs before they allocated.
+    if (const std::optional<MemoryNote> Note = LastMemoryNeed()) {
+        Err << NotEnoughMemoryMessage(Note->FileName, Note->Need) << '\n';
+        return ExitUsage;
+    }
+    const auto Input = std::find_if(Args.begin(), Args.end(),
+                                    [](const std::string& A) { return !A.starts_with("--"); });
+    Err << "Not enough memory for tessel-batch " << Command.Name;
+    if (Input != Args.end()) Err << " of " << *Input;
+    Err << ".\n";
+    return ExitUsage;
 }
 
 } // namespace tessel::batch

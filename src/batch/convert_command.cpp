@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include "batch_input.h"
 #include "core/data_file.h"
 #include "core/document.h"
 #include "core/file_names.h"
@@ -7,6 +8,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "fit_command.h"
+#include "table_commands.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,10 +20,9 @@ namespace tessel::batch {
 namespace {
 
 bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
-    const DataOpenResult Open =
-        OpenDataFile(Doc, FileName, nullptr, [&Err](const DataOpenPlan& Plan) {
-            if (!Plan.Message.empty()) Err << Plan.Message << '\n';
-        });
+    const DataOpenResult Open = OpenDataInput(Doc, FileName, [&Err](const DataOpenPlan& Plan) {
+        if (!Plan.Message.empty()) Err << Plan.Message << '\n';
+    });
     if (!Open.ScanError.empty()) {
         Err << Open.ScanError << '\n';
         return false;
@@ -39,7 +40,7 @@ bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
 }
 
 bool OpenGraph(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphFile(Doc, FileName);
+    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
     if (!Read.Ok) Err << Read.Message << '\n';
     Doc.SortSeriesList();
     return Read.Ok;
@@ -54,14 +55,21 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     const std::string& In = Parsed->Files[0];
     const std::string& OutName = Parsed->Files[1];
     const std::string Ext = OpenExtension(In);
-    if (Ext != ".PRN" && Ext != ".GRA") {
-        Err << "tessel-batch convert: " << In << " is neither a .prn nor a .gra file\n";
+    const bool Table = Ext == ".CSV" || Ext == ".TSV";
+    if (Ext != ".PRN" && Ext != ".GRA" && !Table) {
+        Err << "tessel-batch convert: " << In << " is not a .prn, .gra, .csv or .tsv file\n";
         return ExitUsage;
     }
+    if (!Table && HasTableOptions(*Parsed))
+        return UsageError("convert", "the table options are for .csv and .tsv files", Err);
 
     // A chart starts from the settings of a fresh program.
     TDocument Doc;
-    if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraph(In, Doc, Err))) return ExitUsage;
+    if (Table) {
+        if (const int Read = ReadTableChart(In, *Parsed, Doc, Err); Read != ExitOk) return Read;
+    } else if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraph(In, Doc, Err))) {
+        return ExitUsage;
+    }
 
     const GraphWriteResult Written = WriteGraphFile(Doc, OutName);
     if (!Written.Ok) {

@@ -1,8 +1,11 @@
 #include "fit_command.h"
 
+#include "batch_input.h"
 #include "core/data_file.h"
 #include "core/document.h"
+#include "core/file_checks.h"
 #include "core/file_names.h"
+#include "core/fit_equations.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
@@ -30,11 +33,6 @@ std::string Digits21(Extended Value) {
     return Buffer;
 }
 
-// How many of A..F an equation has.
-int CoefficientCount(int FitType) {
-    return FitType <= FitFifth ? FitType + 1 : 2;
-}
-
 const char* RefusalText(FitRefusal Why) {
     switch (Why) {
     case FitRefusal::Domain:
@@ -57,23 +55,38 @@ struct AtValue {
 };
 
 // The series to fit: Y column Column of a data file, in a series of its own.
+// The file is held to Open's row limit, and its series must fit in memory.
 Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, std::ostream& Err) {
-    std::string Text, Error;
-    if (!LoadFileText(FileName, Text, Error)) {
+    std::optional<std::string> Pipe;
+    std::string Error;
+    DataFileShape Shape;
+    if (!ReadPipeInput(FileName, MaxDataFileBytes(), Pipe, Error) ||
+        (!Pipe && !CountDataFile(FileName, Shape, Error))) {
         Err << Error << '\n';
         return nullptr;
     }
-    const DataFileShape Shape = CountDataText(Text);
+    if (Pipe) Shape = CountDataText(*Pipe);
+    const std::string Problem = DataFileFitProblem(Shape, FileName, 1);
+    if (!Problem.empty()) {
+        Err << Problem << '\n';
+        return nullptr;
+    }
     if (Shape.MaxTokens - 1 < Column) {
         Err << "The file " << FileName << " has no Y column " << Column << ".\n";
         return nullptr;
     }
+    NoteMemoryNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1));
     Series& S = Doc.NewSeries(Shape.Lines);
     std::vector<Series*> Targets(std::size_t(Column), nullptr);
     Targets.back() = &S;
-    ReadDataText(Targets, Text, Shape.Lines);
+    if (Pipe) {
+        ReadDataText(Targets, *Pipe, Shape.Lines);
+        S.DataToGrid();
+    } else if (const ReadDataResult Read = ReadDataFile(Targets, FileName, Shape.Lines); !Read.Ok) {
+        Err << Read.Message << '\n';
+        return nullptr;
+    }
     S.FileName = FileName;
-    S.DataToGrid();
     return &S;
 }
 
@@ -81,7 +94,7 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
 // as Open reads it into a fresh program.
 Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphFile(Doc, FileName);
+    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
     if (!Read.Ok) {
         Err << Read.Message << '\n';
         return nullptr;
@@ -108,7 +121,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     std::vector<AtValue> Ats;
     for (const auto& [Option, Value] : Parsed->Options) {
         if (Option == "--type") {
-            if (!ParseInt(Value, Type) || Type < FitLinear || Type > FitNaturalLog)
+            if (!ParseInt(Value, Type) || !IsFitEquation(Type))
                 return UsageError("fit", "--type must be 1 to 8", Err);
         } else if (Option == "--column") {
             if (!ParseInt(Value, Column) || Column < 1)
@@ -136,12 +149,11 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         return ExitRefused;
     }
 
-    static constexpr const char* Names[] = {"A", "B", "C", "D", "E", "F"};
-    for (int J = 0; J < CoefficientCount(Type); ++J)
-        Out << Names[J] << '\t' << FormatCell(Fit.Coef[std::size_t(J)]) << '\t'
-            << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
+    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
+        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
+            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
     const Extended R2 = Fit.Coef[TFitObj::R2Index];
-    Out << "R^2\t" << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
         Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'

@@ -1,6 +1,7 @@
 #include "render_commands.h"
 
 #include "batch_args.h"
+#include "batch_input.h"
 #include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -76,7 +77,7 @@ std::string LowerExtension(const std::string& FileName) {
 // Open of a graph file in a fresh program: settings at their defaults, then
 // the file's series and settings, fits run again.
 bool OpenChart(TDocument& Chart, const std::string& FileName, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphFile(Chart, FileName);
+    const GraphReadResult Read = ReadGraphInput(Chart, FileName);
     if (!Read.Ok) Err << Read.Message << '\n';
     Chart.SortSeriesList();
     return Read.Ok;
@@ -198,6 +199,8 @@ int Guarded(int (*Body)(const std::vector<std::string>&, std::ostream&, std::ost
             const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
     try {
         return Body(Args, Out, Err);
+    } catch (const std::bad_alloc&) {
+        throw; // reported by the tool with what the file needs
     } catch (const std::exception& E) {
         Err << "tessel-batch: " << E.what() << '\n';
         return ExitUsage;

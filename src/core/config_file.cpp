@@ -2,6 +2,7 @@
 
 #include "beep.h"
 #include "document.h"
+#include "file_checks.h"
 #include "graph_settings.h"
 #include "safe_file.h"
 #include "token_reader.h"
@@ -12,30 +13,42 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace tessel {
 
 namespace {
 
-enum class HeadRead { Missing, Read, Failed };
+enum class HeadRead { Missing, Read, Failed, NotRegular };
 
 // The first ConfigHeadLimit + 1 bytes of the file, or all of a shorter one.
-HeadRead ReadHead(const std::string& Path, std::string& Head) {
+// Only a regular file is read: opening a FIFO would wait for a writer, and
+// start-up with it.
+HeadRead ReadHead(const std::string& Path, std::string& Head, std::string& Error) {
     std::error_code Ec;
     if (std::filesystem::status(Path, Ec).type() == std::filesystem::file_type::not_found)
         return HeadRead::Missing;
-    errno = 0;
-    std::FILE* File = std::fopen(Path.c_str(), "rb");
-    if (File == nullptr) return errno == ENOENT ? HeadRead::Missing : HeadRead::Failed;
+    FileKind Kind = FileKind::Missing;
+    const int Fd = OpenInputFile(Path, InputKinds::RegularOnly, Kind, Error);
+    if (Fd < 0) {
+        if (Kind == FileKind::Missing) return HeadRead::Missing;
+        // A folder is a file that cannot be read, as it always was.
+        return Kind == FileKind::Regular || Kind == FileKind::Directory ? HeadRead::Failed
+                                                                        : HeadRead::NotRegular;
+    }
     Head.assign(ConfigHeadLimit + 1, '\0');
     std::size_t Got = 0;
+    bool Failed = false;
     while (Got < Head.size()) {
-        const std::size_t N = std::fread(Head.data() + Got, 1, Head.size() - Got, File);
-        if (N == 0) break;
-        Got += N;
+        const ssize_t N = ::read(Fd, Head.data() + Got, Head.size() - Got);
+        if (N < 0 && errno == EINTR) continue;
+        if (N <= 0) {
+            Failed = N < 0;
+            break;
+        }
+        Got += std::size_t(N);
     }
-    const bool Failed = std::ferror(File) != 0;
-    std::fclose(File);
+    ::close(Fd);
     if (Failed) return HeadRead::Failed;
     Head.resize(Got);
     return HeadRead::Read;
@@ -94,12 +107,17 @@ std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile) {
 }
 
 ConfigLoadResult LoadConfig(const std::string& Path, Preferences& Values) {
-    std::string Head;
-    switch (ReadHead(Path, Head)) {
+    std::string Head, Error;
+    switch (ReadHead(Path, Head, Error)) {
     case HeadRead::Missing:
         return {};
     case HeadRead::Failed:
         return IncompatibleConfig(Path, Values);
+    case HeadRead::NotRegular: {
+        ConfigLoadResult Refused = IncompatibleConfig(Path, Values);
+        Refused.Message = Error;
+        return Refused;
+    }
     case HeadRead::Read:
         break;
     }

@@ -35,7 +35,9 @@ struct ConfigLoadResult {
 // out of range becomes its default by itself, and so does BarWidth when the
 // file ends after line 1 (at its physical end or a code 26). A line that is
 // not an integer, an empty file or an unreadable one sets both to their
-// defaults and fails with "The file " + Path + " has an incompatible format.".
+// defaults and fails with "The file " + Path + " has an incompatible
+// format."; a device, FIFO or socket is not read and fails, with the
+// defaults, with NotRegularFileMessage.
 ConfigLoadResult LoadConfig(const std::string& Path, Preferences& Values);
 // The same into the preferences in force of Doc.
 ConfigLoadResult LoadConfig(const std::string& Path, TDocument& Doc);

@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "extended.h"
+#include "file_checks.h"
 #include "number_text.h"
 #include "safe_file.h"
 #include "series.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tessel {
@@ -28,7 +31,10 @@ class FileTokenReader {
 public:
     static constexpr std::size_t MaxTokenLength = TokenReader::MaxTokenLength;
 
-    explicit FileTokenReader(std::FILE* File) : File_(File), Buffer_(BlockSize) {}
+    // Reading ends past Limit bytes, as at the end of the file; TooLong()
+    // then says so. A device or an endless pipe must not be read for ever.
+    FileTokenReader(std::FILE* File, std::uint64_t Limit)
+        : File_(File), Buffer_(BlockSize), Limit_(Limit) {}
 
     bool AtEnd() { return !Available(1) || Buffer_[Pos_] == 26; }
 
@@ -62,6 +68,7 @@ public:
 
     bool Failed() const { return Failed_; }
     int ErrorCode() const { return ErrorCode_; }
+    bool TooLong() const { return TooLong_; }
 
 private:
     static constexpr std::size_t BlockSize = std::size_t(1) << 16;
@@ -85,6 +92,12 @@ private:
         errno = 0;
         const std::size_t Got = std::fread(Buffer_.data() + End_, 1, Wanted, File_);
         End_ += Got;
+        Total_ += Got;
+        if (Total_ > Limit_) {
+            TooLong_ = true;
+            Done_ = true;
+            return;
+        }
         if (Got < Wanted) {
             Done_ = true;
             if (std::ferror(File_) != 0) {
@@ -101,6 +114,9 @@ private:
     bool Done_ = false;
     bool Failed_ = false;
     int ErrorCode_ = 0;
+    std::uint64_t Limit_;
+    std::uint64_t Total_ = 0;
+    bool TooLong_ = false;
 };
 
 // Closes the file on every path out.
@@ -111,6 +127,24 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string SystemMessage(const std::string& FileName, int Code) {
     return FileName + ": " + std::strerror(Code);
+}
+
+std::string IncompatibleMessage(const std::string& FileName) {
+    return "The file " + FileName + " has an incompatible format.";
+}
+
+// The data file for reading, or null with the message; only a regular file
+// is read: a FIFO would be read twice (count, then read), a device for ever.
+FileHandle OpenDataInput(const std::string& FileName, std::string& Error) {
+    FileKind Kind = FileKind::Missing;
+    const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
+    if (Fd < 0) return nullptr;
+    FileHandle File(::fdopen(Fd, "rb"));
+    if (!File) {
+        Error = SystemMessage(FileName, errno != 0 ? errno : EIO);
+        ::close(Fd);
+    }
+    return File;
 }
 
 template <class Reader> DataFileShape CountLines(Reader& R, int LineLimit) {
@@ -155,16 +189,24 @@ DataFileShape CountDataText(std::string_view Text) {
 }
 
 bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error) {
-    errno = 0;
-    const FileHandle File(std::fopen(FileName.c_str(), "rb"));
-    if (!File) {
-        Error = SystemMessage(FileName, errno != 0 ? errno : EIO);
+    const FileHandle File = OpenDataInput(FileName, Error);
+    if (!File) return false;
+    // Past the largest data file there is no table a chart could take.
+    struct stat Info {};
+    if (::fstat(::fileno(File.get()), &Info) == 0 &&
+        std::uint64_t(Info.st_size) > MaxDataFileBytes()) {
+        Error = IncompatibleMessage(FileName);
         return false;
     }
-    FileTokenReader Reader(File.get());
+    FileTokenReader Reader(File.get(), MaxDataFileBytes());
     Shape = CountLines(Reader, MaxDataRows + 1);
     if (Reader.Failed()) {
         Error = SystemMessage(FileName, Reader.ErrorCode());
+        return false;
+    }
+    // A file that grew past it while it was read.
+    if (Reader.TooLong() && Shape.Lines <= MaxDataRows) {
+        Error = IncompatibleMessage(FileName);
         return false;
     }
     return true;
@@ -176,12 +218,9 @@ void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int L
 }
 
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error) {
-    errno = 0;
-    std::FILE* File = std::fopen(FileName.c_str(), "rb");
-    if (File == nullptr) {
-        Error = FileName + ": " + std::strerror(errno);
-        return false;
-    }
+    FileHandle Input = OpenDataInput(FileName, Error);
+    if (!Input) return false;
+    std::FILE* File = Input.release();
     Text.clear();
     char Chunk[1 << 16];
     std::size_t Got;
@@ -200,15 +239,16 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
                             int LineCount) {
     bool Read = false;
-    if (const FileHandle File{std::fopen(FileName.c_str(), "rb")}) {
-        FileTokenReader Reader(File.get());
+    std::string OpenError;
+    if (const FileHandle File = OpenDataInput(FileName, OpenError)) {
+        FileTokenReader Reader(File.get(), MaxDataFileBytes());
         ReadRows(Reader, Targets, LineCount);
-        Read = !Reader.Failed();
+        Read = !Reader.Failed() && !Reader.TooLong();
     }
     ReadDataResult Result;
     if (!Read) {
         Result.Ok = false;
-        Result.Message = "The file " + FileName + " has an incompatible format.";
+        Result.Message = IncompatibleMessage(FileName);
         Result.CloseLastWindow = !Targets.empty();
         return Result;
     }
@@ -224,14 +264,19 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
 
 std::string DataFileBytes(Series& S) {
     S.GridToData();
-    static const std::string Empty = FormatRealField(EmptyValue);
     constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
     std::string Bytes;
     Bytes.reserve(S.Points.size() * LineLength);
     for (const Tdata& P : S.Points) {
-        Bytes += P.XValid ? FormatRealField(P.X) : Empty;
+        if (P.XValid)
+            Bytes += FormatRealField(P.X);
+        else
+            Bytes += EmptyRealField;
         Bytes += ' ';
-        Bytes += P.YValid ? FormatRealField(P.Y) : Empty;
+        if (P.YValid)
+            Bytes += FormatRealField(P.Y);
+        else
+            Bytes += EmptyRealField;
         Bytes += "\r\n";
     }
     return Bytes;
@@ -272,21 +317,74 @@ DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
     return Plan;
 }
 
-DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
-                            const DataPlanHandler& OnPlan) {
+namespace {
+
+// Open's steps once the file is counted; Read fills the created series.
+template <class ReadFunction>
+DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFileShape Shape,
+                           const SeriesView& Show, const DataPlanHandler& OnPlan,
+                           const ReadFunction& Read) {
     DataOpenResult Result;
-    DataFileShape Shape;
-    if (!CountDataFile(FileName, Shape, Result.ScanError)) return Result;
     Result.Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
+    // Every planned series gets a row per line, blank lines included: the
+    // cells are planned in full, so a file they would not fit in is refused
+    // before anything is created.
+    const std::uint64_t Need = DataOpenNeed(std::uint64_t(std::max(Result.Plan.Rows, 0)),
+                                            std::uint64_t(Result.Plan.SeriesToCreate));
+    Result.ScanError = MemoryRefusal(FileName, Need);
+    if (!Result.ScanError.empty()) {
+        Result.Plan = DataOpenPlan{};
+        return Result;
+    }
+    NoteMemoryNeed(FileName, Need);
     if (OnPlan) OnPlan(Result.Plan);
     for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
         Series& S = Doc.NewSeries(Result.Plan.Rows);
         Result.Created.push_back(&S);
         if (Show) Show(S);
     }
-    if (!Result.Created.empty())
-        Result.Read = ReadDataFile(Result.Created, FileName, Result.Plan.Rows);
+    if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
     return Result;
+}
+
+} // namespace
+
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount) {
+    if (Shape.Lines > MaxDataRows) return RowLimitMessage();
+    return MemoryRefusal(FileName,
+                         DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
+}
+
+DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
+                            const DataPlanHandler& OnPlan) {
+    DataFileShape Shape;
+    std::string ScanError;
+    if (!CountDataFile(FileName, Shape, ScanError)) {
+        DataOpenResult Result;
+        Result.ScanError = ScanError;
+        return Result;
+    }
+    return OpenCounted(Doc, FileName, Shape, Show, OnPlan,
+                       [&FileName](std::span<Series* const> Targets, int Rows) {
+                           return ReadDataFile(Targets, FileName, Rows);
+                       });
+}
+
+DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,
+                            const SeriesView& Show, const DataPlanHandler& OnPlan) {
+    return OpenCounted(Doc, FileName, CountDataText(Text), Show, OnPlan,
+                       [Text, &FileName](std::span<Series* const> Targets, int Rows) {
+                           ReadDataText(Targets, Text, Rows);
+                           if (!Targets.empty() && Targets.back() != nullptr)
+                               Targets.back()->FileName = FileName;
+                           for (Series* Target : Targets) {
+                               if (Target == nullptr) continue;
+                               Target->SetFileCaption(FileName);
+                               Target->DataToGrid();
+                               Target->SavedRevision = Target->Revision;
+                           }
+                           return ReadDataResult{};
+                       });
 }
 
 DataOverwriteCheck CheckDataOverwrite(const std::string& Name, const std::string& FileName,

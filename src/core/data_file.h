@@ -96,7 +96,10 @@ using SeriesView = std::function<void(Series&)>;
 using DataPlanHandler = std::function<void(const DataOpenPlan&)>;
 
 struct DataOpenResult {
-    // The file could not be scanned: the system's message, nothing created.
+    // The file could not be scanned (the system's message; a file that is not
+    // a regular file or is longer than the largest data file) or its series
+    // would not fit in memory ("Not enough memory to open ..."): nothing
+    // created.
     std::string ScanError;
     DataOpenPlan Plan;
     // The series made in the document, in creation order.
@@ -110,6 +113,15 @@ struct DataOpenResult {
 // redraws.
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
                             const DataPlanHandler& OnPlan = nullptr);
+
+// The same for a file read once into Text (a pipe); FileName names it.
+DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,
+                            const SeriesView& Show, const DataPlanHandler& OnPlan = nullptr);
+
+// Why a fit of one Y column of a data file of Shape cannot be read into
+// SeriesCount series: the row limit of Open, or too little memory. Empty
+// when it can.
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount);
 
 // SaveData: what to do with the name chosen in the save dialog.
 struct DataOverwriteCheck {

@@ -1,9 +1,12 @@
 #include "file_names.h"
 
+#include "file_checks.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace tessel {
 
@@ -26,12 +29,11 @@ std::string OpenExtension(const std::string& Path) {
 }
 
 std::string FileReadProblem(const std::string& Path) {
-    errno = 0;
-    std::FILE* File = std::fopen(Path.c_str(), "rb");
-    if (File == nullptr) return Path + ": " + std::strerror(errno);
-    std::fclose(File);
-    std::error_code Ec;
-    if (std::filesystem::is_directory(Path, Ec)) return Path + ": " + std::strerror(EISDIR);
+    FileKind Kind = FileKind::Missing;
+    std::string Problem;
+    const int Fd = OpenInputFile(Path, InputKinds::RegularOnly, Kind, Problem);
+    if (Fd < 0) return Problem;
+    ::close(Fd);
     return {};
 }
 

@@ -17,7 +17,8 @@ std::string OpenExtension(const std::string& Path);
 
 // Why the file at Path cannot be read, as Path, ": " and the system's
 // reason ("/data/run.gra: No such file or directory"); empty when it can.
-// A folder cannot be read as a file.
+// A folder, a device, a FIFO or a socket cannot be read as a file
+// (NotRegularFileMessage); the check never waits for a FIFO's writer.
 std::string FileReadProblem(const std::string& Path);
 
 } // namespace tessel

@@ -1,6 +1,7 @@
 #include "fit_obj.h"
 
 #include "beep.h"
+#include "fit_equations.h"
 #include "numeric.h"
 #include "series.h"
 
@@ -9,13 +10,6 @@
 namespace tessel {
 
 namespace {
-
-bool IsPolynomial(std::int32_t Type) {
-    return Type >= FitLinear && Type <= FitFifth;
-}
-bool IsKnown(std::int32_t Type) {
-    return Type >= FitLinear && Type <= FitNaturalLog;
-}
 
 bool AllFinite(const std::array<Extended, 7>& Values) {
     for (const Extended V : Values)
@@ -43,7 +37,8 @@ std::array<Extended, 6> TFitObj::ProductSums() const {
 void TFitObj::RunFit() {
     FitOk = true;
     LastRefusal = FitRefusal::None;
-    if (!IsKnown(FitType)) return;
+    if (!IsFitEquation(FitType)) return;
+    const FitEquation& Equation = *FindFitEquation(FitType);
 
     Owner_.SortByX(SortDirection::Ascending);
     const int Count = Owner_.ValidCount;
@@ -55,21 +50,21 @@ void TFitObj::RunFit() {
         LastRefusal = Why;
     };
 
-    if (FitType >= FitPower) {
+    if (Equation.NeedsPositiveX() || Equation.NeedsPositiveY()) {
         bool AllXPositive = true, AllYPositive = true;
         for (int I = 0; I < Count; ++I) {
             if (!(Points[std::size_t(I)].X > 0.0L)) AllXPositive = false;
             if (!(Points[std::size_t(I)].Y > 0.0L)) AllYPositive = false;
         }
-        const bool Allowed = FitType == FitPower         ? AllXPositive && AllYPositive
-                             : FitType == FitExponential ? AllYPositive
-                                                         : AllXPositive;
-        if (!Allowed) {
+        if ((Equation.NeedsPositiveX() && !AllXPositive) ||
+            (Equation.NeedsPositiveY() && !AllYPositive)) {
             Refuse(FitRefusal::Domain);
             return;
         }
     }
-    if (Count < 2 || (IsPolynomial(FitType) && Count - 1 < FitType)) {
+    // Every equation has at least two coefficients, so this also asks for
+    // two points at least.
+    if (Count < Equation.CoefficientCount) {
         Refuse(FitRefusal::TooFewPoints);
         return;
     }
@@ -79,8 +74,8 @@ void TFitObj::RunFit() {
     for (int I = 0; I < Count; ++I) {
         const Tdata& P = Points[std::size_t(I)];
         Extended X = P.X, Y = P.Y;
-        if (FitType == FitPower || FitType == FitNaturalLog) X = std::log(X);
-        if (FitType == FitPower || FitType == FitExponential) Y = std::log(Y);
+        if (Equation.LogX) X = std::log(X);
+        if (Equation.LogY) Y = std::log(Y);
         const Extended P2 = X * X, P3 = P2 * X, P4 = P3 * X, P5 = P4 * X, P6 = P5 * X, P7 = P6 * X,
                        P8 = P7 * X, P9 = P8 * X, P10 = P9 * X;
         SumX = SumX + X;
@@ -104,17 +99,17 @@ void TFitObj::RunFit() {
 
     const std::array<Extended, 7> Before = Coef;
     ClearCoef();
-    switch (FitType) {
-    case FitQuad:
+    switch (Equation.SolverOrder) {
+    case 2:
         QUAD();
         break;
-    case FitCubic:
+    case 3:
         CUBIC();
         break;
-    case FitForth:
+    case 4:
         FORTH();
         break;
-    case FitFifth:
+    case 5:
         FIFTH();
         break;
     default:
@@ -177,7 +172,9 @@ void TFitObj::LINEAR() {
     Coef[0] = (T0 * S2 - S1 * T1) / Det;
     Coef[1] = (S0 * T1 - S1 * T0) / Det;
     ComputeR2(1);
-    if (FitType == FitPower || FitType == FitExponential) Coef[0] = std::exp(Coef[0]);
+    // The line was fitted to ln Y: its A is ln A of the equation.
+    const FitEquation* Equation = FindFitEquation(FitType);
+    if (Equation != nullptr && Equation->LogY) Coef[0] = std::exp(Coef[0]);
 }
 
 template <int K>

@@ -2,7 +2,9 @@
 
 #include "data_file.h"
 #include "document.h"
+#include "file_checks.h"
 #include "file_names.h"
+#include "fit_equations.h"
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -57,9 +59,15 @@ void PutSeries(std::string& Out, Series& S) {
     PutInteger(Out, S.SeriesNumber);
     for (int R = 0; R < S.MaxIndex; ++R) {
         const Tdata& P = S.Points[std::size_t(R)];
-        Out += FormatRealField(P.XValid ? P.X : EmptyValue);
+        if (P.XValid)
+            Out += FormatRealField(P.X);
+        else
+            Out += EmptyRealField;
         Out += ' ';
-        Out += FormatRealField(P.YValid ? P.Y : EmptyValue);
+        if (P.YValid)
+            Out += FormatRealField(P.Y);
+        else
+            Out += EmptyRealField;
         Out += LineEnd;
     }
     PutBoolean(Out, S.LeftAxis);
@@ -210,7 +218,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
     S.Title = In.Text();
     if (!In.Boolean(S.FitPresent)) return false;
     std::int32_t FitType = 0;
-    if (!In.Integer(FitType) || FitType < FitNone || FitType > FitNaturalLog) return false;
+    if (!In.Integer(FitType) || FindFitEquation(FitType) == nullptr) return false;
     S.FitObj.FitType = FitType;
     // A fit without an equation is none: a file that ends inside the block
     // reads its flag as 0, which is true, and its fit type as 0.
@@ -357,11 +365,17 @@ GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const Graph
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show) {
     Doc.GraphFileName = FileName;
+    GraphReadResult Refused;
+    Refused.Message = GraphFileOpenProblem(FileName);
+    if (!Refused.Message.empty()) return Refused;
     std::string Text, Error;
-    if (!LoadFileText(FileName, Text, Error)) {
-        GraphReadResult Result;
-        Result.Message = IncompatibleMessage(Doc);
-        return Result;
+    // Past the largest graph file there is no chart: a device or a file of
+    // gigabytes is incompatible rather than read until memory runs out.
+    const LoadOutcome Loaded =
+        LoadInputText(FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error);
+    if (Loaded != LoadOutcome::Loaded) {
+        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
+        return Refused;
     }
     return ReadGraphText(Doc, Text, Show);
 }

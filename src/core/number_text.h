@@ -3,6 +3,7 @@
 #include "extended.h"
 
 #include <string>
+#include <string_view>
 
 namespace tessel {
 
@@ -24,5 +25,10 @@ std::string FormatCell(Extended Value);
 // "-"), one digit, ".", 14 digits, "E", the exponent's sign and four exponent
 // digits; the mantissa rounded to 15 significant digits.
 std::string FormatRealField(Extended Value);
+
+// FormatRealField(EmptyValue), the field of an empty cell in data and graph
+// files, written as it stands: formatting a number of that magnitude costs
+// microseconds, and a big chart has millions of empty cells.
+inline constexpr std::string_view EmptyRealField = " 1.00000000000000E+4932";
 
 } // namespace tessel

@@ -1,7 +1,12 @@
 #include "safe_file.h"
 
+#include "file_checks.h"
+
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -14,7 +19,9 @@ namespace {
 
 long long FaultAfterBytes = -1;
 
-std::string Message(const std::string& Path, int Code) { return Path + ": " + std::strerror(Code); }
+std::string Message(const std::string& Path, int Code) {
+    return Path + ": " + std::strerror(Code);
+}
 
 mode_t NewFileMode() {
     const mode_t Mask = ::umask(0);
@@ -26,13 +33,11 @@ bool WriteAll(int Fd, std::string_view Bytes, int& Code) {
     std::size_t Done = 0;
     std::size_t Limit = Bytes.size();
     const bool Faulty = FaultAfterBytes >= 0 && std::size_t(FaultAfterBytes) < Limit;
-    if (Faulty)
-        Limit = std::size_t(FaultAfterBytes);
+    if (Faulty) Limit = std::size_t(FaultAfterBytes);
     while (Done < Limit) {
         const ssize_t N = ::write(Fd, Bytes.data() + Done, Limit - Done);
         if (N < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             Code = errno;
             return false;
         }
@@ -45,9 +50,63 @@ bool WriteAll(int Fd, std::string_view Bytes, int& Code) {
     return true;
 }
 
+// Temporary files are named ".tessel-save-PID-XXXXXX": short, so that a
+// target with the longest legal name still has one beside it, and naming
+// the process that writes it, so that the file a killed save left behind is
+// known to be nobody's.
+constexpr std::string_view TempPrefix = ".tessel-save-";
+
+// The process id of a temporary file's name, or 0 when it is none of ours.
+pid_t TempWriter(std::string_view Name) {
+    if (!Name.starts_with(TempPrefix)) return 0;
+    Name.remove_prefix(TempPrefix.size());
+    const std::size_t Dash = Name.find('-');
+    if (Dash == 0 || Dash == std::string_view::npos || Name.size() - Dash - 1 != 6) return 0;
+    long long Pid = 0;
+    for (const char C : Name.substr(0, Dash)) {
+        if (C < '0' || C > '9' || Pid > 1'000'000'000) return 0;
+        Pid = Pid * 10 + (C - '0');
+    }
+    return pid_t(Pid);
+}
+
+// A process that has ended, whether or not its parent has reaped it yet.
+bool ProcessGone(pid_t Pid) {
+    if (::kill(Pid, 0) != 0) return errno == ESRCH;
+    const std::string Stat = "/proc/" + std::to_string(Pid) + "/stat";
+    std::FILE* File = std::fopen(Stat.c_str(), "r");
+    if (File == nullptr) return false;
+    char Line[512];
+    const bool Read = std::fgets(Line, sizeof Line, File) != nullptr;
+    std::fclose(File);
+    if (!Read) return false;
+    const char* Close = std::strrchr(Line, ')');
+    return Close != nullptr && Close[1] == ' ' && (Close[2] == 'Z' || Close[2] == 'X');
+}
+
+// Removes the temporary files in Dir whose writers are gone (killed during a
+// save); those of running saves, this process's among them, stay.
+void RemoveAbandonedTemps(const std::filesystem::path& Dir) {
+    DIR* Folder = ::opendir(Dir.c_str());
+    if (Folder == nullptr) return;
+    const pid_t Self = ::getpid();
+    while (const dirent* Entry = ::readdir(Folder)) {
+        const pid_t Writer = TempWriter(Entry->d_name);
+        if (Writer <= 0 || Writer == Self || !ProcessGone(Writer)) continue;
+        ::unlinkat(::dirfd(Folder), Entry->d_name, 0);
+    }
+    ::closedir(Folder);
+}
+
 } // namespace
 
-void SetSaveFaultAfterBytesForTesting(long long Bytes) { FaultAfterBytes = Bytes; }
+bool IsSaveTempName(std::string_view Name) {
+    return TempWriter(Name) > 0;
+}
+
+void SetSaveFaultAfterBytesForTesting(long long Bytes) {
+    FaultAfterBytes = Bytes;
+}
 
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error) {
     namespace fs = std::filesystem;
@@ -55,14 +114,19 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     fs::path Target(Path);
     if (fs::is_symlink(fs::symlink_status(Target, Ec))) {
         const fs::path Resolved = fs::weakly_canonical(Target, Ec);
-        if (!Ec)
-            Target = Resolved;
+        if (!Ec) Target = Resolved;
     }
     mode_t Mode = NewFileMode();
     struct stat Old {};
     if (::stat(Target.c_str(), &Old) == 0) {
         if (S_ISDIR(Old.st_mode)) {
             Error = Message(Path, EISDIR);
+            return false;
+        }
+        // A device or a FIFO would be replaced by a regular file, and what
+        // reads it would never know.
+        if (!S_ISREG(Old.st_mode)) {
+            Error = NotRegularFileMessage(Path, KindOfFile(Target.string()));
             return false;
         }
         // A write-protected file stays as it is, even for a user the system
@@ -79,7 +143,9 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     }
 
     const fs::path Dir = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
-    std::string Template = (Dir / ("." + Target.filename().string() + ".saving-XXXXXX")).string();
+    RemoveAbandonedTemps(Dir);
+    const std::string Template =
+        (Dir / (std::string(TempPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::vector<char> Name(Template.begin(), Template.end());
     Name.push_back('\0');
     const int Fd = ::mkstemp(Name.data());

@@ -12,8 +12,13 @@ namespace tessel {
 // symbolic link is followed: the file it names is replaced. A new file gets
 // the permissions of the old one, or the usual ones (0666 less the umask).
 // On failure the temporary file is removed, Path is untouched, and Error
-// holds the system's message naming Path.
+// holds the system's message naming Path. A Path that names a device, a FIFO,
+// a socket or a folder is refused and left as it is. Temporary files that
+// saves killed part-way left in the folder are removed first.
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error);
+
+// Whether a name in a folder is one of the temporary files of a save.
+bool IsSaveTempName(std::string_view Name);
 
 // Tests: make every save write only Bytes bytes and then fail as a full disk
 // does; a negative value (the default) turns the fault off.

@@ -13,6 +13,8 @@ void PagedDocument::NewPage() {
     if (Device_.newPage()) ++Pages_;
 }
 
-void PagedDocument::Finish() { Canvas_.Flush(); }
+void PagedDocument::Finish() {
+    Canvas_.Flush();
+}
 
 } // namespace tessel

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/colors.h"
+
 #include <string>
 #include <vector>
-
-#include "core/colors.h"
 
 namespace tessel {
 

@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/document.h"
+#include "core/fit_equations.h"
 #include "core/fit_obj.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
@@ -24,10 +25,6 @@ constexpr Columns FittedColumns{15, 35, 55, 75};
 constexpr Columns PlainColumns{20, 45, 70, 0};
 constexpr int CoefficientColumn = 35;
 constexpr int CentreColumn = 50;
-
-int CoefficientCount(int FitType) {
-    return FitType >= FitPower ? 2 : FitType + 1;
-}
 
 enum class Table { Fitted, Plain };
 
@@ -158,14 +155,16 @@ private:
             CheckPage(S, Table::Fitted, true);
         }
         ++Line_;
-        const int K = CoefficientCount(S.FitObj.FitType);
+        const FitEquation* Equation = FindFitEquation(S.FitObj.FitType);
+        const int K = Equation != nullptr ? Equation->CoefficientCount : 0;
         for (int J = 0; J < K; ++J) {
-            const std::string Letter(1, char('A' + J));
-            Left(CoefficientColumn, Letter + "   = " + FormatCell(S.FitObj.Coef[std::size_t(J)]));
+            const std::string Name(CoefficientNames[std::size_t(J)]);
+            Left(CoefficientColumn, Name + "   = " + FormatCell(S.FitObj.Coef[std::size_t(J)]));
             ++Line_;
             CheckPage(S, Table::Fitted, J + 1 < K);
         }
-        Left(CoefficientColumn, "R^2 = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
+        Left(CoefficientColumn,
+             std::string(R2Name) + " = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
         ++Line_;
         CheckPage(S, Table::Fitted, false);
         Left(CoefficientColumn, EquationText(S.FitObj.FitType));
@@ -208,26 +207,8 @@ int LastDataLine(int PrintableHeight, PageOrientation Orientation) {
 }
 
 std::string EquationText(int FitType) {
-    switch (FitType) {
-    case FitLinear:
-        return "Y   = A + B*X";
-    case FitQuad:
-        return "Y   = A + B*X + C*X^2";
-    case FitCubic:
-        return "Y   = A + B*X + C*X^2 + D*X^3";
-    case FitForth:
-        return "Y   = A + B*X + C*X^2 + D*X^3 + E*X^4";
-    case FitFifth:
-        return "Y   = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5";
-    case FitPower:
-        return "Y   = A*X^B";
-    case FitExponential:
-        return "Y   = A*e^(B*X)";
-    case FitNaturalLog:
-        return "Y   = A + B*Ln(X)";
-    default:
-        return {};
-    }
+    const FitEquation* Equation = FindFitEquation(FitType);
+    return Equation != nullptr ? std::string(Equation->PrintedLine) : std::string();
 }
 
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart) {

@@ -1,5 +1,6 @@
 #include "ui/fit_dialog.h"
 
+#include "core/fit_equations.h"
 #include "core/fit_obj.h"
 #include "core/number_text.h"
 #include "core/series.h"
@@ -22,42 +23,12 @@ namespace {
 
 constexpr int FitHelpContext = 1400;
 
-constexpr std::array<const char*, TFitF::ItemCount> ItemCaptions = {
-    "None",
-    "1st  Order Polynominal",
-    "2nd Order Polynominal",
-    "3rd  Order Polynominal",
-    "4th  Order Polynominal",
-    "5th  Order Polynominal",
-    "Power Fit",
-    "Exponential Fit",
-    "Natural Log Fit",
-};
-
-constexpr std::array<const char*, TFitF::ItemCount> Equations = {
-    "",
-    "Y = A + B*X",
-    "Y = A + B*X + C*X^2",
-    "Y = A + B*X + C*X^2 + D*X^3",
-    "Y = A + B*X + C*X^2 + D*X^3 + E*X^4",
-    "Y = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5",
-    "Y = A*X^B",
-    "Y = A*e^(B*X)",
-    "Y = A + B*Ln(X)",
-};
-
-// The coefficients an equation has beyond A and B: C for order 2, up to F
-// for order 5; the transformed fits have none.
-int ExtraCoefficients(std::int32_t FitType) {
-    return FitType >= FitQuad && FitType <= FitFifth ? FitType - 1 : 0;
+QString Latin1(std::string_view Text) {
+    return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
 }
 
-bool KnownFitType(std::int32_t FitType) {
-    return FitType >= FitNone && FitType <= FitNaturalLog;
-}
-
-QString Coefficient(const char* Prefix, Extended Value) {
-    return QString::fromLatin1(Prefix) + QString::fromStdString(FormatCell(Value));
+QString Coefficient(std::string_view Name, Extended Value) {
+    return Latin1(Name) + QStringLiteral(" = ") + QString::fromStdString(FormatCell(Value));
 }
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, const QRect& Place) {
@@ -88,8 +59,8 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
 } // namespace
 
 QString SampleEquation(std::int32_t FitType) {
-    if (!KnownFitType(FitType)) return {};
-    return QString::fromLatin1(Equations[std::size_t(FitType)]);
+    const FitEquation* Equation = FindFitEquation(FitType);
+    return Equation != nullptr ? Latin1(Equation->Sample) : QString();
 }
 
 void ListFitErrors(Series& S) {
@@ -152,7 +123,7 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     constexpr int ItemsTop = 22, ItemsBottom = 6;
     const int Span = RadioFit1->height() - ItemsTop - ItemsBottom;
     for (int I = 0; I < ItemCount; ++I) {
-        auto* Item = new QRadioButton(QString::fromLatin1(ItemCaptions[std::size_t(I)]), RadioFit1);
+        auto* Item = new QRadioButton(Latin1(FitEquations[std::size_t(I)].Caption), RadioFit1);
         Item->setObjectName(QStringLiteral("RadioFit1Item%1").arg(I));
         const int Top = ItemsTop + Span * I / ItemCount;
         const int Bottom = ItemsTop + Span * (I + 1) / ItemCount;
@@ -168,10 +139,9 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     Coefficients->setSpacing(0);
     constexpr std::array<const char*, 6> Names = {"Label1", "Label2", "Label3",
                                                   "Label4", "Label5", "Label6"};
-    constexpr std::array<const char*, 6> Letters = {"A", "B", "C", "D", "E", "F"};
     std::array<QLabel*, 6> Coefs{};
     for (std::size_t I = 0; I < Coefs.size(); ++I) {
-        Coefs[I] = MakeLabel(GroupBox1, Names[I], QString::fromLatin1(Letters[I]), QRect());
+        Coefs[I] = MakeLabel(GroupBox1, Names[I], Latin1(CoefficientNames[I]), QRect());
         Coefficients->addWidget(Coefs[I]);
     }
     Label1 = Coefs[0];
@@ -183,7 +153,7 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
 
     GroupBox3 =
         MakeGroup(this, "GroupBox3", QStringLiteral("Determination"), QRect(248, 288, 185, 41));
-    Label7 = MakeLabel(GroupBox3, "Label7", QStringLiteral("R^2"), QRect());
+    Label7 = MakeLabel(GroupBox3, "Label7", Latin1(R2Name), QRect());
     auto* Determination = new QVBoxLayout(GroupBox3);
     Determination->setContentsMargins(16, 0, 6, 1);
     Determination->addWidget(Label7);
@@ -246,7 +216,7 @@ void TFitF::FormShow() {
     SavedStyle = S.Style;
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
     // A fit choice the dialog has no item for is shown, and treated, as None.
-    const int Index = KnownFitType(S.FitObj.FitType) ? S.FitObj.FitType : FitNone;
+    const int Index = FindFitEquation(S.FitObj.FitType) != nullptr ? S.FitObj.FitType : FitNone;
     SelectItem(Index);
     RadioFit1Click(Index);
     SavedFitType = S.FitObj.FitType;
@@ -281,15 +251,12 @@ void TFitF::ShowCoefficients() {
     const TFitObj& Fit = Series_->FitObj;
     for (QLabel* Label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
         Label->clear();
-    if (Fit.FitType < FitLinear || Fit.FitType > FitNaturalLog) return;
-    Label1->setText(Coefficient("A = ", Fit.Coef[0]));
-    Label2->setText(Coefficient("B = ", Fit.Coef[1]));
-    Label7->setText(Coefficient("R^2 = ", Fit.Coef[TFitObj::R2Index]));
-    const std::array<QLabel*, 4> Extra = {Label3, Label4, Label5, Label6};
-    constexpr std::array<const char*, 4> Prefixes = {"C = ", "D = ", "E = ", "F = "};
-    for (int I = 0; I < ExtraCoefficients(Fit.FitType); ++I)
-        Extra[std::size_t(I)]->setText(
-            Coefficient(Prefixes[std::size_t(I)], Fit.Coef[std::size_t(I + 2)]));
+    if (!IsFitEquation(Fit.FitType)) return;
+    const std::array<QLabel*, 6> Labels = {Label1, Label2, Label3, Label4, Label5, Label6};
+    for (int I = 0; I < FindFitEquation(Fit.FitType)->CoefficientCount; ++I)
+        Labels[std::size_t(I)]->setText(
+            Coefficient(CoefficientNames[std::size_t(I)], Fit.Coef[std::size_t(I)]));
+    Label7->setText(Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
 }
 
 void TFitF::Refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/extended.h"
+#include "core/fit_equations.h"
 #include "core/series.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ class TFitF : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int ItemCount = 9;
+    static constexpr int ItemCount = int(FitEquations.size());
 
     explicit TFitF(QWidget* Parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "ui/graph_window.h"
 
 #include "core/document.h"
+#include "core/file_checks.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -486,10 +487,21 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     TDocument& Doc = Main.Doc();
     Doc.GraphFileName = ToFileSystemName(FileName);
     const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
-    const GraphReadResult Result =
-        ReadGraphFile(Doc, Doc.GraphFileName, [&Main, &NewSeriesWindow](Series& S) {
+    GraphReadResult Result;
+    try {
+        Result = ReadGraphFile(Doc, Doc.GraphFileName, [&Main, &NewSeriesWindow](Series& S) {
             return NewSeriesWindow && NewSeriesWindow(Main, S) != nullptr;
         });
+    } catch (const std::bad_alloc&) {
+        // Half a chart read until memory ran out is no chart: its windows go.
+        Main.CloseAllWindows(TextWindows::Keep);
+        const std::optional<MemoryNote> Note = LastMemoryNeed();
+        const std::uint64_t Need = Note && Note->FileName == Doc.GraphFileName ? Note->Need : 0;
+        CurrentPrompts().StandardError(
+            FromFileSystemName(NotEnoughMemoryMessage(Doc.GraphFileName, Need)));
+        GraphLoadFailed = true;
+        return;
+    }
     // The reader filled the series behind the windows' backs, after each
     // window had set its menus' marks on coming up.
     for (TSeriesForm* Window : Main.SeriesList())

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/config_file.h"
+#include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
@@ -176,6 +177,10 @@ void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
     Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
                               FileHelpContext, this, [this] { Open1Click(); }),
           "Open1");
+    if (Hooks_.ImportTable)
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, FileHelpContext,
+                                  this, [this] { Hooks_.ImportTable(*this); }),
+              "ImportTable1");
 }
 
 void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {
@@ -328,6 +333,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         HistoryMoved();
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
+        // No question about the open windows for a file that will not be read.
+        const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+        if (!Problem.empty()) {
+            CurrentPrompts().StandardError(FromFileSystemName(Problem));
+            return;
+        }
         if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
         OpenGraphFile(FileName);
     }
@@ -336,6 +347,13 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
 void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
     const QString FileName = AbsoluteFileName(Chosen);
+    // A device, or a chart too big for memory, is refused while the open
+    // windows and the chart's name are still as they were.
+    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+    if (!Problem.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Problem));
+        return;
+    }
     Document_.GraphFileName = ToFileSystemName(FileName);
     Document_.History.Clear();
     Hooks_.ReadGraphFile(*this, FileName);

@@ -1,6 +1,7 @@
 #include "ui/program_windows.h"
 
 #include "ui/graph_window.h"
+#include "ui/import_table_dialog.h"
 #include "ui/prefer_dialog.h"
 #include "ui/series_menus.h"
 #include "ui/spread_window.h"
@@ -36,6 +37,7 @@ TWindowHooks ProgramWindowHooks() {
     Hooks.OpenDataFile = [](TMDIMainF& Main, const QString& FileName) {
         OpenDataFileWindows(Main, FileName);
     };
+    Hooks.ImportTable = ImportTable1Click;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ShowPreferences = ShowPreferencesDialog;

@@ -131,6 +131,9 @@ QString QtFilterText(const FileFilter& Filter) {
 
 MessageButton QtPrompts::Message(const QString& Text, MessageIcon Icon, MessageButtons Buttons) {
     QMessageBox Box(QtIconOf(Icon), CaptionOf(Icon), Text, QMessageBox::NoButton, DialogParent());
+    // Texts name files, and a file name is no markup: "<img src=...>" in one
+    // would load a picture from disk.
+    Box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButton First = QMessageBox::NoButton;
     for (const auto& [Ours, Qts] : ButtonMap) {
         if (!Buttons.Has(Ours)) continue;
@@ -170,7 +173,10 @@ bool QtPrompts::PrinterSetup(QPrinter& Printer, int HelpContext) {
 }
 
 void QtPrompts::StandardError(const QString& Text) {
-    QMessageBox::critical(DialogParent(), QStringLiteral("Tessel Graphics"), Text);
+    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Tessel Graphics"), Text, QMessageBox::Ok,
+                    DialogParent());
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
 }
 
 } // namespace tessel::ui

@@ -3,6 +3,7 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
 #include "core/data_file.h"
+#include "core/file_checks.h"
 #include "core/series.h"
 #include "core/undo_history.h"
 #include "device/paged_document.h"
@@ -16,6 +17,7 @@
 #include "ui/paper_resolution.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_csv.h"
 #include "ui/series_table_model.h"
 
 #include <QAbstractButton>
@@ -496,6 +498,8 @@ void TSpreadF::BuildMenus() {
     Main.AddNewAndOpenItems(File1);
     SaveData1 = AddMenuItem(File1, QStringLiteral("&Save Data"), {}, SpreadHelpContext,
                             [this] { SaveData(); });
+    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, SpreadHelpContext,
+                [this] { SaveDataCsv(*Series_); });
     const bool GraphWindows = bool(Main.Hooks().NewGraphWindow);
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, SpreadHelpContext,
@@ -918,6 +922,7 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     if (!Main.Hooks().NewSeriesWindow) return;
     std::vector<QPointer<TSpreadF>> Windows;
     DataOpenResult Result;
+    DataOpenPlan Planned;
     try {
         Result = OpenDataFile(
             Main.Doc(), ToFileSystemName(FileName),
@@ -925,12 +930,24 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
                 TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
             },
-            [](const DataOpenPlan& Plan) {
+            [&Planned](const DataOpenPlan& Plan) {
+                Planned = Plan;
                 if (!Plan.Message.empty())
                     ShowLimitMessage(FromFileSystemName(Plan.Message));
                 else if (Plan.Beep)
                     CurrentPrompts().Beep();
             });
+    } catch (const std::bad_alloc&) {
+        // The estimate fell short of what the file took: the windows made for
+        // it go again, and the chart is as it was.
+        for (const QPointer<TSpreadF>& Window : Windows)
+            delete Window.data();
+        Main.SortSeriesList();
+        CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
+            ToFileSystemName(FileName),
+            DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),
+                         std::uint64_t(std::max(Planned.SeriesToCreate, 1))))));
+        return;
     } catch (const std::exception& Failure) {
         Main.SortSeriesList();
         CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));

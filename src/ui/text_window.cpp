@@ -1,5 +1,6 @@
 #include "ui/text_window.h"
 
+#include "core/file_checks.h"
 #include "core/safe_file.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
@@ -80,17 +81,22 @@ void TTextF::BuildMenus() {
 }
 
 bool TTextF::Open(const QString& FileName) {
-    QFile File(FileName);
-    QByteArray Bytes;
-    bool Ok = File.open(QIODevice::ReadOnly);
-    if (Ok) {
-        Bytes = File.readAll();
-        Ok = File.error() == QFileDevice::NoError;
-    }
-    if (!Ok) {
-        CurrentPrompts().StandardError(FileName + QStringLiteral(": ") + File.errorString());
+    const std::string Path = ToFileSystemName(FileName);
+    std::string Read, Error;
+    const LoadOutcome Loaded =
+        LoadInputText(Path, InputKinds::RegularOnly, MaxTextWindowBytes, Read, Error);
+    // An editor of more lines than that takes minutes to lay them out.
+    if (Loaded == LoadOutcome::TooLong ||
+        (Loaded == LoadOutcome::Loaded && CountTextLines(Read) > MaxTextWindowLines)) {
+        CurrentPrompts().StandardError(FromFileSystemName(TextTooLargeMessage(Path)));
         return false;
     }
+    if (Loaded != LoadOutcome::Loaded) {
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
+        return false;
+    }
+    const QByteArray Bytes(Read.data(), qsizetype(Read.size()));
+    Read = std::string();
     DecodedText Decoded = DecodeTextBytes(Bytes);
     Memo1->SetLines(SplitTextLines(Decoded.Text));
     Memo1->moveCursor(QTextCursor::Start);

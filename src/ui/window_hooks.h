@@ -30,6 +30,8 @@ struct TWindowHooks {
     std::function<void(TMDIMainF&, const QString& FileName)> ReadGraphFile;
     // Makes the graph window for ShowGraph.
     std::function<TGraphForm*(TMDIMainF&)> NewGraphWindow;
+    // File > Import Table...: a CSV or TSV table into new series windows.
+    std::function<void(TMDIMainF&)> ImportTable;
     // Shows the Preferences dialog modally.
     std::function<void(TMDIMainF&)> ShowPreferences;
 };

@@ -144,7 +144,7 @@ TEST_F(ConvertCommandTest, RefusedInputsWriteNothing) {
     const Case Cases[] = {
         {Single, "The file " + Single + " has no Y column.\n"},
         {Bad, "The file " + Bad + " has an incompatible format.\n"},
-        {Other, "tessel-batch convert: " + Other + " is neither a .prn nor a .gra file\n"},
+        {Other, "tessel-batch convert: " + Other + " is not a .prn, .gra, .csv or .tsv file\n"},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(Run(C.In, Path("out.gra")), ExitUsage) << C.In;

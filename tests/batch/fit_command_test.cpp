@@ -1,5 +1,6 @@
 #include "core/beep.h"
 #include "core/document.h"
+#include "core/fit_equations.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
@@ -116,6 +117,25 @@ TEST_F(FitCommandTest, LinearIsTheDefaultAndColumnsAreChosen) {
     ASSERT_EQ(Run({"--column", "2", File}), ExitOk) << Err;
     EXPECT_TRUE(Out.starts_with("A\t1\t")) << Out;
     EXPECT_TRUE(Out.find("R^2\t1\t") != std::string::npos) << Out; // constant Y
+}
+
+TEST_F(FitCommandTest, EveryEquationOfTheTablePrintsItsCoefficientNamesThenRSquared) {
+    const std::string File = Write("curved.prn", "1 1.5\r\n2 2.9\r\n3 5.2\r\n4 8.8\r\n"
+                                                 "5 13.1\r\n6 18.7\r\n7 25\r\n");
+    for (const FitEquation& E : std::span(FitEquations).subspan(1)) {
+        SCOPED_TRACE(E.Caption);
+        ASSERT_EQ(Run({"--type", std::to_string(E.Type), File}), ExitOk) << Err;
+        const std::vector<std::string> L = Lines(Out);
+        ASSERT_EQ(L.size(), std::size_t(E.CoefficientCount) + 1 + 7) << Out;
+        for (int J = 0; J <= E.CoefficientCount; ++J) {
+            const std::vector<std::string> F = Fields(L[std::size_t(J)]);
+            ASSERT_EQ(F.size(), 3u) << L[std::size_t(J)];
+            EXPECT_EQ(F[0], J < E.CoefficientCount ? CoefficientNames[std::size_t(J)] : R2Name);
+        }
+        EXPECT_EQ(Fields(L[std::size_t(E.CoefficientCount) + 1])[0], "1");
+    }
+    for (const std::int32_t Outside : {0, 9})
+        EXPECT_EQ(Run({"--type", std::to_string(Outside), File}), ExitUsage) << Outside;
 }
 
 TEST_F(FitCommandTest, OutOfDomainEvaluationSaysOut) {

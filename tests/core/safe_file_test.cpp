@@ -1,10 +1,18 @@
 #include "core/safe_file.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessel {
@@ -32,6 +40,19 @@ protected:
     }
     std::size_t EntryCount() const {
         return std::size_t(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()));
+    }
+    std::size_t TempCount() const {
+        std::size_t Count = 0;
+        for (const fs::directory_entry& E : fs::directory_iterator(Dir))
+            if (IsSaveTempName(E.path().filename().string())) ++Count;
+        return Count;
+    }
+    // The id of a process that has ended and been reaped.
+    static pid_t EndedProcess() {
+        const pid_t Child = ::fork();
+        if (Child == 0) ::_exit(0);
+        ::waitpid(Child, nullptr, 0);
+        return Child;
     }
     fs::path Dir;
 };
@@ -103,6 +124,122 @@ TEST_F(SafeFileTest, FollowsASymbolicLink) {
     ASSERT_TRUE(SaveFileAtomically(Link.string(), "two", Error)) << Error;
     EXPECT_TRUE(fs::is_symlink(Link));
     EXPECT_EQ(Read(Real), "two");
+}
+
+TEST_F(SafeFileTest, WhatIsNoRegularFileIsNotReplaced) {
+    const fs::path Fifo = Dir / "pipe.gra", DeviceLink = Dir / "null.prn",
+                   SocketPath = Dir / "s.gra";
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", DeviceLink);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    SocketPath.string().copy(Address.sun_path, sizeof Address.sun_path - 1);
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    const struct {
+        fs::path Target;
+        fs::file_type Type;
+        const char* Reason;
+    } Cases[] = {
+        {Fifo, fs::file_type::fifo, "a FIFO"},
+        {DeviceLink, fs::file_type::character, "a device"},
+        {"/dev/null", fs::file_type::character, "a device"},
+        {SocketPath, fs::file_type::socket, "a socket"},
+    };
+    const std::size_t Entries = EntryCount();
+    for (const auto& C : Cases) {
+        std::string Error;
+        EXPECT_FALSE(SaveFileAtomically(C.Target.string(), "chart", Error)) << C.Target;
+        EXPECT_EQ(Error, C.Target.string() + ": Not a regular file (" + C.Reason + ")");
+        EXPECT_EQ(fs::status(C.Target).type(), C.Type) << C.Target;
+    }
+    EXPECT_TRUE(fs::is_symlink(DeviceLink));
+    EXPECT_EQ(EntryCount(), Entries);
+    ::close(Socket);
+}
+
+TEST_F(SafeFileTest, TheLongestLegalNamesSave) {
+    for (const std::size_t Length : {241u, 255u}) {
+        const fs::path P = Dir / (std::string(Length - 4, 'n') + ".gra");
+        std::string Error;
+        ASSERT_TRUE(SaveFileAtomically(P.string(), "first", Error)) << Length << " " << Error;
+        ASSERT_TRUE(SaveFileAtomically(P.string(), "second", Error)) << Length << " " << Error;
+        EXPECT_EQ(Read(P), "second");
+        fs::remove(P);
+    }
+    EXPECT_EQ(EntryCount(), 0u);
+}
+
+TEST_F(SafeFileTest, ASaveRemovesOnlyTheTemporaryFilesWhoseWritersAreGone) {
+    const std::string Dead = ".tessel-save-" + std::to_string(EndedProcess()) + "-a1B2c3";
+    const std::string Running = ".tessel-save-" + std::to_string(::getppid()) + "-a1B2c3";
+    const std::string Own = ".tessel-save-" + std::to_string(::getpid()) + "-a1B2c3";
+    const std::string NotOurs[] = {".tessel-save-x-a1B2c3", ".tessel-save-12-abc", "chart.gra"};
+    for (const std::string& Name : {Dead, Running, Own})
+        std::ofstream(Dir / Name) << "half a save";
+    for (const std::string& Name : NotOurs)
+        std::ofstream(Dir / Name) << "someone's";
+    EXPECT_TRUE(IsSaveTempName(Dead));
+    EXPECT_FALSE(IsSaveTempName(NotOurs[0]));
+    std::string Error;
+    ASSERT_TRUE(SaveFileAtomically((Dir / "new.gra").string(), "saved", Error)) << Error;
+    EXPECT_FALSE(fs::exists(Dir / Dead));
+    EXPECT_TRUE(fs::exists(Dir / Running));
+    EXPECT_TRUE(fs::exists(Dir / Own));
+    for (const std::string& Name : NotOurs)
+        EXPECT_TRUE(fs::exists(Dir / Name)) << Name;
+    // Saving into another folder leaves this one alone.
+    fs::create_directory(Dir / "other");
+    const std::string Dead2 = ".tessel-save-" + std::to_string(EndedProcess()) + "-zzzzzz";
+    std::ofstream(Dir / Dead2) << "half a save";
+    ASSERT_TRUE(SaveFileAtomically((Dir / "other" / "x.gra").string(), "x", Error)) << Error;
+    EXPECT_TRUE(fs::exists(Dir / Dead2));
+}
+
+// A process saving the same file over and over is killed at random moments:
+// the file is always the old or a new version whole, and the temporary files
+// the killed saves leave are gone after the next save.
+TEST_F(SafeFileTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFileAndNoTemporaryFile) {
+    const fs::path Target = Dir / "chart.gra";
+    const std::string Versions[] = {std::string(1 << 20, 'a') + "end a",
+                                    std::string(1 << 20, 'b') + "end b"};
+    const std::string First = "the first version";
+    std::string Error;
+    ASSERT_TRUE(SaveFileAtomically(Target.string(), First, Error)) << Error;
+    std::mt19937 Random(20261221);
+    std::uniform_int_distribution<int> Delay(0, 6000); // microseconds
+    constexpr int Kills = 240;
+    int LeftTemp = 0, Replaced = 0;
+    for (int Round = 0; Round < Kills; ++Round) {
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            std::string ChildError;
+            for (unsigned I = 0;; ++I)
+                SaveFileAtomically(Target.string(), Versions[I % 2], ChildError);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(Delay(Random)));
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, nullptr, 0);
+        const std::string Now = Read(Target);
+        ASSERT_TRUE(Now == First || Now == Versions[0] || Now == Versions[1])
+            << "round " << Round << ": " << Now.size() << " bytes";
+        if (Now != First) ++Replaced;
+        // At most the one of the save just killed: each save clears the ones before.
+        const std::size_t Temps = TempCount();
+        ASSERT_LE(Temps, 1u) << "round " << Round;
+        LeftTemp += int(Temps);
+    }
+    ASSERT_TRUE(SaveFileAtomically(Target.string(), "after the kills", Error)) << Error;
+    EXPECT_EQ(Read(Target), "after the kills");
+    EXPECT_EQ(TempCount(), 0u);
+    EXPECT_EQ(EntryCount(), 1u);
+    // The kills did land inside saves, and saves did finish between them.
+    EXPECT_GT(LeftTemp, 0);
+    EXPECT_GT(Replaced, 0);
+    RecordProperty("KillsLeavingATemporaryFile", LeftTemp);
+    std::printf("%d kills, %d left a temporary file, %d found the file replaced\n", Kills, LeftTemp,
+                Replaced);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "render/axis_scale.h"
-
 #include "core/number_parser.h"
 #include "core/numeric.h"
+#include "render/axis_scale.h"
 
 #include <cmath>
 #include <cstdio>

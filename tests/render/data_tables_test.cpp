@@ -1,6 +1,7 @@
 #include "core/beep.h"
 #include "core/colors.h"
 #include "core/document.h"
+#include "core/fit_equations.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
@@ -273,6 +274,42 @@ std::vector<std::string> Lines(const RecordingCanvas& Page) {
     for (const Placed& P : TextsOf(Page))
         if (!P.Text.empty()) L.push_back(std::to_string(P.Line) + ":" + P.Text);
     return L;
+}
+
+TEST_F(DataTablesTest, EveryEquationOfTheTablePrintsItsCoefficientNamesAndItsLine) {
+    for (const FitEquation& E : std::span(FitEquations).subspan(1)) {
+        SCOPED_TRACE(E.Caption);
+        CloseAllSeries();
+        Series& S = Add({{"1", "2.1"},
+                         {"2", "3.9"},
+                         {"3", "6.2"},
+                         {"4", "7.8"},
+                         {"5", "10.3"},
+                         {"6", "11.9"},
+                         {"7", "14.2"}});
+        Fit(S, E.Type);
+        EXPECT_EQ(EquationText(E.Type), E.PrintedLine);
+        // After the last row and a blank line: the coefficients, R^2 and the
+        // equation, one a line.
+        const std::vector<std::string> All = Lines(*Print().Pages[0]);
+        const std::size_t TailSize = std::size_t(E.CoefficientCount) + 2;
+        ASSERT_GT(All.size(), TailSize);
+        const std::vector<std::string> Tail(All.end() - std::ptrdiff_t(TailSize), All.end());
+        const int First = std::stoi(Tail.front());
+        std::vector<std::string> Expected;
+        for (int J = 0; J < E.CoefficientCount; ++J)
+            Expected.push_back(std::to_string(First + J) + ":" +
+                               std::string(CoefficientNames[std::size_t(J)]) + "   = " +
+                               FormatCell(S.FitObj.Coef[std::size_t(J)]));
+        Expected.push_back(std::to_string(First + E.CoefficientCount) + ":" + std::string(R2Name) +
+                           " = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
+        Expected.push_back(std::to_string(First + E.CoefficientCount + 1) + ":" +
+                           std::string(E.PrintedLine));
+        EXPECT_EQ(Tail, Expected);
+        const std::string& LastRow = All[All.size() - TailSize - 1];
+        EXPECT_EQ(std::stoi(LastRow), First - 2) << LastRow;
+        EXPECT_EQ(LastRow.substr(LastRow.find(':') + 1), FormatCell(S.Points[6].YFit));
+    }
 }
 
 TEST_F(DataTablesTest, FittedRowsContinueOnPagesWithPageNumberHeadingAndColumns) {

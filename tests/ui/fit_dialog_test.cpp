@@ -1,3 +1,4 @@
+#include "core/fit_equations.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "series_menus_fixture.h"
@@ -562,6 +563,36 @@ TEST_F(FitDialogTest, FitErrorWithoutAFitChangesNothing) {
     EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
     EXPECT_EQ(Column(Window.Record, 1, 2), (std::vector<std::string>{"2", "1"}));
     EXPECT_EQ(Column(Window.Record, 3, 2), std::vector<std::string>(2));
+}
+
+TEST_F(FitDialogTest, ItsItemsSampleEquationsAndLabelsAreThoseOfTheEquationTable) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+    Activate(Frame, Window);
+    const TFitObj& Fit = Window.Record.FitObj;
+    const auto Latin1 = [](std::string_view Text) {
+        return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+    };
+    const auto Shown = [&Latin1](std::string_view Name, Extended Value) {
+        return Latin1(Name) + " = " + QString::fromStdString(FormatCell(Value));
+    };
+    InFitExplorer(Window, [&](TFitF& F) {
+        ASSERT_EQ(std::size_t(TFitF::ItemCount), FitEquations.size());
+        for (const FitEquation& E : FitEquations) {
+            SCOPED_TRACE(E.Caption);
+            EXPECT_EQ(F.Item(E.Type)->text(), Latin1(E.Caption));
+            ClickItem(F.Item(E.Type));
+            ASSERT_EQ(Fit.FitType, E.Type);
+            EXPECT_EQ(F.Label8->text(), Latin1(E.Sample));
+            const std::array<QString, 7> Texts = CoefficientTexts(F);
+            for (std::size_t J = 0; J < 6; ++J)
+                EXPECT_EQ(Texts[J], int(J) < E.CoefficientCount
+                                        ? Shown(CoefficientNames[J], Fit.Coef[J])
+                                        : QString());
+            EXPECT_EQ(Texts[6], E.CoefficientCount > 0 ? Shown(R2Name, Fit.Coef[TFitObj::R2Index])
+                                                       : QString());
+        }
+    });
 }
 
 } // namespace

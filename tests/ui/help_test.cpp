@@ -1,3 +1,4 @@
+#include "core/fit_equations.h"
 #include "ui/help_window.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
@@ -42,6 +43,25 @@ TEST_F(HelpTest, EveryTopicTheProgramOpensHasAPageWithATitleAndWorkingLinks) {
             EXPECT_TRUE(HelpTopicExists(Target)) << Topic << " links to " << Target;
         }
     }
+}
+
+// The regression page writes each equation as the explorer does and names
+// the values its logarithms need above zero.
+TEST_F(HelpTest, TheRegressionTopicWritesEachEquationWithItsDomain) {
+    const QString Html = PageText(1400);
+    const auto Latin1 = [](std::string_view Text) {
+        return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+    };
+    for (const FitEquation& E : FitEquations) {
+        if (!E.LogX && !E.LogY) continue;
+        const QString Domain = E.NeedsPositiveX() && E.NeedsPositiveY() ? "X and Y"
+                               : E.NeedsPositiveX()                     ? "X"
+                                                                        : "Y";
+        EXPECT_TRUE(Html.contains(Latin1(E.Sample) + " (" + Domain + " above zero)")) << E.Caption;
+    }
+    const QString Fifth = Latin1(FitEquations[FitFifth].Sample);
+    EXPECT_TRUE(Html.contains(Latin1(FitEquations[FitQuad].Sample) + " + ... " +
+                              Fifth.mid(Fifth.lastIndexOf('+'))));
 }
 
 TEST_F(HelpTest, ContentsLinksToEveryOtherTopic) {

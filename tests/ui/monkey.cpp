@@ -73,37 +73,14 @@ int CommandWeight(const QString& Path, std::size_t SeriesCount) {
         int Weight;
     };
     static const Rule Rules[] = {
-        {"E&xit", 1},
-        {"&Open", 25},
-        {"New  &Text", 3},
-        {"&About", 2},
-        {"&Help/", 1},
-        {"&Prefer", 4},
-        {"C&lose All", 3},
-        {"Clear  &All", 3},
-        {"&Window/Tile", 2},
-        {"&Cascade", 2},
-        {"&Paste", 25},
-        {"&Copy", 8},
-        {"Cu&t", 6},
-        {"&Math/", 3},
-        {"&Select  YFit", 30},
-        {"&Clear YFit", 8},
-        {"&Fit Error %", 8},
-        {"&Graph/&View", 15},
-        {"L&egend/", 5},
-        {"&Type/&Points", 4},
-        {"&Type/Select", 4},
-        {"&Type/", 6},
-        {"&Save Data", 12},
-        {"Save &Graph", 8},
-        {"&Save Graph", 8},
-        {"Save &Bitmap", 1},
-        {"&Close", 5},
-        {"Print &Data", 2},
-        {"&Print", 2},
-        {"P&rint Setup", 2},
-        {"&Save Text", 4},
+        {"E&xit", 1},        {"&Open", 25},        {"New  &Text", 3},     {"&About", 2},
+        {"&Help/", 1},       {"&Prefer", 4},       {"C&lose All", 3},     {"Clear  &All", 3},
+        {"&Window/Tile", 2}, {"&Cascade", 2},      {"&Paste", 25},        {"&Copy", 8},
+        {"Cu&t", 6},         {"&Math/", 3},        {"&Select  YFit", 30}, {"&Clear YFit", 8},
+        {"&Fit Error %", 8}, {"&Graph/&View", 15}, {"L&egend/", 5},       {"&Type/&Points", 4},
+        {"&Type/Select", 4}, {"&Type/", 6},        {"&Save Data", 12},    {"Save &Graph", 8},
+        {"&Save Graph", 8},  {"Save &Bitmap", 1},  {"&Close", 5},         {"Print &Data", 2},
+        {"&Print", 2},       {"P&rint Setup", 2},  {"&Save Text", 4},
     };
     if (Path.endsWith(QLatin1String("&New  Data"))) return SeriesCount < 8 ? 40 : 8;
     if (Path.startsWith(QLatin1String("&Window/")) && Path.size() > 8 &&
@@ -223,9 +200,9 @@ QString Monkey::NumberText() {
 }
 
 QString Monkey::JunkText() {
-    static const QString Pieces[] = {"a",  "x",   "E",  "e",  ".", "-",  "+", " ",  ",", ";",
+    static const QString Pieces[] = {"a",  "x",   "E",  "e",  ".", "-",  "+", " ",  ",",  ";",
                                      "/",  "*",   "(",  "#",  "5", "12", "é", "µ",  "--", "..",
-                                     "e5", "1.2", "3.", "\t", "0", "%",  "€", "1e", "ü", "Z"};
+                                     "e5", "1.2", "3.", "\t", "0", "%",  "€", "1e", "ü",  "Z"};
     QString Junk;
     for (int I = Int(1, 5); I > 0; --I)
         Junk += Pieces[Int(0, int(std::size(Pieces)) - 1)];
@@ -315,17 +292,17 @@ std::optional<FileChoice> Monkey::SaveChoice(const QString& Extension, int Filte
 }
 
 MessageButton Monkey::QuestionAnswer() {
-    return Chance(65) ? MessageButton::Yes : Pick<MessageButton>({MessageButton::Abort,
-                                                                  MessageButton::No});
+    return Chance(65) ? MessageButton::Yes
+                      : Pick<MessageButton>({MessageButton::Abort, MessageButton::No});
 }
 
 // ---- Answers nothing was queued for ----------------------------------------------
 
 MessageButton Monkey::Message(const QString& Text, MessageButtons Buttons) {
     std::vector<MessageButton> Offered;
-    for (MessageButton B : {MessageButton::Yes, MessageButton::No, MessageButton::Ok,
-                            MessageButton::Cancel, MessageButton::Abort, MessageButton::Retry,
-                            MessageButton::Ignore})
+    for (MessageButton B :
+         {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Cancel,
+          MessageButton::Abort, MessageButton::Retry, MessageButton::Ignore})
         if (Buttons.Has(B)) Offered.push_back(B);
     MessageButton Answer = Offered.empty() ? MessageButton::Ok : Pick(Offered);
     if (Buttons.Has(MessageButton::Yes) && Chance(50)) Answer = MessageButton::Yes;
@@ -345,8 +322,8 @@ std::optional<FileChoice> Monkey::SaveFile(const FileDialogRequest& Request) {
     ++Tally_.UnscriptedPrompts;
     // The save commands ask again after a No to their overwrite question.
     if (++SavesThisStep_ > 3 || Chance(40)) return std::nullopt;
-    const QString Extension =
-        Request.DefaultExtension.isEmpty() ? QStringLiteral(".txt") : "." + Request.DefaultExtension;
+    const QString Extension = Request.DefaultExtension.isEmpty() ? QStringLiteral(".txt")
+                                                                 : "." + Request.DefaultExtension;
     return FileChoice{FileIn(Extension), 1};
 }
 
@@ -620,15 +597,19 @@ void Monkey::ClickCell(TSpreadF& W) {
     // Fit column or the empty area beyond the rows.
     const int Col = Pick<int>({0, 0, 0, 0, 1, 1, 1, 1, 2});
     const int Top = W.StringGrid1->rowAt(0), Bottom = W.StringGrid1->rowAt(View->height() - 1);
-    const int Row = Top < 0 ? 0 : Int(Top, Bottom < 0 ? W.StringGrid1->model()->rowCount() - 1 : Bottom);
+    const int Row =
+        Top < 0 ? 0 : Int(Top, Bottom < 0 ? W.StringGrid1->model()->rowCount() - 1 : Bottom);
     QRect Place = W.StringGrid1->visualRect(W.StringGrid1->model()->index(Row, Col));
     if (!Place.isValid() || Chance(5))
         Place = QRect(Int(0, View->width() - 1), Int(0, View->height() - 1), 1, 1);
     const QPoint At = Place.center();
     const int Kind = Int(0, 9);
     const QModelIndex Cell = W.StringGrid1->indexAt(At);
-    Note(std::string(Kind < 6 ? "click" : Kind < 8 ? "double-click" : "shift-click") + " cell (" +
-         std::to_string(Cell.column() + 1) + ", " + std::to_string(Cell.row() + 1) + ")");
+    Note(std::string(Kind < 6   ? "click"
+                     : Kind < 8 ? "double-click"
+                                : "shift-click") +
+         " cell (" + std::to_string(Cell.column() + 1) + ", " + std::to_string(Cell.row() + 1) +
+         ")");
     if (Kind < 6)
         QTest::mouseClick(View, Qt::LeftButton, Qt::NoModifier, At);
     else if (Kind < 8)
@@ -808,12 +789,11 @@ void Monkey::Step() {
                         // The fit in force could not be recomputed: none is left.
                         !(S.FitObj.FitType == FitNone && !S.FitPresent)) ||
                        S.Style != F.SavedStyle) {
-                StepFailures_.push_back("cancelled fit of series " +
-                                        std::to_string(S.SeriesNumber) + " left fit type " +
-                                        std::to_string(S.FitObj.FitType) + " style " +
-                                        std::to_string(S.Style) + ", before " +
-                                        std::to_string(F.SavedFitType) + " and " +
-                                        std::to_string(F.SavedStyle));
+                StepFailures_.push_back(
+                    "cancelled fit of series " + std::to_string(S.SeriesNumber) +
+                    " left fit type " + std::to_string(S.FitObj.FitType) + " style " +
+                    std::to_string(S.Style) + ", before " + std::to_string(F.SavedFitType) +
+                    " and " + std::to_string(F.SavedStyle));
             }
         }
     }
@@ -847,7 +827,8 @@ void Monkey::DataRoundTrip() {
     P.Answers.clear();
     P.SaveAnswers.clear();
     if (!P.StandardErrors.empty()) {
-        StepFailures_.push_back("round trip: saving data failed: " + Text(P.StandardErrors.front()));
+        StepFailures_.push_back("round trip: saving data failed: " +
+                                Text(P.StandardErrors.front()));
         return;
     }
     std::set<int> Before;

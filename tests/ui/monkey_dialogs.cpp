@@ -91,7 +91,7 @@ void Monkey::ChartDialog(TChartDialog& D) {
         return JunkText();
     };
     if (auto* Scale = qobject_cast<TScaleF*>(&D)) {
-        QLineEdit* Boxes[] = {Scale->MaxX, Scale->MinX, Scale->MaxYL,
+        QLineEdit* Boxes[] = {Scale->MaxX,  Scale->MinX,  Scale->MaxYL,
                               Scale->MinYL, Scale->MaxYR, Scale->MinYR};
         QPushButton* Finders[] = {Scale->Button1, Scale->Button2, Scale->Button3,
                                   Scale->SetMaxMin1};
@@ -110,8 +110,8 @@ void Monkey::ChartDialog(TChartDialog& D) {
             }
         }
     } else if (auto* Grid = qobject_cast<TGridF*>(&D)) {
-        QLineEdit* Boxes[] = {Grid->XMajor, Grid->XMinor, Grid->YMajor, Grid->YMinor,
-                              Grid->XTicks, Grid->XDec,   Grid->YLTicks, Grid->YLDec,
+        QLineEdit* Boxes[] = {Grid->XMajor,  Grid->XMinor, Grid->YMajor,  Grid->YMinor,
+                              Grid->XTicks,  Grid->XDec,   Grid->YLTicks, Grid->YLDec,
                               Grid->YRTicks, Grid->YRDec};
         for (int N = Int(0, 4); N > 0; --N)
             Fill(Boxes[Int(0, 9)], Integer());

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Checks the Debian package that build-package.sh made: the files it holds,
+# its desktop entry and AppStream file, and that the installed tessel-batch
+# runs from a copy unpacked into a temporary folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+shopt -s nullglob
+packages=(build/tessel_*_amd64.deb)
+if [ ${#packages[@]} -ne 1 ]; then
+    echo "check-package: want exactly one build/tessel_*_amd64.deb, found ${#packages[@]}" >&2
+    exit 1
+fi
+deb=${packages[0]}
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for wanted in \
+    ./usr/bin/tessel \
+    ./usr/bin/tessel-batch \
+    ./usr/share/applications/org.tesselgraphics.Tessel.desktop \
+    ./usr/share/metainfo/org.tesselgraphics.Tessel.metainfo.xml \
+    ./usr/share/mime/packages/tessel.xml \
+    ./usr/share/icons/hicolor/scalable/apps/tessel.svg \
+    ./usr/share/icons/hicolor/256x256/apps/tessel.png \
+    ./usr/share/man/man1/tessel.1.gz \
+    ./usr/share/man/man1/tessel-batch.1.gz \
+    ./usr/share/doc/tessel/copyright \
+    ./usr/share/doc/tessel/changelog.gz \
+    ./usr/share/doc/tessel/help/topic100.html \
+    ./usr/share/doc/tessel/examples/climate.gra; do
+    if ! grep -qxF "$wanted" <<<"$contents"; then
+        echo "check-package: $deb lacks $wanted" >&2
+        exit 1
+    fi
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libqt6gui6 libqt6widgets6; do
+    if ! grep -q "$library" <<<"$depends"; then
+        echo "check-package: Depends ($depends) does not name $library" >&2
+        exit 1
+    fi
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/org.tesselgraphics.Tessel.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.tesselgraphics.Tessel.metainfo.xml"
+version=$("$root/usr/bin/tessel-batch" --version)
+expected="tessel-batch (Tessel Graphics) $(dpkg-deb -f "$deb" Version)"
+if [ "$version" != "$expected" ]; then
+    echo "check-package: the installed tessel-batch says '$version', not '$expected'" >&2
+    exit 1
+fi
+echo "check-package: $deb holds what it should; $version"

@@ -1,0 +1,117 @@
+#include "table_commands.h"
+
+#include "batch_args.h"
+#include "core/csv_writer.h"
+#include "core/data_file.h"
+#include "core/document.h"
+#include "core/graph_file.h"
+#include "core/graph_settings.h"
+#include "core/safe_file.h"
+#include "core/table_file.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+namespace tessel::batch {
+
+namespace {
+
+constexpr std::string_view Convert = "convert";
+
+std::optional<TableDelimiter> DelimiterNamed(std::string_view Name) {
+    if (Name == ",") return TableDelimiter::Comma;
+    if (Name == ";") return TableDelimiter::Semicolon;
+    if (Name == "\t" || Name == "\\t" || Name == "tab") return TableDelimiter::Tab;
+    if (Name == " " || Name == "space" || Name == "blanks") return TableDelimiter::Blanks;
+    return std::nullopt;
+}
+
+std::optional<int> Count(std::string_view Text, int Least) {
+    int Value = 0;
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Ec != std::errc() || Ptr != Text.data() + Text.size() || Value < Least) return std::nullopt;
+    return Value;
+}
+
+std::string_view OptionValue(const ParsedArgs& Args, std::string_view Name) {
+    std::string_view Value;
+    for (const auto& [Option, Given] : Args.Options)
+        if (Option == Name) Value = Given; // the last one given counts
+    return Value;
+}
+
+} // namespace
+
+bool HasTableOptions(const ParsedArgs& Args) {
+    return Args.Has("--delimiter") || Args.Has("--decimal-comma") || Args.Has("--skip") ||
+           Args.Has("--x-column");
+}
+
+int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocument& Doc,
+                   std::ostream& Err) {
+    TableFormatChoice Given;
+    if (Args.Has("--delimiter")) {
+        Given.Delimiter = DelimiterNamed(OptionValue(Args, "--delimiter"));
+        if (!Given.Delimiter) return UsageError(Convert, "--delimiter takes , ; tab or space", Err);
+    }
+    if (Args.Has("--decimal-comma")) Given.Decimal = DecimalSeparator::Comma;
+    if (Args.Has("--skip")) {
+        Given.SkipLines = Count(OptionValue(Args, "--skip"), 0);
+        if (!Given.SkipLines) return UsageError(Convert, "--skip takes a count from 0", Err);
+    }
+    int XColumn = 0;
+    if (Args.Has("--x-column")) {
+        const std::optional<int> K = Count(OptionValue(Args, "--x-column"), 1);
+        if (!K) return UsageError(Convert, "--x-column takes a column number from 1", Err);
+        XColumn = *K - 1;
+    }
+
+    std::string Text, Error;
+    if (!LoadFileText(FileName, Text, Error)) {
+        Err << Error << '\n';
+        return ExitUsage;
+    }
+    TableImportChoice Choice;
+    Choice.Format = DetectTableFormat(Text, Given);
+    const int Columns = int(ReadTableText(Text, Choice.Format).Columns.size());
+    if (XColumn >= Columns) {
+        Err << "The file " << FileName << " has " << Columns
+            << (Columns == 1 ? " column" : " columns") << ", no column " << XColumn + 1 << ".\n";
+        return ExitUsage;
+    }
+    Choice.XColumn = XColumn;
+    Choice.YColumns = DefaultYColumns(Columns, XColumn);
+    const TableOpenResult Read =
+        ImportTableText(Text, FileName, Choice, Doc, nullptr, [&Err](const DataOpenPlan& Plan) {
+            if (!Plan.Message.empty()) Err << Plan.Message << '\n';
+        });
+    if (Read.Created.empty()) {
+        Err << "The file " << FileName << " has no Y column.\n";
+        return ExitUsage;
+    }
+    if (Read.UnreadableCells > 0) Err << UnreadableCellsMessage(Read.UnreadableCells) << '\n';
+    return ExitOk;
+}
+
+int ExportCsvCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    int Exit = ExitOk;
+    const std::optional<ParsedArgs> Parsed = ParseCommandArgs("export-csv", Args, Out, Err, Exit);
+    if (!Parsed) return Exit;
+    TDocument Doc;
+    const GraphReadResult Read = ReadGraphFile(Doc, Parsed->Files[0]);
+    if (!Read.Ok) {
+        Err << Read.Message << '\n';
+        return ExitUsage;
+    }
+    Doc.SortSeriesList();
+    const std::vector<Series*>& List = Doc.SeriesList();
+    std::string Error;
+    if (!SaveFileAtomically(Parsed->Files[1], SeriesTableCsvBytes(List), Error)) {
+        Err << Error << '\n';
+        return ExitUsage;
+    }
+    return ExitOk;
+}
+
+} // namespace tessel::batch

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// What a name on disk is, after symbolic links are followed.
+enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };
+
+FileKind KindOfFile(const std::string& Path);
+
+// "PATH: Not a regular file (a device)": why a device, a FIFO, a socket or a
+// folder is neither read as a chart, a table or a text, nor replaced by a save.
+std::string NotRegularFileMessage(const std::string& Path, FileKind Kind);
+
+// How an input may be opened.
+enum class InputKinds {
+    RegularOnly,
+    // The batch tool also reads a pipe or a FIFO, once, into memory.
+    RegularOrPipe,
+};
+
+// Opens Path for reading without waiting for a writer (a FIFO would block the
+// open itself) and refuses what is not a regular file, or not a pipe when
+// Kinds allows one. -1 with the message in Error otherwise: the system's
+// ("PATH: No such file or directory") or NotRegularFileMessage. Kind is what
+// was opened.
+int OpenInputFile(const std::string& Path, InputKinds Kinds, FileKind& Kind, std::string& Error);
+
+// What the machine can give a command now, in bytes: the memory the system
+// says is available (MemAvailable, else the free pages) and what the address
+// space limit (RLIMIT_AS) leaves beside what the process already maps.
+// UINT64_MAX where there is no such bound.
+struct MemoryLimits {
+    std::uint64_t Available = UINT64_MAX;
+    std::uint64_t AddressSpaceLeft = UINT64_MAX;
+};
+
+// The limits of the machine now, or the ones set for tests.
+MemoryLimits CurrentMemoryLimits();
+void SetMemoryLimitsForTesting(std::optional<MemoryLimits> Limits);
+
+// The most one command may allocate: the smaller of the two limits.
+std::uint64_t MemoryBudget(const MemoryLimits& Limits);
+
+// What a series row costs once read: its point, the point a sort or a fit
+// works on, and its three cells (value and kind). Rows beyond the data still
+// cost this: a series has one row per line of its file, blank or not.
+inline constexpr std::uint64_t SeriesRowBytes = 2 * 64 + 3 * (16 + 1) + 32;
+
+// Open of a data file of Rows lines into SeriesCount series.
+std::uint64_t DataOpenNeed(std::uint64_t Rows, std::uint64_t SeriesCount);
+// A graph file of FileBytes bytes and Lines lines: its text while it is read,
+// and at most one series row per line.
+std::uint64_t GraphOpenNeed(std::uint64_t FileBytes, std::uint64_t Lines);
+
+// "Not enough memory to open FILE: it needs about N MB." (N at least 1).
+std::string NotEnoughMemoryMessage(const std::string& FileName, std::uint64_t Need);
+
+// Empty when Need fits in the budget of Limits, else NotEnoughMemoryMessage.
+std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need,
+                          const MemoryLimits& Limits);
+std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need);
+
+// The estimate of the file being opened, for a failed allocation that is
+// caught far from the reader (the top of a command): the readers note it
+// before they allocate.
+struct MemoryNote {
+    std::string FileName;
+    std::uint64_t Need = 0;
+};
+void NoteMemoryNeed(const std::string& FileName, std::uint64_t Need);
+std::optional<MemoryNote> LastMemoryNeed();
+void ForgetMemoryNeed();
+
+// The largest files a chart can come from. A graph file holds at most 21
+// series of 1 000 000 point lines; the longest point line the reader takes
+// whole is two tokens of 64 characters, and each of the 9 texts is given
+// 64 KiB. A data file holds at most 1 000 000 lines of an X and 21 Y tokens.
+// A longer input (a device, an endless pipe) is incompatible.
+std::uint64_t MaxGraphFileBytes();
+std::uint64_t MaxDataFileBytes();
+
+enum class LoadOutcome { Loaded, Failed, TooLong, OutOfMemory };
+
+// The whole of an input of at most Limit bytes, read once (OpenInputFile's
+// kinds). Failed with the system's message; OutOfMemory with
+// NotEnoughMemoryMessage when the text outgrows memory; TooLong past Limit.
+LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64_t Limit,
+                          std::string& Text, std::string& Error);
+
+// Lines of Text as the readers end them (CR LF, CR or LF; a last line
+// without an end counts).
+std::uint64_t CountTextLines(std::string_view Text);
+
+// Why the graph file cannot be opened, found before anything of the chart is
+// read or changed: it is not a regular file, or its series would not fit in
+// memory (GraphOpenNeed of its size and lines). Empty when it may be read; a
+// file that cannot be opened or is longer than MaxGraphFileBytes is left to
+// the reader, which finds it incompatible.
+std::string GraphFileOpenProblem(const std::string& FileName);
+
+// A text window opens a file of at most this many bytes and lines: an
+// editor holding more takes minutes and gigabytes to lay out.
+inline constexpr std::uint64_t MaxTextWindowBytes = std::uint64_t(4) << 20;
+inline constexpr std::uint64_t MaxTextWindowLines = 500000;
+// "The file FILE is too large for a text window: a text window holds at
+// most 4 MB and 500000 lines."
+std::string TextTooLargeMessage(const std::string& FileName);
+
+} // namespace tessel

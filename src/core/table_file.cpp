@@ -1,0 +1,441 @@
+#include "table_file.h"
+
+#include "data_file.h"
+#include "document.h"
+#include "number_parser.h"
+#include "number_text.h"
+#include "series.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
+
+namespace tessel {
+
+namespace {
+
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t';
+}
+
+std::string_view Trimmed(std::string_view Field) {
+    while (!Field.empty() && IsBlank(Field.front()))
+        Field.remove_prefix(1);
+    while (!Field.empty() && IsBlank(Field.back()))
+        Field.remove_suffix(1);
+    return Field;
+}
+
+char DelimiterChar(TableDelimiter D) {
+    switch (D) {
+    case TableDelimiter::Comma:
+        return ',';
+    case TableDelimiter::Semicolon:
+        return ';';
+    case TableDelimiter::Tab:
+        return '\t';
+    case TableDelimiter::Blanks:
+        break;
+    }
+    return ' ';
+}
+
+// Reads one record after another, reusing the caller's field list, so that a
+// table of a million rows is never held as text twice.
+class RecordReader {
+public:
+    RecordReader(std::string_view Text, TableDelimiter Delimiter)
+        : Text_(WithoutByteOrderMark(Text)), Delimiter_(Delimiter),
+          Separator_(DelimiterChar(Delimiter)) {}
+
+    // False at the end of the text.
+    bool Next(std::vector<std::string>& Fields) {
+        Fields.clear();
+        if (Pos_ >= Text_.size()) return false;
+        if (Delimiter_ == TableDelimiter::Blanks) SkipBlanks();
+        if (AtLineEnd()) {
+            SkipLineEnd();
+            return true;
+        }
+        for (;;) {
+            Fields.emplace_back();
+            ReadField(Fields.back());
+            if (Pos_ >= Text_.size() || AtLineEnd()) break;
+            ++Pos_; // the delimiter
+            if (Delimiter_ == TableDelimiter::Blanks) {
+                SkipBlanks();
+                if (Pos_ >= Text_.size() || AtLineEnd()) break;
+            }
+        }
+        SkipLineEnd();
+        return true;
+    }
+
+private:
+    bool AtLineEnd() const {
+        return Pos_ >= Text_.size() || Text_[Pos_] == '\r' || Text_[Pos_] == '\n';
+    }
+    bool AtDelimiter() const {
+        return Delimiter_ == TableDelimiter::Blanks ? IsBlank(Text_[Pos_])
+                                                    : Text_[Pos_] == Separator_;
+    }
+    void SkipBlanks() {
+        while (Pos_ < Text_.size() && IsBlank(Text_[Pos_]))
+            ++Pos_;
+    }
+    void SkipLineEnd() {
+        if (Pos_ >= Text_.size()) return;
+        if (Text_[Pos_] == '\r') {
+            ++Pos_;
+            if (Pos_ < Text_.size() && Text_[Pos_] == '\n') ++Pos_;
+        } else if (Text_[Pos_] == '\n') {
+            ++Pos_;
+        }
+    }
+
+    void ReadField(std::string& Field) {
+        // Blanks before an opening quote are the writer's padding, not data.
+        std::size_t Start = Pos_;
+        while (Start < Text_.size() && Text_[Start] == ' ')
+            ++Start;
+        if (Start < Text_.size() && Text_[Start] == '"') {
+            Pos_ = Start + 1;
+            ReadQuoted(Field);
+        }
+        while (Pos_ < Text_.size() && !AtLineEnd() && !AtDelimiter())
+            Field += Text_[Pos_++];
+    }
+
+    void ReadQuoted(std::string& Field) {
+        while (Pos_ < Text_.size()) {
+            const char C = Text_[Pos_++];
+            if (C != '"') {
+                Field += C;
+                continue;
+            }
+            if (Pos_ < Text_.size() && Text_[Pos_] == '"') {
+                Field += '"';
+                ++Pos_;
+                continue;
+            }
+            return; // the closing quote; what follows up to the delimiter is kept
+        }
+    }
+
+    std::string_view Text_;
+    TableDelimiter Delimiter_;
+    char Separator_;
+    std::size_t Pos_ = 0;
+};
+
+// Fields up to the last that holds something: a trailing delimiter makes no
+// column.
+int Width(const std::vector<std::string>& Fields) {
+    int W = int(Fields.size());
+    while (W > 0 && Trimmed(Fields[std::size_t(W - 1)]).empty())
+        --W;
+    return W;
+}
+
+// A row of data: numbers, at least as many as texts that are no numbers. A
+// table often carries a column of notes or dates beside its numbers, and a
+// row may hold a gap marked "n/a"; a header line carries more names than
+// numbers.
+struct RowCount {
+    int Numbers = 0;
+    int Texts = 0;
+};
+
+RowCount CountFields(const std::vector<std::string>& Fields, DecimalSeparator Decimal) {
+    RowCount C;
+    for (const std::string& F : Fields) {
+        Extended Value = 0;
+        const FieldKind Kind = ReadTableField(F, Decimal, Value);
+        if (Kind == FieldKind::Unreadable) ++C.Texts;
+        if (Kind == FieldKind::Number) ++C.Numbers;
+    }
+    return C;
+}
+
+bool IsNumberRow(const std::vector<std::string>& Fields, DecimalSeparator Decimal) {
+    const RowCount C = CountFields(Fields, Decimal);
+    return C.Numbers > 0 && C.Numbers >= C.Texts;
+}
+
+constexpr std::size_t SampleRecords = 60;
+
+struct Reading {
+    int Columns = 0;     // the width most number rows have
+    int DataRows = 0;    // rows of numbers
+    int NumberCells = 0; // numbers in them
+    int Consistent = 0;  // records of the width most records have, if two or more
+    int FirstData = -1;  // the first row of numbers about as wide as the table
+};
+
+Reading ReadSample(const std::vector<std::vector<std::string>>& Records, DecimalSeparator Decimal) {
+    Reading R;
+    std::map<int, int> Widths, AllWidths;
+    std::vector<int> RowWidth(Records.size(), -1);
+    for (std::size_t I = 0; I < Records.size(); ++I) {
+        const int W = Width(Records[I]);
+        if (W >= 2) R.Consistent = std::max(R.Consistent, ++AllWidths[W]);
+        const RowCount C = CountFields(Records[I], Decimal);
+        if (C.Numbers == 0 || C.Numbers < C.Texts) continue;
+        RowWidth[I] = W;
+        ++Widths[W];
+        ++R.DataRows;
+        R.NumberCells += C.Numbers;
+    }
+    int Most = 0;
+    for (const auto& [W, Count] : Widths)
+        if (Count >= Most) { // a tie goes to the wider reading
+            R.Columns = W;
+            Most = Count;
+        }
+    // A last cell left empty makes a row one narrower; a lone number above
+    // a table of several columns is metadata.
+    const int Least = R.Columns >= 2 ? std::max(R.Columns - 1, 2) : 1;
+    for (std::size_t I = 0; I < Records.size(); ++I)
+        if (RowWidth[I] >= Least) {
+            R.FirstData = int(I);
+            break;
+        }
+    return R;
+}
+
+int DetectNamesLine(const std::vector<std::vector<std::string>>& Records, int Skip, int Columns,
+                    DecimalSeparator Decimal) {
+    const int Last = std::min(Skip, int(Records.size()));
+    for (int Line = Last; Line >= 1; --Line) {
+        const std::vector<std::string>& R = Records[std::size_t(Line - 1)];
+        if (Width(R) >= Columns && Columns > 0 && !IsNumberRow(R, Decimal)) return Line;
+    }
+    return 0;
+}
+
+std::string CleanName(std::string_view Field) {
+    std::string Name(Trimmed(Field));
+    // A title is one line of text.
+    for (char& C : Name)
+        if (static_cast<unsigned char>(C) < 32) C = ' ';
+    return Name;
+}
+
+void SetCell(TableColumn& Column, int Row, FieldKind Kind, Extended Value) {
+    Column.Values.resize(std::size_t(Row) + 1, 0);
+    Column.Present.resize(std::size_t(Row) + 1, 0);
+    if (Kind != FieldKind::Number) return;
+    Column.Values[std::size_t(Row)] = Value;
+    Column.Present[std::size_t(Row)] = 1;
+}
+
+bool IsBlankRecord(const std::vector<std::string>& Fields) {
+    return Width(Fields) == 0;
+}
+
+} // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view Text) {
+    if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
+    return Text;
+}
+
+std::vector<std::vector<std::string>>
+SplitTableRecords(std::string_view Text, TableDelimiter Delimiter, std::size_t MaxRecords) {
+    std::vector<std::vector<std::string>> Records;
+    RecordReader Reader(Text, Delimiter);
+    std::vector<std::string> Fields;
+    while (Records.size() < MaxRecords && Reader.Next(Fields))
+        Records.push_back(Fields);
+    return Records;
+}
+
+FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value) {
+    const std::string_view T = Trimmed(Field);
+    if (T.empty()) return FieldKind::Empty;
+    std::string Text(T);
+    if (Decimal == DecimalSeparator::Comma) std::replace(Text.begin(), Text.end(), ',', '.');
+    Extended Read = 0;
+    if (!ParseNumber(Text, Read)) return FieldKind::Unreadable;
+    // The empty value of data files stays empty here too.
+    if (Read >= EmptyThreshold) return FieldKind::Empty;
+    Value = Read;
+    return FieldKind::Number;
+}
+
+TableFormat DetectTableFormat(std::string_view Text, const TableFormatChoice& Given) {
+    struct Candidate {
+        TableDelimiter Delimiter;
+        DecimalSeparator Decimal;
+    };
+    // In order of preference when two read equally well: a tab or a
+    // semicolon is chosen only by a writer who meant it.
+    static constexpr std::array<Candidate, 8> Candidates = {{
+        {TableDelimiter::Tab, DecimalSeparator::Point},
+        {TableDelimiter::Tab, DecimalSeparator::Comma},
+        {TableDelimiter::Semicolon, DecimalSeparator::Point},
+        {TableDelimiter::Semicolon, DecimalSeparator::Comma},
+        {TableDelimiter::Comma, DecimalSeparator::Point},
+        {TableDelimiter::Comma, DecimalSeparator::Comma},
+        {TableDelimiter::Blanks, DecimalSeparator::Point},
+        {TableDelimiter::Blanks, DecimalSeparator::Comma},
+    }};
+    TableFormat Best;
+    Reading BestReading;
+    std::vector<std::vector<std::string>> BestRecords;
+    bool Found = false;
+    for (const Candidate& C : Candidates) {
+        if (Given.Delimiter && *Given.Delimiter != C.Delimiter) continue;
+        if (Given.Decimal && *Given.Decimal != C.Decimal) continue;
+        std::vector<std::vector<std::string>> Records =
+            SplitTableRecords(Text, C.Delimiter, SampleRecords);
+        const Reading R = ReadSample(Records, C.Decimal);
+        // More than one column beats one; then more rows of numbers, more
+        // numbers in them, and where nothing reads as numbers, the split that
+        // cuts most lines alike.
+        const auto Key = [](const Reading& X) {
+            return std::tuple<bool, int, int, int>(X.Columns >= 2, X.DataRows, X.NumberCells,
+                                                   X.Consistent);
+        };
+        if (!Found || Key(R) > Key(BestReading)) {
+            Found = true;
+            Best.Delimiter = C.Delimiter;
+            Best.Decimal = C.Decimal;
+            BestReading = R;
+            BestRecords = std::move(Records);
+        }
+    }
+    Best.SkipLines = Given.SkipLines              ? std::max(*Given.SkipLines, 0)
+                     : BestReading.FirstData >= 0 ? BestReading.FirstData
+                                                  : 0;
+    if (Given.NamesLine) {
+        Best.NamesLine = std::clamp(*Given.NamesLine, 0, Best.SkipLines);
+    } else {
+        Best.NamesLine =
+            DetectNamesLine(BestRecords, Best.SkipLines, BestReading.Columns, Best.Decimal);
+    }
+    return Best;
+}
+
+TableContent ReadTableText(std::string_view Text, const TableFormat& Format, int MaxRows) {
+    TableContent Table;
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Fields;
+    std::vector<std::string> Names;
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields); ++Line)
+        if (Line == Format.NamesLine) Names = Fields;
+    while (Reader.Next(Fields)) {
+        if (IsBlankRecord(Fields)) continue;
+        if (Table.Rows >= MaxRows) {
+            Table.Truncated = true;
+            break;
+        }
+        const int Row = Table.Rows++;
+        const int W = Width(Fields);
+        if (int(Table.Columns.size()) < W) Table.Columns.resize(std::size_t(W));
+        for (int Col = 0; Col < W; ++Col) {
+            Extended Value = 0;
+            const FieldKind Kind = ReadTableField(Fields[std::size_t(Col)], Format.Decimal, Value);
+            if (Kind == FieldKind::Unreadable) {
+                ++Table.UnreadableCells;
+                ++Table.Columns[std::size_t(Col)].Unreadable;
+            }
+            SetCell(Table.Columns[std::size_t(Col)], Row, Kind, Value);
+        }
+    }
+    for (std::size_t Col = 0; Col < Table.Columns.size(); ++Col) {
+        TableColumn& C = Table.Columns[Col];
+        C.Values.resize(std::size_t(Table.Rows), 0);
+        C.Present.resize(std::size_t(Table.Rows), 0);
+        if (Col < Names.size()) C.Name = CleanName(Names[Col]);
+    }
+    return Table;
+}
+
+TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int MaxRows) {
+    TablePreview Preview;
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Fields;
+    std::vector<std::string> Names;
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields); ++Line)
+        if (Line == Format.NamesLine) Names = Fields;
+    std::size_t Columns = 0;
+    while (int(Preview.Rows.size()) < MaxRows && Reader.Next(Fields)) {
+        if (IsBlankRecord(Fields)) continue;
+        std::vector<TablePreviewCell> Row;
+        for (int Col = 0; Col < Width(Fields); ++Col) {
+            TablePreviewCell Cell;
+            Extended Value = 0;
+            Cell.Kind = ReadTableField(Fields[std::size_t(Col)], Format.Decimal, Value);
+            Cell.Text = Cell.Kind == FieldKind::Number
+                            ? std::string(Trimmed(FormatCell(Value)))
+                            : std::string(Trimmed(Fields[std::size_t(Col)]));
+            Row.push_back(std::move(Cell));
+        }
+        Columns = std::max(Columns, Row.size());
+        Preview.Rows.push_back(std::move(Row));
+    }
+    for (std::vector<TablePreviewCell>& Row : Preview.Rows)
+        Row.resize(Columns);
+    Preview.Names.resize(Columns);
+    for (std::size_t Col = 0; Col < Columns && Col < Names.size(); ++Col)
+        Preview.Names[Col] = CleanName(Names[Col]);
+    return Preview;
+}
+
+std::vector<int> DefaultYColumns(int ColumnCount, int XColumn) {
+    std::vector<int> Columns;
+    for (int Col = 0; Col < ColumnCount; ++Col)
+        if (Col != XColumn) Columns.push_back(Col);
+    return Columns;
+}
+
+TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
+                                const TableImportChoice& Choice, TDocument& Doc,
+                                const SeriesView& Show, const TablePlanHandler& OnPlan) {
+    TableOpenResult Result;
+    const TableContent Table = ReadTableText(Text, Choice.Format, MaxDataRows);
+    DataFileShape Shape;
+    Shape.Lines = Table.Truncated ? MaxDataRows + 1 : Table.Rows;
+    Shape.MaxTokens = Table.Rows > 0 ? int(Choice.YColumns.size()) + 1 : 0;
+    const DataOpenPlan Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
+    if (OnPlan) OnPlan(Plan);
+
+    static const TableColumn Missing;
+    auto ColumnAt = [&Table](int Col) -> const TableColumn& {
+        return Col >= 0 && Col < int(Table.Columns.size()) ? Table.Columns[std::size_t(Col)]
+                                                           : Missing;
+    };
+    const TableColumn& X = ColumnAt(Choice.XColumn);
+    const int Count = std::min(Plan.SeriesToCreate, int(Choice.YColumns.size()));
+    if (Count > 0) Result.UnreadableCells += X.Unreadable;
+    for (int I = 0; I < Count; ++I) {
+        Series* S = &Doc.NewSeries(Plan.Rows);
+        Result.Created.push_back(S);
+        if (Show) Show(*S);
+        const int YCol = Choice.YColumns[std::size_t(I)];
+        const TableColumn& Y = ColumnAt(YCol);
+        Result.UnreadableCells += Y.Unreadable;
+        if (S == nullptr) continue;
+        for (int Row = 0; Row < Plan.Rows && Row < int(S->Points.size()); ++Row) {
+            Tdata& P = S->Points[std::size_t(Row)];
+            const auto R = std::size_t(Row);
+            P.XValid = R < X.Present.size() && X.Present[R] != 0;
+            P.X = P.XValid ? X.Values[R] : 0;
+            P.YValid = R < Y.Present.size() && Y.Present[R] != 0;
+            P.Y = P.YValid ? Y.Values[R] : 0;
+        }
+        S->Title = Y.Name;
+        S->SetFileCaption(FileName);
+        S->DataToGrid();
+    }
+    return Result;
+}
+
+std::string UnreadableCellsMessage(long long Count) {
+    return std::to_string(Count) + (Count == 1 ? " cell" : " cells") +
+           " could not be read as numbers.";
+}
+
+} // namespace tessel

@@ -1,0 +1,311 @@
+#include "ui/import_table_dialog.h"
+
+#include "core/data_file.h"
+#include "core/series.h"
+#include "ui/file_names.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/series_form.h"
+#include "ui/spread_window.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace tessel::ui {
+
+namespace {
+
+constexpr int FileHelpContext = 500;
+// Enough rows to find every column of an ordinary table; only the first
+// PreviewRows of them are shown.
+constexpr int ColumnScanRows = 200;
+
+constexpr TableDelimiter Delimiters[] = {TableDelimiter::Comma, TableDelimiter::Semicolon,
+                                         TableDelimiter::Tab, TableDelimiter::Blanks};
+constexpr DecimalSeparator Decimals[] = {DecimalSeparator::Point, DecimalSeparator::Comma};
+
+template <class T, std::size_t N> int IndexOf(const T (&Items)[N], T Item) {
+    for (std::size_t I = 0; I < N; ++I)
+        if (Items[I] == Item) return int(I);
+    return 0;
+}
+
+} // namespace
+
+TImportTableF::TImportTableF(std::string Text, const QString& FileName, QWidget* Parent)
+    : QDialog(Parent), Text_(std::move(Text)) {
+    setObjectName(QStringLiteral("ImportTableF"));
+    setWindowTitle(QStringLiteral("Import Table"));
+    SetHelpContext(this, FileHelpContext);
+
+    FileLabel = new QLabel(QFileInfo(FileName).fileName(), this);
+    DelimiterBox = new QComboBox(this);
+    DelimiterBox->addItems({QStringLiteral("Comma ,"), QStringLiteral("Semicolon ;"),
+                            QStringLiteral("Tab"), QStringLiteral("Blanks")});
+    DecimalBox = new QComboBox(this);
+    DecimalBox->addItems({QStringLiteral("Point 1.5"), QStringLiteral("Comma 1,5")});
+    SkipBox = new QSpinBox(this);
+    SkipBox->setRange(0, 9999);
+    NamesBox = new QSpinBox(this);
+    NamesBox->setSpecialValueText(QStringLiteral("none"));
+    XColumnBox = new QComboBox(this);
+    SeriesBox = new QListWidget(this);
+    SeriesBox->setMaximumHeight(120);
+    PreviewGrid = new QTableWidget(this);
+    PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PreviewGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    PreviewGrid->verticalHeader()->setDefaultSectionSize(22);
+    PreviewGrid->setMinimumSize(520, 260);
+    SummaryLabel = new QLabel(this);
+
+    auto* Form = new QFormLayout;
+    Form->addRow(QStringLiteral("File:"), FileLabel);
+    Form->addRow(QStringLiteral("&Delimiter:"), DelimiterBox);
+    Form->addRow(QStringLiteral("Decimal &separator:"), DecimalBox);
+    Form->addRow(QStringLiteral("&Header lines to skip:"), SkipBox);
+    Form->addRow(QStringLiteral("Column &names in header line:"), NamesBox);
+    Form->addRow(QStringLiteral("&X column:"), XColumnBox);
+    auto* Top = new QHBoxLayout;
+    Top->addLayout(Form, 1);
+    auto* SeriesColumn = new QVBoxLayout;
+    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries:"), this);
+    SeriesLabel->setBuddy(SeriesBox);
+    SeriesColumn->addWidget(SeriesLabel);
+    SeriesColumn->addWidget(SeriesBox);
+    Top->addLayout(SeriesColumn, 1);
+
+    auto* Buttons = new QDialogButtonBox(this);
+    OKBtn = Buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    CancelBtn = Buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    OKBtn->setDefault(true);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Top);
+    Layout->addWidget(new QLabel(QStringLiteral("Preview (as the rows will be read):"), this));
+    Layout->addWidget(PreviewGrid, 1);
+    Layout->addWidget(SummaryLabel);
+    Layout->addWidget(Buttons);
+
+    connect(DelimiterBox, &QComboBox::currentIndexChanged, this, &TImportTableF::DelimiterChanged);
+    connect(DecimalBox, &QComboBox::currentIndexChanged, this, &TImportTableF::DecimalChanged);
+    connect(SkipBox, &QSpinBox::valueChanged, this, &TImportTableF::SkipChanged);
+    connect(NamesBox, &QSpinBox::valueChanged, this, &TImportTableF::NamesChanged);
+    connect(XColumnBox, &QComboBox::currentIndexChanged, this, &TImportTableF::XColumnChanged);
+    connect(SeriesBox, &QListWidget::itemChanged, this, [this] { SeriesChanged(); });
+
+    Redetect();
+}
+
+TableImportChoice TImportTableF::Choice() const {
+    TableImportChoice C;
+    C.Format = Format_;
+    C.XColumn = XColumn_;
+    for (int Col = 0; Col < Columns_; ++Col)
+        if (Col != XColumn_ && Chosen_[std::size_t(Col)]) C.YColumns.push_back(Col);
+    return C;
+}
+
+void TImportTableF::DelimiterChanged(int Index) {
+    if (Showing_ || Index < 0) return;
+    Fixed_.Delimiter = Delimiters[Index];
+    Redetect();
+}
+
+void TImportTableF::DecimalChanged(int Index) {
+    if (Showing_ || Index < 0) return;
+    Fixed_.Decimal = Decimals[Index];
+    Redetect();
+}
+
+void TImportTableF::SkipChanged(int Lines) {
+    if (Showing_) return;
+    Fixed_.SkipLines = Lines;
+    // The names line is sought again among the lines now skipped.
+    Fixed_.NamesLine.reset();
+    Redetect();
+}
+
+void TImportTableF::NamesChanged(int Line) {
+    if (Showing_) return;
+    Fixed_.NamesLine = Line;
+    Redetect();
+}
+
+void TImportTableF::XColumnChanged(int Column) {
+    if (Showing_ || Column < 0) return;
+    // The column X leaves becomes a series again, as every other one is.
+    if (XColumn_ < Columns_) Chosen_[std::size_t(XColumn_)] = true;
+    XColumn_ = Column;
+    ShowColumns();
+    ShowPreview();
+}
+
+void TImportTableF::SeriesChanged() {
+    if (Showing_) return;
+    for (int Row = 0; Row < SeriesBox->count(); ++Row) {
+        const QListWidgetItem* Item = SeriesBox->item(Row);
+        const int Col = Item->data(Qt::UserRole).toInt();
+        Chosen_[std::size_t(Col)] = Item->checkState() == Qt::Checked;
+    }
+    ShowPreview();
+}
+
+void TImportTableF::Redetect() {
+    Format_ = DetectTableFormat(Text_, Fixed_);
+    Preview_ = PreviewTable(Text_, Format_, ColumnScanRows);
+    const int Old = Columns_;
+    Columns_ = int(Preview_.Names.size());
+    if (Columns_ != Old) {
+        Chosen_.assign(std::size_t(Columns_), true);
+        XColumn_ = 0;
+    }
+    ShowFormat();
+    ShowColumns();
+    ShowPreview();
+}
+
+void TImportTableF::ShowFormat() {
+    Showing_ = true;
+    DelimiterBox->setCurrentIndex(IndexOf(Delimiters, Format_.Delimiter));
+    DecimalBox->setCurrentIndex(IndexOf(Decimals, Format_.Decimal));
+    SkipBox->setValue(Format_.SkipLines);
+    NamesBox->setRange(0, Format_.SkipLines);
+    NamesBox->setValue(Format_.NamesLine);
+    Showing_ = false;
+}
+
+QString TImportTableF::ColumnCaption(int Column) const {
+    const QString Number = QString::number(Column + 1);
+    const std::string& Name = Preview_.Names[std::size_t(Column)];
+    return Name.empty() ? QStringLiteral("Column ") + Number
+                        : Number + QStringLiteral(": ") + QString::fromStdString(Name);
+}
+
+void TImportTableF::ShowColumns() {
+    Showing_ = true;
+    XColumnBox->clear();
+    SeriesBox->clear();
+    for (int Col = 0; Col < Columns_; ++Col) {
+        XColumnBox->addItem(ColumnCaption(Col));
+        if (Col == XColumn_) continue;
+        auto* Item = new QListWidgetItem(ColumnCaption(Col), SeriesBox);
+        Item->setData(Qt::UserRole, Col);
+        Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        Item->setCheckState(Chosen_[std::size_t(Col)] ? Qt::Checked : Qt::Unchecked);
+    }
+    XColumnBox->setCurrentIndex(XColumn_);
+    Showing_ = false;
+}
+
+void TImportTableF::ShowPreview() {
+    const int Rows = std::min(int(Preview_.Rows.size()), PreviewRows);
+    PreviewGrid->clear();
+    PreviewGrid->setColumnCount(Columns_);
+    PreviewGrid->setRowCount(Rows);
+    const TableImportChoice Now = Choice();
+    long long Unreadable = 0;
+    for (int Col = 0; Col < Columns_; ++Col) {
+        const bool IsX = Col == XColumn_;
+        const bool Used = IsX || Chosen_[std::size_t(Col)];
+        QString Caption = ColumnCaption(Col);
+        Caption += IsX    ? QStringLiteral("\n(X)")
+                   : Used ? QStringLiteral("\n(series)")
+                          : QStringLiteral("\n(left out)");
+        PreviewGrid->setHorizontalHeaderItem(Col, new QTableWidgetItem(Caption));
+        for (int Row = 0; Row < Rows; ++Row) {
+            const TablePreviewCell& Cell = Preview_.Rows[std::size_t(Row)][std::size_t(Col)];
+            auto* Item = new QTableWidgetItem(QString::fromStdString(Cell.Text));
+            Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (Cell.Kind == FieldKind::Unreadable) {
+                // Shown as it stands, but marked: it will be an empty cell.
+                Item->setForeground(Qt::red);
+                Item->setToolTip(QStringLiteral("not a number: left empty"));
+                if (Used) ++Unreadable;
+            }
+            if (!Used) Item->setForeground(Qt::gray);
+            PreviewGrid->setItem(Row, Col, Item);
+        }
+    }
+    PreviewGrid->resizeColumnsToContents();
+    QString Summary = QString::number(Now.YColumns.size()) + QStringLiteral(" series");
+    if (Unreadable > 0)
+        Summary += QStringLiteral("; ") + QString::number(Unreadable) +
+                   QStringLiteral(" cells of the preview are no numbers");
+    SummaryLabel->setText(Summary + QStringLiteral("."));
+    OKBtn->setEnabled(!Now.YColumns.empty());
+}
+
+void ImportTable1Click(TMDIMainF& Main) {
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Table"), QStringLiteral("*.csv *.tsv *.txt")},
+                       {QStringLiteral("Any File"), QStringLiteral("*")}};
+    Request.FilterIndex = 1;
+    Request.HideReadOnly = true;
+    Request.MustExist = true;
+    Request.HelpContext = FileHelpContext;
+    const std::optional<FileChoice> Chosen = CurrentPrompts().OpenFile(Request);
+    if (!Chosen) return;
+    const QString FileName = AbsoluteFileName(Chosen->FileName);
+    std::string Text, Error;
+    if (!LoadFileText(ToFileSystemName(FileName), Text, Error)) {
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
+        return;
+    }
+    TImportTableF Dialog(Text, FileName, &Main);
+    if (Dialog.exec() != QDialog::Accepted) return;
+    ImportTableWindows(Main, FileName, Text, Dialog.Choice());
+}
+
+void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,
+                        const TableImportChoice& Choice) {
+    if (!Main.Hooks().NewSeriesWindow) return;
+    std::vector<QPointer<TSpreadF>> Windows;
+    TableOpenResult Result;
+    try {
+        Result = ImportTableText(
+            Text, ToFileSystemName(FileName), Choice, Main.Doc(),
+            [&Main, &Windows](Series& S) {
+                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
+                Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
+            },
+            [](const DataOpenPlan& Plan) {
+                if (!Plan.Message.empty())
+                    ShowLimitMessage(FromFileSystemName(Plan.Message));
+                else if (Plan.Beep)
+                    CurrentPrompts().Beep();
+            });
+    } catch (const std::exception& Failure) {
+        Main.SortSeriesList();
+        CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));
+        return;
+    }
+    if (Windows.empty()) return;
+    Main.SortSeriesList();
+    for (const QPointer<TSpreadF>& Window : Windows) {
+        if (!Window) continue;
+        Window->UpdateCaption();
+        Window->GridChanged();
+    }
+    Main.RedrawGraphIfOpen();
+    if (Result.UnreadableCells > 0)
+        CurrentPrompts().Message(
+            QString::fromStdString(UnreadableCellsMessage(Result.UnreadableCells)),
+            MessageIcon::Information, OkButton);
+}
+
+} // namespace tessel::ui

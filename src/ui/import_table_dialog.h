@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/table_file.h"
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace tessel::ui {
+
+class TMDIMainF;
+
+// Import Table: how a CSV or TSV file is to be read, with a preview of its
+// first rows as they will be read. Everything starts as detected from the
+// file; a choice the user makes is kept, and what depends on it (the header
+// lines on the delimiter, the names on the header lines) is detected again.
+class TImportTableF final : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int PreviewRows = 10;
+
+    TImportTableF(std::string Text, const QString& FileName, QWidget* Parent = nullptr);
+
+    // What OK imports.
+    TableImportChoice Choice() const;
+    const TableFormat& Format() const { return Format_; }
+    // Columns found in the first rows.
+    int ColumnCount() const { return Columns_; }
+
+    QLabel* FileLabel = nullptr;
+    QComboBox* DelimiterBox = nullptr; // Comma, Semicolon, Tab, Blanks
+    QComboBox* DecimalBox = nullptr;   // Point, Comma
+    QSpinBox* SkipBox = nullptr;
+    QSpinBox* NamesBox = nullptr; // 0 shows "none"
+    QComboBox* XColumnBox = nullptr;
+    QListWidget* SeriesBox = nullptr; // one checkable item per column
+    QTableWidget* PreviewGrid = nullptr;
+    QLabel* SummaryLabel = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+private:
+    void DelimiterChanged(int Index);
+    void DecimalChanged(int Index);
+    void SkipChanged(int Lines);
+    void NamesChanged(int Line);
+    void XColumnChanged(int Column);
+    void SeriesChanged();
+    // Detects what the user has not fixed, then shows it all again.
+    void Redetect();
+    void ShowFormat();
+    void ShowColumns();
+    void ShowPreview();
+    QString ColumnCaption(int Column) const;
+
+    std::string Text_;
+    TableFormatChoice Fixed_;
+    TableFormat Format_;
+    TablePreview Preview_;
+    int Columns_ = 0;
+    int XColumn_ = 0;
+    std::vector<bool> Chosen_;
+    bool Showing_ = false;
+};
+
+// File > Import Table...: the open dialog, the import dialog, then one series
+// window per chosen column as Open makes them for a data file (the limit
+// messages included), and the count of cells that were no numbers.
+void ImportTable1Click(TMDIMainF& Main);
+
+// The windows of an import once file and choice are known.
+void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,
+                        const TableImportChoice& Choice);
+
+} // namespace tessel::ui
