@@ -129,6 +129,8 @@ const std::string& TUndoHistory::RedoName() const {
 }
 
 void TUndoHistory::Clear() {
+    if (!Undo_.empty() || !Redo_.empty()) ++Cleared_;
+    LastIsNew_ = false;
     Undo_.clear();
     Redo_.clear();
     Bytes_ = 0;
@@ -140,6 +142,8 @@ void TUndoHistory::Push(UndoStep Step) {
     Redo_.clear();
     Bytes_ += Step.Bytes();
     Undo_.push_back(std::move(Step));
+    ++Recorded_;
+    LastIsNew_ = true;
     Trim();
 }
 
@@ -170,11 +174,22 @@ bool TUndoHistory::PopRedo(UndoStep& Step) {
 }
 
 void TUndoHistory::PushUndone(UndoStep Step) {
+    ++Moved_;
+    LastIsNew_ = false;
     Redo_.push_back(std::move(Step));
 }
 
 void TUndoHistory::PushRedone(UndoStep Step) {
+    ++Moved_;
+    LastIsNew_ = false;
     Undo_.push_back(std::move(Step));
+}
+
+void TUndoHistory::AmendLastSettings(const TGraphSettings& Before, const TGraphSettings& After) {
+    if (!LastIsNew_ || Undo_.empty() || Before == After) return;
+    UndoStep& Last = Undo_.back();
+    if (!Last.SettingsBefore) Last.SettingsBefore = Before;
+    Last.SettingsAfter = After;
 }
 
 // ---- Recording -----------------------------------------------------------------

@@ -112,6 +112,11 @@ public:
     std::size_t UndoCount() const { return Undo_.size(); }
     std::size_t RedoCount() const { return Redo_.size(); }
     std::size_t Bytes() const { return Bytes_; }
+    // How many steps were recorded, undone or redone, and how often the
+    // history was forgotten, since the document was made.
+    std::uint64_t Recorded() const { return Recorded_; }
+    std::uint64_t Moved() const { return Moved_; }
+    std::uint64_t Cleared() const { return Cleared_; }
 
     void Clear();
     // A new step: the redo stack is dropped, the oldest steps past the limits.
@@ -122,11 +127,18 @@ public:
     bool PopRedo(UndoStep& Step);
     void PushUndone(UndoStep Step);
     void PushRedone(UndoStep Step);
+    // A redraw after the last recorded step wrote settings back (whole
+    // decades, decimals): they belong to what the step made, so undo takes
+    // them back and redo brings them again. Only until the step is undone.
+    void AmendLastSettings(const TGraphSettings& Before, const TGraphSettings& After);
 
 private:
     void Trim();
     std::vector<UndoStep> Undo_, Redo_;
     std::size_t Bytes_ = 0;
+    std::uint64_t Recorded_ = 0, Moved_ = 0, Cleared_ = 0;
+    // The top of the undo stack is the step recorded last (no undo since).
+    bool LastIsNew_ = false;
 };
 
 // Records one command as one step of Doc's history: what Touched series and

@@ -339,7 +339,9 @@ void TGraphF::RedrawGraph() {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
         TDocument& Doc = MainF().Doc();
+        const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
+        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     Image1->SetPicture(GraphBitmap);
 }
@@ -464,7 +466,9 @@ void TGraphF::PrintGraph() {
     {
         QtCanvas Page(Painter, PaperDotsPerInch);
         TDocument& Doc = MainF().Doc();
+        const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
+        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     if (!Painter.end())
         CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));

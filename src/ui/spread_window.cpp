@@ -559,6 +559,7 @@ void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
     S.EditOldContent = S.Content(ACol, ARow);
     S.EditRow = ARow;
     S.EditCol = ACol;
+    Typed_ = false;
 }
 
 void TSpreadF::EditorTextEdited(const QString& Text) {
@@ -567,6 +568,7 @@ void TSpreadF::EditorTextEdited(const QString& Text) {
         S.EditRow > S.MaxIndex)
         return;
     S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
+    Typed_ = true;
     Model_->CellChanged(S.EditCol, S.EditRow);
 }
 
@@ -574,6 +576,14 @@ void TSpreadF::CommitCellEdit() {
     Series& S = *Series_;
     if (S.EditCol == 0 || S.EditRow == 0) return;
     const int Col = S.EditCol, Row = S.EditRow;
+    if (!Typed_) {
+        // Nothing was typed since the editor opened: a cell changed since by
+        // a command keeps what the command gave it, every digit of it.
+        S.EditOldText = S.DataCell(Col, Row);
+        S.EditOldContent = S.Content(Col, Row);
+        return;
+    }
+    Typed_ = false;
     S.EditNewText = S.DataCell(Col, Row);
     if (S.EditNewText == S.EditOldText) {
         // Typed back to what it showed: the cell keeps its value in full,

@@ -174,6 +174,8 @@ private:
     void DeleteSelection();
 
     Series* Series_;
+    // Something was typed into the editor since it opened on its cell.
+    bool Typed_ = false;
     TSeriesTableModel* Model_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "monkey_checks.h"
 
 #include "core/clipboard_text.h"
+#include "core/document.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -506,6 +507,58 @@ std::vector<std::string> DataFileDifferences(const Series& Saved, const Series& 
         }
     if (!Opened.DataCell(Series::ColYFit, 1).empty()) Found.push_back(Who + "a Y Fit came along");
     return Found;
+}
+
+} // namespace tessel::ui::test
+
+namespace tessel::ui::test {
+
+std::string ChartPicture(const TMDIMainF& Frame) {
+    std::string Text = GraphFileText(Frame.Doc());
+    for (const Series* S : Frame.Doc().SeriesList())
+        for (int Row = 0; Row <= S->MaxIndex; ++Row)
+            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+                Text += S->Cell(Col, Row);
+                Text += '|';
+            }
+    return Text;
+}
+
+bool AnyEditorOpen(const TMDIMainF& Frame) {
+    for (TSeriesForm* Window : Frame.SeriesList())
+        if (const auto* Spread = qobject_cast<const TSpreadF*>(Window))
+            if (Spread->StringGrid1->EditorActive()) return true;
+    return false;
+}
+
+namespace {
+// Where two pictures first differ, for the report.
+std::string FirstDifference(const std::string& Want, const std::string& Got) {
+    std::size_t At = 0;
+    while (At < Want.size() && At < Got.size() && Want[At] == Got[At])
+        ++At;
+    const std::size_t From = At > 40 ? At - 40 : 0;
+    return "at " + std::to_string(At) + ": '" + Want.substr(From, 80) + "' became '" +
+           Got.substr(From, 80) + "'";
+}
+} // namespace
+
+std::vector<std::string> CheckUndoRedo(TMDIMainF& Frame, int Steps, const std::string& Before,
+                                       const std::string& After) {
+    std::vector<std::string> Broken;
+    for (int I = 0; I < Steps; ++I)
+        Frame.UndoStep();
+    const std::string Undone = ChartPicture(Frame);
+    if (Undone != Before)
+        Broken.push_back("undoing " + std::to_string(Steps) + " step(s) did not give back the chart " +
+                         FirstDifference(Before, Undone));
+    for (int I = 0; I < Steps; ++I)
+        Frame.RedoStep();
+    const std::string Redone = ChartPicture(Frame);
+    if (Redone != After)
+        Broken.push_back("redoing " + std::to_string(Steps) + " step(s) did not give the chart " +
+                         FirstDifference(After, Redone));
+    return Broken;
 }
 
 } // namespace tessel::ui::test

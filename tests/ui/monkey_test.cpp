@@ -50,7 +50,8 @@ protected:
         std::cout << "command monkey, seed " << Seed << ": " << T.Steps << " steps in " << Seconds
                   << " s (" << (Seconds > 0 ? T.Steps / Seconds : 0) << " steps/s), "
                   << T.RoundTrips << " round trips, " << T.Dialogs << " dialogs, " << T.Restarts
-                  << " restarts, " << T.UnscriptedPrompts << " unscripted prompts, "
+                  << " restarts, " << T.UndoChecks << " steps undone and redone, "
+                  << T.UnscriptedPrompts << " unscripted prompts, "
                   << T.UnusedAnswers << " unused answers, " << T.UnknownModals
                   << " unknown dialogs\n";
         Frame_.reset();
