@@ -2,9 +2,9 @@
 // while 21 series of 10 000 rows are open and the graph window is 1600 x 1000.
 // The commit stores the number, clears nothing (the Y cell is empty, so no
 // fit is touched) and redraws the chart. Run: build/bin/cell_edit_bench
+#include "core/document.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "ui/program_state.h"
@@ -26,14 +26,15 @@ constexpr int SeriesCount = 21;
 constexpr int RowCount = 10000;
 
 void BM_CommitCellEdit(benchmark::State& State) {
-    TMDIMainF Main(ProgramWindowHooks());
+    TDocument Chart;
+    TMDIMainF Main(Chart, ProgramWindowHooks());
     Main.resize(1800, 1200);
     Main.show();
     std::vector<TSpreadF*> Windows;
     for (int N = 0; N < SeriesCount; ++N) {
-        NewSeriesMaxIndex = RowCount + 1; // the last row stays free for typing
-        TSpreadF* W = NewSpreadWindow(Main);
-        Series& S = W->SeriesRecord();
+        // The last row stays free for typing.
+        Series& S = Chart.NewSeries(RowCount + 1);
+        TSpreadF* W = NewSpreadWindow(Main, S);
         for (int R = 1; R <= RowCount; ++R) {
             const Extended X = Extended(R) / 100;
             S.SetCellValue(Series::ColX, R, X);

@@ -1,22 +1,21 @@
 // Sorting and fitting large series. Run: build/bin/core_bench
-#include "core/graph_settings.h"
+#include "core/document.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
 using namespace tessel;
 
-// A series of Count rows with shuffled X and a noisy quintic Y, through its cells.
-std::unique_ptr<Series> MakeShuffled(int Count) {
-    ResetSeriesNumbers();
-    NewSeriesMaxIndex = Count;
-    auto S = std::make_unique<Series>();
+// A series of Count rows of Doc with shuffled X and a noisy quintic Y,
+// through its cells.
+Series& MakeShuffled(TDocument& Doc, int Count) {
+    Series& S = Doc.NewSeries(Count);
     std::mt19937_64 Rng(42);
     std::vector<int> Order(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
@@ -26,17 +25,18 @@ std::unique_ptr<Series> MakeShuffled(int Count) {
     for (int R = 0; R < Count; ++R) {
         const Extended X = Extended(Order[std::size_t(R)]) / Count * 4 - 2;
         const Extended Y = 1 + X - X * X + 0.5L * X * X * X + Extended(Noise(Rng));
-        S->SetCellValue(Series::ColX, R + 1, X);
-        S->SetCellValue(Series::ColY, R + 1, Y);
+        S.SetCellValue(Series::ColX, R + 1, X);
+        S.SetCellValue(Series::ColY, R + 1, Y);
     }
     return S;
 }
 
 void BM_SortByX(benchmark::State& State) {
-    auto S = MakeShuffled(int(State.range(0)));
+    TDocument Doc;
+    Series& S = MakeShuffled(Doc, int(State.range(0)));
     for (auto _ : State) {
-        S->SortByX(SortDirection::Ascending);
-        benchmark::DoNotOptimize(S->Points.data());
+        S.SortByX(SortDirection::Ascending);
+        benchmark::DoNotOptimize(S.Points.data());
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
@@ -44,11 +44,12 @@ BENCHMARK(BM_SortByX)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A fit re-reads the grid, sorts, sums and writes the fitted column back.
 void BM_RunFitFifth(benchmark::State& State) {
-    auto S = MakeShuffled(int(State.range(0)));
-    S->FitObj.FitType = FitFifth;
+    TDocument Doc;
+    Series& S = MakeShuffled(Doc, int(State.range(0)));
+    S.FitObj.FitType = FitFifth;
     for (auto _ : State) {
-        S->FitObj.RunFit();
-        benchmark::DoNotOptimize(S->FitObj.Coef);
+        S.FitObj.RunFit();
+        benchmark::DoNotOptimize(S.FitObj.Coef);
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }

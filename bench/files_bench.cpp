@@ -2,10 +2,10 @@
 // Peak memory of one open: /usr/bin/time -v build/bin/files_bench
 //   --benchmark_filter=BM_OpenData/1000000/2 (the peak_MB counter gives it too).
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/number_text.h"
 #include "core/safe_file.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -63,17 +63,16 @@ void BM_OpenData(benchmark::State& State) {
         return;
     }
     for (auto _ : State) {
-        ResetSeriesNumbers();
-        std::vector<std::unique_ptr<Series>> Owned;
-        const DataOpenResult Opened = OpenDataFile(Path, 0, [&] {
-            Owned.push_back(std::make_unique<Series>());
-            return Owned.back().get();
-        });
-        if (!Opened.Read.Ok || int(Opened.Created.size()) != Columns - 1)
+        // A chart with no series open, as every open of the loop finds it.
+        auto Doc = std::make_unique<TDocument>();
+        const DataOpenResult Opened = OpenDataFile(*Doc, Path, nullptr);
+        if (!Opened.Read.Ok || int(Opened.Created.size()) != Columns - 1) {
             State.SkipWithError("open failed");
-        benchmark::DoNotOptimize(Owned.back()->Cell(Series::ColY, Lines));
+            break;
+        }
+        benchmark::DoNotOptimize(Opened.Created.back()->Cell(Series::ColY, Lines));
         State.PauseTiming();
-        Owned.clear();
+        Doc.reset();
         State.ResumeTiming();
     }
     State.SetItemsProcessed(State.iterations() * Lines);
@@ -92,25 +91,22 @@ BENCHMARK(BM_OpenData)
 void BM_WriteData(benchmark::State& State) {
     const int Lines = int(State.range(0)), Columns = int(State.range(1));
     const std::string Source = MakeDataFile(Lines, Columns);
-    ResetSeriesNumbers();
-    std::vector<std::unique_ptr<Series>> Owned;
-    const DataOpenResult Opened = OpenDataFile(Source, 0, [&] {
-        Owned.push_back(std::make_unique<Series>());
-        return Owned.back().get();
-    });
+    TDocument Doc;
+    const DataOpenResult Opened = OpenDataFile(Doc, Source, nullptr);
     std::filesystem::remove(Source);
-    if (!Opened.Read.Ok || Owned.empty()) {
+    const std::vector<Series*>& List = Doc.SeriesList();
+    if (!Opened.Read.Ok || List.empty()) {
         State.SkipWithError("cannot open the data file");
         return;
     }
     const std::string Target = BenchPath("written.prn");
     for (auto _ : State) {
-        for (auto& S : Owned) {
+        for (Series* S : List) {
             const WriteDataResult Written = WriteDataFile(*S, Target);
             if (!Written.Ok) State.SkipWithError(Written.Error.c_str());
         }
     }
-    State.SetItemsProcessed(State.iterations() * Lines * std::int64_t(Owned.size()));
+    State.SetItemsProcessed(State.iterations() * Lines * std::int64_t(List.size()));
     State.counters["peak_MB"] = PeakMegabytes();
     std::filesystem::remove(Target);
 }

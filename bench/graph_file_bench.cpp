@@ -1,15 +1,15 @@
 // Writing and reading a graph file of 21 series of 10 000 rows.
 // Run: build/bin/graph_file_bench
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -19,16 +19,11 @@ using namespace tessel;
 constexpr int SeriesCount = 21;
 constexpr int Rows = 10000;
 
-// Every series full, with cell texts as the spreadsheet shows them; one row in
-// a hundred lacks its Y, as hand-entered data often does.
-std::vector<std::unique_ptr<Series>> MakeChart() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    std::vector<std::unique_ptr<Series>> Chart;
+// Every series of Chart full, with cell texts as the spreadsheet shows them;
+// one row in a hundred lacks its Y, as hand-entered data often does.
+void FillChart(TDocument& Chart) {
     for (int S = 0; S < SeriesCount; ++S) {
-        NewSeriesMaxIndex = Rows;
-        Chart.push_back(std::make_unique<Series>());
-        Series& Ser = *Chart.back();
+        Series& Ser = Chart.NewSeries(Rows);
         for (int R = 1; R <= Rows; ++R) {
             const Extended X = Extended(R) / 7;
             Ser.SetCellValue(Series::ColX, R, X);
@@ -36,14 +31,6 @@ std::vector<std::unique_ptr<Series>> MakeChart() {
         }
         Ser.Title = "Series " + std::to_string(S + 1);
     }
-    return Chart;
-}
-
-std::vector<Series*> ListOf(const std::vector<std::unique_ptr<Series>>& Chart) {
-    std::vector<Series*> L;
-    for (const auto& S : Chart)
-        L.push_back(S.get());
-    return L;
 }
 
 std::string TempPath() {
@@ -53,11 +40,11 @@ std::string TempPath() {
 }
 
 void BM_GraphFileText(benchmark::State& State) {
-    auto Chart = MakeChart();
-    const auto List = ListOf(Chart);
+    TDocument Chart;
+    FillChart(Chart);
     std::size_t Bytes = 0;
     for (auto _ : State) {
-        const std::string Text = GraphFileText(List);
+        const std::string Text = GraphFileText(Chart);
         Bytes = Text.size();
         benchmark::DoNotOptimize(Text.data());
     }
@@ -67,11 +54,11 @@ BENCHMARK(BM_GraphFileText)->Unit(benchmark::kMillisecond);
 
 // Includes the flush to disk and the rename of the atomic save.
 void BM_WriteGraphFile(benchmark::State& State) {
-    auto Chart = MakeChart();
-    const auto List = ListOf(Chart);
+    TDocument Chart;
+    FillChart(Chart);
     const std::string Path = TempPath();
     for (auto _ : State) {
-        const GraphWriteResult R = WriteGraphFile(List, Path);
+        const GraphWriteResult R = WriteGraphFile(Chart, Path);
         if (!R.Ok) State.SkipWithError(R.Error.c_str());
     }
     std::remove(Path.c_str());
@@ -82,18 +69,17 @@ BENCHMARK(BM_WriteGraphFile)->Unit(benchmark::kMillisecond);
 void BM_ReadGraphFile(benchmark::State& State) {
     const std::string Path = TempPath();
     {
-        auto Chart = MakeChart();
-        WriteGraphFile(ListOf(Chart), Path);
+        TDocument Chart;
+        FillChart(Chart);
+        WriteGraphFile(Chart, Path);
     }
     for (auto _ : State) {
-        ResetSeriesNumbers();
-        std::vector<std::unique_ptr<Series>> Opened;
-        const GraphReadResult R = ReadGraphFile(Path, [&Opened] {
-            Opened.push_back(std::make_unique<Series>());
-            return Opened.back().get();
-        });
+        // Open closes the series windows first: every read starts from an
+        // empty chart, whose series go with it.
+        TDocument Opened;
+        const GraphReadResult R = ReadGraphFile(Opened, Path);
         if (!R.Ok) State.SkipWithError(R.Message.c_str());
-        benchmark::DoNotOptimize(Opened.data());
+        benchmark::DoNotOptimize(Opened.SeriesList().data());
     }
     std::remove(Path.c_str());
 }

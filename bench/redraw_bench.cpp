@@ -1,16 +1,10 @@
 // Redrawing a full chart: 21 series of 10 000 points, each with markers, a
 // line and a fitted curve, on a 1600 x 1000 surface. Run: build/bin/redraw_bench
-#include "core/graph_settings.h"
-#include "core/number_text.h"
-#include "core/series.h"
-#include "core/series_numbers.h"
 #include "recording_canvas.h"
 #include "redraw_chart.h"
 #include "render/redraw_graph.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -42,7 +36,7 @@ void BM_RedrawNullCanvas(benchmark::State& State) {
     NullCanvas Surface;
     const ChartProfile Profile = Screen1600();
     for (auto _ : State) {
-        RedrawGraph(Surface, C.List, Profile);
+        C.Redraw(Surface, Profile);
         benchmark::DoNotOptimize(Surface.Calls);
     }
     State.counters["calls/redraw"] =
@@ -57,7 +51,7 @@ void BM_RedrawRecordingCanvas(benchmark::State& State) {
     std::size_t Ops = 0;
     for (auto _ : State) {
         tessel::test::RecordingCanvas Surface(1600, 1000);
-        RedrawGraph(Surface, C.List, Profile);
+        C.Redraw(Surface, Profile);
         Ops = Surface.Ops.size();
         benchmark::DoNotOptimize(Surface.Ops.data());
     }

@@ -1,16 +1,14 @@
 #pragma once
 // The chart the redraw benchmarks draw: 21 series of 10 000 points, each with
 // markers, a line and a fitted curve, on a 1600 x 1000 surface.
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "render/redraw_graph.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace tessel::bench {
 
@@ -20,13 +18,10 @@ inline constexpr int PointCount = 10000;
 // Series 1..21 on both axes, sine waves of their own phase with a quadratic
 // fit, the X axis and the left Y axis common, with grid and numbers.
 struct Chart {
-    std::vector<std::unique_ptr<Series>> Owned;
-    std::vector<Series*> List;
+    TDocument Doc;
 
     Chart() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc.GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = false;
         G.MinX = 0;
         G.MaxX = 100;
@@ -38,23 +33,26 @@ struct Chart {
         G.TitTop1 = "Redraw benchmark";
         G.TitX1 = "X";
         for (int N = 0; N < SeriesCount; ++N) {
-            NewSeriesMaxIndex = PointCount;
-            auto S = std::make_unique<Series>();
+            Series& S = Doc.NewSeries(PointCount);
             for (int R = 0; R < PointCount; ++R) {
                 const Extended X = Extended(R) * 100 / PointCount;
                 const Extended Y = std::sin(X / 5 + N) * (1 + Extended(N) / 21);
-                S->SetCellValue(Series::ColX, R + 1, X);
-                S->SetCellValue(Series::ColY, R + 1, Y);
+                S.SetCellValue(Series::ColX, R + 1, X);
+                S.SetCellValue(Series::ColY, R + 1, Y);
             }
-            S->LeftAxis = N % 3 != 2;
-            S->Style = StyleLineFit;
-            S->ShowPoints = true;
-            S->Title = "Series " + std::to_string(N + 1);
-            S->FitObj.FitType = FitQuad;
-            S->FitObj.RunFit();
-            List.push_back(S.get());
-            Owned.push_back(std::move(S));
+            S.LeftAxis = N % 3 != 2;
+            S.Style = StyleLineFit;
+            S.ShowPoints = true;
+            S.Title = "Series " + std::to_string(N + 1);
+            S.FitObj.FitType = FitQuad;
+            S.FitObj.RunFit();
         }
+    }
+
+    // A redraw as the graph window does it: drawn, then what the drawing
+    // changes put into the chart's settings.
+    void Redraw(Canvas& Surface, const ChartProfile& Profile) {
+        ApplyRedraw(Doc, RedrawGraph(Surface, Doc, Profile));
     }
 };
 

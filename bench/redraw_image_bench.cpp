@@ -23,7 +23,7 @@ void Redraw(benchmark::State& State, const ChartProfile& Profile, int Width, int
         QPainter Painter(&Image);
         {
             QtCanvas Surface(Painter, 96);
-            RedrawGraph(Surface, C.List, Profile);
+            C.Redraw(Surface, Profile);
         }
         Painter.end();
         benchmark::DoNotOptimize(Image.constBits());

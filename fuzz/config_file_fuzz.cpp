@@ -5,6 +5,7 @@
 // the read limit falls into it, 8 times the byte's high four bits in.
 
 #include "core/config_file.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "fuzz_support.h"
 
@@ -14,11 +15,12 @@
 namespace {
 
 using namespace tessel;
+using fuzz::Doc;
 
 // Preferences that no file read leaves as they are by chance.
 void SetUnusualPreferences() {
-    MaxDataIndex = 777;
-    BarWidth = 7;
+    Doc().MaxDataIndex = 777;
+    Doc().BarWidth = 7;
 }
 
 void CheckText(std::string_view Text) {
@@ -26,17 +28,23 @@ void CheckText(std::string_view Text) {
     SetUnusualPreferences();
     std::size_t HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    const ConfigLoadResult FromText = ReadConfigText(Text, Path);
-    const Preferences TextValues = CurrentPreferences();
+    const ConfigLoadResult FromText = ReadConfigText(Text, Path, Doc());
+    const Preferences TextValues = PreferencesOf(Doc());
     // Nothing of the text is copied, only the message names the file.
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 4096);
+    // Read into preferences of their own, the text gives the same.
+    Preferences Values{777, 7};
+    const ConfigLoadResult IntoValues = ReadConfigText(Text, Path, Values);
+    TESSEL_FUZZ_CHECK(IntoValues.Failed == FromText.Failed);
+    TESSEL_FUZZ_CHECK(IntoValues.Message == FromText.Message);
+    TESSEL_FUZZ_CHECK(Values == TextValues);
 
     fuzz::WriteScratch(Text);
     SetUnusualPreferences();
     HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    const ConfigLoadResult FromFile = LoadConfig(Path);
-    const Preferences FileValues = CurrentPreferences();
+    const ConfigLoadResult FromFile = LoadConfig(Path, Doc());
+    const Preferences FileValues = PreferencesOf(Doc());
     // However long the file, only its head is read.
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= ConfigHeadLimit + 8192);
 
@@ -49,8 +57,8 @@ void CheckText(std::string_view Text) {
         TESSEL_FUZZ_CHECK(TextValues == (Preferences{DefaultMaxDataIndex, DefaultBarWidth}));
 
     SetUnusualPreferences();
-    TESSEL_FUZZ_CHECK(!ReadConfigText(ConfigText(TextValues), Path).Failed);
-    TESSEL_FUZZ_CHECK(CurrentPreferences() == TextValues);
+    TESSEL_FUZZ_CHECK(!ReadConfigText(ConfigText(TextValues), Path, Doc()).Failed);
+    TESSEL_FUZZ_CHECK(PreferencesOf(Doc()) == TextValues);
 }
 
 } // namespace

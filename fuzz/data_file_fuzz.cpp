@@ -5,13 +5,13 @@
 // first input byte placing a block boundary inside the data.
 
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/number_parser.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "fuzz_support.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,14 +19,12 @@ namespace {
 
 using namespace tessel;
 
-using SeriesSet = std::vector<std::unique_ptr<Series>>;
+using SeriesSet = std::vector<SeriesHandle>;
 
 SeriesSet CreateSeries(const DataOpenPlan& Plan) {
     SeriesSet Set;
-    for (int I = 0; I < Plan.SeriesToCreate; ++I) {
-        NewSeriesMaxIndex = Plan.Rows;
-        Set.push_back(std::make_unique<Series>());
-    }
+    for (int I = 0; I < Plan.SeriesToCreate; ++I)
+        Set.push_back(fuzz::Doc().MakeSeries(Plan.Rows));
     return Set;
 }
 

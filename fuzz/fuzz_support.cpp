@@ -1,22 +1,32 @@
 #include "fuzz_support.h"
 
 #include "core/beep.h"
-#include "core/graph_settings.h"
-#include "core/series_numbers.h"
+#include "core/document.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <unistd.h>
 
 namespace tessel::fuzz {
 
+namespace {
+std::unique_ptr<TDocument>& Current() {
+    static std::unique_ptr<TDocument> Document = std::make_unique<TDocument>();
+    return Document;
+}
+} // namespace
+
+TDocument& Doc() {
+    return *Current();
+}
+
 void ResetProgramState() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    Current() = std::make_unique<TDocument>();
     SetBeepHandler({});
 }
 

@@ -9,10 +9,17 @@
 // with TESSEL_FUZZ it links libFuzzer, otherwise replay_main.cpp runs it over
 // files, so the same checks guard the seed corpus and every regression input.
 
+namespace tessel {
+class TDocument;
+}
+
 namespace tessel::fuzz {
 
-// The process state of a program just started: graph settings, preferences,
-// graph file name, series numbers, and a silent beep.
+// The chart the current input works on.
+TDocument& Doc();
+
+// The state of a program just started: a new chart (graph settings,
+// preferences, graph file name, series numbers, no series) and a silent beep.
 void ResetProgramState();
 
 // Reports a broken invariant of the target and aborts, so that libFuzzer keeps

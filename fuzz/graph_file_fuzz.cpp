@@ -2,6 +2,7 @@
 // fit run on every series, and drawn once more. A file that reads well must
 // also come back unchanged from a save and a second read.
 
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
@@ -9,29 +10,9 @@
 #include "recording_canvas.h"
 #include "render/redraw_graph.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 namespace {
 
 using namespace tessel;
-
-struct OpenGraph {
-    std::vector<std::unique_ptr<Series>> Owned;
-    GraphReadResult Result;
-
-    // SeriesList: in series-number order, as the caller sorts it after a read.
-    std::vector<Series*> List() const {
-        std::vector<Series*> L;
-        for (const auto& S : Owned)
-            L.push_back(S.get());
-        std::stable_sort(L.begin(), L.end(), [](const Series* A, const Series* B) {
-            return A->SeriesNumber < B->SeriesNumber;
-        });
-        return L;
-    }
-};
 
 // What the reader may allocate for a file of Size bytes: a series row costs
 // about 210 bytes and takes at least 4 bytes of the file.
@@ -39,33 +20,40 @@ constexpr std::size_t ReadAllowance(std::size_t Size) {
     return 64 * Size + 64 * 1024;
 }
 
-void Read(std::string_view Text, OpenGraph& Graph) {
+// Reads Text into the chart, which has no series yet, and puts its series in
+// series-number order, as the caller does after a read.
+GraphReadResult Read(std::string_view Text) {
+    TDocument& Doc = fuzz::Doc();
+    std::size_t Shown = 0;
     const std::size_t HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    Graph.Result = ReadGraphText(Text, [&Graph]() -> Series* {
-        Graph.Owned.push_back(std::make_unique<Series>());
-        return Graph.Owned.back().get();
+    GraphReadResult Result = ReadGraphText(Doc, Text, [&Shown](Series&) {
+        ++Shown;
+        return true;
     });
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= ReadAllowance(Text.size()));
-    TESSEL_FUZZ_CHECK(Graph.Result.Created.size() == Graph.Owned.size());
-    TESSEL_FUZZ_CHECK(!UseRequestedNumber);
-    TESSEL_FUZZ_CHECK(Graph.Owned.size() <= std::size_t(MaxSeries));
+    TESSEL_FUZZ_CHECK(Result.Created.size() == Shown);
+    // The chart holds the series the reader made, and only those.
+    TESSEL_FUZZ_CHECK(Doc.SeriesList() == Result.Created);
+    TESSEL_FUZZ_CHECK(Result.Created.size() <= std::size_t(MaxSeries));
     // Rows are allocated only for point lines the file holds: each takes two
     // tokens and a separator, and a line end before the next one.
     std::size_t Rows = 0;
-    for (const auto& S : Graph.Owned) {
+    for (const Series* S : Result.Created) {
         TESSEL_FUZZ_CHECK(S->MaxIndex >= 1 && S->Points.size() == std::size_t(S->MaxIndex));
         Rows += std::size_t(S->MaxIndex);
     }
     TESSEL_FUZZ_CHECK(4 * Rows <= Text.size() + 1);
+    Doc.SortSeriesList();
+    return Result;
 }
 
 // Whether every value in the grids is one the file can hold. The grid shows
 // six digits of a large value, so a value just below the empty threshold can
 // show as one above it; that one is saved as it stands and, as every value
 // above the threshold, read back empty.
-bool GridValuesFitTheFile(const std::vector<Series*>& List) {
-    for (Series* S : List) {
+bool GridValuesFitTheFile(const TDocument& Doc) {
+    for (Series* S : Doc.SeriesList()) {
         S->GridToData();
         for (const Tdata& P : S->Points)
             if ((P.XValid && P.X > EmptyThreshold) || (P.YValid && P.Y > EmptyThreshold))
@@ -89,16 +77,18 @@ struct Surfaces {
     PrinterSurface Printer;
 };
 
-void DrawScreen(const std::vector<Series*>& List, ScreenSurface Screen, int Width, int Height) {
+// Each drawing puts what it changes in the settings into the chart, as the
+// graph window does.
+void DrawScreen(TDocument& Doc, ScreenSurface Screen, int Width, int Height) {
     test::RecordingCanvas Surface(Width, Height);
     Screen.WindowWidth = Width;
     Screen.WindowHeight = Height;
-    RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+    ApplyRedraw(Doc, RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
 }
 
-void DrawPaper(const std::vector<Series*>& List, const PrinterSurface& Printer) {
+void DrawPaper(TDocument& Doc, const PrinterSurface& Printer) {
     test::RecordingCanvas Page(Printer.Portrait ? 1275 : 1650, Printer.Portrait ? 1650 : 1275, 150);
-    RedrawGraph(Page, List, ChartProfile::ForPaper(Printer));
+    ApplyRedraw(Doc, RedrawGraph(Page, Doc, ChartProfile::ForPaper(Printer)));
 }
 
 } // namespace
@@ -106,27 +96,23 @@ void DrawPaper(const std::vector<Series*>& List, const PrinterSurface& Printer) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     fuzz::ResetProgramState();
     const std::string_view Text = fuzz::AsText(Data, Size);
-    OpenGraph First;
-    Read(Text, First);
+    const GraphReadResult First = Read(Text);
 
-    if (First.Result.Ok && GridValuesFitTheFile(First.List())) {
-        const std::string Saved = GraphFileText(First.List());
-        First.Owned.clear();
+    if (First.Ok && GridValuesFitTheFile(fuzz::Doc())) {
+        const std::string Saved = GraphFileText(fuzz::Doc());
         fuzz::ResetProgramState();
-        OpenGraph Again;
-        Read(Saved, Again);
-        TESSEL_FUZZ_CHECK(Again.Result.Ok);
-        TESSEL_FUZZ_CHECK(GraphFileText(Again.List()) == Saved);
-        First = std::move(Again);
+        const GraphReadResult Again = Read(Saved);
+        TESSEL_FUZZ_CHECK(Again.Ok);
+        TESSEL_FUZZ_CHECK(GraphFileText(fuzz::Doc()) == Saved);
     }
 
     // The windows of a failed read stay open with what was read, and so can
     // be drawn.
-    const std::vector<Series*> List = First.List();
+    TDocument& Doc = fuzz::Doc();
     const Surfaces Chosen(Size);
-    DrawScreen(List, Chosen.Screen, 640, 480);
-    DrawPaper(List, Chosen.Printer);
-    for (Series* S : List) {
+    DrawScreen(Doc, Chosen.Screen, 640, 480);
+    DrawPaper(Doc, Chosen.Printer);
+    for (Series* S : Doc.SeriesList()) {
         const std::int32_t FileFit = S->FitObj.FitType;
         for (std::int32_t Type = FitLinear; Type <= FitNaturalLog; ++Type) {
             S->FitObj.FitType = Type;
@@ -135,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         S->FitObj.FitType = FileFit;
         S->FitObj.RunFit();
     }
-    DrawScreen(List, Chosen.Screen, 100, 80); // enlarged to the smallest window
+    DrawScreen(Doc, Chosen.Screen, 100, 80); // enlarged to the smallest window
     return 0;
 }

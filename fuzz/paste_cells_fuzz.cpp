@@ -8,13 +8,12 @@
 // by at most one row per line of the text, and only as far as a number needs.
 
 #include "core/clipboard_text.h"
+#include "core/document.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "fuzz_support.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,8 @@ namespace {
 
 using namespace tessel;
 
-std::unique_ptr<Series> MakeSeries(int Rows, std::int32_t Fit) {
-    NewSeriesMaxIndex = Rows;
-    auto S = std::make_unique<Series>();
+SeriesHandle MakeSeries(int Rows, std::int32_t Fit) {
+    SeriesHandle S = fuzz::Doc().MakeSeries(Rows);
     for (int R = 1; R <= Rows; ++R) {
         S->SetCellValue(Series::ColX, R, R);
         // Every other Y empty, so that a pasted X can be completed from the fit.
@@ -59,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Text += Piece;
     }
 
-    const std::unique_ptr<Series> S = MakeSeries(Rows, Fit);
+    const SeriesHandle S = MakeSeries(Rows, Fit);
     std::vector<std::string> Before;
     for (int R = 1; R <= Rows; ++R)
         for (int C = Series::ColX; C <= Series::ColY; ++C)
@@ -74,9 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 64 * 1024 + std::size_t(Grown) * 512);
 
     const bool Inside = Col >= Series::ColX && Col <= Series::ColYFit && Row >= 1 && Row <= Rows;
+    // Line ends within the characters the paste reads (a byte 10xxxxxx
+    // continues a character).
     std::size_t LineEnds = 0;
-    for (std::size_t P = 0; P < Text.size() && P < PasteTextLimit; ++P)
+    for (std::size_t P = 0, Characters = 0; P < Text.size(); ++P) {
+        const bool Continues = (static_cast<unsigned char>(Text[P]) & 0xC0) == 0x80;
+        if (!Continues && Characters++ == PasteTextLimit) break;
         LineEnds += Text[P] == '\r' || Text[P] == '\n';
+    }
     TESSEL_FUZZ_CHECK(Grown >= 0 && std::size_t(Grown) <= LineEnds);
     TESSEL_FUZZ_CHECK(Inside || (Result.CellsStored == 0 && Grown == 0));
     TESSEL_FUZZ_CHECK(Result.CellsStored >= 0);

@@ -45,7 +45,7 @@ settings() {
         data_file) MaxLen=8192 Malloc=8 Rss=2048 Dict=data_file.dict ;;
         graph_file) MaxLen=65536 Malloc=16 Rss=2048 Dict=graph_file.dict ;;
         config_file) MaxLen=1024 Malloc=4 Rss=1024 Dict= ;;
-        paste_cells) MaxLen=4096 Malloc=4 Rss=1024 Dict= ;;
+        paste_cells) MaxLen=4096 Malloc=16 Rss=1024 Dict= ;;
         *)
             echo "fuzz/run.sh: no target $1 (targets: ${AllTargets[*]})" >&2
             exit 2

@@ -1,3 +1,4 @@
+#include "core/document.h"
 #include "core/version.h"
 #include "ui/about_box.h"
 #include "ui/constant_dialog.h"
@@ -86,7 +87,8 @@ int main(int argc, char* argv[]) {
     // New Data, Prefer and the data- and graph-file branches of Open come
     // through the hooks; the frame leaves out what has none.
     TWindowHooks Hooks = ProgramWindowHooks();
-    TMDIMainF MainF(std::move(Hooks));
+    tessel::TDocument Chart;
+    TMDIMainF MainF(Chart, std::move(Hooks));
     // The dialogs are made once, hidden, in this order, and kept for the run.
     TPreferF::Instance(MainF);
     ConstantF(MainF);

@@ -1,5 +1,6 @@
 #include "batch_input.h"
 
+#include "core/document.h"
 #include "core/file_checks.h"
 #include "core/graph_settings.h"
 
@@ -30,29 +31,29 @@ bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
     }
 }
 
-GraphReadResult ReadGraphInput(const std::string& FileName, const SeriesFactory& Factory) {
+GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
     GraphReadResult Refused;
     std::optional<std::string> Pipe;
     if (!ReadPipeInput(FileName, MaxGraphFileBytes(), Pipe, Refused.Message)) {
-        GraphFileName = FileName;
+        Doc.GraphFileName = FileName;
         return Refused;
     }
-    if (!Pipe) return ReadGraphFile(FileName, Factory);
-    GraphFileName = FileName;
+    if (!Pipe) return ReadGraphFile(Doc, FileName);
+    Doc.GraphFileName = FileName;
     const std::uint64_t Need = GraphOpenNeed(Pipe->size(), CountTextLines(*Pipe));
     Refused.Message = MemoryRefusal(FileName, Need);
     if (!Refused.Message.empty()) return Refused;
     NoteMemoryNeed(FileName, Need);
-    return ReadGraphText(*Pipe, Factory);
+    return ReadGraphText(Doc, *Pipe);
 }
 
-DataOpenResult OpenDataInput(const std::string& FileName, int OpenSeries,
-                             const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+DataOpenResult OpenDataInput(TDocument& Doc, const std::string& FileName,
+                             const DataPlanHandler& OnPlan) {
     std::optional<std::string> Pipe;
     DataOpenResult Refused;
     if (!ReadPipeInput(FileName, MaxDataFileBytes(), Pipe, Refused.ScanError)) return Refused;
-    if (!Pipe) return OpenDataFile(FileName, OpenSeries, Create, OnPlan);
-    return OpenDataText(*Pipe, FileName, OpenSeries, Create, OnPlan);
+    if (!Pipe) return OpenDataFile(Doc, FileName, nullptr, OnPlan);
+    return OpenDataText(Doc, *Pipe, FileName, nullptr, OnPlan);
 }
 
 } // namespace tessel::batch

@@ -20,11 +20,11 @@ namespace tessel::batch {
 bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
                    std::optional<std::string>& Text, std::string& Error);
 
-// Open of a graph file (GraphFileName := FileName), from a pipe too.
-GraphReadResult ReadGraphInput(const std::string& FileName, const SeriesFactory& Factory);
+// Open of a graph file into Doc (GraphFileName := FileName), from a pipe too.
+GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName);
 
-// Open of a data file, from a pipe too.
-DataOpenResult OpenDataInput(const std::string& FileName, int OpenSeries,
-                             const DataSeriesFactory& Create, const DataPlanHandler& OnPlan);
+// Open of a data file into Doc, from a pipe too.
+DataOpenResult OpenDataInput(TDocument& Doc, const std::string& FileName,
+                             const DataPlanHandler& OnPlan);
 
 } // namespace tessel::batch

@@ -1,13 +1,12 @@
 #include "convert_command.h"
 
-#include "batch_chart.h"
 #include "batch_input.h"
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 #include "table_commands.h"
 
@@ -20,12 +19,10 @@ namespace tessel::batch {
 
 namespace {
 
-bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
-    const DataOpenResult Open = OpenDataInput(
-        FileName, 0, [&Owner] { return Owner.Create(); },
-        [&Err](const DataOpenPlan& Plan) {
-            if (!Plan.Message.empty()) Err << Plan.Message << '\n';
-        });
+bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
+    const DataOpenResult Open = OpenDataInput(Doc, FileName, [&Err](const DataOpenPlan& Plan) {
+        if (!Plan.Message.empty()) Err << Plan.Message << '\n';
+    });
     if (!Open.ScanError.empty()) {
         Err << Open.ScanError << '\n';
         return false;
@@ -42,9 +39,10 @@ bool OpenData(const std::string& FileName, BatchChart& Owner, std::ostream& Err)
     return true;
 }
 
-bool OpenGraph(const std::string& FileName, BatchChart& Owner, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphInput(FileName, [&Owner] { return Owner.Create(); });
+bool OpenGraph(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
+    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
     if (!Read.Ok) Err << Read.Message << '\n';
+    Doc.SortSeriesList();
     return Read.Ok;
 }
 
@@ -66,17 +64,14 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
         return UsageError("convert", "the table options are for .csv and .tsv files", Err);
 
     // A chart starts from the settings of a fresh program.
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    BatchChart Owner;
+    TDocument Doc;
     if (Table) {
-        if (const int Read = ReadTableChart(In, *Parsed, Owner, Err); Read != ExitOk) return Read;
-    } else if (!(Ext == ".PRN" ? OpenData(In, Owner, Err) : OpenGraph(In, Owner, Err))) {
+        if (const int Read = ReadTableChart(In, *Parsed, Doc, Err); Read != ExitOk) return Read;
+    } else if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraph(In, Doc, Err))) {
         return ExitUsage;
     }
 
-    const std::vector<Series*> List = Owner.List();
-    const GraphWriteResult Written = WriteGraphFile(List, OutName);
+    const GraphWriteResult Written = WriteGraphFile(Doc, OutName);
     if (!Written.Ok) {
         Err << Written.Error << '\n';
         return ExitUsage;

@@ -1,8 +1,8 @@
 #include "fit_command.h"
 
-#include "batch_chart.h"
 #include "batch_input.h"
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
@@ -11,7 +11,6 @@
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 
 #include <charconv>
 #include <cstdio>
@@ -57,8 +56,7 @@ struct AtValue {
 
 // The series to fit: Y column Column of a data file, in a series of its own.
 // The file is held to Open's row limit, and its series must fit in memory.
-Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<Series>& Owned,
-                       std::ostream& Err) {
+Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, std::ostream& Err) {
     std::optional<std::string> Pipe;
     std::string Error;
     DataFileShape Shape;
@@ -78,33 +76,31 @@ Series* ReadDataSeries(const std::string& FileName, int Column, std::unique_ptr<
         return nullptr;
     }
     NoteMemoryNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1));
-    NewSeriesMaxIndex = Shape.Lines;
-    Owned = std::make_unique<Series>();
+    Series& S = Doc.NewSeries(Shape.Lines);
     std::vector<Series*> Targets(std::size_t(Column), nullptr);
-    Targets.back() = Owned.get();
+    Targets.back() = &S;
     if (Pipe) {
         ReadDataText(Targets, *Pipe, Shape.Lines);
-        Owned->DataToGrid();
+        S.DataToGrid();
     } else if (const ReadDataResult Read = ReadDataFile(Targets, FileName, Shape.Lines); !Read.Ok) {
         Err << Read.Message << '\n';
         return nullptr;
     }
-    Owned->FileName = FileName;
-    return Owned.get();
+    S.FileName = FileName;
+    return &S;
 }
 
 // The series to fit: the Column-th of a graph file in SeriesList order, read
 // as Open reads it into a fresh program.
-Series* ReadGraphSeries(const std::string& FileName, int Column, BatchChart& Chart,
+Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    const GraphReadResult Read = ReadGraphInput(FileName, [&Chart] { return Chart.Create(); });
+    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
     if (!Read.Ok) {
         Err << Read.Message << '\n';
         return nullptr;
     }
-    const std::vector<Series*> List = Chart.List();
+    Doc.SortSeriesList();
+    const std::vector<Series*>& List = Doc.SeriesList();
     if (std::size_t(Column) > List.size()) {
         UsageError("fit",
                    "--column " + std::to_string(Column) + " is out of range: the file " + FileName +
@@ -139,11 +135,9 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     }
     const std::string& FileName = Parsed->Files[0];
 
-    std::unique_ptr<Series> DataSeries;
-    BatchChart Chart;
-    Series* S = OpenExtension(FileName) == ".GRA"
-                    ? ReadGraphSeries(FileName, Column, Chart, Err)
-                    : ReadDataSeries(FileName, Column, DataSeries, Err);
+    TDocument Doc;
+    Series* S = OpenExtension(FileName) == ".GRA" ? ReadGraphSeries(FileName, Column, Doc, Err)
+                                                  : ReadDataSeries(FileName, Column, Doc, Err);
     if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;

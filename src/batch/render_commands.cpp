@@ -1,12 +1,11 @@
 #include "render_commands.h"
 
 #include "batch_args.h"
-#include "batch_chart.h"
 #include "batch_input.h"
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "device/bitmap_file.h"
 #include "device/pdf_document.h"
 #include "device/qt_canvas.h"
@@ -77,11 +76,10 @@ std::string LowerExtension(const std::string& FileName) {
 
 // Open of a graph file in a fresh program: settings at their defaults, then
 // the file's series and settings, fits run again.
-bool OpenChart(BatchChart& Chart, const std::string& FileName, std::ostream& Err) {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    const GraphReadResult Read = ReadGraphInput(FileName, [&Chart] { return Chart.Create(); });
+bool OpenChart(TDocument& Chart, const std::string& FileName, std::ostream& Err) {
+    const GraphReadResult Read = ReadGraphInput(Chart, FileName);
     if (!Read.Ok) Err << Read.Message << '\n';
+    Chart.SortSeriesList();
     return Read.Ok;
 }
 
@@ -143,7 +141,7 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
         return UsageError("render", Names[1] + " is neither a .bmp nor a .png file", Err);
 
     EnsureGuiApplication();
-    BatchChart C;
+    TDocument C;
     if (!OpenChart(C, Names[0], Err)) return ExitUsage;
     QImage Picture(Width, Height, QImage::Format_RGB32);
     if (Picture.isNull()) {
@@ -160,8 +158,7 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     {
         QPainter Painter(&Picture);
         QtCanvas Surface(Painter, Width, Height, ScreenDpi);
-        const std::vector<Series*> List = C.List();
-        RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+        RedrawGraph(Surface, C, ChartProfile::ForScreen(Screen));
     }
     return ReportWrite(
         WriteImageFile(Picture, Ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp, Names[1]),
@@ -173,14 +170,13 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, st
     const std::optional<PrintArgs> P = ParsePrintArgs("print", Args, Out, Err, Exit);
     if (!P) return Exit;
     EnsureGuiApplication();
-    BatchChart C;
+    TDocument C;
     if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrinterSurface Printer;
     Printer.ColorPrinter = !P->Mono;
     Printer.Portrait = !P->Landscape;
-    const std::vector<Series*> List = C.List();
-    RedrawGraph(Document.Page(), List, ChartProfile::ForPaper(Printer));
+    RedrawGraph(Document.Page(), C, ChartProfile::ForPaper(Printer));
     return ReportWrite(Document.Save(P->PdfFile), Err);
 }
 
@@ -190,11 +186,10 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     const std::optional<PrintArgs> P = ParsePrintArgs("print-data", Args, Out, Err, Exit);
     if (!P) return Exit;
     EnsureGuiApplication();
-    BatchChart C;
+    TDocument C;
     if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
-    const std::vector<Series*> List = C.List();
-    PrintDataTables(Document, OrientationOf(*P), List);
+    PrintDataTables(Document, OrientationOf(*P), C);
     return ReportWrite(Document.Save(P->PdfFile), Err);
 }
 

@@ -1,13 +1,12 @@
 #include "table_commands.h"
 
 #include "batch_args.h"
-#include "batch_chart.h"
 #include "core/csv_writer.h"
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
-#include "core/series_numbers.h"
 #include "core/table_file.h"
 
 #include <charconv>
@@ -49,7 +48,7 @@ bool HasTableOptions(const ParsedArgs& Args) {
            Args.Has("--x-column");
 }
 
-int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, BatchChart& Owner,
+int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocument& Doc,
                    std::ostream& Err) {
     TableFormatChoice Given;
     if (Args.Has("--delimiter")) {
@@ -83,9 +82,8 @@ int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, BatchCha
     }
     Choice.XColumn = XColumn;
     Choice.YColumns = DefaultYColumns(Columns, XColumn);
-    const TableOpenResult Read = ImportTableText(
-        Text, FileName, Choice, 0, [&Owner] { return Owner.Create(); },
-        [&Err](const DataOpenPlan& Plan) {
+    const TableOpenResult Read =
+        ImportTableText(Text, FileName, Choice, Doc, nullptr, [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
         });
     if (Read.Created.empty()) {
@@ -100,16 +98,14 @@ int ExportCsvCommand(const std::vector<std::string>& Args, std::ostream& Out, st
     int Exit = ExitOk;
     const std::optional<ParsedArgs> Parsed = ParseCommandArgs("export-csv", Args, Out, Err, Exit);
     if (!Parsed) return Exit;
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    BatchChart Owner;
-    const GraphReadResult Read =
-        ReadGraphFile(Parsed->Files[0], [&Owner] { return Owner.Create(); });
+    TDocument Doc;
+    const GraphReadResult Read = ReadGraphFile(Doc, Parsed->Files[0]);
     if (!Read.Ok) {
         Err << Read.Message << '\n';
         return ExitUsage;
     }
-    const std::vector<Series*> List = Owner.List();
+    Doc.SortSeriesList();
+    const std::vector<Series*>& List = Doc.SeriesList();
     std::string Error;
     if (!SaveFileAtomically(Parsed->Files[1], SeriesTableCsvBytes(List), Error)) {
         Err << Error << '\n';

@@ -4,20 +4,23 @@
 #include <string>
 #include <vector>
 
+namespace tessel {
+class TDocument;
+}
+
 namespace tessel::batch {
 
-class BatchChart;
 struct ParsedArgs;
 
 // The table options of convert (--delimiter, --decimal-comma, --skip,
 // --x-column), which only a .csv or .tsv file takes.
 bool HasTableOptions(const ParsedArgs& Args);
 
-// Reads a CSV or TSV table into Owner as File > Import Table does with what
+// Reads a CSV or TSV table into Doc as File > Import Table does with what
 // it detects, the options overriding it: X from one column, one series per
 // other column. Limit and unreadable-cell messages go to Err. Returns an
 // exit code.
-int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, BatchChart& Owner,
+int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocument& Doc,
                    std::ostream& Err);
 
 // tessel-batch export-csv FILE.gra OUT.csv: every series of the graph file

@@ -1,9 +1,10 @@
 #include "column_math.h"
 
-#include "graph_settings.h"
+#include "document.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "numeric.h"
+#include "series.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -12,8 +13,6 @@
 #include <utility>
 
 namespace tessel {
-
-std::int32_t MathOp = 0;
 
 namespace {
 
@@ -238,17 +237,18 @@ bool AsksConstant(const MathCommand& Command) {
     return false;
 }
 
-void BeginMathCommand(const Series& S, const MathCommand& Command) {
+void BeginMathCommand(Series& S, const MathCommand& Command) {
+    TDocument& Doc = S.Doc();
     switch (Command.Kind) {
     case Cmd::Selection:
     case Cmd::X:
     case Cmd::Y:
-        MathOp = Command.Code;
+        Doc.MathOp = Command.Code;
         break;
     case Cmd::IndexX:
     case Cmd::IndexY:
-        ConstantK = S.MaxIndex;
-        MathOp = Command.Kind == Cmd::IndexX ? 19 : 20;
+        Doc.ConstantK = S.MaxIndex;
+        Doc.MathOp = Command.Kind == Cmd::IndexX ? 19 : 20;
         break;
     case Cmd::XAndY:
     case Cmd::SortAscending:
@@ -269,10 +269,6 @@ Extended RoundToPlaces(Extended V, Extended K) {
     const Extended Whole = std::trunc(W);
     W = W - Whole >= 0.5L ? Whole + 1 : Whole;
     return N < 0 ? W * A : W / A;
-}
-
-Extended RoundToPlaces(Extended V) {
-    return RoundToPlaces(V, ConstantK);
 }
 
 MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Extended K) {

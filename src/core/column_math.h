@@ -12,10 +12,6 @@
 
 namespace tessel {
 
-// The code of the Math command being run. It picks the computation of an
-// engine and the operation text the constant dialog shows.
-extern std::int32_t MathOp;
-
 // The three engines. Each reads the same codes differently: code 13 is
 // S = S + K for the selection engine but X = 10^X for the X engine.
 enum class MathEngine : std::uint8_t { Y, X, Selection };
@@ -58,17 +54,17 @@ std::string_view MathOpText(std::int32_t Code);
 bool UsesConstant(MathEngine Engine, std::int32_t Code);
 // Whether the constant dialog must be shown (and accepted) before the command runs.
 bool AsksConstant(const MathCommand& Command);
-// The command's first step, before the dialog: MathOp := its code, and for
-// Index X and Index Y ConstantK := MaxIndex, so the dialog proposes the row count.
-void BeginMathCommand(const Series& S, const MathCommand& Command);
+// The command's first step, before the dialog: the document's MathOp := its
+// code (it picks the computation of an engine and the operation text the
+// constant dialog shows), and for Index X and Index Y its ConstantK :=
+// MaxIndex, so the dialog proposes the row count.
+void BeginMathCommand(Series& S, const MathCommand& Command);
 
 // V rounded to trunc(K) decimal places; halves round up, so negative values
 // lose their fraction toward zero (with K = 0: -2.5 and -2.7 give -2).
 // A negative K rounds to tens, hundreds and so on. The power of ten is exact,
 // so a half is always seen as a half (125 to tens gives 130).
 Extended RoundToPlaces(Extended V, Extended K);
-// The same with K = ConstantK.
-Extended RoundToPlaces(Extended V);
 
 struct CellRef {
     int Col = 0, Row = 0;

@@ -1,6 +1,7 @@
 #include "config_file.h"
 
 #include "beep.h"
+#include "document.h"
 #include "file_checks.h"
 #include "graph_settings.h"
 #include "safe_file.h"
@@ -83,9 +84,8 @@ bool InRange(std::int64_t Value, std::int32_t Limit) {
     return Value >= 1 && Value <= Limit;
 }
 
-ConfigLoadResult IncompatibleConfig(const std::string& Path) {
-    MaxDataIndex = DefaultMaxDataIndex;
-    BarWidth = DefaultBarWidth;
+ConfigLoadResult IncompatibleConfig(const std::string& Path, Preferences& Values) {
+    Values = Preferences{};
     return {true, "The file " + Path + " has an incompatible format."};
 }
 
@@ -106,25 +106,49 @@ std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile) {
     return ConfigFilePath(ProgramFile, std::getenv(ConfigPathVariable));
 }
 
-ConfigLoadResult LoadConfig(const std::string& Path) {
+ConfigLoadResult LoadConfig(const std::string& Path, Preferences& Values) {
     std::string Head, Error;
     switch (ReadHead(Path, Head, Error)) {
     case HeadRead::Missing:
         return {};
     case HeadRead::Failed:
-        return IncompatibleConfig(Path);
+        return IncompatibleConfig(Path, Values);
     case HeadRead::NotRegular: {
-        ConfigLoadResult Refused = IncompatibleConfig(Path);
+        ConfigLoadResult Refused = IncompatibleConfig(Path, Values);
         Refused.Message = Error;
         return Refused;
     }
     case HeadRead::Read:
         break;
     }
-    return ReadConfigText(Head, Path);
+    return ReadConfigText(Head, Path, Values);
 }
 
-ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path) {
+ConfigLoadResult LoadConfig(const std::string& Path, TDocument& Doc) {
+    Preferences Values = PreferencesOf(Doc);
+    const ConfigLoadResult Result = LoadConfig(Path, Values);
+    SetPreferences(Doc, Values);
+    return Result;
+}
+
+ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path, TDocument& Doc) {
+    Preferences Values = PreferencesOf(Doc);
+    const ConfigLoadResult Result = ReadConfigText(Text, Path, Values);
+    SetPreferences(Doc, Values);
+    return Result;
+}
+
+Preferences PreferencesOf(const TDocument& Doc) {
+    return {Doc.MaxDataIndex, Doc.BarWidth};
+}
+
+void SetPreferences(TDocument& Doc, const Preferences& Values) {
+    Doc.MaxDataIndex = Values.MaxDataIndex;
+    Doc.BarWidth = Values.BarWidth;
+}
+
+ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path,
+                                Preferences& Values) {
     const bool Truncated = Text.size() > ConfigHeadLimit;
     const std::string_view Head = Text.substr(0, ConfigHeadLimit);
     TokenReader Reader(Head);
@@ -137,50 +161,37 @@ ConfigLoadResult ReadConfigText(std::string_view Text, const std::string& Path) 
     const bool SecondCut = Truncated && Second.data() + Second.size() == Head.data() + Head.size();
     std::int64_t Rows = 0, Width = 0;
     if (SecondCut || !ParseInteger(First, Rows) || (!NoSecond && !ParseInteger(Second, Width)))
-        return IncompatibleConfig(Path);
-    MaxDataIndex = InRange(Rows, MaxDataIndexLimit) ? std::int32_t(Rows) : DefaultMaxDataIndex;
-    BarWidth = InRange(Width, BarWidthLimit) ? std::int32_t(Width) : DefaultBarWidth;
+        return IncompatibleConfig(Path, Values);
+    Values.MaxDataIndex =
+        InRange(Rows, MaxDataIndexLimit) ? std::int32_t(Rows) : DefaultMaxDataIndex;
+    Values.BarWidth = InRange(Width, BarWidthLimit) ? std::int32_t(Width) : DefaultBarWidth;
     return {};
-}
-
-Preferences CurrentPreferences() {
-    return {MaxDataIndex, BarWidth};
 }
 
 std::string ConfigText(const Preferences& Values) {
     return std::to_string(Values.MaxDataIndex) + "\r\n" + std::to_string(Values.BarWidth) + "\r\n";
 }
 
-bool SaveConfig(const std::string& Path, std::string& Error) {
-    return SaveFileAtomically(Path, ConfigText(CurrentPreferences()), Error);
+bool SaveConfig(const std::string& Path, const Preferences& Values, std::string& Error) {
+    return SaveFileAtomically(Path, ConfigText(Values), Error);
 }
 
-namespace {
+bool SaveConfig(const std::string& Path, const TDocument& Doc, std::string& Error) {
+    return SaveConfig(Path, PreferencesOf(Doc), Error);
+}
 
-// The file and the values of the last failed save, until a save succeeds.
-struct UnsavedPreferences {
-    std::string Path;
-    Preferences Values;
-};
-std::optional<UnsavedPreferences> Unsaved;
-
-} // namespace
-
-ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, const std::string& Path,
-                                      std::string& Error) {
-    const Preferences Now = CurrentPreferences();
+ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, TDocument& Doc,
+                                      const std::string& Path, std::string& Error) {
+    const Preferences Now = PreferencesOf(Doc);
+    std::optional<UnsavedPreferences>& Unsaved = Doc.PreferencesNotSaved;
     const bool Behind = Unsaved && Unsaved->Path == Path && Unsaved->Values == Now;
     if (Now == Before && !Behind) return ConfigSaveOutcome::Unchanged;
-    if (!SaveConfig(Path, Error)) {
+    if (!SaveConfig(Path, Now, Error)) {
         Unsaved = UnsavedPreferences{Path, Now};
         return ConfigSaveOutcome::Failed;
     }
     Unsaved.reset();
     return ConfigSaveOutcome::Saved;
-}
-
-void ForgetUnsavedPreferences() {
-    Unsaved.reset();
 }
 
 bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value) {

@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include "document.h"
 #include "extended.h"
 #include "file_checks.h"
 #include "number_text.h"
@@ -256,6 +257,7 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
         if (Target == nullptr) continue;
         Target->SetFileCaption(FileName);
         Target->DataToGrid();
+        Target->SavedRevision = Target->Revision;
     }
     return Result;
 }
@@ -286,6 +288,7 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
     if (Result.Ok) {
         S.FileName = Name;
         S.SetFileCaption(Name);
+        S.SavedRevision = S.Revision;
     }
     return Result;
 }
@@ -318,11 +321,11 @@ namespace {
 
 // Open's steps once the file is counted; Read fills the created series.
 template <class ReadFunction>
-DataOpenResult OpenCounted(const std::string& FileName, DataFileShape Shape, int OpenSeries,
-                           const DataSeriesFactory& Create, const DataPlanHandler& OnPlan,
+DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFileShape Shape,
+                           const SeriesView& Show, const DataPlanHandler& OnPlan,
                            const ReadFunction& Read) {
     DataOpenResult Result;
-    Result.Plan = PlanDataOpen(Shape, OpenSeries);
+    Result.Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
     // Every planned series gets a row per line, blank lines included: the
     // cells are planned in full, so a file they would not fit in is refused
     // before anything is created.
@@ -334,11 +337,11 @@ DataOpenResult OpenCounted(const std::string& FileName, DataFileShape Shape, int
         return Result;
     }
     NoteMemoryNeed(FileName, Need);
-    NewSeriesMaxIndex = Result.Plan.Rows;
     if (OnPlan) OnPlan(Result.Plan);
     for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
-        NewSeriesMaxIndex = Result.Plan.Rows;
-        Result.Created.push_back(Create());
+        Series& S = Doc.NewSeries(Result.Plan.Rows);
+        Result.Created.push_back(&S);
+        if (Show) Show(S);
     }
     if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
     return Result;
@@ -352,8 +355,8 @@ std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName,
                          DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
 }
 
-DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
+DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
+                            const DataPlanHandler& OnPlan) {
     DataFileShape Shape;
     std::string ScanError;
     if (!CountDataFile(FileName, Shape, ScanError)) {
@@ -361,15 +364,15 @@ DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
         Result.ScanError = ScanError;
         return Result;
     }
-    return OpenCounted(FileName, Shape, OpenSeries, Create, OnPlan,
+    return OpenCounted(Doc, FileName, Shape, Show, OnPlan,
                        [&FileName](std::span<Series* const> Targets, int Rows) {
                            return ReadDataFile(Targets, FileName, Rows);
                        });
 }
 
-DataOpenResult OpenDataText(std::string_view Text, const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create, const DataPlanHandler& OnPlan) {
-    return OpenCounted(FileName, CountDataText(Text), OpenSeries, Create, OnPlan,
+DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,
+                            const SeriesView& Show, const DataPlanHandler& OnPlan) {
+    return OpenCounted(Doc, FileName, CountDataText(Text), Show, OnPlan,
                        [Text, &FileName](std::span<Series* const> Targets, int Rows) {
                            ReadDataText(Targets, Text, Rows);
                            if (!Targets.empty() && Targets.back() != nullptr)
@@ -378,6 +381,7 @@ DataOpenResult OpenDataText(std::string_view Text, const std::string& FileName, 
                                if (Target == nullptr) continue;
                                Target->SetFileCaption(FileName);
                                Target->DataToGrid();
+                               Target->SavedRevision = Target->Revision;
                            }
                            return ReadDataResult{};
                        });

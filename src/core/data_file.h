@@ -9,6 +9,7 @@
 namespace tessel {
 
 class Series;
+class TDocument;
 
 // The most rows a series may have, read from a data file or grown by paste
 // and typing. A longer file would need gigabytes of cells, so Open refuses it
@@ -76,7 +77,7 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name);
 // What Open does with a data file of the given shape while OpenSeries series
 // are open.
 struct DataOpenPlan {
-    // Rows of every new series (NewSeriesMaxIndex).
+    // Rows of every new series.
     int Rows = 0;
     int SeriesToCreate = 0;
     bool Beep = false;
@@ -87,9 +88,9 @@ struct DataOpenPlan {
 
 DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries);
 
-// Creates one series for the data file; the window layer makes a window
-// around it. It is called with NewSeriesMaxIndex already set.
-using DataSeriesFactory = std::function<Series*()>;
+// Called for each series the reader made in the document, as soon as it is
+// made: the window layer makes its view.
+using SeriesView = std::function<void(Series&)>;
 // Called with the plan before anything is created, so that the beep and the
 // limit message come first, as they do in Open.
 using DataPlanHandler = std::function<void(const DataOpenPlan&)>;
@@ -101,22 +102,21 @@ struct DataOpenResult {
     // created.
     std::string ScanError;
     DataOpenPlan Plan;
-    // The series made by the factory, in creation order.
+    // The series made in the document, in creation order.
     std::vector<Series*> Created;
     ReadDataResult Read;
 };
 
-// Open of a data file: count, plan, create the planned series through Create,
-// read them. The caller sorts its series list, closes the last window when
-// Read says so, and redraws.
-DataOpenResult OpenDataFile(const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create,
+// Open of a data file: count, plan (with the series Doc has open), create
+// the planned series in Doc (each shown through Show), read them. The caller
+// sorts the series list, closes the last window when Read says so, and
+// redraws.
+DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
                             const DataPlanHandler& OnPlan = nullptr);
 
 // The same for a file read once into Text (a pipe); FileName names it.
-DataOpenResult OpenDataText(std::string_view Text, const std::string& FileName, int OpenSeries,
-                            const DataSeriesFactory& Create,
-                            const DataPlanHandler& OnPlan = nullptr);
+DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,
+                            const SeriesView& Show, const DataPlanHandler& OnPlan = nullptr);
 
 // Why a fit of one Y column of a data file of Shape cannot be read into
 // SeriesCount series: the row limit of Open, or too little memory. Empty

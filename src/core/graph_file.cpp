@@ -1,6 +1,7 @@
 #include "graph_file.h"
 
 #include "data_file.h"
+#include "document.h"
 #include "file_checks.h"
 #include "file_names.h"
 #include "fit_equations.h"
@@ -81,19 +82,19 @@ void PutSeries(std::string& Out, Series& S) {
     PutBoolean(Out, S.FitObj.InDomain);
 }
 
-void PutSettings(std::string& Out) {
-    const TGraphSettings& G = GraphSettings;
+void PutSettings(std::string& Out, const TDocument& Doc) {
+    const TGraphSettings& G = Doc.GraphSettings;
     for (const Extended V : {G.MaxX, G.MinX, G.MaxYL, G.MinYL, G.MaxYR, G.MinYR})
         PutReal(Out, V);
     PutBoolean(Out, G.MultiScaleX);
     PutBoolean(Out, G.MultiScaleYL);
     PutBoolean(Out, G.MultiScaleYR);
-    PutReal(Out, ConstantK);
+    PutReal(Out, Doc.ConstantK);
     PutInteger(Out, G.LogFormatExp ? (G.LogX ? LogXExp : LinearExp)
                                    : (G.LogX ? LogXDecimal : LinearDecimal));
     PutBoolean(Out, G.LogY);
-    PutInteger(Out, MaxDataIndex);
-    PutInteger(Out, BarWidth);
+    PutInteger(Out, Doc.MaxDataIndex);
+    PutInteger(Out, Doc.BarWidth);
     for (const std::int32_t V : {G.XMajor, G.XMinor, G.YMajor, G.YMinor, G.XTicks, G.YLTicks,
                                  G.YRTicks, G.XDec, G.YLDec, G.YRDec})
         PutInteger(Out, V);
@@ -231,19 +232,20 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
     return In.Boolean(S.FitObj.InDomain);
 }
 
-bool ReadSeries(GraphTextReader& In, const SeriesFactory& Factory, std::vector<Series*>& Created) {
+bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
+                std::vector<Series*>& Created) {
     std::int32_t Rows = 0, Number = 0;
     if (!In.Integer(Rows) || Rows < 1 || Rows > MaxGraphFileRows) return false;
-    if (!In.Integer(Number) || Number < 1 || Number > MaxSeries || SeriesSlotUsed[Number])
+    if (!In.Integer(Number) || Number < 1 || Number > MaxSeries ||
+        Doc.SeriesSlotUsed[std::size_t(Number)])
         return false;
     if (!In.HoldsPointLines(Rows)) return false;
 
-    NewSeriesMaxIndex = Rows;
-    RequestedNumber = Number;
-    UseRequestedNumber = true;
-    Series* S = Factory();
-    UseRequestedNumber = false;
-    if (S == nullptr) return false;
+    Series* S = &Doc.NewSeriesNumbered(Rows, Number);
+    if (Show && !Show(*S)) {
+        Doc.CloseSeries(*S);
+        return false;
+    }
     Created.push_back(S);
     const bool Ok = ReadSeriesBody(In, *S, Rows);
     // Also after a failure: the window stays open and shows what was read into it.
@@ -255,13 +257,13 @@ std::int32_t Clamped(std::int32_t Value, std::int32_t Low, std::int32_t High) {
     return std::clamp(Value, Low, High);
 }
 
-bool ReadSettings(GraphTextReader& In) {
-    TGraphSettings& G = GraphSettings;
+bool ReadSettings(GraphTextReader& In, TDocument& Doc) {
+    TGraphSettings& G = Doc.GraphSettings;
     for (Extended* V : {&G.MaxX, &G.MinX, &G.MaxYL, &G.MinYL, &G.MaxYR, &G.MinYR})
         if (!In.Real(*V)) return false;
     if (!In.Boolean(G.MultiScaleX) || !In.Boolean(G.MultiScaleYL) || !In.Boolean(G.MultiScaleYR))
         return false;
-    if (!In.Real(ConstantK)) return false;
+    if (!In.Real(Doc.ConstantK)) return false;
     std::int32_t LogCode = 0;
     if (!In.Integer(LogCode)) return false;
     G.LogX = LogCode == LogXExp || LogCode == LogXDecimal;
@@ -270,9 +272,9 @@ bool ReadSettings(GraphTextReader& In) {
 
     std::int32_t V = 0;
     if (!In.Integer(V)) return false;
-    MaxDataIndex = V >= 1 && V <= MaxDataIndexLimit ? V : 10;
+    Doc.MaxDataIndex = V >= 1 && V <= MaxDataIndexLimit ? V : 10;
     if (!In.Integer(V)) return false;
-    BarWidth = V >= 1 && V <= BarWidthLimit ? V : 1;
+    Doc.BarWidth = V >= 1 && V <= BarWidthLimit ? V : 1;
 
     struct Ranged {
         std::int32_t* Field;
@@ -295,29 +297,31 @@ bool ReadSettings(GraphTextReader& In) {
     return true;
 }
 
-bool ReadAll(GraphTextReader& In, const SeriesFactory& Factory, std::vector<Series*>& Created) {
+bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
+             std::vector<Series*>& Created) {
     // Numbers past the end read as 0, so an empty file would open as a chart
     // of no series with every setting 0: it is no graph file at all.
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)
-        if (!ReadSeries(In, Factory, Created)) return false;
-    return ReadSettings(In);
+        if (!ReadSeries(In, Doc, Show, Created)) return false;
+    return ReadSettings(In, Doc);
 }
 
-std::string IncompatibleMessage() {
-    return "The file " + GraphFileName + " has an incompatible format.";
+std::string IncompatibleMessage(const TDocument& Doc) {
+    return "The file " + Doc.GraphFileName + " has an incompatible format.";
 }
 
 } // namespace
 
-std::string GraphCaption() {
-    if (GraphFileName == NoNameGraph) return "Graph";
-    return "Graph   -   " + CaptionFileName(GraphFileName);
+std::string GraphCaption(const TDocument& Doc) {
+    if (Doc.GraphFileName == NoNameGraph) return "Graph";
+    return "Graph   -   " + CaptionFileName(Doc.GraphFileName);
 }
 
-std::string GraphFileText(std::span<Series* const> List) {
+std::string GraphFileText(const TDocument& Doc) {
+    const std::vector<Series*>& List = Doc.SeriesList();
     std::size_t Rows = 0;
     for (const Series* S : List)
         Rows += std::size_t(std::max(S->MaxIndex, 0));
@@ -326,22 +330,25 @@ std::string GraphFileText(std::span<Series* const> List) {
     PutInteger(Out, static_cast<long long>(List.size()));
     for (Series* S : List)
         PutSeries(Out, *S);
-    PutSettings(Out);
+    PutSettings(Out, Doc);
     return Out;
 }
 
-GraphWriteResult WriteGraphFile(std::span<Series* const> List, const std::string& FileName) {
+GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName) {
     GraphWriteResult Result;
-    Result.Ok = SaveFileAtomically(FileName, GraphFileText(List), Result.Error);
-    if (Result.Ok) GraphFileName = FileName;
+    Result.Ok = SaveFileAtomically(FileName, GraphFileText(Doc), Result.Error);
+    if (Result.Ok) {
+        Doc.GraphFileName = FileName;
+        Doc.SavedRevision = Doc.Revision;
+    }
     return Result;
 }
 
-GraphReadResult ReadGraphText(std::string_view Text, const SeriesFactory& Factory) {
+GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const GraphSeriesView& Show) {
     GraphReadResult Result;
     GraphTextReader In(Text);
-    if (!ReadAll(In, Factory, Result.Created)) {
-        Result.Message = IncompatibleMessage();
+    if (!ReadAll(In, Doc, Show, Result.Created)) {
+        Result.Message = IncompatibleMessage(Doc);
         return Result;
     }
     // Fits are recomputed from the loaded points, in SeriesList order.
@@ -355,8 +362,9 @@ GraphReadResult ReadGraphText(std::string_view Text, const SeriesFactory& Factor
     return Result;
 }
 
-GraphReadResult ReadGraphFile(const std::string& FileName, const SeriesFactory& Factory) {
-    GraphFileName = FileName;
+GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
+                              const GraphSeriesView& Show) {
+    Doc.GraphFileName = FileName;
     GraphReadResult Refused;
     Refused.Message = GraphFileOpenProblem(FileName);
     if (!Refused.Message.empty()) return Refused;
@@ -366,10 +374,10 @@ GraphReadResult ReadGraphFile(const std::string& FileName, const SeriesFactory& 
     const LoadOutcome Loaded =
         LoadInputText(FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error);
     if (Loaded != LoadOutcome::Loaded) {
-        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage();
+        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
         return Refused;
     }
-    return ReadGraphText(Text, Factory);
+    return ReadGraphText(Doc, Text, Show);
 }
 
 } // namespace tessel

@@ -9,35 +9,35 @@
 namespace tessel {
 
 class Series;
+class TDocument;
 
 // Readers refuse files that declare more rows than this for one series.
 inline constexpr int MaxGraphFileRows = 1000000;
 
-// The caption of the graph window for the current GraphFileName: "Graph" for
-// "NoName.gra", else "Graph   -   " and the file name (after the last "/")
-// in upper case.
-std::string GraphCaption();
+// The caption of the graph window for the document's GraphFileName: "Graph"
+// for "NoName.gra", else "Graph   -   " and the file name (after the last
+// "/") in upper case.
+std::string GraphCaption(const TDocument& Doc);
 
 struct GraphWriteResult {
     bool Ok = false;
     std::string Error; // the system's message naming the file, when Ok is false
 };
 
-// The bytes of a graph file of the series in List (SeriesList order) and the
-// chart settings. Each series first copies its grid into its points.
-std::string GraphFileText(std::span<Series* const> List);
+// The bytes of a graph file of the document's series (in its list order) and
+// its chart settings. Each series first copies its grid into its points.
+std::string GraphFileText(const TDocument& Doc);
 
 // Save Graph's writer: the file is replaced atomically, and only then
 // GraphFileName := FileName, so a failed save leaves any old file and
 // GraphFileName as they were. On success the caller sets the graph window's
 // caption (GraphCaption) and redraws.
-GraphWriteResult WriteGraphFile(std::span<Series* const> List, const std::string& FileName);
+GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName);
 
-// Creates one series for the reader. Called once per series block after
-// NewSeriesMaxIndex, RequestedNumber and UseRequestedNumber are set; the
-// window layer opens a series window and returns its series. Returning null
-// stops the reading as a failure.
-using SeriesFactory = std::function<Series*()>;
+// Called for each series the reader made in the document, as soon as it is
+// made with its number and rows: the window layer makes its view. False
+// stops the reading as a failure (the series is closed again).
+using GraphSeriesView = std::function<bool(Series&)>;
 
 struct GraphReadResult {
     bool Ok = false;
@@ -52,10 +52,12 @@ struct GraphReadResult {
 // Open's reader for a graph file. The caller has closed the series windows;
 // after a good read it sorts SeriesList, shows the graph and tiles. Settings
 // read before a failure keep their new values.
-GraphReadResult ReadGraphFile(const std::string& FileName, const SeriesFactory& Factory);
+GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
+                              const GraphSeriesView& Show = nullptr);
 
 // The same for a file's contents already in memory (GraphFileName is left as
 // it is and names the file in the message).
-GraphReadResult ReadGraphText(std::string_view Text, const SeriesFactory& Factory);
+GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text,
+                              const GraphSeriesView& Show = nullptr);
 
 } // namespace tessel

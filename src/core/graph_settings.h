@@ -50,22 +50,4 @@ inline constexpr std::int32_t BarWidthLimit = 10;
 
 inline constexpr const char* NoNameGraph = "NoName.gra";
 
-extern TGraphSettings GraphSettings;
-// Rows of a new, empty series window (1..MaxDataIndexLimit).
-extern std::int32_t MaxDataIndex;
-// Width factor of bars (1..BarWidthLimit).
-extern std::int32_t BarWidth;
-// The graph file the chart belongs to.
-extern std::string GraphFileName;
-// The constant of column arithmetic.
-extern Extended ConstantK;
-
-// Every field of GraphSettings back to its default except LogFormatExp.
-// MaxDataIndex, BarWidth, ConstantK and GraphFileName are left alone.
-void ResetGraphSettings();
-
-// The whole process state of this header as at program start (for tests and start-up),
-// with no failed configuration save pending.
-void ResetProcessSettings();
-
 } // namespace tessel

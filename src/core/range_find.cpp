@@ -20,13 +20,13 @@ struct Extremes {
 // those are not taken: a series without complete points has no extremes, and
 // one with a single point has that point's, by the rules SortByX and YRange
 // apply under logarithmic axes.
-std::optional<Extremes> SortedExtremes(Series& S) {
+std::optional<Extremes> SortedExtremes(Series& S, bool LogY) {
     S.SortByX(SortDirection::Ascending);
     if (S.ValidCount == 0) return std::nullopt;
     if (S.ValidCount >= 2) return Extremes{S.XMin, S.XMax, S.YMin, S.YMax};
     const Tdata& Only = S.Points.front();
     Extended YMin = Only.Y;
-    if (GraphSettings.LogY) {
+    if (LogY) {
         YMin = Only.Y > 0 && Only.Y < EmptyValue ? Only.Y : EmptyValue;
         if (YMin > EmptyThreshold) YMin = 0.1L;
     }
@@ -53,15 +53,14 @@ private:
 
 enum AxisSet : unsigned { AxisX = 1, AxisYL = 2, AxisYR = 4 };
 
-void FindRanges(std::span<Series* const> SeriesList, unsigned Axes) {
+void FindRanges(std::span<Series* const> SeriesList, TGraphSettings& G, unsigned Axes) {
     RangeSearch X, YL, YR;
     for (Series* S : SeriesList) {
-        const std::optional<Extremes> E = SortedExtremes(*S);
+        const std::optional<Extremes> E = SortedExtremes(*S, G.LogY);
         if (!E) continue;
         X.Take(E->XMin, E->XMax);
         (S->LeftAxis ? YL : YR).Take(E->YMin, E->YMax);
     }
-    TGraphSettings& G = GraphSettings;
     if (Axes & AxisX) X.Store(G.MaxX, G.MinX);
     if (Axes & AxisYL) YL.Store(G.MaxYL, G.MinYL);
     if (Axes & AxisYR) YR.Store(G.MaxYR, G.MinYR);
@@ -69,20 +68,20 @@ void FindRanges(std::span<Series* const> SeriesList, unsigned Axes) {
 
 } // namespace
 
-void FindRangeX(std::span<Series* const> SeriesList) {
-    FindRanges(SeriesList, AxisX);
+void FindRangeX(std::span<Series* const> SeriesList, TGraphSettings& Into) {
+    FindRanges(SeriesList, Into, AxisX);
 }
 
-void FindRangeYL(std::span<Series* const> SeriesList) {
-    FindRanges(SeriesList, AxisYL);
+void FindRangeYL(std::span<Series* const> SeriesList, TGraphSettings& Into) {
+    FindRanges(SeriesList, Into, AxisYL);
 }
 
-void FindRangeYR(std::span<Series* const> SeriesList) {
-    FindRanges(SeriesList, AxisYR);
+void FindRangeYR(std::span<Series* const> SeriesList, TGraphSettings& Into) {
+    FindRanges(SeriesList, Into, AxisYR);
 }
 
-void FindAllRanges(std::span<Series* const> SeriesList) {
-    FindRanges(SeriesList, AxisX | AxisYL | AxisYR);
+void FindAllRanges(std::span<Series* const> SeriesList, TGraphSettings& Into) {
+    FindRanges(SeriesList, Into, AxisX | AxisYL | AxisYR);
 }
 
 } // namespace tessel

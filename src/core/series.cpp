@@ -1,10 +1,9 @@
 #include "series.h"
 
+#include "document.h"
 #include "file_names.h"
-#include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
-#include "series_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,18 +35,11 @@ std::int32_t DropFitStyle(std::int32_t Style) {
     }
 }
 
-Series::Series() {
-    if (UseRequestedNumber) {
-        UseRequestedNumber = false;
-        SeriesNumber = RequestedNumber;
-        if (SeriesNumber >= 1 && SeriesNumber < int(SeriesSlotUsed.size()))
-            SeriesSlotUsed[SeriesNumber] = true;
-        PrintColorCode = PrintBlack; // the graph-file reader sets it next
-    } else {
-        SeriesNumber = AllocateSeriesNumber();
-        PrintColorCode = PrintDefault;
-    }
-    MaxIndex = std::max<std::int32_t>(NewSeriesMaxIndex, 0);
+Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
+    : Doc_(Document) {
+    SeriesNumber = Number;
+    PrintColorCode = PrintColor;
+    MaxIndex = std::max<std::int32_t>(Rows, 0);
     Points.assign(std::size_t(MaxIndex), Tdata{});
     for (int C = 0; C < 3; ++C) {
         Values_[C].assign(std::size_t(MaxIndex), 0);
@@ -60,10 +52,6 @@ Series::Series() {
 
 void Series::SetFileCaption(const std::string& Path) {
     Caption = "Series Number: " + std::to_string(SeriesNumber) + "   -   " + CaptionFileName(Path);
-}
-
-Series::~Series() {
-    ReleaseSeriesNumber(SeriesNumber);
 }
 
 std::string Series::XHeader(std::int32_t Number) {
@@ -230,7 +218,7 @@ void Series::SortByX(SortDirection Direction) {
         std::stable_sort(First, Last, [](const Tdata& A, const Tdata& B) { return A.X > B.X; });
     XMin = Points[0].X;
     XMax = Points[std::size_t(ValidCount - 1)].X;
-    if (GraphSettings.LogX) {
+    if (Doc_.GraphSettings.LogX) {
         for (int I = 0; I < ValidCount; ++I) {
             XMin = Points[std::size_t(I)].X;
             if (XMin > 0) break;
@@ -241,7 +229,7 @@ void Series::SortByX(SortDirection Direction) {
 
 void Series::YRange() {
     if (ValidCount < 1) return;
-    const bool LogY = GraphSettings.LogY;
+    const bool LogY = Doc_.GraphSettings.LogY;
     YMax = Points[0].Y;
     YMin = LogY ? EmptyValue : Points[0].Y;
     for (int I = 0; I < ValidCount; ++I) {

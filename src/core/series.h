@@ -12,6 +12,8 @@
 
 namespace tessel {
 
+class TDocument;
+
 // Drawing types of a series, with the captions of the Type menu.
 enum SeriesStyles : std::int32_t {
     StyleLine = 1,    // "&Line"
@@ -60,13 +62,14 @@ public:
     static constexpr int ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3;
     static constexpr int ColumnCount = 4;
 
-    // Creates the series as a new window does: its number (requested or
-    // allocated), MaxIndex = NewSeriesMaxIndex, empty points and grid.
-    Series();
-    // Gives its number back.
-    ~Series();
+    // A series of Document with the number Number, Rows empty rows and the
+    // print colour code PrintColor; made by its document (NewSeries), which
+    // also hands out and takes back its number.
+    Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor);
     Series(const Series&) = delete;
     Series& operator=(const Series&) = delete;
+
+    TDocument& Doc() const { return Doc_; }
 
     std::vector<Tdata> Points;
     TFitObj FitObj{*this};
@@ -93,6 +96,13 @@ public:
     // from or written to a data file "Series Number: N   -   FILE.PRN".
     std::string Caption;
     void SetFileCaption(const std::string& Path);
+
+    // The series' revision: a new number with every recorded step that
+    // changed it, the old one back when the step is undone; SavedRevision is
+    // the one last written to or read from its data file.
+    std::int64_t Revision = 0;
+    std::int64_t SavedRevision = 0;
+    bool ChangedSinceSaved() const { return Revision != SavedRevision; }
 
     // The cell the editor opened on last, as it was then.
     CellContent EditOldContent;
@@ -133,6 +143,8 @@ public:
     void ClearFit();
 
 private:
+    TDocument& Doc_;
+
     static std::uint64_t TypedKey(int Col, int Row) {
         return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);
     }

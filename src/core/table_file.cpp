@@ -1,10 +1,10 @@
 #include "table_file.h"
 
 #include "data_file.h"
+#include "document.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "series.h"
-#include "series_numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -392,14 +392,14 @@ std::vector<int> DefaultYColumns(int ColumnCount, int XColumn) {
 }
 
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
-                                const TableImportChoice& Choice, int OpenSeries,
-                                const TableSeriesFactory& Create, const TablePlanHandler& OnPlan) {
+                                const TableImportChoice& Choice, TDocument& Doc,
+                                const SeriesView& Show, const TablePlanHandler& OnPlan) {
     TableOpenResult Result;
     const TableContent Table = ReadTableText(Text, Choice.Format, MaxDataRows);
     DataFileShape Shape;
     Shape.Lines = Table.Truncated ? MaxDataRows + 1 : Table.Rows;
     Shape.MaxTokens = Table.Rows > 0 ? int(Choice.YColumns.size()) + 1 : 0;
-    const DataOpenPlan Plan = PlanDataOpen(Shape, OpenSeries);
+    const DataOpenPlan Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
     if (OnPlan) OnPlan(Plan);
 
     static const TableColumn Missing;
@@ -411,9 +411,9 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
     const int Count = std::min(Plan.SeriesToCreate, int(Choice.YColumns.size()));
     if (Count > 0) Result.UnreadableCells += X.Unreadable;
     for (int I = 0; I < Count; ++I) {
-        NewSeriesMaxIndex = Plan.Rows;
-        Series* S = Create();
+        Series* S = &Doc.NewSeries(Plan.Rows);
         Result.Created.push_back(S);
+        if (Show) Show(*S);
         const int YCol = Choice.YColumns[std::size_t(I)];
         const TableColumn& Y = ColumnAt(YCol);
         Result.UnreadableCells += Y.Unreadable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_file.h"
 #include "extended.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace tessel {
 
 class Series;
-struct DataOpenPlan;
+class TDocument;
 
 // Tables as instruments, spreadsheets and scripts write them: CSV, TSV or
 // columns of blanks, perhaps behind a few lines of header, perhaps with a
@@ -111,7 +112,6 @@ struct TableImportChoice {
 // Every column but X.
 std::vector<int> DefaultYColumns(int ColumnCount, int XColumn);
 
-using TableSeriesFactory = std::function<Series*()>;
 using TablePlanHandler = std::function<void(const DataOpenPlan&)>;
 
 struct TableOpenResult {
@@ -127,9 +127,8 @@ struct TableOpenResult {
 // its title the column's name, its caption naming the file. Only the cells
 // of the imported columns are counted as unreadable.
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
-                                const TableImportChoice& Choice, int OpenSeries,
-                                const TableSeriesFactory& Create,
-                                const TablePlanHandler& OnPlan = nullptr);
+                                const TableImportChoice& Choice, TDocument& Doc,
+                                const SeriesView& Show, const TablePlanHandler& OnPlan = nullptr);
 
 // The message shown after an import that left cells empty.
 std::string UnreadableCellsMessage(long long Count);

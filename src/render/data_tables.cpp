@@ -1,6 +1,7 @@
 #include "data_tables.h"
 
 #include "core/colors.h"
+#include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/fit_obj.h"
 #include "core/graph_settings.h"
@@ -29,8 +30,8 @@ enum class Table { Fitted, Plain };
 
 class DataPrinter {
 public:
-    DataPrinter(PrintDocument& Document, PageOrientation Orientation)
-        : Document_(Document), Orientation_(Orientation) {
+    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart)
+        : Document_(Document), Orientation_(Orientation), Chart_(Chart) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -68,13 +69,14 @@ private:
     void Left(int Percent, const std::string& S) { Text(Percent, S, TextAlign::Left); }
 
     void TitleBlock() {
-        const std::array<const std::string*, 3> Titles{
-            &GraphSettings.TitTop1, &GraphSettings.TitTop2, &GraphSettings.TitTop3};
+        const std::array<const std::string*, 3> Titles{&Chart_.GraphSettings.TitTop1,
+                                                       &Chart_.GraphSettings.TitTop2,
+                                                       &Chart_.GraphSettings.TitTop3};
         bool Any = false;
         for (const std::string* T : Titles)
             Any = Any || !T->empty();
         if (!Any) {
-            Centred(GraphFileName);
+            Centred(Chart_.GraphFileName);
             ++Line_;
             return;
         }
@@ -191,6 +193,7 @@ private:
 
     PrintDocument& Document_;
     PageOrientation Orientation_;
+    const TDocument& Chart_;
     int Unit_ = 0;
     int LastLine_ = 0;
     int Line_ = 3;
@@ -208,9 +211,8 @@ std::string EquationText(int FitType) {
     return Equation != nullptr ? std::string(Equation->PrintedLine) : std::string();
 }
 
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation,
-                     std::span<Series* const> List) {
-    DataPrinter(Document, Orientation).Print(List);
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart) {
+    DataPrinter(Document, Orientation, Chart).Print(Chart.SeriesList());
 }
 
 } // namespace tessel

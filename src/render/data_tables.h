@@ -8,6 +8,7 @@
 namespace tessel {
 
 class Series;
+class TDocument;
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -35,11 +36,10 @@ int LastDataLine(int PrintableHeight, PageOrientation Orientation);
 // The equation line of a fit type: "Y   = A + B*X" and so on; empty for 0.
 std::string EquationText(int FitType);
 
-// Print Data's document: the page titles (or the graph file name), then one
-// block per series in List order, a fitted table with coefficients, R^2 and
+// Print Data's document: the page titles (or the graph file name) of Chart,
+// then one block per series of Chart in its list order, a fitted table with coefficients, R^2 and
 // the equation for a series with an equation chosen, else the filled rows of
 // its grid; new pages with a "Page " heading whenever a page is full.
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation,
-                     std::span<Series* const> List);
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart);
 
 } // namespace tessel

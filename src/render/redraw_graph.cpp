@@ -3,6 +3,7 @@
 #include "axis_drawing.h"
 #include "chart_context.h"
 #include "checked_math.h"
+#include "core/document.h"
 #include "core/range_find.h"
 #include "grid_drawing.h"
 #include "series_drawing.h"
@@ -20,11 +21,13 @@ constexpr int MinWindowHeight = 120;
 
 } // namespace
 
-RedrawResult RedrawGraph(Canvas& Surface, std::span<Series* const> SeriesList,
-                         const ChartProfile& Profile) {
-    TGraphSettings& G = GraphSettings;
-    ChartContext C{Surface, G, Profile, CountChart(G, SeriesList), {}, {}, {}};
+RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile) {
     RedrawResult Result;
+    Result.Settings = Doc.GraphSettings;
+    TGraphSettings& G = Result.Settings;
+    const std::span<Series* const> SeriesList = Doc.SeriesList();
+    const int BarWidth = Doc.BarWidth;
+    ChartContext C{Surface, G, Profile, CountChart(G, SeriesList), {}, {}, {}};
     if (C.OnPaper()) {
         Result.WindowWidth = Surface.Width();
         Result.WindowHeight = Surface.Height();
@@ -48,8 +51,8 @@ RedrawResult RedrawGraph(Canvas& Surface, std::span<Series* const> SeriesList,
     Surface.FillClip();
     Surface.SetFont(C.Style.LabelFont);
 
-    const RangeFinders Find{[&] { FindRangeX(SeriesList); }, [&] { FindRangeYL(SeriesList); },
-                            [&] { FindRangeYR(SeriesList); }};
+    const RangeFinders Find{[&] { FindRangeX(SeriesList, G); }, [&] { FindRangeYL(SeriesList, G); },
+                            [&] { FindRangeYR(SeriesList, G); }};
     C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
 
     DrawGrid(C);
@@ -61,6 +64,10 @@ RedrawResult RedrawGraph(Canvas& Surface, std::span<Series* const> SeriesList,
     Result.Layout = C.Layout;
     Result.Scales = C.Scales;
     return Result;
+}
+
+void ApplyRedraw(TDocument& Doc, const RedrawResult& Result) {
+    Doc.GraphSettings = Result.Settings;
 }
 
 } // namespace tessel

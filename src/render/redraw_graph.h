@@ -4,12 +4,14 @@
 #include "canvas.h"
 #include "chart_layout.h"
 #include "chart_profile.h"
+#include "core/graph_settings.h"
 
 #include <span>
 
 namespace tessel {
 
 class Series;
+class TDocument;
 
 struct RedrawResult {
     // The window size the chart was drawn for: the window's own, enlarged to
@@ -18,15 +20,22 @@ struct RedrawResult {
     int WindowHeight = 0;
     ChartLayout Layout;
     ChartScales Scales;
+    // The chart's settings with what the drawing changes in them: logarithmic
+    // ranges widened to whole decades, the multi-scale flags of logarithmic
+    // axes, minor counts, decimals, the X tick count on small screens. The
+    // caller puts them into the document (ApplyRedraw), so a redraw changes
+    // no setting behind its back.
+    TGraphSettings Settings;
 };
 
-// Draws the whole chart on Surface from GraphSettings and SeriesList (in
-// series-number order, none null): background, grid, scale numbers, titles,
-// frame, then every series with its legend entry. Writes back into
-// GraphSettings what the drawing changes there (logarithmic ranges widened
-// to whole decades, the multi-scale flags of logarithmic axes, minor counts,
-// decimals, the X tick count on small screens) and sorts every series.
-RedrawResult RedrawGraph(Canvas& Surface, std::span<Series* const> SeriesList,
-                         const ChartProfile& Profile);
+// Draws the whole chart of Doc on Surface from its settings and its series
+// (in list order): background, grid, scale numbers, titles, frame, then
+// every series with its legend entry. The settings are only read; what the
+// drawing would change in them comes back in the result. The series' points
+// are sorted on the way, as every consumer of them does.
+RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile);
+
+// The settings a redraw gave back, put into its document.
+void ApplyRedraw(TDocument& Doc, const RedrawResult& Result);
 
 } // namespace tessel

@@ -1,5 +1,7 @@
 #include "ui/chart_dialog.h"
 
+#include "core/document.h"
+#include "core/undo_history.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
@@ -100,7 +102,12 @@ TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Cap
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn_ = new QPushButton(QStringLiteral("Help"), this);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
-        OKBtnClick();
+        {
+            // What OK puts into the chart settings is one step to undo.
+            TUndoRecorder Step(MainF().Doc(), UndoStepName(objectName()), {},
+                               TUndoRecorder::Scope::WithSettings);
+            OKBtnClick();
+        }
         accept();
     });
     // Escape rejects a QDialog by itself, which is Cancel's role.
@@ -108,6 +115,17 @@ TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Cap
 }
 
 TChartDialog::~TChartDialog() = default;
+
+std::string TChartDialog::UndoStepName(const QString& DialogName) {
+    static const std::pair<const char*, const char*> Names[] = {
+        {"ScaleF", "Scale"},        {"LogScaleF", "Log Scale"}, {"GridF", "Grid"},
+        {"TitleTF", "Titles"},      {"TitleXF", "X Titles"},    {"TitleYF", "Y Titles"},
+        {"PreferF", "Preferences"},
+    };
+    for (const auto& [Dialog, Step] : Names)
+        if (DialogName == QLatin1String(Dialog)) return Step;
+    return DialogName.toStdString();
+}
 
 bool TChartDialog::Execute() {
     return exec() == QDialog::Accepted;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMargins>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class QBoxLayout;
@@ -49,6 +50,8 @@ public:
     ~TChartDialog() override;
 
     TMDIMainF& MainF() const { return Main_; }
+    // The name of the undo step OK makes, for the dialog named DialogName.
+    static std::string UndoStepName(const QString& DialogName);
     int HelpTopic() const { return HelpTopic_; }
 
     // Shows the dialog modally; true when it was closed with OK.

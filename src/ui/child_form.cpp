@@ -28,12 +28,23 @@ int TChildForm::HelpContext() const {
 
 void TChildForm::SetCaption(const QString& Caption) {
     Caption_ = Caption;
+    ShowTitle();
+    Main_.ChildCaptionChanged(this);
+}
+
+void TChildForm::SetUnsavedMark(bool Unsaved) {
+    if (Unsaved == Unsaved_) return;
+    Unsaved_ = Unsaved;
+    ShowTitle();
+}
+
+void TChildForm::ShowTitle() {
     // "[*]" in a title is Qt's placeholder for the modified mark; doubled it
     // shows as itself.
-    QString Title = Caption;
+    QString Title = Caption_;
     Title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    if (Unsaved_) Title += QLatin1Char('*');
     setWindowTitle(Title);
-    Main_.ChildCaptionChanged(this);
 }
 
 QMenu* TChildForm::AddMenu(int Group, const QString& Caption, int HelpContext) {

@@ -27,6 +27,10 @@ public:
     // The caption as the program keeps it; it is shown literally.
     const QString& Caption() const { return Caption_; }
     void SetCaption(const QString& Caption);
+    // A "*" after the caption in the title bar: what the window shows has
+    // changed since it was last saved or read.
+    void SetUnsavedMark(bool Unsaved);
+    bool UnsavedMark() const { return Unsaved_; }
 
     // Runs when the window becomes the active child. The frame remembers
     // it as LastActiveChild first.
@@ -56,7 +60,10 @@ public:
 private:
     TMDIMainF& Main_;
     TMenuGroups Groups_;
+    void ShowTitle();
+
     QString Caption_;
+    bool Unsaved_ = false;
     bool Destroying_ = false;
 };
 

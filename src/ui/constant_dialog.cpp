@@ -2,12 +2,14 @@
 
 #include "core/colors.h"
 #include "core/column_math.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
+#include "ui/main_window.h"
 #include "ui/menu_groups.h"
 #include "ui/prompts.h"
 
@@ -127,11 +129,12 @@ void TConstantF::FormShow(const Series& S) {
                      Background.lightnessF() >= 0.45 ? QColor(Qt::black) : QColor(Qt::white));
     setPalette(Colours);
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
-    Edit1->setText(GeneralNumberText(ConstantK));
+    Doc_ = &S.Doc();
+    Edit1->setText(GeneralNumberText(Doc_->ConstantK));
     Edit1->selectAll();
     Edit1->setFocus();
     Label1->setText(QStringLiteral("Series Number  ") + QString::number(S.SeriesNumber));
-    const std::string_view OpText = MathOpText(MathOp);
+    const std::string_view OpText = MathOpText(Doc_->MathOp);
     Label2->setText(QString::fromLatin1(OpText.data(), qsizetype(OpText.size())));
     Result_ = false;
 }
@@ -139,7 +142,7 @@ void TConstantF::FormShow(const Series& S) {
 void TConstantF::OKBtnClick() {
     Extended Value = 0;
     if (ParseNumber(Edit1->text().toStdString(), Value)) {
-        ConstantK = Value;
+        if (Doc_) Doc_->ConstantK = Value;
         Result_ = true;
     } else {
         CurrentPrompts().Beep();

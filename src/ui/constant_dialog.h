@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace tessel {
 class Series;
-}
+class TDocument;
+} // namespace tessel
 
 namespace tessel::ui {
 
@@ -36,8 +37,9 @@ class TConstantF : public QDialog {
 public:
     explicit TConstantF(QWidget* Parent = nullptr);
 
-    // Shows the dialog modally for series S and the operation MathOp.
-    // True when OK was pressed on a number; ConstantK then holds it.
+    // Shows the dialog modally for series S and its document's MathOp.
+    // True when OK was pressed on a number; the document's ConstantK then
+    // holds it.
     bool Execute(const Series& S);
 
     void FormShow(const Series& S);
@@ -57,6 +59,7 @@ public:
 
 private:
     bool Result_ = false;
+    TDocument* Doc_ = nullptr;
 };
 
 // The one constant dialog of Main, made when first asked for.

@@ -1,5 +1,6 @@
 #include "ui/graph_window.h"
 
+#include "core/document.h"
 #include "core/file_checks.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -162,7 +163,8 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
 
-    SetCaption(FromFileSystemName(GraphCaption()));
+    SetCaption(FromFileSystemName(GraphCaption(Main.Doc())));
+    SetUnsavedMark(Main.Doc().ChangedSinceSaved());
     setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
     NormalPlace_ = geometry();
     GraphOpening = true;
@@ -330,14 +332,16 @@ void TGraphF::RedrawGraph() {
     Screen.MenuBarHeight = MenuBarHeight;
     Screen.ScreenWidthClass = ScreenWidthClass;
     Screen.GraphFontPresent = GraphFontPresent;
-    const std::vector<Series*> List = MainF().SeriesRecords();
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
     {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
-        ::tessel::RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+        TDocument& Doc = MainF().Doc();
+        const TGraphSettings Before = Doc.GraphSettings;
+        ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
+        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     Image1->SetPicture(GraphBitmap);
 }
@@ -347,7 +351,7 @@ void TGraphF::RedrawGraph() {
 void TGraphF::SaveGraph() {
     FileDialogRequest Request;
     Request.Filters = {{QStringLiteral("Graph File"), QStringLiteral("*.gra")}};
-    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QStringLiteral("gra");
     Request.HideReadOnly = true;
     Request.HelpContext = FileHelpContext;
@@ -356,7 +360,7 @@ void TGraphF::SaveGraph() {
         if (!Choice) return;
         const QString Name = Choice->FileName;
         Request.FileName = Name;
-        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == GraphFileName) {
+        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == MainF().Doc().GraphFileName) {
             WriteGraph(Name);
             return;
         }
@@ -372,14 +376,14 @@ void TGraphF::SaveGraph() {
 }
 
 void TGraphF::WriteGraph(const QString& FileName) {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    const GraphWriteResult Result = WriteGraphFile(List, ToFileSystemName(FileName));
+    const GraphWriteResult Result = WriteGraphFile(MainF().Doc(), ToFileSystemName(FileName));
     // A file that could not be made leaves the window under its old name.
     if (!Result.Ok) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
         return;
     }
-    SetCaption(FromFileSystemName(GraphCaption()));
+    SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
+    MainF().HistoryMoved();
     RedrawGraph();
 }
 
@@ -390,7 +394,7 @@ void TGraphF::SaveBitmap() {
     for (const PictureKind& Kind : PictureKinds)
         Request.Filters.push_back({QString::fromLatin1(Kind.Filter),
                                    QStringLiteral("*.") + QLatin1String(Kind.Extension)});
-    Request.FileName = WithoutExtension(FromFileSystemName(GraphFileName));
+    Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
     for (;;) {
@@ -461,8 +465,10 @@ void TGraphF::PrintGraph() {
     }
     {
         QtCanvas Page(Painter, PaperDotsPerInch);
-        const std::vector<Series*> List = MainF().SeriesRecords();
-        ::tessel::RedrawGraph(Page, List, ChartProfile::ForPaper(Facts));
+        TDocument& Doc = MainF().Doc();
+        const TGraphSettings Before = Doc.GraphSettings;
+        ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
+        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     if (!Painter.end())
         CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));
@@ -482,22 +488,21 @@ TGraphForm* NewGraphWindow(TMDIMainF& Main) {
 
 void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.CloseAllWindows(TextWindows::Keep);
-    GraphFileName = ToFileSystemName(FileName);
+    TDocument& Doc = Main.Doc();
+    Doc.GraphFileName = ToFileSystemName(FileName);
     const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
     GraphReadResult Result;
     try {
-        Result = ReadGraphFile(GraphFileName, [&Main, &NewSeriesWindow]() -> Series* {
-            if (!NewSeriesWindow) return nullptr;
-            TSeriesForm* Window = NewSeriesWindow(Main);
-            return Window ? &Window->SeriesRecord() : nullptr;
+        Result = ReadGraphFile(Doc, Doc.GraphFileName, [&Main, &NewSeriesWindow](Series& S) {
+            return NewSeriesWindow && NewSeriesWindow(Main, S) != nullptr;
         });
     } catch (const std::bad_alloc&) {
         // Half a chart read until memory ran out is no chart: its windows go.
         Main.CloseAllWindows(TextWindows::Keep);
         const std::optional<MemoryNote> Note = LastMemoryNeed();
-        const std::uint64_t Need = Note && Note->FileName == GraphFileName ? Note->Need : 0;
+        const std::uint64_t Need = Note && Note->FileName == Doc.GraphFileName ? Note->Need : 0;
         CurrentPrompts().StandardError(
-            FromFileSystemName(NotEnoughMemoryMessage(GraphFileName, Need)));
+            FromFileSystemName(NotEnoughMemoryMessage(Doc.GraphFileName, Need)));
         GraphLoadFailed = true;
         return;
     }

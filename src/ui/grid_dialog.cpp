@@ -1,8 +1,10 @@
 #include "ui/grid_dialog.h"
 
 #include "core/beep.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/main_window.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -139,7 +141,7 @@ TGridF& TGridF::Instance(TMDIMainF& Main) {
 
 void TGridF::FormShow() {
     PlaceAtLowerLeft();
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = MainF().Doc().GraphSettings;
     const std::pair<QLineEdit*, std::int32_t> Shown[] = {
         {XMajor, G.XMajor},   {XMinor, G.XMinor}, {YMajor, G.YMajor},   {YMinor, G.YMinor},
         {XTicks, G.XTicks},   {XDec, G.XDec},     {YLTicks, G.YLTicks}, {YLDec, G.YLDec},
@@ -163,7 +165,7 @@ void TGridF::FormShow() {
 }
 
 void TGridF::OKBtnClick() {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = MainF().Doc().GraphSettings;
     if (XMinor->text() != LogText) {
         ReadGridBox(XMinor->text(), MinorMin, MinorMax, 1, G.XMinor);
         ReadGridBox(XMajor->text(), MajorMin, MajorMax, 1, G.XMajor);

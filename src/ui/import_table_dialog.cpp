@@ -278,11 +278,10 @@ void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::str
     TableOpenResult Result;
     try {
         Result = ImportTableText(
-            Text, ToFileSystemName(FileName), Choice, int(Main.SeriesList().size()),
-            [&Main, &Windows]() -> Series* {
-                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main);
+            Text, ToFileSystemName(FileName), Choice, Main.Doc(),
+            [&Main, &Windows](Series& S) {
+                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
-                return &Window->SeriesRecord();
             },
             [](const DataOpenPlan& Plan) {
                 if (!Plan.Message.empty())

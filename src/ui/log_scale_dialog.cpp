@@ -1,7 +1,9 @@
 #include "ui/log_scale_dialog.h"
 
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/main_window.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -51,7 +53,7 @@ TLogScaleF& TLogScaleF::Instance(TMDIMainF& Main) {
 
 void TLogScaleF::FormShow() {
     PlaceAtLowerLeft();
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = MainF().Doc().GraphSettings;
     if (G.LogX && G.LogY)
         LogBox->SetItemIndex(LogItemBoth);
     else if (G.LogX)
@@ -64,7 +66,7 @@ void TLogScaleF::FormShow() {
 }
 
 void TLogScaleF::OKBtnClick() {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = MainF().Doc().GraphSettings;
     const int Item = LogBox->ItemIndex();
     G.LogX = Item == LogItemX || Item == LogItemBoth;
     G.LogY = Item == LogItemY || Item == LogItemBoth;

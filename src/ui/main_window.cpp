@@ -64,8 +64,8 @@ QAction* Named(QAction* Action, const char* Name) {
 }
 } // namespace
 
-TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
-    : QMainWindow(Parent), Hooks_(std::move(Hooks)) {
+TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent), Document_(Doc), Hooks_(std::move(Hooks)) {
     MDIMainF = this;
     setObjectName(QStringLiteral("MDIMainF"));
     setWindowTitle(QStringLiteral("Tessel Graphics"));
@@ -80,14 +80,14 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     BuildMenus();
     InstallHelpKey();
 
-    GraphSettings.LogFormatExp = true;
+    Document_.GraphSettings.LogFormatExp = true;
     GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
     MenuBarHeight = menuBar()->sizeHint().height();
     GraphBitmap = MakeGraphBitmap();
     const QScreen* Screen = QGuiApplication::primaryScreen();
     const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
     ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
-    ResetGraphSettings();
+    Document_.ResetGraphSettings();
     LastActiveChild_ = nullptr;
     Closing_ = false;
     SeriesList_.reserve(MaxSeries);
@@ -97,11 +97,13 @@ TMDIMainF::TMDIMainF(TWindowHooks Hooks, QWidget* Parent)
     resize(596, 399 + MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
-    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath());
+    Document_.AddObserver(this);
+    const ConfigLoadResult Config = LoadConfig(ProgramConfigPath(), Document_);
     if (Config.Failed) ShowErrorMessage(FromFileSystemName(Config.Message));
 }
 
 TMDIMainF::~TMDIMainF() {
+    Document_.RemoveObserver(this);
     TearingDown_ = true;
     disconnect(MdiArea_, nullptr, this, nullptr);
     CloseAllWindows(TextWindows::Close);
@@ -187,14 +189,6 @@ void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {
           "Exit1");
 }
 
-std::vector<Series*> TMDIMainF::SeriesRecords() const {
-    std::vector<Series*> Records;
-    Records.reserve(SeriesList_.size());
-    for (TSeriesForm* Window : SeriesList_)
-        Records.push_back(&Window->SeriesRecord());
-    return Records;
-}
-
 // ---- Operations for the other windows ------------------------------------
 
 void TMDIMainF::ShowGraph() {
@@ -233,6 +227,8 @@ void TMDIMainF::SortSeriesList() {
             }
         }
     }
+    // The document keeps its series in the windows' order.
+    Document_.SortSeriesList();
 }
 
 void TMDIMainF::RememberActiveChild() {
@@ -241,6 +237,37 @@ void TMDIMainF::RememberActiveChild() {
 
 void TMDIMainF::RedrawGraphIfOpen() {
     if (GraphF) GraphF->RedrawGraph();
+}
+
+// ---- Undo and redo -------------------------------------------------------
+
+void TMDIMainF::UndoStep() {
+    if (Document_.Undo()) RedrawGraphIfOpen();
+}
+
+void TMDIMainF::RedoStep() {
+    if (Document_.Redo()) RedrawGraphIfOpen();
+}
+
+void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
+    switch (What) {
+    case DocumentChange::Cells:
+    case DocumentChange::Record:
+        for (TSeriesForm* Window : SeriesList_)
+            if (&Window->SeriesRecord() == S) Window->SeriesChanged();
+        break;
+    case DocumentChange::Settings:
+        break;
+    case DocumentChange::History:
+        HistoryMoved();
+        break;
+    }
+}
+
+void TMDIMainF::HistoryMoved() {
+    for (TSeriesForm* Window : SeriesList_)
+        Window->UpdateUndoItems();
+    if (GraphF) GraphF->SetUnsavedMark(Document_.ChangedSinceSaved());
 }
 
 // ---- File menu -------------------------------------------------------------
@@ -252,8 +279,8 @@ void TMDIMainF::NewData1Click() {
                          QString::number(MaxSeries) + QStringLiteral("."));
         return;
     }
-    NewSeriesMaxIndex = MaxDataIndex;
-    Hooks_.NewSeriesWindow(*this);
+    Series& S = Document_.NewSeries(Document_.MaxDataIndex);
+    if (!Hooks_.NewSeriesWindow(*this, S)) Document_.CloseSeries(S);
     SortSeriesList();
 }
 
@@ -300,7 +327,10 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
+        // What the history would undo belongs to what was there before.
+        Document_.History.Clear();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        HistoryMoved();
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
@@ -324,8 +354,11 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
         CurrentPrompts().StandardError(FromFileSystemName(Problem));
         return;
     }
-    GraphFileName = ToFileSystemName(FileName);
+    Document_.GraphFileName = ToFileSystemName(FileName);
+    Document_.History.Clear();
     Hooks_.ReadGraphFile(*this, FileName);
+    Document_.SavedRevision = Document_.Revision;
+    HistoryMoved();
     if (GraphLoadFailed) {
         GraphLoadFailed = false;
         return;
@@ -400,8 +433,11 @@ void TMDIMainF::WindowClearAll1Click() {
         if (!ConfirmDataLoss()) return;
         CloseAllWindows(TextWindows::Close);
     }
-    ResetGraphSettings();
-    GraphFileName = NoNameGraph;
+    Document_.ResetGraphSettings();
+    Document_.GraphFileName = NoNameGraph;
+    Document_.History.Clear();
+    Document_.SavedRevision = Document_.Revision;
+    HistoryMoved();
 }
 
 // ---- Help menu -------------------------------------------------------------

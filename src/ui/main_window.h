@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
 #include "ui/window_hooks.h"
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QMdiArea;
@@ -30,26 +32,40 @@ enum class TextWindows { Keep, Close };
 
 // The frame: a multiple-document window that owns every child window, keeps
 // the lists of series and text windows and carries the top-level commands.
-class TMDIMainF : public QMainWindow {
+class TMDIMainF : public QMainWindow, public TDocumentObserver {
     Q_OBJECT
 
 public:
-    explicit TMDIMainF(TWindowHooks Hooks = {}, QWidget* Parent = nullptr);
+    // The frame of Doc, which outlives it.
+    explicit TMDIMainF(TDocument& Doc, TWindowHooks Hooks = {}, QWidget* Parent = nullptr);
     ~TMDIMainF() override;
 
     QMdiArea* MdiArea() const { return MdiArea_; }
     const TWindowHooks& Hooks() const { return Hooks_; }
 
+    // The chart the windows show: its settings and series.
+    TDocument& Doc() { return Document_; }
+    const TDocument& Doc() const { return Document_; }
+
     // Series windows in ascending series number (once sorted).
     const std::vector<TSeriesForm*>& SeriesList() const { return SeriesList_; }
-    // Their records, in the same order, for the core's list operations.
-    std::vector<Series*> SeriesRecords() const;
+    // Their records, in the same order (the document's list).
+    const std::vector<Series*>& SeriesRecords() const { return Document_.SeriesList(); }
     // Text windows in creation order.
     const std::vector<TTextF*>& TextList() const { return TextList_; }
     // The child activated most recently; none once it is destroyed.
     TChildForm* LastActiveChild() const { return LastActiveChild_; }
     // Set once the frame closes.
     bool Closing() const { return Closing_; }
+
+    // Undo and Redo of the Edit menus: the last step taken back or done
+    // again, the windows showing it and the graph redrawn.
+    void UndoStep();
+    void RedoStep();
+    // The history changed: every window's Undo and Redo entries and "*"
+    // marks follow.
+    void HistoryMoved();
+    void DocumentChanged(DocumentChange What, Series* S) override;
 
     void ShowGraph();
     void CloseAllWindows(TextWindows Text);
@@ -79,7 +95,7 @@ public:
     // Open once a file and a filter are chosen. A relative name is taken
     // from the current folder and remembered as the absolute path.
     void OpenFile(const QString& FileName, int FilterIndex);
-    // GraphFileName := FileName (made absolute), the graph-file reader, then
+    // The document's GraphFileName := FileName (made absolute), the graph-file reader, then
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
     // The filter the open dialog shows next (the one chosen last).
@@ -130,6 +146,7 @@ private:
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
 
+    TDocument& Document_;
     TWindowHooks Hooks_;
     QMdiArea* MdiArea_ = nullptr;
     std::vector<TSeriesForm*> SeriesList_;

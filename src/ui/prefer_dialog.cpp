@@ -4,6 +4,7 @@
 #include "core/graph_settings.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
+#include "ui/main_window.h"
 #include "ui/prompts.h"
 
 #include <QBoxLayout>
@@ -66,18 +67,20 @@ TPreferF& TPreferF::Instance(TMDIMainF& Main) {
 
 void TPreferF::FormShow() {
     PlaceAtLowerLeft();
-    MaxLenth1->setText(QString::number(MaxDataIndex));
-    BarWidth1->setText(QString::number(BarWidth));
+    const TDocument& Doc = MainF().Doc();
+    MaxLenth1->setText(QString::number(Doc.MaxDataIndex));
+    BarWidth1->setText(QString::number(Doc.BarWidth));
     FocusAndSelect(MaxLenth1);
 }
 
 void TPreferF::OKBtnClick() {
-    const Preferences Before = CurrentPreferences();
-    ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, MaxDataIndex);
-    ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, BarWidth);
+    TDocument& Doc = MainF().Doc();
+    const Preferences Before = PreferencesOf(Doc);
+    ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
+    ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     std::string Error;
     // A failed save leaves the old file; the new values hold for this run.
-    if (SaveConfigIfChanged(Before, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
+    if (SaveConfigIfChanged(Before, Doc, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
         CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 

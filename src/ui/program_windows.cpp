@@ -10,8 +10,8 @@
 
 namespace tessel::ui {
 
-TSpreadF* NewSpreadWindow(TMDIMainF& Main) {
-    auto* Window = new TSpreadF(Main);
+TSpreadF* NewSpreadWindow(TMDIMainF& Main, Series& Record) {
+    auto* Window = new TSpreadF(Main, Record);
     TSeriesMenuHooks Hooks;
     Hooks.Selection = [Window] { return Window->StringGrid1->Selection(); };
     Hooks.CurrentCol = [Window] { return Window->StringGrid1->Col(); };
@@ -31,7 +31,9 @@ TSpreadF* NewSpreadWindow(TMDIMainF& Main) {
 
 TWindowHooks ProgramWindowHooks() {
     TWindowHooks Hooks;
-    Hooks.NewSeriesWindow = [](TMDIMainF& Main) -> TSeriesForm* { return NewSpreadWindow(Main); };
+    Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& Record) -> TSeriesForm* {
+        return NewSpreadWindow(Main, Record);
+    };
     Hooks.OpenDataFile = [](TMDIMainF& Main, const QString& FileName) {
         OpenDataFileWindows(Main, FileName);
     };

@@ -2,6 +2,10 @@
 
 #include "ui/window_hooks.h"
 
+namespace tessel {
+class Series;
+}
+
 namespace tessel::ui {
 
 class TSpreadF;
@@ -9,8 +13,8 @@ class TSpreadF;
 // The windows and dialogs of the program, as the frame reaches them.
 TWindowHooks ProgramWindowHooks();
 
-// New Data and every other maker of series windows: a new series window with
-// the series menus, shown (NewSeriesMaxIndex is already set).
-TSpreadF* NewSpreadWindow(TMDIMainF& Main);
+// New Data and every other maker of series windows: the window of Record (a
+// series of the frame's document) with the series menus, shown.
+TSpreadF* NewSpreadWindow(TMDIMainF& Main, Series& Record);
 
 } // namespace tessel::ui

@@ -1,10 +1,12 @@
 #include "ui/scale_dialog.h"
 
 #include "core/beep.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/range_find.h"
+#include "core/undo_history.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
@@ -137,7 +139,7 @@ void TScaleF::FormShow() {
 }
 
 void TScaleF::OKBtnClick() {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = MainF().Doc().GraphSettings;
     const int Item = AutoBox->ItemIndex();
     G.MultiScaleX = Item == AutoX || Item == AutoBoth;
     G.MultiScaleYL = Item == AutoY || Item == AutoBoth;
@@ -148,44 +150,44 @@ void TScaleF::OKBtnClick() {
 }
 
 void TScaleF::FindRangeX() {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    tessel::FindRangeX(List);
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
+    tessel::FindRangeX(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowX();
 }
 
 void TScaleF::FindRangeYL() {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    tessel::FindRangeYL(List);
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
+    tessel::FindRangeYL(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowYL();
 }
 
 void TScaleF::FindRangeYR() {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    tessel::FindRangeYR(List);
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
+    tessel::FindRangeYR(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowYR();
 }
 
 void TScaleF::FindAllRanges() {
-    const std::vector<Series*> List = MainF().SeriesRecords();
-    tessel::FindAllRanges(List);
+    const TUndoRecorder Step(MainF().Doc(), "Find", {}, TUndoRecorder::Scope::WithSettings);
+    tessel::FindAllRanges(MainF().SeriesRecords(), MainF().Doc().GraphSettings);
     ShowX();
     ShowYL();
     ShowYR();
 }
 
 void TScaleF::ShowX() {
-    ShowBound(MaxX, GraphSettings.MaxX);
-    ShowBound(MinX, GraphSettings.MinX);
+    ShowBound(MaxX, MainF().Doc().GraphSettings.MaxX);
+    ShowBound(MinX, MainF().Doc().GraphSettings.MinX);
 }
 
 void TScaleF::ShowYL() {
-    ShowBound(MaxYL, GraphSettings.MaxYL);
-    ShowBound(MinYL, GraphSettings.MinYL);
+    ShowBound(MaxYL, MainF().Doc().GraphSettings.MaxYL);
+    ShowBound(MinYL, MainF().Doc().GraphSettings.MinYL);
 }
 
 void TScaleF::ShowYR() {
-    ShowBound(MaxYR, GraphSettings.MaxYR);
-    ShowBound(MinYR, GraphSettings.MinYR);
+    ShowBound(MaxYR, MainF().Doc().GraphSettings.MaxYR);
+    ShowBound(MinYR, MainF().Doc().GraphSettings.MinYR);
 }
 
 } // namespace tessel::ui

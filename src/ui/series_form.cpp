@@ -1,19 +1,28 @@
 #include "ui/series_form.h"
 
+#include "core/document.h"
 #include "ui/main_window.h"
 
 namespace tessel::ui {
 
-TSeriesForm::TSeriesForm(TMDIMainF& Main, int HelpContext) : TChildForm(Main, HelpContext) {
+TSeriesForm::TSeriesForm(TMDIMainF& Main, Series& Record, int HelpContext)
+    : TChildForm(Main, HelpContext), Record_(&Record) {
     Main.AddToSeriesList(this);
 }
 
 TSeriesForm::~TSeriesForm() {
     LeaveSeriesList();
+    CloseSeriesRecord();
 }
 
 void TSeriesForm::LeaveSeriesList() {
     MainF().RemoveFromSeriesList(this);
+}
+
+void TSeriesForm::CloseSeriesRecord() {
+    if (Closed_) return;
+    Closed_ = true;
+    MainF().Doc().CloseSeries(*Record_);
 }
 
 } // namespace tessel::ui

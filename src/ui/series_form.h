@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/series.h"
 #include "ui/child_form.h"
 
 namespace tessel {
@@ -9,21 +10,36 @@ class Series;
 namespace tessel::ui {
 
 // A series window as the frame and the rest of the program see it: a child
-// that owns one series record. It joins the frame's SeriesList when it is
-// made and leaves it when it is destroyed (or earlier, by LeaveSeriesList,
-// when its destruction redraws the graph without it). The creator sorts the
-// list afterwards.
+// that shows one series of the frame's document. It joins the frame's
+// SeriesList when it is made and leaves it when it is destroyed (or earlier,
+// by LeaveSeriesList, when its destruction redraws the graph without it);
+// its series goes from the document with it. The creator sorts the list
+// afterwards.
 class TSeriesForm : public TChildForm {
     Q_OBJECT
 
 public:
-    explicit TSeriesForm(TMDIMainF& Main, int HelpContext = 400);
+    TSeriesForm(TMDIMainF& Main, Series& Record, int HelpContext = 400);
     ~TSeriesForm() override;
 
-    virtual Series& SeriesRecord() = 0;
-    virtual const Series& SeriesRecord() const = 0;
+    Series& SeriesRecord() { return *Record_; }
+    const Series& SeriesRecord() const { return *Record_; }
 
     void LeaveSeriesList();
+
+    // The series changed behind the window (undo, redo): it shows it again.
+    virtual void SeriesChanged() {}
+    // The history moved on: menu entries and marks follow.
+    virtual void UpdateUndoItems() { SetUnsavedMark(SeriesRecord().ChangedSinceSaved()); }
+
+protected:
+    // The series is closed in the document (its number free again); the
+    // window must not look at it afterwards.
+    void CloseSeriesRecord();
+
+private:
+    Series* Record_;
+    bool Closed_ = false;
 };
 
 } // namespace tessel::ui

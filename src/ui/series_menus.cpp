@@ -1,8 +1,10 @@
 #include "ui/series_menus.h"
 
 #include "core/column_math.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "ui/constant_dialog.h"
 #include "ui/grid_dialog.h"
 #include "ui/log_scale_dialog.h"
@@ -254,15 +256,47 @@ void TSeriesMenus::ShowPopupMenu(const QPoint& GlobalPos) {
 
 // ---- Math ------------------------------------------------------------------
 
+namespace {
+
+// The name of a Math command's undo step: its menu caption without the
+// accelerator and the number in front.
+std::string MathCommandName(const MathCommand& Command) {
+    auto NameOf = [](std::string_view Caption) {
+        std::string Name;
+        for (std::size_t I = 0; I < Caption.size(); ++I) {
+            // "&&" shows an ampersand; a single one marks the accelerator.
+            if (Caption[I] == '&' && !(I + 1 < Caption.size() && Caption[I + 1] == '&')) continue;
+            Name += Caption[I];
+            if (Caption[I] == '&') ++I;
+        }
+        const std::size_t Text = Name.find_first_not_of("0123456789 ");
+        return Text == std::string::npos ? Name : Name.substr(Text);
+    };
+    for (const MathMenuItem& Item : MathMenu()) {
+        if (Item.Submenu.empty() && Item.Command == Command) return NameOf(Item.Caption);
+        for (const MathMenuItem& Entry : Item.Submenu)
+            if (Entry.Command == Command) return NameOf(Entry.Caption);
+    }
+    return "Math";
+}
+
+} // namespace
+
 void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     Series& S = TheSeries();
+    // The step gives back the constant as it was before the dialog.
+    const Extended KBefore = S.Doc().ConstantK;
     BeginMathCommand(S, Command);
     if (AsksConstant(Command) && !AskConstantK(Main(), S)) return;
     const GridRect Selection = Hooks_.Selection ? Hooks_.Selection() : GridRect{};
     const int CurrentCol = Hooks_.CurrentCol ? Hooks_.CurrentCol() : Series::ColX;
     MathOutcome Outcome;
     try {
-        Outcome = RunMathCommand(S, Command, ConstantK, Selection, CurrentCol);
+        // Also a command stopped part way is one step: what it did is undone.
+        TUndoRecorder Step(S.Doc(), MathCommandName(Command), {&S},
+                           TUndoRecorder::Scope::WithSettings);
+        Step.SetConstantBefore(KBefore);
+        Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
     } catch (const std::exception& Failure) {
         if (Hooks_.GridChanged) Hooks_.GridChanged();
         CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));
@@ -280,12 +314,16 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
 // ---- Regression ------------------------------------------------------------
 
 void TSeriesMenus::Yfit1Click() {
-    ShowFitExplorer(Main(), TheSeries(), Views());
+    {
+        const TUndoRecorder Step(TheSeries().Doc(), "Fit", {&TheSeries()});
+        ShowFitExplorer(Main(), TheSeries(), Views());
+    }
     Main().RedrawGraphIfOpen();
 }
 
 void TSeriesMenus::clearFit1Click() {
     Series& S = TheSeries();
+    const TUndoRecorder Step(S.Doc(), "Clear Fit", {&S});
     S.ClearFit();
     S.Style = DropFitStyle(S.Style);
     if (Hooks_.GridChanged) Hooks_.GridChanged();
@@ -293,6 +331,7 @@ void TSeriesMenus::clearFit1Click() {
 }
 
 void TSeriesMenus::FitError1Click() {
+    const TUndoRecorder Step(TheSeries().Doc(), "Fit Error %", {&TheSeries()});
     ListFitErrors(TheSeries());
     if (Hooks_.GridChanged) Hooks_.GridChanged();
 }
@@ -301,6 +340,7 @@ void TSeriesMenus::FitError1Click() {
 
 void TSeriesMenus::StyleClick(std::int32_t Style) {
     Series& S = TheSeries();
+    const TUndoRecorder Step(S.Doc(), "Type", {&S});
     S.Style = Style;
     RefreshTypeMarks();
     // A fitted curve needs an equation: the user picks one first.
@@ -312,12 +352,14 @@ void TSeriesMenus::StyleClick(std::int32_t Style) {
 }
 
 void TSeriesMenus::SetShowPoints(bool Show) {
+    const TUndoRecorder Step(TheSeries().Doc(), "Points", {&TheSeries()});
     TheSeries().ShowPoints = Show;
     UpdateCheckMarks();
     Main().RedrawGraphIfOpen();
 }
 
 void TSeriesMenus::SetLeftAxis(bool Left) {
+    const TUndoRecorder Step(TheSeries().Doc(), "Y Axis", {&TheSeries()});
     TheSeries().LeftAxis = Left;
     UpdateCheckMarks();
     Main().RedrawGraphIfOpen();
@@ -325,6 +367,7 @@ void TSeriesMenus::SetLeftAxis(bool Left) {
 
 // The print colour shows only on paper: the screen graph stays as it is.
 void TSeriesMenus::SetPrintColor(std::int32_t Code) {
+    const TUndoRecorder Step(TheSeries().Doc(), "Print Colour", {&TheSeries()});
     TheSeries().PrintColorCode = Code;
     UpdateCheckMarks();
 }
@@ -346,7 +389,11 @@ void TSeriesMenus::Blue1Click() {
 }
 
 void TSeriesMenus::SeriesTitle1Click() {
-    ShowSeriesTitle(Main(), TheSeries(), Main().SeriesRecords());
+    {
+        // Auto Label names every series: each one's title is part of the step.
+        const TUndoRecorder Step(TheSeries().Doc(), "Series Title", Main().SeriesRecords());
+        ShowSeriesTitle(Main(), TheSeries(), Main().SeriesRecords());
+    }
     Main().RedrawGraphIfOpen();
 }
 

@@ -5,6 +5,7 @@
 #include "core/data_file.h"
 #include "core/file_checks.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "device/paged_document.h"
 #include "device/qt_canvas.h"
 #include "render/data_tables.h"
@@ -450,8 +451,8 @@ bool TSeriesGrid::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---- The window --------------------------------------------------------------
 
-TSpreadF::TSpreadF(TMDIMainF& Main)
-    : TSeriesForm(Main, SpreadHelpContext), Series_(std::make_unique<Series>()) {
+TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
+    : TSeriesForm(Main, Record, SpreadHelpContext), Series_(&Record) {
     setObjectName(QStringLiteral("SpreadF"));
     resize(WindowWidth, WindowHeight);
 
@@ -480,7 +481,8 @@ TSpreadF::~TSpreadF() {
     StringGrid1 = nullptr;
     delete Model_;
     Model_ = nullptr;
-    Series_.reset();
+    Series_ = nullptr;
+    CloseSeriesRecord();
     TMDIMainF& Main = MainF();
     if (GraphF && !Main.Closing()) {
         if (!Main.SeriesList().empty())
@@ -526,6 +528,14 @@ void TSpreadF::BuildMenus() {
                         SpreadHelpContext, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          SpreadHelpContext, [this] { Paste1Click(); });
+    Edit1->addSeparator();
+    Undo1 = AddMenuItem(Edit1, QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                        SpreadHelpContext, [this] { UndoClick(); });
+    Redo1 = AddMenuItem(Edit1, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        SpreadHelpContext, [this] { RedoClick(); });
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    UpdateUndoItems();
 }
 
 QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContext) {
@@ -549,6 +559,7 @@ void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
     S.EditOldContent = S.Content(ACol, ARow);
     S.EditRow = ARow;
     S.EditCol = ACol;
+    Typed_ = false;
 }
 
 void TSpreadF::EditorTextEdited(const QString& Text) {
@@ -557,6 +568,7 @@ void TSpreadF::EditorTextEdited(const QString& Text) {
         S.EditRow > S.MaxIndex)
         return;
     S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
+    Typed_ = true;
     Model_->CellChanged(S.EditCol, S.EditRow);
 }
 
@@ -564,6 +576,14 @@ void TSpreadF::CommitCellEdit() {
     Series& S = *Series_;
     if (S.EditCol == 0 || S.EditRow == 0) return;
     const int Col = S.EditCol, Row = S.EditRow;
+    if (!Typed_) {
+        // Nothing was typed since the editor opened: a cell changed since by
+        // a command keeps what the command gave it, every digit of it.
+        S.EditOldText = S.DataCell(Col, Row);
+        S.EditOldContent = S.Content(Col, Row);
+        return;
+    }
+    Typed_ = false;
     S.EditNewText = S.DataCell(Col, Row);
     if (S.EditNewText == S.EditOldText) {
         // Typed back to what it showed: the cell keeps its value in full,
@@ -575,7 +595,12 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     if (S.EditNewText.empty()) {
-        S.ClearCell(Col, Row);
+        // The step starts from the cell as it was before the typing.
+        S.SetContent(Col, Row, S.EditOldContent);
+        {
+            const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+            S.ClearCell(Col, Row);
+        }
         S.EditOldText.clear();
         S.EditOldContent = {};
         Model_->CellChanged(Col, Row);
@@ -589,7 +614,11 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     S.EditValue = Value;
-    StoreCellNumber(S, Col, Row, Value);
+    S.SetContent(Col, Row, S.EditOldContent);
+    {
+        const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        StoreCellNumber(S, Col, Row, Value);
+    }
     // An editor still open on the cell now starts from the stored number.
     S.EditOldText = S.DataCell(Col, Row);
     S.EditOldContent = S.Content(Col, Row);
@@ -682,6 +711,10 @@ void TSpreadF::DeleteSelection() {
     const bool EditorInside = S.EditCol >= Sel.Left && S.EditCol <= Sel.Right &&
                               S.EditRow >= Sel.Top && S.EditRow <= Sel.Bottom;
     if (!EditorInside) CommitCellEdit();
+    // A cell being typed into counts as what it held before the typing.
+    if (EditorInside && S.EditCol >= Series::ColX && S.EditRow >= 1 && S.EditRow <= S.MaxIndex)
+        S.SetContent(S.EditCol, S.EditRow, S.EditOldContent);
+    const TUndoRecorder Step(S.Doc(), "Delete", {&S});
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
             S.ClearCell(Col, Row);
@@ -744,6 +777,7 @@ void TSpreadF::WriteData(const QString& Name) {
         Result.Error = Failure.what();
     }
     UpdateCaption();
+    UpdateUndoItems();
     if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
 }
 
@@ -791,8 +825,7 @@ void TSpreadF::PrintData() {
     QString Failure;
     try {
         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-        const std::vector<Series*> List = MainF().SeriesRecords();
-        PrintDataTables(Document, Orientation, List);
+        PrintDataTables(Document, Orientation, MainF().Doc());
     } catch (const std::exception& Error) {
         Failure = QString::fromLocal8Bit(Error.what());
     }
@@ -813,7 +846,11 @@ void TSpreadF::Copy1Click() {
 }
 
 void TSpreadF::Cut1Click() {
-    const CutResult Result = CutCells(*Series_, StringGrid1->Selection());
+    CutResult Result;
+    {
+        const TUndoRecorder Step(Series_->Doc(), "Cut", {Series_});
+        Result = CutCells(*Series_, StringGrid1->Selection());
+    }
     QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
     StringGrid1->SetSelection(Result.Selection);
     GridChanged();
@@ -827,14 +864,55 @@ void TSpreadF::Paste1Click() {
     StringGrid1->HideEditor();
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
-    const PasteResult Result =
-        PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
-                   std::string_view(Text.constData(), std::size_t(Text.size())));
+    PasteResult Result;
+    {
+        const TUndoRecorder Step(Series_->Doc(), "Paste", {Series_});
+        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
+                            std::string_view(Text.constData(), std::size_t(Text.size())));
+    }
     if (Result.EditingOff) StringGrid1->SetEditingOption(false);
     GridChanged();
     StringGrid1->ShowEditor();
     if (Result.Redraw) MainF().RedrawGraphIfOpen();
     if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
+}
+
+void TSpreadF::UndoClick() {
+    // What is being typed is settled first: it becomes the step undone.
+    if (StringGrid1->EditorActive()) CommitCellEdit();
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    MainF().UndoStep();
+}
+
+void TSpreadF::RedoClick() {
+    if (StringGrid1->EditorActive()) CommitCellEdit();
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    MainF().RedoStep();
+}
+
+void TSpreadF::UpdateUndoItems() {
+    if (!Undo1 || !Redo1) return;
+    const TUndoHistory& History = Series_->Doc().History;
+    Undo1->setText(History.CanUndo()
+                       ? QStringLiteral("&Undo ") + QString::fromStdString(History.UndoName())
+                       : QStringLiteral("&Undo"));
+    Undo1->setEnabled(History.CanUndo());
+    Redo1->setText(History.CanRedo()
+                       ? QStringLiteral("&Redo ") + QString::fromStdString(History.RedoName())
+                       : QStringLiteral("&Redo"));
+    Redo1->setEnabled(History.CanRedo());
+    SetUnsavedMark(Series_->ChangedSinceSaved());
+}
+
+void TSpreadF::SeriesChanged() {
+    // The editor must not write a stale text back over what came back.
+    StringGrid1->HideEditor();
+    StringGrid1->SetEditingOption(false);
+    GridChanged();
+    UpdateCaption();
+    if (UpdateMenuMarks) UpdateMenuMarks();
 }
 
 bool TSpreadF::AppendRow() {
@@ -857,11 +935,10 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     DataOpenPlan Planned;
     try {
         Result = OpenDataFile(
-            ToFileSystemName(FileName), int(Main.SeriesList().size()),
-            [&Main, &Windows]() -> Series* {
-                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main);
+            Main.Doc(), ToFileSystemName(FileName),
+            [&Main, &Windows](Series& S) {
+                TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
-                return &Window->SeriesRecord();
             },
             [&Planned](const DataOpenPlan& Plan) {
                 Planned = Plan;

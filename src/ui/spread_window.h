@@ -92,13 +92,10 @@ class TSpreadF final : public TSeriesForm {
     Q_OBJECT
 
 public:
-    // Creates the series (its number requested or allocated, MaxIndex from
-    // NewSeriesMaxIndex) and the window around it. The creator shows it.
-    explicit TSpreadF(TMDIMainF& Main);
+    // The window of Record, a series of the frame's document. The creator
+    // shows it.
+    TSpreadF(TMDIMainF& Main, Series& Record);
     ~TSpreadF() override;
-
-    Series& SeriesRecord() override { return *Series_; }
-    const Series& SeriesRecord() const override { return *Series_; }
 
     TSeriesGrid* StringGrid1 = nullptr;
 
@@ -114,6 +111,8 @@ public:
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
 
     // A submenu of this window's menu bar, for the series menus.
     QMenu* AddSeriesMenu(int Group, const QString& Caption, int HelpContext);
@@ -154,6 +153,13 @@ public:
     // One empty row more at the end, or the row limit's message; true when
     // the row was added.
     bool AppendRow();
+    void UndoClick();
+    void RedoClick();
+    // The Undo and Redo entries name the steps they would take, and the
+    // caption's "*" shows unsaved changes.
+    void UpdateUndoItems() override;
+    // The series came back from an undo or redo.
+    void SeriesChanged() override;
 
     void FormActivate() override;
     // The grid was right-clicked.
@@ -167,7 +173,9 @@ private:
     void WriteData(const QString& Name);
     void DeleteSelection();
 
-    std::unique_ptr<Series> Series_;
+    Series* Series_;
+    // Something was typed into the editor since it opened on its cell.
+    bool Typed_ = false;
     TSeriesTableModel* Model_ = nullptr;
 };
 

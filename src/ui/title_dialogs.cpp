@@ -1,7 +1,9 @@
 #include "ui/title_dialogs.h"
 
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/main_window.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -87,9 +89,9 @@ void TTitleDialog::OKBtnClick() {
 TTitleTF::TTitleTF(TMDIMainF& Main)
     : TTitleDialog(Main, "TitleTF", QStringLiteral("Input Top of Page Titles"), WideTitleWidth,
                    ButtonPlace::Below,
-                   {{"First Main Title", "TitTop1", &GraphSettings.TitTop1},
-                    {"Second Main Title", "TitTop2", &GraphSettings.TitTop2},
-                    {"Third Main Title", "TitTop3", &GraphSettings.TitTop3}}) {
+                   {{"First Main Title", "TitTop1", &Main.Doc().GraphSettings.TitTop1},
+                    {"Second Main Title", "TitTop2", &Main.Doc().GraphSettings.TitTop2},
+                    {"Third Main Title", "TitTop3", &Main.Doc().GraphSettings.TitTop3}}) {
     TitleTF = this;
     TitTop1 = TitleEdit(0);
     TitTop2 = TitleEdit(1);
@@ -108,9 +110,9 @@ TTitleTF& TTitleTF::Instance(TMDIMainF& Main) {
 TTitleXF::TTitleXF(TMDIMainF& Main)
     : TTitleDialog(Main, "TitleXF", QStringLiteral("Input X Axis Titles"), WideTitleWidth,
                    ButtonPlace::Below,
-                   {{"First  Line X Title", "TitX1", &GraphSettings.TitX1},
-                    {"Second Line X Title", "TitX2", &GraphSettings.TitX2},
-                    {"Third Line X Title", "TitX3", &GraphSettings.TitX3}}) {
+                   {{"First  Line X Title", "TitX1", &Main.Doc().GraphSettings.TitX1},
+                    {"Second Line X Title", "TitX2", &Main.Doc().GraphSettings.TitX2},
+                    {"Third Line X Title", "TitX3", &Main.Doc().GraphSettings.TitX3}}) {
     TitleXF = this;
     TitX1 = TitleEdit(0);
     TitX2 = TitleEdit(1);
@@ -129,8 +131,8 @@ TTitleXF& TTitleXF::Instance(TMDIMainF& Main) {
 TTitleYF::TTitleYF(TMDIMainF& Main)
     : TTitleDialog(Main, "TitleYF", QStringLiteral("Input Y Axis Titles"), AxisTitleWidth,
                    ButtonPlace::Beside,
-                   {{"Left  Y Title", "TitY1", &GraphSettings.TitYL},
-                    {"Right Y Title", "TitY2", &GraphSettings.TitYR}}) {
+                   {{"Left  Y Title", "TitY1", &Main.Doc().GraphSettings.TitYL},
+                    {"Right Y Title", "TitY2", &Main.Doc().GraphSettings.TitYR}}) {
     TitleYF = this;
     TitY1 = TitleEdit(0);
     TitY2 = TitleEdit(1);

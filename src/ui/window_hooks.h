@@ -3,6 +3,10 @@
 #include <QString>
 #include <functional>
 
+namespace tessel {
+class Series;
+}
+
 namespace tessel::ui {
 
 class TMDIMainF;
@@ -13,14 +17,16 @@ class TGraphForm;
 // missing hook leaves its menu entry out (New Data, Prefer) or its branch of
 // Open without effect, so the frame never shows a command that does nothing.
 struct TWindowHooks {
-    // Makes one series window (New Data); NewSeriesMaxIndex is already set
-    // and the frame sorts SeriesList afterwards.
-    std::function<TSeriesForm*(TMDIMainF&)> NewSeriesWindow;
+    // Makes the window of a series the document has just made (New Data,
+    // Open); the frame sorts SeriesList afterwards. A null window leaves the
+    // series without one, and the caller closes it again.
+    std::function<TSeriesForm*(TMDIMainF&, Series&)> NewSeriesWindow;
     // Open of a data file, from counting its columns to reading them into
     // new series windows, the limit message and the redraw included.
     std::function<void(TMDIMainF&, const QString& FileName)> OpenDataFile;
     // Replaces the series windows and settings by a graph file's content.
-    // GraphFileName already names it; a failed read sets GraphLoadFailed.
+    // The document's GraphFileName already names it; a failed read sets
+    // GraphLoadFailed.
     std::function<void(TMDIMainF&, const QString& FileName)> ReadGraphFile;
     // Makes the graph window for ShowGraph.
     std::function<TGraphForm*(TMDIMainF&)> NewGraphWindow;

@@ -1,7 +1,8 @@
 #include "convert_command.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
+#include "test_document.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 class ConvertCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        NewTestDocument();
         Dir = fs::temp_directory_path() / ("tessel-convert-" + std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);
@@ -101,7 +103,9 @@ TEST_F(ConvertCommandTest, ADataFileBecomesOneSeriesPerYColumnAndConvertsBackUnc
 
     ASSERT_EQ(Run(Path("a.gra"), Path("b.gra")), ExitOk) << Err;
     EXPECT_EQ(Get(Path("b.gra")), Get(Path("a.gra")));
-    EXPECT_EQ(GraphFileName, Path("b.gra"));
+    // The command converts a chart of its own: the program's chart is left alone.
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
+    EXPECT_TRUE(Doc().SeriesList().empty());
 }
 
 TEST_F(ConvertCommandTest, ManyDigitsSurviveTheRoundTrip) {

@@ -6,10 +6,10 @@
 // process, so those faults run the command in it.
 
 #include "convert_command.h"
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "failing_folder.h"
 #include "fit_command.h"
 #include "render_commands.h"
@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -77,27 +76,24 @@ protected:
     // A chart of two series of 200 points, a fit and a title: large enough
     // that every output is more than a page.
     void WriteInputs() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        GraphSettings.TitTop1 = "Batch chart";
+        TDocument Chart;
+        Chart.GraphSettings.TitTop1 = "Batch chart";
         constexpr int Rows = 200;
-        NewSeriesMaxIndex = Rows;
-        auto A = std::make_unique<Series>();
-        auto B = std::make_unique<Series>();
+        Series& A = Chart.NewSeries(Rows);
+        Series& B = Chart.NewSeries(Rows);
         std::ofstream Data(Path("points.prn"), std::ios::binary);
         for (int I = 1; I <= Rows; ++I) {
-            A->SetCell(Series::ColX, I, std::to_string(I));
-            A->SetCell(Series::ColY, I, std::to_string(3 * I + I % 7));
-            B->SetCell(Series::ColX, I, std::to_string(I));
-            B->SetCell(Series::ColY, I, std::to_string(Rows - I));
+            A.SetCell(Series::ColX, I, std::to_string(I));
+            A.SetCell(Series::ColY, I, std::to_string(3 * I + I % 7));
+            B.SetCell(Series::ColX, I, std::to_string(I));
+            B.SetCell(Series::ColY, I, std::to_string(Rows - I));
             Data << I << ' ' << 3 * I + I % 7 << ' ' << Rows - I << "\r\n";
         }
-        A->FitObj.FitType = FitLinear;
-        A->FitObj.RunFit();
-        A->FitPresent = true;
-        A->Style = StyleLineFit;
-        const std::vector<Series*> List{A.get(), B.get()};
-        ASSERT_TRUE(WriteGraphFile(List, Path("chart.gra")).Ok);
+        A.FitObj.FitType = FitLinear;
+        A.FitObj.RunFit();
+        A.FitPresent = true;
+        A.Style = StyleLineFit;
+        ASSERT_TRUE(WriteGraphFile(Chart, Path("chart.gra")).Ok);
     }
 
     std::vector<std::string> Args(const BatchWriter& W, const std::string& Out) const {

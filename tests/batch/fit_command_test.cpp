@@ -1,17 +1,16 @@
 #include "core/beep.h"
+#include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -23,8 +22,6 @@ namespace fs = std::filesystem;
 class FitCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
         Dir = fs::temp_directory_path() / ("tessel-batch-" + std::to_string(::getpid()));
         fs::create_directories(Dir);
     }
@@ -170,19 +167,19 @@ TEST_F(FitCommandTest, RefusedFitsExitThree) {
 // A chart whose blocks come in the order series 2, series 1: a line (Y =
 // 1 + 2X) as series 1 and a parabola (Y = X^2) as series 2.
 std::string TwoSeriesChart() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
-    NewSeriesMaxIndex = 4;
-    auto Line = std::make_unique<Series>();
-    auto Parabola = std::make_unique<Series>();
+    TDocument Chart;
+    // Made first, so that it comes first in the list, but numbered 2; with
+    // the print colour a new series has.
+    Series& Parabola = Chart.NewSeriesNumbered(4, 2);
+    Parabola.PrintColorCode = PrintDefault;
+    Series& Line = Chart.NewSeries(4); // the lowest free number: 1
     for (int X = 1; X <= 3; ++X) {
-        Line->SetCell(Series::ColX, X, std::to_string(X));
-        Line->SetCell(Series::ColY, X, std::to_string(1 + 2 * X));
-        Parabola->SetCell(Series::ColX, X, std::to_string(4 - X));
-        Parabola->SetCell(Series::ColY, X, std::to_string((4 - X) * (4 - X)));
+        Line.SetCell(Series::ColX, X, std::to_string(X));
+        Line.SetCell(Series::ColY, X, std::to_string(1 + 2 * X));
+        Parabola.SetCell(Series::ColX, X, std::to_string(4 - X));
+        Parabola.SetCell(Series::ColY, X, std::to_string((4 - X) * (4 - X)));
     }
-    const std::vector<Series*> FileOrder{Parabola.get(), Line.get()};
-    return GraphFileText(FileOrder);
+    return GraphFileText(Chart);
 }
 
 TEST_F(FitCommandTest, AGraphFileGivesItsSeriesInSeriesNumberOrder) {

@@ -1,6 +1,4 @@
 #include "convert_command.h"
-#include "core/graph_settings.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 #include "render_commands.h"
 
@@ -27,8 +25,6 @@ struct GraphCommand {
 class GraphInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
         Dir = fs::temp_directory_path() / ("tessel-graph-input-" + std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);

@@ -1,4 +1,5 @@
 #include "batch_args.h"
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
@@ -45,15 +46,11 @@ protected:
     }
     // Titles of the series of a graph file, in series-number order.
     std::vector<std::string> Titles(const std::string& Gra) {
-        std::vector<std::unique_ptr<Series>> Owned;
-        ResetSeriesNumbers();
-        const GraphReadResult R = ReadGraphFile(Gra, [&Owned] {
-            Owned.push_back(std::make_unique<Series>());
-            return Owned.back().get();
-        });
+        TDocument Chart;
+        const GraphReadResult R = ReadGraphFile(Chart, Gra);
         EXPECT_TRUE(R.Ok) << R.Message;
         std::vector<std::string> T;
-        for (const auto& S : Owned)
+        for (const Series* S : Chart.SeriesList())
             T.push_back(S->Title);
         return T;
     }

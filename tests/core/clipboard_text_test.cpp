@@ -72,9 +72,8 @@ TEST_F(ClipboardCopyTest, SelectionIsLimitedToDataCells) {
     EXPECT_EQ(CopyCellsText(*S, {0, 0, 7, 9}), "1\t10\t\r\n2\t20\t\r\n");
     EXPECT_EQ(CopyCellsText(*S, {Y, 2, X, 1}), "1\t10\r\n2\t20\r\n");
     EXPECT_EQ(CopyCellsText(*S, {X, 3, Y, 4}), "");
-    NewSeriesMaxIndex = 0;
-    Series Empty;
-    EXPECT_EQ(CopyCellsText(Empty, {X, 1, X, 1}), "");
+    auto Empty = MakeSeries(0, {});
+    EXPECT_EQ(CopyCellsText(*Empty, {X, 1, X, 1}), "");
 }
 
 // ---------------------------------------------------------------- cut
@@ -360,6 +359,11 @@ TEST_F(ClipboardPasteTest, TextIsCutAfter99998Characters) {
     PasteCells(*W, X, 1, Wide);
     EXPECT_EQ(W->Cell(X, 1), "7");
     EXPECT_EQ(W->Cell(Y, 1), "");
+    // So line ends far beyond the first 99 998 bytes still add rows.
+    auto Tall = MakeSeries(1, {});
+    PasteCells(*Tall, X, 1, Repeat("\xC2\xB5", 99990) + "\n1\n2");
+    EXPECT_EQ(Tall->MaxIndex, 3);
+    EXPECT_EQ(Tall->Cell(X, 3), "2");
 
     // A number that ends exactly at the cut is whole.
     auto E = MakeSeries(2, {});

@@ -161,8 +161,11 @@ TEST_F(ColumnMathTest, RoundToPlaces) {
         SCOPED_TRACE(C.Text);
         EXPECT_EQ(FormatCell(RoundToPlaces(C.V, C.K)), C.Text);
     }
-    ConstantK = 1;
-    EXPECT_EQ(FormatCell(RoundToPlaces(2.27L)), "2.3");
+    // Y=Round(Y) rounds to the document's constant, which the window passes.
+    Doc().ConstantK = 1;
+    auto S = MakeSeries(1, {{"1", "2.27"}});
+    RunMathCommand(*S, {MathCommandKind::Y, 6}, Doc().ConstantK, {}, 1);
+    EXPECT_EQ(S->Cell(Series::ColY, 1), "2.3");
 }
 
 TEST_F(ColumnMathTest, FloatingPointFailureStopsAtTheFailingCell) {
@@ -374,19 +377,19 @@ TEST_F(ColumnMathTest, IndexThatFillsNothingStillClearsTheFit) {
 
 TEST_F(ColumnMathTest, IndexProposesMaxIndexBeforeTheDialog) {
     auto S = MakeSeries(12, {});
-    ConstantK = 2.5L;
+    Doc().ConstantK = 2.5L;
     BeginMathCommand(*S, {MathCommandKind::IndexX, 19});
-    EXPECT_EQ(ConstantK, 12); // and stays so when the dialog is cancelled
-    EXPECT_EQ(MathOp, 19);
-    EXPECT_EQ(MathOpText(MathOp), "Index X: 1=>K");
+    EXPECT_EQ(Doc().ConstantK, 12); // and stays so when the dialog is cancelled
+    EXPECT_EQ(Doc().MathOp, 19);
+    EXPECT_EQ(MathOpText(Doc().MathOp), "Index X: 1=>K");
     BeginMathCommand(*S, {MathCommandKind::IndexY, 20});
-    EXPECT_EQ(MathOp, 20);
+    EXPECT_EQ(Doc().MathOp, 20);
 
-    ConstantK = 3;
+    Doc().ConstantK = 3;
     BeginMathCommand(*S, {MathCommandKind::X, 11});
-    EXPECT_EQ(MathOp, 11);
-    EXPECT_EQ(ConstantK, 3);
-    EXPECT_EQ(MathOpText(MathOp), "X = X^K");
+    EXPECT_EQ(Doc().MathOp, 11);
+    EXPECT_EQ(Doc().ConstantK, 3);
+    EXPECT_EQ(MathOpText(Doc().MathOp), "X = X^K");
     EXPECT_EQ(MathOpText(17), "Select = Select ^ K");
     EXPECT_EQ(MathOpText(21), "");
 }
@@ -494,10 +497,10 @@ TEST_F(ColumnMathTest, TopLevelMenuCommandsDispatch) {
     auto S = MakeSeries(3, {{"", "5"}, {"3", ""}, {"1", "2"}});
     EXPECT_TRUE(AsksConstant(Find("&Index X...")));
     BeginMathCommand(*S, Find("&Index X..."));
-    RunMathCommand(*S, Find("&Index X..."), ConstantK, {}, 1);
+    RunMathCommand(*S, Find("&Index X..."), Doc().ConstantK, {}, 1);
     EXPECT_EQ(Column(*S, Series::ColX), (std::vector<std::string>{"1", "3", "1"}));
     BeginMathCommand(*S, Find("I&ndex Y..."));
-    RunMathCommand(*S, Find("I&ndex Y..."), ConstantK, {}, 1);
+    RunMathCommand(*S, Find("I&ndex Y..."), Doc().ConstantK, {}, 1);
     EXPECT_EQ(Column(*S, Series::ColY), (std::vector<std::string>{"5", "2", "2"}));
     EXPECT_FALSE(AsksConstant(Find("Sort X &Descending")));
     RunMathCommand(*S, Find("Sort X &Descending"), 0, {}, 1);

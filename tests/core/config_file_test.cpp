@@ -50,20 +50,27 @@ protected:
         return "The file " + Path + " has an incompatible format.";
     }
     // LoadConfig of a file holding the bytes, and ReadConfigText of them,
-    // give the result of the case.
+    // give the result of the case, into the document and into preferences
+    // of their own alike.
     void ExpectBothReaders(std::span<const LoadCase> Cases) {
         for (const LoadCase& C : Cases) {
             for (const bool FromFile : {true, false}) {
-                MaxDataIndex = 77;
-                BarWidth = 7;
+                Doc().MaxDataIndex = 77;
+                Doc().BarWidth = 7;
                 if (FromFile) Write(C.Bytes);
                 const ConfigLoadResult R =
-                    FromFile ? LoadConfig(Path) : ReadConfigText(C.Bytes, Path);
+                    FromFile ? LoadConfig(Path, Doc()) : ReadConfigText(C.Bytes, Path, Doc());
                 const std::string Name = std::string(C.Name) + (FromFile ? ", file" : ", text");
                 EXPECT_EQ(R.Failed, C.Failed) << Name;
                 EXPECT_EQ(R.Message, C.Failed ? IncompatibleMessage() : "") << Name;
-                EXPECT_EQ(MaxDataIndex, C.MaxDataIndex) << Name;
-                EXPECT_EQ(BarWidth, C.BarWidth) << Name;
+                EXPECT_EQ(Doc().MaxDataIndex, C.MaxDataIndex) << Name;
+                EXPECT_EQ(Doc().BarWidth, C.BarWidth) << Name;
+                Preferences Values{77, 7};
+                const ConfigLoadResult Own =
+                    FromFile ? LoadConfig(Path, Values) : ReadConfigText(C.Bytes, Path, Values);
+                EXPECT_EQ(Own.Failed, R.Failed) << Name;
+                EXPECT_EQ(Own.Message, R.Message) << Name;
+                EXPECT_EQ(Values, (Preferences{C.MaxDataIndex, C.BarWidth})) << Name;
             }
         }
     }
@@ -105,11 +112,11 @@ TEST(ConfigFilePath, ReadsTheEnvironment) {
 }
 
 TEST_F(ConfigFileTest, AMissingFileKeepsTheValuesAndCreatesNothing) {
-    const ConfigLoadResult R = LoadConfig(Path);
+    const ConfigLoadResult R = LoadConfig(Path, Doc());
     EXPECT_FALSE(R.Failed);
     EXPECT_EQ(R.Message, "");
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
     EXPECT_FALSE(fs::exists(Path));
 }
 
@@ -172,103 +179,107 @@ TEST_F(ConfigFileTest, TheReadLimitCutsOnlyAfterTheSecondLine) {
 
 TEST_F(ConfigFileTest, AnUnreadableFileFails) {
     fs::create_directory(Path); // exists, but cannot be read as a file
-    MaxDataIndex = 77;
-    BarWidth = 7;
-    const ConfigLoadResult R = LoadConfig(Path);
+    Doc().MaxDataIndex = 77;
+    Doc().BarWidth = 7;
+    const ConfigLoadResult R = LoadConfig(Path, Doc());
     EXPECT_TRUE(R.Failed);
     EXPECT_EQ(R.Message, IncompatibleMessage());
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
 }
 
 TEST_F(ConfigFileTest, ALongTailAfterTheTwoLinesIsIgnored) {
     Write("250\r\n6\r\n" + std::string(300000, 'x'));
-    const ConfigLoadResult R = LoadConfig(Path);
+    const ConfigLoadResult R = LoadConfig(Path, Doc());
     EXPECT_FALSE(R.Failed);
-    EXPECT_EQ(MaxDataIndex, 250);
-    EXPECT_EQ(BarWidth, 6);
+    EXPECT_EQ(Doc().MaxDataIndex, 250);
+    EXPECT_EQ(Doc().BarWidth, 6);
 }
 
 TEST_F(ConfigFileTest, SavedFileReadsBack) {
     EXPECT_EQ(ConfigText({500, 3}), "500\r\n3\r\n");
-    MaxDataIndex = 10000;
-    BarWidth = 10;
+    Doc().MaxDataIndex = 10000;
+    Doc().BarWidth = 10;
     std::string Error;
-    ASSERT_TRUE(SaveConfig(Path, Error)) << Error;
+    ASSERT_TRUE(SaveConfig(Path, Doc(), Error)) << Error;
     EXPECT_EQ(Read(), "10000\r\n10\r\n");
-    ResetProcessSettings();
-    EXPECT_FALSE(LoadConfig(Path).Failed);
-    EXPECT_EQ(CurrentPreferences(), (Preferences{10000, 10}));
+    NewTestDocument();
+    EXPECT_FALSE(LoadConfig(Path, Doc()).Failed);
+    EXPECT_EQ(PreferencesOf(Doc()), (Preferences{10000, 10}));
 }
 
 TEST_F(ConfigFileTest, RewrittenOnlyWhenAValueChanged) {
-    const Preferences Before = CurrentPreferences();
+    const Preferences Before = PreferencesOf(Doc());
     std::string Error;
-    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(Before, Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
     EXPECT_FALSE(fs::exists(Path));
 
     // The first box rejected, the second changed: the file is still written.
-    EXPECT_FALSE(ReadPreferenceBox("10001", MaxDataIndexLimit, MaxDataIndex));
-    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, BarWidth));
+    EXPECT_FALSE(ReadPreferenceBox("10001", MaxDataIndexLimit, Doc().MaxDataIndex));
+    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, Doc().BarWidth));
     EXPECT_EQ(Beeps, 1);
-    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Saved) << Error;
+    EXPECT_EQ(SaveConfigIfChanged(Before, Doc(), Path, Error), ConfigSaveOutcome::Saved) << Error;
     EXPECT_EQ(Read(), "10\r\n4\r\n");
 
     // Typing the same value again is no change.
-    const Preferences Now = CurrentPreferences();
-    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, BarWidth));
+    const Preferences Now = PreferencesOf(Doc());
+    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, Doc().BarWidth));
     Write("left alone\r\n");
-    EXPECT_EQ(SaveConfigIfChanged(Now, Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(Now, Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
     EXPECT_EQ(Read(), "left alone\r\n");
 }
 
 TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndTheNewValues) {
     Write("500\r\n3\r\n");
-    ASSERT_FALSE(LoadConfig(Path).Failed);
-    const Preferences Before = CurrentPreferences();
-    MaxDataIndex = 42;
+    ASSERT_FALSE(LoadConfig(Path, Doc()).Failed);
+    const Preferences Before = PreferencesOf(Doc());
+    Doc().MaxDataIndex = 42;
     SetSaveFaultAfterBytesForTesting(2);
     std::string Error;
-    EXPECT_EQ(SaveConfigIfChanged(Before, Path, Error), ConfigSaveOutcome::Failed);
+    EXPECT_EQ(SaveConfigIfChanged(Before, Doc(), Path, Error), ConfigSaveOutcome::Failed);
     EXPECT_NE(Error.find(Path), std::string::npos) << Error;
     EXPECT_EQ(Read(), "500\r\n3\r\n");
-    EXPECT_EQ(MaxDataIndex, 42);
-    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Doc().MaxDataIndex, 42);
+    EXPECT_EQ(Doc().BarWidth, 3);
 
     // OK again without a change tries once more, and only until it worked.
     SetSaveFaultAfterBytesForTesting(-1);
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Saved);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Saved);
     EXPECT_EQ(Read(), "42\r\n3\r\n");
     Write("left alone\r\n");
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
     EXPECT_EQ(Read(), "left alone\r\n");
 }
 
 TEST_F(ConfigFileTest, OnlyTheValuesThatFailedAreTriedAgainAndOnlyInTheirFile) {
-    MaxDataIndex = 42;
+    Doc().MaxDataIndex = 42;
     SetSaveFaultAfterBytesForTesting(0);
     std::string Error;
-    EXPECT_EQ(SaveConfigIfChanged({}, Path, Error), ConfigSaveOutcome::Failed);
+    EXPECT_EQ(SaveConfigIfChanged({}, Doc(), Path, Error), ConfigSaveOutcome::Failed);
     SetSaveFaultAfterBytesForTesting(-1);
     // Values read from a graph file since then are not the user's to keep.
-    MaxDataIndex = 43;
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
-    MaxDataIndex = 42;
+    Doc().MaxDataIndex = 43;
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
+    Doc().MaxDataIndex = 42;
     const std::string Other = (Dir / "other.cfg").string();
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Other, Error),
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Other, Error),
               ConfigSaveOutcome::Unchanged);
     EXPECT_FALSE(fs::exists(Path));
-    ResetProcessSettings();
-    MaxDataIndex = 42;
-    EXPECT_EQ(SaveConfigIfChanged(CurrentPreferences(), Path, Error), ConfigSaveOutcome::Unchanged);
+    NewTestDocument();
+    Doc().MaxDataIndex = 42;
+    EXPECT_EQ(SaveConfigIfChanged(PreferencesOf(Doc()), Doc(), Path, Error),
+              ConfigSaveOutcome::Unchanged);
     EXPECT_FALSE(fs::exists(Path));
 }
 
 TEST_F(ConfigFileTest, SavingIntoAMissingFolderFails) {
     std::string Error;
-    MaxDataIndex = 20;
+    Doc().MaxDataIndex = 20;
     const std::string Nowhere = (Dir / "no such folder" / "tessel.cfg").string();
-    EXPECT_EQ(SaveConfigIfChanged({}, Nowhere, Error), ConfigSaveOutcome::Failed);
+    EXPECT_EQ(SaveConfigIfChanged({}, Doc(), Nowhere, Error), ConfigSaveOutcome::Failed);
     EXPECT_NE(Error.find(Nowhere), std::string::npos) << Error;
 }
 

@@ -17,13 +17,12 @@ using DataFileTest = test::CoreTest;
 using Grid = std::vector<std::vector<std::string>>;
 
 // Reads Text into Columns new series, as Open does.
-std::vector<std::unique_ptr<Series>> Read(std::string_view Text, int Columns) {
+std::vector<SeriesHandle> Read(std::string_view Text, int Columns) {
     const DataFileShape Shape = CountDataText(Text);
-    NewSeriesMaxIndex = Shape.Lines;
-    std::vector<std::unique_ptr<Series>> Owned;
+    std::vector<SeriesHandle> Owned;
     std::vector<Series*> Targets;
     for (int I = 0; I < Columns; ++I) {
-        Owned.push_back(std::make_unique<Series>());
+        Owned.push_back(Doc().MakeSeries(Shape.Lines));
         Targets.push_back(Owned.back().get());
     }
     ReadDataText(Targets, Text, Shape.Lines);
@@ -106,12 +105,11 @@ TEST_F(DataFileTest, WrittenFieldsReadBackToFifteenDigits) {
 }
 
 TEST_F(DataFileTest, NullTargetsSkipTheirColumn) {
-    NewSeriesMaxIndex = 2;
-    Series Third;
-    Series* Targets[] = {nullptr, nullptr, &Third};
+    auto Third = test::MakeSeries(2, {});
+    Series* Targets[] = {nullptr, nullptr, Third.get()};
     ReadDataText(Targets, "1 2 3 4\r\n5 6 7\r\n", 2);
-    Third.DataToGrid();
-    EXPECT_EQ(XY(Third), (Grid{{"1", "4"}, {"", ""}}));
+    Third->DataToGrid();
+    EXPECT_EQ(XY(*Third), (Grid{{"1", "4"}, {"", ""}}));
 }
 
 TEST(TokenReader, LinesAndTokens) {
@@ -158,17 +156,16 @@ protected:
         return std::string(std::istreambuf_iterator<char>(In), {});
     }
 
-    // Open of a data file with OpenSeries series already open; the new
-    // series are kept in Created.
-    DataOpenResult Open(const std::string& Path, int OpenSeries = 0) {
-        return OpenDataFile(Path, OpenSeries, [this] {
-            Created.push_back(std::make_unique<Series>());
-            return Created.back().get();
-        });
+    // Open of a data file with the series of the document already open; the
+    // new series are kept in Created, and closed when it is cleared.
+    DataOpenResult Open(const std::string& Path) {
+        return OpenDataFile(Doc(), Path, [this](Series& S) { Keep(S); });
     }
 
+    void Keep(Series& S) { Created.push_back(SeriesHandle(&S, SeriesCloser{&Doc()})); }
+
     std::filesystem::path Dir;
-    std::vector<std::unique_ptr<Series>> Created;
+    std::vector<SeriesHandle> Created;
 };
 
 // Lines as a written file holds them, typed from the layout: sign position,
@@ -211,12 +208,9 @@ TEST_F(DataFileIo, WriteThenReadThenWriteKeepsTheBytes) {
 }
 
 TEST_F(DataFileIo, FifteenDigitsSurviveTheFile) {
-    NewSeriesMaxIndex = 1;
-    Series S;
-    S.SetCell(Series::ColX, 1, "1");
-    S.SetCell(Series::ColY, 1, "0.33333333333333333333");
+    auto S = test::MakeSeries(1, {{"1", "0.33333333333333333333"}});
     const std::string Path = PathOf("third.prn");
-    ASSERT_TRUE(WriteDataFile(S, Path).Ok);
+    ASSERT_TRUE(WriteDataFile(*S, Path).Ok);
     EXPECT_EQ(Contents(Path), " 1.00000000000000E+0000  3.33333333333333E-0001\r\n");
     const DataOpenResult Opened = Open(Path);
     ASSERT_EQ(Opened.Created.size(), 1u);
@@ -252,7 +246,6 @@ TEST_F(DataFileIo, OpensTheDescribedFixtures) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Name));
-        ResetSeriesNumbers();
         const std::string Path = Put("case.prn", C.Text);
         const DataOpenResult Opened = Open(Path);
         ASSERT_TRUE(Opened.ScanError.empty()) << Opened.ScanError;
@@ -284,29 +277,28 @@ TEST_F(DataFileIo, UnreadableFileClosesTheLastWindowAndNamesNothing) {
     std::filesystem::create_directory(Folder);
     for (const std::string& Path : {Missing, Folder}) {
         SCOPED_TRACE(Path);
-        ResetSeriesNumbers();
-        NewSeriesMaxIndex = 2;
-        Series A, B;
-        Series* Targets[] = {&A, &B};
+        auto A = test::MakeSeries(2, {}), B = test::MakeSeries(2, {});
+        Series* Targets[] = {A.get(), B.get()};
         const ReadDataResult Result = ReadDataFile(Targets, Path, 2);
         EXPECT_FALSE(Result.Ok);
         EXPECT_EQ(Result.Message, "The file " + Path + " has an incompatible format.");
         EXPECT_TRUE(Result.CloseLastWindow);
-        EXPECT_EQ(B.FileName, NoNameData);
-        EXPECT_EQ(A.Caption, "Series Number: 1");
-        EXPECT_EQ(B.Caption, "Series Number: 2");
+        EXPECT_EQ(B->FileName, NoNameData);
+        EXPECT_EQ(A->Caption, "Series Number: 1");
+        EXPECT_EQ(B->Caption, "Series Number: 2");
     }
 }
 
 TEST_F(DataFileIo, FileThatCannotBeScannedCreatesNothing) {
-    bool Planned = false;
+    bool Planned = false, Shown = false;
     const std::string Path = PathOf("none.prn");
     const DataOpenResult Opened = OpenDataFile(
-        Path, 0, [] { return static_cast<Series*>(nullptr); },
-        [&](const DataOpenPlan&) { Planned = true; });
+        Doc(), Path, [&](Series&) { Shown = true; }, [&](const DataOpenPlan&) { Planned = true; });
     EXPECT_EQ(Opened.ScanError, Path + ": No such file or directory");
     EXPECT_FALSE(Planned);
+    EXPECT_FALSE(Shown);
     EXPECT_TRUE(Opened.Created.empty());
+    EXPECT_TRUE(Doc().SeriesList().empty());
 }
 
 TEST(DataOpenPlan, SeriesAndRowLimits) {
@@ -343,18 +335,16 @@ TEST(DataOpenPlan, SeriesAndRowLimits) {
 }
 
 TEST_F(DataFileIo, LimitMessageComesBeforeTheSeries) {
-    std::vector<std::unique_ptr<Series>> Open20;
-    NewSeriesMaxIndex = 1;
+    std::vector<SeriesHandle> Open20;
     for (int I = 0; I < 20; ++I)
-        Open20.push_back(std::make_unique<Series>());
+        Open20.push_back(Doc().MakeSeries(1));
     const std::string Path = Put("wide.prn", "1 2 3 4\r\n5 6 7 8\r\n");
     std::vector<std::string> Events;
     const DataOpenResult Opened = OpenDataFile(
-        Path, 20,
-        [&] {
+        Doc(), Path,
+        [&](Series& S) {
             Events.push_back("create");
-            Created.push_back(std::make_unique<Series>());
-            return Created.back().get();
+            Keep(S);
         },
         [&](const DataOpenPlan& Plan) { Events.push_back(Plan.Message); });
     EXPECT_EQ(Events,
@@ -408,7 +398,6 @@ TEST_F(DataFileIo, TruncatedFilesReadWhatTheyHold) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Text));
-        ResetSeriesNumbers();
         const DataOpenResult Opened = Open(Put("cut.prn", C.Text));
         ASSERT_EQ(Opened.Created.size(), 1u);
         EXPECT_TRUE(Opened.Read.Ok);
@@ -450,11 +439,10 @@ TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {
         ASSERT_EQ(FromFile.MaxTokens, FromText.MaxTokens);
         const int Columns = std::min(FromText.MaxTokens - 1, 3);
         if (Columns < 1) return;
-        ResetSeriesNumbers();
         auto Expected = Read(Text, Columns);
         std::vector<Series*> Targets;
         for (std::size_t I = 0; I < Expected.size(); ++I) {
-            Created.push_back(std::make_unique<Series>());
+            Created.push_back(Doc().MakeSeries(FromText.Lines));
             Targets.push_back(Created.back().get());
         }
         ASSERT_TRUE(ReadDataFile(Targets, Path, FromText.Lines).Ok);

@@ -53,10 +53,8 @@ using Param = std::tuple<CoreWriter, SaveFault>;
 
 class FailedSaveTest : public test::CoreTest, public ::testing::WithParamInterface<Param> {
 public:
-    std::unique_ptr<Series> A, B;
+    SeriesHandle A, B;
     Preferences Before;
-
-    std::vector<Series*> List() const { return {A.get(), B.get()}; }
 };
 
 // Long enough that the file is more than a page: a full disk with one page
@@ -83,57 +81,56 @@ const CoreWriter GraphFile{
     "GraphFile",
     "chart.gra",
     [](FailedSaveTest& T, const FailingFolder& F) {
-        auto Old = test::MakeSeries(2, {{"7", "8"}});
-        Series* OldList[] = {Old.get()};
-        F.Put("chart.gra", GraphFileText(OldList));
+        auto Old = test::MakeSeries(2, {{"7", "8"}}); // the document's only series
+        F.Put("chart.gra", GraphFileText(Doc()));
         T.A = test::MakeSeries(Rows, {{"1", "2"}});
         T.B = test::MakeSeries(Rows, {{"5", "6"}});
-        GraphSettings.TitTop1 = "After the failure";
+        Doc().GraphSettings.TitTop1 = "After the failure";
     },
-    [](FailedSaveTest& T) { return GraphFileText(T.List()); },
-    [](FailedSaveTest& T, const std::string& Path, bool) {
-        const GraphWriteResult R = WriteGraphFile(T.List(), Path);
+    [](FailedSaveTest&) { return GraphFileText(Doc()); },
+    [](FailedSaveTest&, const std::string& Path, bool) {
+        const GraphWriteResult R = WriteGraphFile(Doc(), Path);
         return SaveRun{R.Ok, R.Error};
     },
-    [](FailedSaveTest&) { return GraphFileName + "|" + GraphCaption(); },
+    [](FailedSaveTest&) { return Doc().GraphFileName + "|" + GraphCaption(Doc()); },
 };
 
 void PrepareConfig(FailedSaveTest& T, const FailingFolder& F) {
     F.Put("tessel.cfg", "500\r\n3\r\n");
-    ASSERT_FALSE(LoadConfig(F.PathOf("tessel.cfg")).Failed);
-    T.Before = CurrentPreferences();
-    MaxDataIndex = 42;
+    ASSERT_FALSE(LoadConfig(F.PathOf("tessel.cfg"), Doc()).Failed);
+    T.Before = PreferencesOf(Doc());
+    Doc().MaxDataIndex = 42;
 }
 
 const CoreWriter Config{
     "SaveConfig",
     "tessel.cfg",
     PrepareConfig,
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
     [](FailedSaveTest&, const std::string& Path, bool) {
         SaveRun R;
-        R.Ok = SaveConfig(Path, R.Error);
+        R.Ok = SaveConfig(Path, Doc(), R.Error);
         return R;
     },
     // The new values stay in force.
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
 };
 
 const CoreWriter ConfigIfChanged{
     "SaveConfigIfChanged",
     "tessel.cfg",
     PrepareConfig,
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
     [](FailedSaveTest& T, const std::string& Path, bool Again) {
         // Again: the dialog opened once more and OK pressed without a change.
-        const Preferences Opened = Again ? CurrentPreferences() : T.Before;
+        const Preferences Opened = Again ? PreferencesOf(Doc()) : T.Before;
         SaveRun R;
-        const ConfigSaveOutcome Outcome = SaveConfigIfChanged(Opened, Path, R.Error);
+        const ConfigSaveOutcome Outcome = SaveConfigIfChanged(Opened, Doc(), Path, R.Error);
         EXPECT_NE(Outcome, ConfigSaveOutcome::Unchanged);
         R.Ok = Outcome == ConfigSaveOutcome::Saved;
         return R;
     },
-    [](FailedSaveTest&) { return ConfigText(CurrentPreferences()); },
+    [](FailedSaveTest&) { return ConfigText(PreferencesOf(Doc())); },
 };
 
 TEST_P(FailedSaveTest, KeepsTheOldFileReportsTheReasonAndClaimsNothing) {

@@ -53,12 +53,7 @@ protected:
         return Put(Name, Text);
     }
 
-    DataOpenResult Open(const std::string& Path) {
-        return OpenDataFile(Path, 0, [this] {
-            Created.push_back(std::make_unique<Series>());
-            return Created.back().get();
-        });
-    }
+    DataOpenResult Open(const std::string& Path) { return OpenDataFile(Doc(), Path, nullptr); }
 
     // Every kind of file that is not a regular one, by name.
     struct Special {
@@ -87,7 +82,8 @@ protected:
 
     fs::path Dir;
     int Socket = -1;
-    std::vector<std::unique_ptr<Series>> Created;
+    // The series the readers made: those of the test's document.
+    static const std::vector<Series*>& Created() { return Doc().SeriesList(); }
 };
 
 TEST_F(FileChecksTest, TheBudgetIsTheSmallerLimitAndANeedBeyondItIsRefused) {
@@ -137,23 +133,18 @@ TEST_F(FileChecksTest, ADataFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsC
     const std::string Path = WideFile("wide.prn", 1000000);
     SetMemoryLimitsForTesting(MemoryLimits{4000 * Mb, UINT64_MAX});
     int Plans = 0;
-    const DataOpenResult R = OpenDataFile(
-        Path, 0,
-        [this] {
-            Created.push_back(std::make_unique<Series>());
-            return Created.back().get();
-        },
-        [&Plans](const DataOpenPlan&) { ++Plans; });
+    const DataOpenResult R =
+        OpenDataFile(Doc(), Path, nullptr, [&Plans](const DataOpenPlan&) { ++Plans; });
     EXPECT_EQ(R.ScanError, "Not enough memory to open " + Path + ": it needs about 4431 MB.");
-    EXPECT_TRUE(Created.empty());
+    EXPECT_TRUE(Created().empty());
     EXPECT_EQ(Plans, 0);
     // With the memory it needs, the same file opens as it always did.
     SetMemoryLimitsForTesting(MemoryLimits{UINT64_MAX, UINT64_MAX});
     const std::string Small = WideFile("small.prn", 1000);
     const DataOpenResult Opened = Open(Small);
     EXPECT_TRUE(Opened.ScanError.empty());
-    ASSERT_EQ(Created.size(), 21u);
-    EXPECT_EQ(Created[0]->MaxIndex, 1000);
+    ASSERT_EQ(Created().size(), 21u);
+    EXPECT_EQ(Created()[0]->MaxIndex, 1000);
 }
 
 TEST_F(FileChecksTest, AGraphFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsRead) {
@@ -163,10 +154,9 @@ TEST_F(FileChecksTest, AGraphFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIs
     const std::string Path = Put("small.gra", Text);
     SetMemoryLimitsForTesting(MemoryLimits{UINT64_MAX, 256});
     int Made = 0;
-    const GraphReadResult R = ReadGraphFile(Path, [this, &Made] {
+    const GraphReadResult R = ReadGraphFile(Doc(), Path, [&Made](Series&) {
         ++Made;
-        Created.push_back(std::make_unique<Series>());
-        return Created.back().get();
+        return true;
     });
     EXPECT_FALSE(R.Ok);
     const std::uint64_t Need = GraphOpenNeed(Text.size(), 6);
@@ -187,25 +177,25 @@ TEST_F(FileChecksTest, WhatIsNoRegularFileIsRefusedByEveryReaderWithoutWaiting) 
         EXPECT_EQ(Error, Message);
         EXPECT_EQ(Open(S.Path).ScanError, Message);
         int Made = 0;
-        const GraphReadResult Graph = ReadGraphFile(S.Path, [&Made]() -> Series* {
+        const GraphReadResult Graph = ReadGraphFile(Doc(), S.Path, [&Made](Series&) {
             ++Made;
-            return nullptr;
+            return false;
         });
         EXPECT_EQ(Graph.Message, Message);
         EXPECT_EQ(GraphFileOpenProblem(S.Path), Message);
         EXPECT_EQ(Made, 0);
         EXPECT_EQ(FileReadProblem(S.Path), Message);
-        MaxDataIndex = 77;
-        const ConfigLoadResult Config = LoadConfig(S.Path);
+        Doc().MaxDataIndex = 77;
+        const ConfigLoadResult Config = LoadConfig(S.Path, Doc());
         EXPECT_TRUE(Config.Failed);
         EXPECT_EQ(Config.Message, Message);
-        EXPECT_EQ(MaxDataIndex, DefaultMaxDataIndex);
+        EXPECT_EQ(Doc().MaxDataIndex, DefaultMaxDataIndex);
         std::string Text;
         EXPECT_EQ(LoadInputText(S.Path, InputKinds::RegularOnly, 1000, Text, Error),
                   LoadOutcome::Failed);
         EXPECT_EQ(Error, Message);
     }
-    EXPECT_TRUE(Created.empty());
+    EXPECT_TRUE(Created().empty());
 }
 
 TEST_F(FileChecksTest, ReadingStopsPastTheLargestFileAChartCanComeFrom) {
@@ -213,7 +203,7 @@ TEST_F(FileChecksTest, ReadingStopsPastTheLargestFileAChartCanComeFrom) {
     const std::string Graph = PathOf("huge.gra");
     std::ofstream(Graph).put(' ');
     fs::resize_file(Graph, MaxGraphFileBytes() + 1);
-    const GraphReadResult R = ReadGraphFile(Graph, [] { return nullptr; });
+    const GraphReadResult R = ReadGraphFile(Doc(), Graph);
     EXPECT_EQ(R.Message, "The file " + Graph + " has an incompatible format.");
     // Nothing but separators and no line end: a data file of no lines, past the bound.
     const std::string Data = PathOf("huge.prn");

@@ -19,8 +19,8 @@ std::span<const FitEquation> Equations() {
 // A series of Count points at X = 1..Count, Y from Y(X); row Spoilt (from 1)
 // gets Bad as its X or Y instead.
 enum class Spoil { Nothing, X, Y };
-std::unique_ptr<Series> PointsOf(int Count, const std::function<Extended(Extended)>& Y,
-                                 Spoil What = Spoil::Nothing, int Spoilt = 0, Extended Bad = 0) {
+SeriesHandle PointsOf(int Count, const std::function<Extended(Extended)>& Y,
+                      Spoil What = Spoil::Nothing, int Spoilt = 0, Extended Bad = 0) {
     auto S = test::MakeSeries(Count, {});
     for (int R = 1; R <= Count; ++R) {
         const bool Here = R == Spoilt;
@@ -113,26 +113,18 @@ TEST_F(FitEquationsTest, FittingPointsOnAnEntrysCurveFindsItsCoefficients) {
 
 // A graph file's fit type is read when the table has an entry for it.
 TEST_F(FitEquationsTest, TheGraphFileReaderTakesTheFitTypeOfEveryEntryAndNoOther) {
-    std::vector<std::unique_ptr<Series>> Made;
-    const SeriesFactory Create = [&Made] {
-        Made.push_back(std::make_unique<Series>());
-        return Made.back().get();
-    };
     for (const std::int32_t Type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(Type);
-        ResetSeriesNumbers();
-        Made.clear();
+        NewTestDocument();
         auto S = PointsOf(7, Rising);
         S->FitObj.FitType = Type;
-        Series* const List[] = {S.get()};
-        const std::string Text = GraphFileText(List);
+        const std::string Text = GraphFileText(Doc());
         S.reset();
-        ResetSeriesNumbers();
-        const GraphReadResult Read = ReadGraphText(Text, Create);
+        const GraphReadResult Read = ReadGraphText(Doc(), Text);
         EXPECT_EQ(Read.Ok, FindFitEquation(Type) != nullptr) << Read.Message;
-        ASSERT_EQ(Made.size(), 1u);
+        ASSERT_EQ(Read.Created.size(), 1u);
         if (Read.Ok) {
-            EXPECT_EQ(Made[0]->FitObj.FitType, Type);
+            EXPECT_EQ(Read.Created[0]->FitObj.FitType, Type);
         }
     }
 }

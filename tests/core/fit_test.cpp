@@ -11,7 +11,7 @@ using test::GridRows;
 using test::MakeSeries;
 using Grid = std::vector<std::vector<std::string>>;
 
-std::unique_ptr<Series> Fitted(int Type, const std::vector<test::Row>& Cells, int Rows = 0) {
+SeriesHandle Fitted(int Type, const std::vector<test::Row>& Cells, int Rows = 0) {
     auto S = MakeSeries(Rows ? Rows : int(Cells.size()), Cells);
     S->FitObj.FitType = Type;
     S->FitObj.RunFit();
@@ -314,13 +314,8 @@ TEST_F(FitTest, YFitOfEachEquationAndItsDomain) {
 }
 
 TEST_F(FitTest, TheEngineFitsItsOwnSeriesWhateverItsNumber) {
-    NewSeriesMaxIndex = 2;
-    UseRequestedNumber = true;
-    RequestedNumber = 4;
-    Series A;
-    UseRequestedNumber = true;
-    RequestedNumber = 4; // a repeated number
-    Series B;
+    Series& A = Doc().NewSeriesNumbered(2, 4);
+    Series& B = Doc().NewSeriesNumbered(2, 4); // a repeated number
     A.SetCell(1, 1, "1"), A.SetCell(2, 1, "1"), A.SetCell(1, 2, "2"), A.SetCell(2, 2, "3");
     B.SetCell(1, 1, "1"), B.SetCell(2, 1, "5"), B.SetCell(1, 2, "2"), B.SetCell(2, 2, "4");
     B.FitObj.FitType = FitLinear;

@@ -150,21 +150,15 @@ protected:
         CoreTest::TearDown();
     }
 
-    // Stands in for the window layer: every call opens a series.
-    SeriesFactory Factory() {
-        return [this] {
-            Windows.push_back(std::make_unique<Series>());
-            return Windows.back().get();
+    // Stands in for the window layer: a window for every series the reader
+    // makes, closing its series when it goes.
+    GraphSeriesView Show() {
+        return [this](Series& S) {
+            Windows.push_back(SeriesHandle(&S, SeriesCloser{&Doc()}));
+            return true;
         };
     }
-    GraphReadResult Read(std::string_view Text) { return ReadGraphText(Text, Factory()); }
-
-    std::vector<Series*> List() const {
-        std::vector<Series*> L;
-        for (const auto& W : Windows)
-            L.push_back(W.get());
-        return L;
-    }
+    GraphReadResult Read(std::string_view Text) { return ReadGraphText(Doc(), Text, Show()); }
 
     std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
     static void Put(const std::string& P, const std::string& Bytes) {
@@ -178,12 +172,11 @@ protected:
     }
 
     fs::path Dir;
-    std::vector<std::unique_ptr<Series>> Windows;
+    std::vector<SeriesHandle> Windows;
 };
 
 TEST_F(GraphFileTest, WritesEveryRowAndTheDefaultSettingsLineByLine) {
     auto S = test::MakeSeries(10, {{"1", "2"}, {"", "-2"}});
-    Series* L[] = {S.get()};
     std::vector<std::string> Expected = {
         "1",
         "10",
@@ -208,7 +201,7 @@ TEST_F(GraphFileTest, WritesEveryRowAndTheDefaultSettingsLineByLine) {
         Expected.push_back(V);
     for (int I = 0; I < 8; ++I)
         Expected.push_back("");
-    EXPECT_EQ(GraphFileText(L), Crlf(Expected));
+    EXPECT_EQ(GraphFileText(Doc()), Crlf(Expected));
 }
 
 TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged) {
@@ -257,12 +250,13 @@ TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged)
     G.YRTicks = 8, G.XDec = 0, G.YLDec = 1, G.YRDec = 8;
     G.TitTop1 = "Main title", G.TitTop2 = "  second  ", G.TitX1 = "X axis";
     G.TitYL = "Left Y", G.TitYR = "Right Y";
-    EXPECT_EQ(GraphSettings, G);
-    EXPECT_EQ(ConstantK, 2.5L);
-    EXPECT_EQ(MaxDataIndex, 500);
-    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Doc().GraphSettings, G);
+    EXPECT_EQ(Doc().ConstantK, 2.5L);
+    EXPECT_EQ(Doc().MaxDataIndex, 500);
+    EXPECT_EQ(Doc().BarWidth, 3);
 
-    EXPECT_EQ(GraphFileText(R.Created), Text);
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_EQ(GraphFileText(Doc()), Text);
 }
 
 TEST_F(GraphFileTest, AFitIsRecomputedFromThePointsAndOtherCoefficientsAreKept) {
@@ -290,23 +284,23 @@ TEST_F(GraphFileTest, WriteReadWriteGivesTheSameBytes) {
         B->FitObj.FitType = FitQuad;
         B->FitObj.RunFit();
         ASSERT_TRUE(B->FitPresent);
-        GraphSettings.TitTop1 = "Top";
-        GraphSettings.LogFormatExp = false;
-        GraphSettings.XDec = 5;
-        ConstantK = -0.125L;
-        MaxDataIndex = 77;
-        Series* L[] = {A.get(), B.get()};
-        ASSERT_TRUE(WriteGraphFile(L, Path("a.gra")).Ok);
+        Doc().GraphSettings.TitTop1 = "Top";
+        Doc().GraphSettings.LogFormatExp = false;
+        Doc().GraphSettings.XDec = 5;
+        Doc().ConstantK = -0.125L;
+        Doc().MaxDataIndex = 77;
+        ASSERT_EQ(Doc().SeriesList(), (std::vector<Series*>{A.get(), B.get()}));
+        ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
     }
     const std::string First = Get(Path("a.gra"));
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
 
-    const GraphReadResult R = ReadGraphFile(Path("a.gra"), Factory());
+    const GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
     ASSERT_TRUE(R.Ok) << R.Message;
-    EXPECT_EQ(GraphFileName, Path("a.gra"));
+    EXPECT_EQ(Doc().GraphFileName, Path("a.gra"));
     EXPECT_EQ(R.Created[1]->FitObj.FitType, FitQuad);
-    ASSERT_TRUE(WriteGraphFile(R.Created, Path("b.gra")).Ok);
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    ASSERT_TRUE(WriteGraphFile(Doc(), Path("b.gra")).Ok);
     EXPECT_EQ(Get(Path("b.gra")), First);
 }
 
@@ -320,9 +314,8 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
                       0,
                       0};
     S->Title = "two\r\nlines\x1a";
-    GraphSettings.TitYR = "\n";
-    Series* L[] = {S.get()};
-    const std::string Text = GraphFileText(L);
+    Doc().GraphSettings.TitYR = "\n";
+    const std::string Text = GraphFileText(Doc());
     S.reset();
 
     const GraphReadResult R = Read(Text);
@@ -332,8 +325,9 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
     EXPECT_EQ(C[1], -std::numeric_limits<Extended>::infinity());
     EXPECT_TRUE(std::isnan(C[2]));
     EXPECT_EQ(R.Created[0]->Title, "two  lines ");
-    EXPECT_EQ(GraphSettings.TitYR, " ");
-    EXPECT_EQ(GraphFileText(R.Created), Text);
+    EXPECT_EQ(Doc().GraphSettings.TitYR, " ");
+    ASSERT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_EQ(GraphFileText(Doc()), Text);
 }
 
 TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
@@ -379,11 +373,11 @@ TEST_F(GraphFileTest, AValueShownAboveTheThresholdIsSavedAsItIsAndReadsBack) {
     L[3] = " 1.00000000000000E+0000  9.99999999999999E+4930";
     ASSERT_TRUE(Read(Crlf(L)).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
-    const std::string Saved = GraphFileText(List());
+    const std::string Saved = GraphFileText(Doc());
     EXPECT_NE(Saved.find(" 1.00000000000000E+0000  9.99999999999999E+4930\r\n"), std::string::npos);
 
     Windows.clear();
-    ResetProcessSettings();
+    NewTestDocument();
     ASSERT_TRUE(Read(Saved).Ok);
     EXPECT_EQ(Windows[0]->Cell(Series::ColX, 1), "1");
     EXPECT_EQ(Windows[0]->Cell(Series::ColY, 1), "1.00000E+4931");
@@ -415,8 +409,8 @@ TEST_F(GraphFileTest, LogCodes) {
         std::vector<std::string> L = OneSeriesLines();
         L[Setting(11)] = C.Code;
         ASSERT_TRUE(Read(Crlf(L)).Ok) << C.Code;
-        EXPECT_EQ(GraphSettings.LogX, C.LogX) << C.Code;
-        EXPECT_EQ(GraphSettings.LogFormatExp, C.LogFormatExp) << C.Code;
+        EXPECT_EQ(Doc().GraphSettings.LogX, C.LogX) << C.Code;
+        EXPECT_EQ(Doc().GraphSettings.LogFormatExp, C.LogFormatExp) << C.Code;
         Windows.clear();
     }
 }
@@ -428,14 +422,14 @@ TEST_F(GraphFileTest, CountsOutsideTheDialogRangesAreBroughtIntoThem) {
         const std::int32_t* Field;
         std::int32_t Expected;
     };
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     const Case Cases[] = {
-        {13, "0", &MaxDataIndex, 10},
-        {13, "10001", &MaxDataIndex, 10},
-        {13, "10000", &MaxDataIndex, 10000},
-        {14, "0", &BarWidth, 1},
-        {14, "11", &BarWidth, 1},
-        {14, "10", &BarWidth, 10},
+        {13, "0", &Doc().MaxDataIndex, 10},
+        {13, "10001", &Doc().MaxDataIndex, 10},
+        {13, "10000", &Doc().MaxDataIndex, 10000},
+        {14, "0", &Doc().BarWidth, 1},
+        {14, "11", &Doc().BarWidth, 1},
+        {14, "10", &Doc().BarWidth, 10},
         {15, "0", &G.XMajor, 1},
         {15, "21", &G.XMajor, 20},
         {16, "11", &G.XMinor, 10},
@@ -473,18 +467,18 @@ TEST_F(GraphFileTest, UnknownStylesDrawAsLines) {
 TEST_F(GraphFileTest, ReadingPastTheEndGivesZerosAndEmptyTexts) {
     std::vector<std::string> L = OneSeriesLines();
     L.resize(Setting(1)); // the file ends with the series block
-    GraphSettings.TitTop1 = "old";
-    GraphSettings.XDec = 5;
-    MaxDataIndex = 300;
+    Doc().GraphSettings.TitTop1 = "old";
+    Doc().GraphSettings.XDec = 5;
+    Doc().MaxDataIndex = 300;
     const GraphReadResult R = Read(Crlf(L));
     ASSERT_TRUE(R.Ok) << R.Message;
-    EXPECT_EQ(GraphSettings.TitTop1, "");
-    EXPECT_TRUE(GraphSettings.MultiScaleX); // 0 is true
-    EXPECT_TRUE(GraphSettings.LogX);        // log code 0
-    EXPECT_EQ(GraphSettings.XMajor, 1);
-    EXPECT_EQ(GraphSettings.XDec, 0);
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "");
+    EXPECT_TRUE(Doc().GraphSettings.MultiScaleX); // 0 is true
+    EXPECT_TRUE(Doc().GraphSettings.LogX);        // log code 0
+    EXPECT_EQ(Doc().GraphSettings.XMajor, 1);
+    EXPECT_EQ(Doc().GraphSettings.XDec, 0);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
 }
 
 TEST_F(GraphFileTest, AFileEndingBeforeTheFitTypeGivesNoFit) {
@@ -567,9 +561,33 @@ TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
         EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.") << C.Why;
         EXPECT_EQ(R.Created.size(), C.Created) << C.Why;
         EXPECT_EQ(Windows.size(), C.Created) << C.Why;
-        EXPECT_FALSE(UseRequestedNumber) << C.Why;
+        EXPECT_EQ(Doc().SeriesList().size(), C.Created) << C.Why;
         Windows.clear();
     }
+}
+
+TEST_F(GraphFileTest, AWindowThatCannotBeMadeFailsTheReadAndClosesItsSeries) {
+    int Calls = 0;
+    const GraphReadResult R = ReadGraphText(Doc(), Crlf(TwoSeriesLines), [&](Series& S) {
+        if (++Calls == 2) return false;
+        Windows.push_back(SeriesHandle(&S, SeriesCloser{&Doc()}));
+        return true;
+    });
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "The file NoName.gra has an incompatible format.");
+    ASSERT_EQ(R.Created.size(), 1u);
+    EXPECT_EQ(Doc().SeriesList(), R.Created);
+    EXPECT_TRUE(Doc().SeriesSlotUsed[1]);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[3]); // the refused series gave its number back
+}
+
+TEST_F(GraphFileTest, SeriesAreWrittenInTheListOrderOfTheDocument) {
+    auto Two = Doc().MakeSeriesNumbered(1, 2);
+    auto One = Doc().MakeSeriesNumbered(1, 1);
+    // The count, then the first series' rows and number.
+    EXPECT_EQ(GraphFileText(Doc()).substr(0, 9), "2\r\n1\r\n2\r\n");
+    Doc().SortSeriesList();
+    EXPECT_EQ(GraphFileText(Doc()).substr(0, 9), "2\r\n1\r\n1\r\n");
 }
 
 TEST_F(GraphFileTest, AFailedReadKeepsWhatWasReadSoFar) {
@@ -588,21 +606,21 @@ TEST_F(GraphFileTest, AFailedReadKeepsWhatWasReadSoFar) {
     L[Setting(2)] = "bad";
     R = Read(Crlf(L));
     ASSERT_FALSE(R.Ok);
-    EXPECT_EQ(GraphSettings.MaxX, 4); // settings read before the bad line keep their values
-    EXPECT_EQ(GraphSettings.MinX, 0);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 4); // settings read before the bad line keep their values
+    EXPECT_EQ(Doc().GraphSettings.MinX, 0);
 }
 
 TEST_F(GraphFileTest, AnUnreadableFileIsNamedInTheMessage) {
     const std::string P = Path("missing.gra");
-    const GraphReadResult R = ReadGraphFile(P, Factory());
+    const GraphReadResult R = ReadGraphFile(Doc(), P, Show());
     EXPECT_FALSE(R.Ok);
     EXPECT_EQ(R.Message, "The file " + P + " has an incompatible format.");
-    EXPECT_EQ(GraphFileName, P);
+    EXPECT_EQ(Doc().GraphFileName, P);
 
     std::vector<std::string> L = TwoSeriesLines;
     L[21] = "abc"; // the second series' row count
     Put(Path("half.gra"), Crlf(L));
-    const GraphReadResult Half = ReadGraphFile(Path("half.gra"), Factory());
+    const GraphReadResult Half = ReadGraphFile(Doc(), Path("half.gra"), Show());
     EXPECT_EQ(Half.Message, "The file " + Path("half.gra") + " has an incompatible format.");
     ASSERT_EQ(Half.Created.size(), 1u);
     EXPECT_EQ(Half.Created[0]->SeriesNumber, 1);
@@ -639,7 +657,7 @@ TEST_F(GraphFileTest, JunkNeverAllocatesMoreRowsThanTheFileHolds) {
         for (const Series* S : R.Created)
             EXPECT_LE(std::size_t(S->MaxIndex) * 2, Junk.size()) << Case;
         Windows.clear();
-        ResetProcessSettings();
+        NewTestDocument();
     }
 }
 
@@ -657,16 +675,15 @@ TEST_F(GraphFileTest, TenMegabyteLines) {
     ASSERT_TRUE(R.Ok);
     EXPECT_EQ(R.Created[0]->Cell(Series::ColY, 1), "2.5");
     EXPECT_EQ(R.Created[0]->Cell(Series::ColX, 2), "3");
-    EXPECT_EQ(GraphSettings.TitTop1, Huge);
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, Huge);
 }
 
 TEST_F(GraphFileTest, WriterSetsTheFileNameAndTheCaptionFollowsIt) {
-    EXPECT_EQ(GraphCaption(), "Graph");
+    EXPECT_EQ(GraphCaption(Doc()), "Graph");
     auto S = test::MakeSeries(2, {{"1", "2"}});
-    Series* L[] = {S.get()};
-    ASSERT_TRUE(WriteGraphFile(L, Path("Chart.gra")).Ok);
-    EXPECT_EQ(GraphFileName, Path("Chart.gra"));
-    EXPECT_EQ(GraphCaption(), "Graph   -   CHART.GRA");
+    ASSERT_TRUE(WriteGraphFile(Doc(), Path("Chart.gra")).Ok);
+    EXPECT_EQ(Doc().GraphFileName, Path("Chart.gra"));
+    EXPECT_EQ(GraphCaption(Doc()), "Graph   -   CHART.GRA");
     const std::pair<const char*, const char*> Cases[] = {
         {"NoName.gra", "Graph"},
         {"/home/u/NoName.gra", "Graph   -   NONAME.GRA"},
@@ -674,8 +691,8 @@ TEST_F(GraphFileTest, WriterSetsTheFileNameAndTheCaptionFollowsIt) {
         {"dir/", "Graph   -   "},
     };
     for (const auto& [Name, Caption] : Cases) {
-        GraphFileName = Name;
-        EXPECT_EQ(GraphCaption(), Caption) << Name;
+        Doc().GraphFileName = Name;
+        EXPECT_EQ(GraphCaption(Doc()), Caption) << Name;
     }
 }
 
@@ -683,25 +700,24 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     const std::string P = Path("kept.gra");
     Put(P, "old contents");
     auto S = test::MakeSeries(100, {{"1", "2"}});
-    Series* L[] = {S.get()};
     SetSaveFaultAfterBytesForTesting(50);
-    const GraphWriteResult Full = WriteGraphFile(L, P);
+    const GraphWriteResult Full = WriteGraphFile(Doc(), P);
     EXPECT_FALSE(Full.Ok);
     EXPECT_NE(Full.Error.find(P), std::string::npos) << Full.Error;
     EXPECT_EQ(Get(P), "old contents");
-    EXPECT_EQ(GraphFileName, NoNameGraph); // not named after a file it is not in
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph); // not named after a file it is not in
     SetSaveFaultAfterBytesForTesting(-1);
 
     const std::string Nowhere = Path("no/such/folder.gra");
-    const GraphWriteResult Missing = WriteGraphFile(L, Nowhere);
+    const GraphWriteResult Missing = WriteGraphFile(Doc(), Nowhere);
     EXPECT_FALSE(Missing.Ok);
     EXPECT_NE(Missing.Error.find(Nowhere), std::string::npos) << Missing.Error;
     EXPECT_FALSE(fs::exists(Nowhere));
-    EXPECT_EQ(GraphFileName, NoNameGraph);
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
 
-    EXPECT_TRUE(WriteGraphFile(L, P).Ok);
-    EXPECT_EQ(Get(P), GraphFileText(L));
-    EXPECT_EQ(GraphFileName, P);
+    EXPECT_TRUE(WriteGraphFile(Doc(), P).Ok);
+    EXPECT_EQ(Get(P), GraphFileText(Doc()));
+    EXPECT_EQ(Doc().GraphFileName, P);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/column_math.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "test_support.h"
@@ -10,8 +11,9 @@ using test::GridRows;
 using test::MakeSeries;
 
 TEST_F(SeriesTest, NewSeriesRecordAndGrid) {
-    NewSeriesMaxIndex = 3;
-    Series S;
+    Series& S = Doc().NewSeries(3);
+    EXPECT_EQ(&S.Doc(), &Doc());
+    EXPECT_EQ(Doc().SeriesList(), std::vector<Series*>{&S});
     EXPECT_EQ(S.SeriesNumber, 1);
     EXPECT_EQ(S.MaxIndex, 3);
     EXPECT_EQ(S.Points.size(), 3u);
@@ -33,48 +35,81 @@ TEST_F(SeriesTest, NewSeriesRecordAndGrid) {
 }
 
 TEST_F(SeriesTest, NumbersTakeTheLowestFreeSlot) {
-    NewSeriesMaxIndex = 1;
-    auto S1 = std::make_unique<Series>();
-    auto S2 = std::make_unique<Series>();
-    auto S3 = std::make_unique<Series>();
+    SeriesHandle S1 = Doc().MakeSeries(1);
+    SeriesHandle S2 = Doc().MakeSeries(1);
+    SeriesHandle S3 = Doc().MakeSeries(1);
     EXPECT_EQ(S3->SeriesNumber, 3);
     S2.reset();
-    EXPECT_FALSE(SeriesSlotUsed[2]);
-    Series Next;
-    EXPECT_EQ(Next.SeriesNumber, 2);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[2]);
+    SeriesHandle Next = Doc().MakeSeries(1);
+    EXPECT_EQ(Next->SeriesNumber, 2);
     EXPECT_EQ(Beeps, 0);
 }
 
 TEST_F(SeriesTest, TwentySecondSeriesBeepsAndGets7777) {
-    NewSeriesMaxIndex = 1;
-    std::vector<std::unique_ptr<Series>> All;
+    std::vector<SeriesHandle> All;
     for (int I = 1; I <= 21; ++I)
-        All.push_back(std::make_unique<Series>());
+        All.push_back(Doc().MakeSeries(1));
     EXPECT_EQ(All.back()->SeriesNumber, 21);
     EXPECT_EQ(Beeps, 0);
     {
-        Series Extra;
-        EXPECT_EQ(Extra.SeriesNumber, 7777);
+        SeriesHandle Extra = Doc().MakeSeries(1);
+        EXPECT_EQ(Extra->SeriesNumber, 7777);
         EXPECT_EQ(Beeps, 1);
-        EXPECT_FALSE(SeriesSlotUsed[22]);
+        EXPECT_FALSE(Doc().SeriesSlotUsed[22]);
     }
     // Its end frees nobody else's slot.
     for (int I = 1; I <= 21; ++I)
-        EXPECT_TRUE(SeriesSlotUsed[I]);
+        EXPECT_TRUE(Doc().SeriesSlotUsed[I]);
 }
 
 TEST_F(SeriesTest, RequestedNumberIsTakenOnceWithPrintColourZero) {
-    NewSeriesMaxIndex = 2;
-    UseRequestedNumber = true;
-    RequestedNumber = 9;
-    Series S;
+    Series& S = Doc().NewSeriesNumbered(2, 9);
     EXPECT_EQ(S.SeriesNumber, 9);
+    EXPECT_EQ(S.MaxIndex, 2);
     EXPECT_EQ(S.PrintColorCode, 0);
-    EXPECT_FALSE(UseRequestedNumber);
-    EXPECT_TRUE(SeriesSlotUsed[9]);
+    EXPECT_TRUE(Doc().SeriesSlotUsed[9]);
     EXPECT_EQ(S.Cell(2, 0), "             Y9");
-    Series Next;
+    // The request was for that series only.
+    Series& Next = Doc().NewSeries(2);
     EXPECT_EQ(Next.SeriesNumber, 1);
+    EXPECT_EQ(Next.PrintColorCode, PrintDefault);
+}
+
+TEST_F(SeriesTest, TheDocumentKeepsItsSeriesInListOrder) {
+    Series& A = Doc().NewSeriesNumbered(1, 5);
+    SeriesHandle B = Doc().MakeSeries(1);
+    Series& C = Doc().NewSeries(1);
+    EXPECT_EQ(B->SeriesNumber, 1);
+    EXPECT_EQ(C.SeriesNumber, 2);
+    EXPECT_EQ(Doc().SeriesList(), (std::vector<Series*>{&A, B.get(), &C}));
+    Doc().SortSeriesList();
+    EXPECT_EQ(Doc().SeriesList(), (std::vector<Series*>{B.get(), &C, &A}));
+    B.reset(); // the handle closes its series
+    EXPECT_EQ(Doc().SeriesList(), (std::vector<Series*>{&C, &A}));
+    EXPECT_FALSE(Doc().SeriesSlotUsed[1]);
+    Doc().CloseSeries(A);
+    EXPECT_EQ(Doc().SeriesList(), std::vector<Series*>{&C});
+    EXPECT_FALSE(Doc().SeriesSlotUsed[5]);
+}
+
+TEST_F(SeriesTest, ASeriesWorksWithItsOwnDocument) {
+    TDocument Other;
+    Other.GraphSettings.LogX = true;
+    SeriesHandle S = Other.MakeSeries(3);
+    EXPECT_EQ(S->SeriesNumber, 1); // numbers are the document's
+    EXPECT_TRUE(Doc().SeriesList().empty());
+    for (int R = 1; R <= 3; ++R) {
+        S->SetCellValue(Series::ColX, R, R * R - 2);
+        S->SetCellValue(Series::ColY, R, R);
+    }
+    S->SortByX(SortDirection::Ascending);
+    EXPECT_EQ(S->XMin, 2); // the smallest positive X: Other's axis is logarithmic
+    BeginMathCommand(*S, {MathCommandKind::IndexX, 19});
+    EXPECT_EQ(Other.MathOp, 19);
+    EXPECT_EQ(Other.ConstantK, 3);
+    EXPECT_EQ(Doc().MathOp, 0);
+    EXPECT_EQ(Doc().ConstantK, 0);
 }
 
 TEST_F(SeriesTest, CompactKeepsCompletePointsInRowOrderAndLeavesTheGrid) {
@@ -128,8 +163,8 @@ TEST_F(SeriesTest, SortByXIsStableBothWays) {
 }
 
 TEST_F(SeriesTest, LogarithmicAxesUsePositiveExtremes) {
-    GraphSettings.LogX = true;
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogX = true;
+    Doc().GraphSettings.LogY = true;
     auto S = MakeSeries(4, {{"-1", "-5"}, {"0", "3"}, {"4", "0.5"}, {"9", "-2"}});
     S->SortByX(SortDirection::Ascending);
     EXPECT_EQ(S->XMin, 4);

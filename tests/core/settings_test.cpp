@@ -8,7 +8,7 @@ namespace {
 using SettingsTest = test::CoreTest;
 
 TEST_F(SettingsTest, DefaultsAtStartUp) {
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     for (Extended Bound : {G.MaxX, G.MinX, G.MaxYL, G.MinYL, G.MaxYR, G.MinYR})
         EXPECT_EQ(Bound, 0);
     EXPECT_TRUE(G.MultiScaleX && G.MultiScaleYL && G.MultiScaleYR);
@@ -22,14 +22,14 @@ TEST_F(SettingsTest, DefaultsAtStartUp) {
          {&G.TitTop1, &G.TitTop2, &G.TitTop3, &G.TitX1, &G.TitX2, &G.TitX3, &G.TitYL, &G.TitYR})
         EXPECT_TRUE(T->empty());
     EXPECT_TRUE(G.LogFormatExp);
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
-    EXPECT_EQ(GraphFileName, "NoName.gra");
-    EXPECT_EQ(ConstantK, 0);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
+    EXPECT_EQ(Doc().GraphFileName, "NoName.gra");
+    EXPECT_EQ(Doc().ConstantK, 0);
 }
 
 TEST_F(SettingsTest, ResetKeepsLogFormatPreferencesConstantAndFileName) {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MaxX = 5;
     G.MinYR = -3;
     G.MultiScaleYL = false;
@@ -39,20 +39,20 @@ TEST_F(SettingsTest, ResetKeepsLogFormatPreferencesConstantAndFileName) {
     G.TitTop2 = "  title  ";
     G.TitYR = "right";
     G.LogFormatExp = false; // "Decimal"
-    MaxDataIndex = 500;
-    BarWidth = 4;
-    ConstantK = 2.5L;
-    GraphFileName = "chart.gra";
+    Doc().MaxDataIndex = 500;
+    Doc().BarWidth = 4;
+    Doc().ConstantK = 2.5L;
+    Doc().GraphFileName = "chart.gra";
 
-    ResetGraphSettings();
+    Doc().ResetGraphSettings();
 
     TGraphSettings Expected;
     Expected.LogFormatExp = false;
     EXPECT_EQ(G, Expected);
-    EXPECT_EQ(MaxDataIndex, 500);
-    EXPECT_EQ(BarWidth, 4);
-    EXPECT_EQ(ConstantK, 2.5L);
-    EXPECT_EQ(GraphFileName, "chart.gra");
+    EXPECT_EQ(Doc().MaxDataIndex, 500);
+    EXPECT_EQ(Doc().BarWidth, 4);
+    EXPECT_EQ(Doc().ConstantK, 2.5L);
+    EXPECT_EQ(Doc().GraphFileName, "chart.gra");
 }
 
 TEST(Colors, TablesAndFallbacks) {

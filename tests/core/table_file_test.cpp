@@ -197,33 +197,27 @@ TEST_F(TableFileTest, ImportMakesOneTitledSeriesPerChosenColumn) {
     Choice.Format = DetectTableFormat(Text);
     Choice.XColumn = 0;
     Choice.YColumns = {1, 3}; // b, with its unreadable cell, is left out
-    std::vector<std::unique_ptr<Series>> Owned;
     int Plans = 0;
-    const TableOpenResult R = ImportTableText(
-        Text, "/data/run.csv", Choice, 0,
-        [&Owned] {
-            Owned.push_back(std::make_unique<Series>());
-            return Owned.back().get();
-        },
-        [&Plans](const DataOpenPlan& Plan) {
-            ++Plans;
-            EXPECT_TRUE(Plan.Message.empty());
-            EXPECT_EQ(Plan.Rows, 3);
-        });
+    const TableOpenResult R = ImportTableText(Text, "/data/run.csv", Choice, Doc(), nullptr,
+                                              [&Plans](const DataOpenPlan& Plan) {
+                                                  ++Plans;
+                                                  EXPECT_TRUE(Plan.Message.empty());
+                                                  EXPECT_EQ(Plan.Rows, 3);
+                                              });
     EXPECT_EQ(Plans, 1);
     ASSERT_EQ(R.Created.size(), 2u);
     EXPECT_EQ(R.UnreadableCells, 1);
-    EXPECT_EQ(Owned[0]->Title, "a");
-    EXPECT_EQ(Owned[1]->Title, "c");
-    EXPECT_EQ(Owned[1]->Caption,
-              "Series Number: " + std::to_string(Owned[1]->SeriesNumber) + "   -   RUN.CSV");
-    EXPECT_EQ(Owned[0]->FileName, NoNameData); // Save Data does not write over the table
+    EXPECT_EQ(R.Created[0]->Title, "a");
+    EXPECT_EQ(R.Created[1]->Title, "c");
+    EXPECT_EQ(R.Created[1]->Caption,
+              "Series Number: " + std::to_string(R.Created[1]->SeriesNumber) + "   -   RUN.CSV");
+    EXPECT_EQ(R.Created[0]->FileName, NoNameData); // Save Data does not write over the table
     Extended V = 0;
-    ASSERT_TRUE(Owned[1]->CellNumber(Series::ColY, 3, V));
+    ASSERT_TRUE(R.Created[1]->CellNumber(Series::ColY, 3, V));
     EXPECT_EQ(V, 300);
-    ASSERT_TRUE(Owned[0]->CellNumber(Series::ColX, 2, V));
+    ASSERT_TRUE(R.Created[0]->CellNumber(Series::ColX, 2, V));
     EXPECT_EQ(V, 2);
-    EXPECT_TRUE(Owned[1]->CellEmpty(Series::ColY, 2));
+    EXPECT_TRUE(R.Created[1]->CellEmpty(Series::ColY, 2));
     EXPECT_EQ(UnreadableCellsMessage(12), "12 cells could not be read as numbers.");
     EXPECT_EQ(UnreadableCellsMessage(1), "1 cell could not be read as numbers.");
 }
@@ -236,18 +230,17 @@ TEST_F(TableFileTest, ImportKeepsTheSeriesLimitOfOpen) {
     TableImportChoice Choice;
     Choice.Format = DetectTableFormat(Text);
     Choice.YColumns = DefaultYColumns(6, 0);
-    std::vector<std::unique_ptr<Series>> Owned;
+    // Nineteen series are open already.
+    std::vector<SeriesHandle> Open;
+    for (int I = 0; I < MaxSeries - 2; ++I)
+        Open.push_back(Doc().MakeSeries(1));
     std::string Message;
-    const TableOpenResult R = ImportTableText(
-        Text, "t.csv", Choice, MaxSeries - 2,
-        [&Owned] {
-            Owned.push_back(std::make_unique<Series>());
-            return Owned.back().get();
-        },
-        [&Message](const DataOpenPlan& Plan) { Message = Plan.Message; });
+    const TableOpenResult R =
+        ImportTableText(Text, "t.csv", Choice, Doc(), nullptr,
+                        [&Message](const DataOpenPlan& Plan) { Message = Plan.Message; });
     EXPECT_EQ(R.Created.size(), 2u);
     EXPECT_EQ(Message, "Sorry the number of series is LIMITED to 21.");
-    EXPECT_EQ(Owned[1]->Title, "y2");
+    EXPECT_EQ(R.Created[1]->Title, "y2");
 }
 
 TEST_F(TableFileTest, ReadingStopsOneRowBeyondTheLimit) {

@@ -3,6 +3,7 @@
 #include "core/beep.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,8 +11,7 @@
 namespace tessel::test {
 
 void CoreTest::SetUp() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     SetBeepHandler([this] { ++Beeps; });
 }
 
@@ -19,9 +19,8 @@ void CoreTest::TearDown() {
     SetBeepHandler({});
 }
 
-std::unique_ptr<Series> MakeSeries(int Rows, const std::vector<Row>& Cells) {
-    NewSeriesMaxIndex = Rows;
-    auto S = std::make_unique<Series>();
+SeriesHandle MakeSeries(int Rows, const std::vector<Row>& Cells) {
+    SeriesHandle S = Doc().MakeSeries(Rows);
     for (std::size_t I = 0; I < Cells.size(); ++I) {
         S->SetCell(Series::ColX, int(I) + 1, Cells[I].X);
         S->SetCell(Series::ColY, int(I) + 1, Cells[I].Y);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/document.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,7 +12,7 @@
 
 namespace tessel::test {
 
-// Resets the process-wide state before each test and counts beeps.
+// A new test document before each test; counts beeps.
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,8 +24,9 @@ struct Row {
     std::string X, Y;
 };
 
-// A series of Rows rows whose first cells hold the given texts.
-std::unique_ptr<Series> MakeSeries(int Rows, const std::vector<Row>& Cells);
+// A series of Rows rows of the test's document whose first cells hold the
+// given texts; closed when the handle goes.
+SeriesHandle MakeSeries(int Rows, const std::vector<Row>& Cells);
 
 // The X, Y and Y Fit texts of rows 1..Count.
 std::vector<std::vector<std::string>> GridRows(const Series& S, int Count);

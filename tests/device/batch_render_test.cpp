@@ -1,7 +1,7 @@
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "fit_command.h"
 #include "pdf_test_support.h"
 #include "render_commands.h"
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +26,6 @@ using test::PdfPageCount;
 class BatchRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
         Dir = fs::temp_directory_path() / ("tessel-render-" + std::to_string(::getpid()));
         fs::create_directories(Dir);
         Graph = Path("chart.gra");
@@ -40,26 +37,23 @@ protected:
 
     // A chart of a fitted series of Rows points and a second plain one.
     void WriteChart(const std::string& Name, int Rows) {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        GraphSettings.TitTop1 = "Batch chart";
-        NewSeriesMaxIndex = Rows + 2;
-        auto A = std::make_unique<Series>();
-        auto B = std::make_unique<Series>();
+        TDocument Chart;
+        Chart.GraphSettings.TitTop1 = "Batch chart";
+        Series& A = Chart.NewSeries(Rows + 2);
+        Series& B = Chart.NewSeries(Rows + 2);
         for (int I = 1; I <= Rows; ++I) {
-            A->SetCell(Series::ColX, I, std::to_string(I));
-            A->SetCell(Series::ColY, I, std::to_string(3 * I + I % 3));
-            B->SetCell(Series::ColX, I, std::to_string(I));
-            B->SetCell(Series::ColY, I, std::to_string(Rows - I));
+            A.SetCell(Series::ColX, I, std::to_string(I));
+            A.SetCell(Series::ColY, I, std::to_string(3 * I + I % 3));
+            B.SetCell(Series::ColX, I, std::to_string(I));
+            B.SetCell(Series::ColY, I, std::to_string(Rows - I));
         }
-        A->Title = "fitted";
-        A->FitObj.FitType = FitLinear;
-        A->FitObj.RunFit();
-        A->FitPresent = true;
-        A->Style = StyleLineFit;
-        B->LeftAxis = false;
-        const std::vector<Series*> List{A.get(), B.get()};
-        ASSERT_TRUE(WriteGraphFile(List, Name).Ok);
+        A.Title = "fitted";
+        A.FitObj.FitType = FitLinear;
+        A.FitObj.RunFit();
+        A.FitPresent = true;
+        A.Style = StyleLineFit;
+        B.LeftAxis = false;
+        ASSERT_TRUE(WriteGraphFile(Chart, Name).Ok);
     }
 
     int Run(int (*Command)(const std::vector<std::string>&, std::ostream&, std::ostream&),

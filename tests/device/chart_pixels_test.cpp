@@ -1,14 +1,14 @@
 #include "core/colors.h"
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "device/qt_canvas.h"
 #include "render/redraw_graph.h"
+#include "test_document.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
-#include <memory>
 #include <vector>
 
 namespace tessel {
@@ -24,19 +24,15 @@ TColor At(const QImage& Image, int X, int Y) {
 class ChartPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        NewTestDocument();
+        TGraphSettings& G = Doc().GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
         G.MinX = G.MinYL = G.MinYR = 0;
         G.MaxX = G.MaxYL = G.MaxYR = 10;
     }
-    void TearDown() override { Owned.clear(); }
 
-    Series& Add(const std::vector<std::pair<const char*, const char*>>& Points, int Style) {
-        NewSeriesMaxIndex = int(Points.size()) + 1;
-        Owned.push_back(std::make_unique<Series>());
-        Series& S = *Owned.back();
+    static Series& Add(const std::vector<std::pair<const char*, const char*>>& Points, int Style) {
+        Series& S = Doc().NewSeries(int(Points.size()) + 1);
         for (std::size_t I = 0; I < Points.size(); ++I) {
             S.SetCell(Series::ColX, int(I) + 1, Points[I].first);
             S.SetCell(Series::ColY, int(I) + 1, Points[I].second);
@@ -45,19 +41,16 @@ protected:
         return S;
     }
 
-    RedrawResult Draw(QImage& Image) {
+    static RedrawResult Draw(QImage& Image) {
         QPainter Painter(&Image);
         QtCanvas Surface(Painter, 96);
-        std::vector<Series*> List;
-        for (const auto& S : Owned)
-            List.push_back(S.get());
         ScreenSurface Screen;
         Screen.WindowWidth = Image.width();
         Screen.WindowHeight = Image.height();
-        return RedrawGraph(Surface, List, ChartProfile::ForScreen(Screen));
+        const RedrawResult R = RedrawGraph(Surface, Doc(), ChartProfile::ForScreen(Screen));
+        ApplyRedraw(Doc(), R);
+        return R;
     }
-
-    std::vector<std::unique_ptr<Series>> Owned;
 };
 
 TEST_F(ChartPixelsTest, BackgroundFrameAndSeriesColoursLandOnTheirPixels) {

@@ -1,7 +1,7 @@
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "device/qt_canvas.h"
 #include "device/raster_writer.h"
 #include "render/redraw_graph.h"
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -72,14 +71,11 @@ protected:
 };
 
 struct ChartOf {
-    std::vector<std::unique_ptr<Series>> Owned;
-    std::vector<Series*> List;
+    TDocument Document;
 
     // Series 1..21, so every marker kind, in every style of line, bar and fit.
     ChartOf() {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Document.GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = false;
         G.MinX = 0;
         G.MaxX = 10;
@@ -90,22 +86,19 @@ struct ChartOf {
         const int Styles[] = {StyleLine,    StyleBar,     StyleFit,   StyleNone,
                               StyleLineBar, StyleLineFit, StyleBarFit};
         for (int N = 0; N < 21; ++N) {
-            NewSeriesMaxIndex = 40;
-            auto S = std::make_unique<Series>();
+            Series& S = Document.NewSeries(40);
             for (int R = 0; R < 37; ++R) {
                 const Extended X = Extended(R) * 10 / 36;
                 const Extended Y = std::sin(X + N) * (1 + Extended(N) / 21);
-                S->SetCell(Series::ColX, R + 1, FormatCell(X));
-                S->SetCell(Series::ColY, R + 1, FormatCell(Y));
+                S.SetCell(Series::ColX, R + 1, FormatCell(X));
+                S.SetCell(Series::ColY, R + 1, FormatCell(Y));
             }
-            S->LeftAxis = N % 3 != 2;
-            S->Style = Styles[N % 7];
-            S->ShowPoints = true;
-            S->Title = "Series " + std::to_string(N + 1);
-            S->FitObj.FitType = FitQuad;
-            S->FitObj.RunFit();
-            List.push_back(S.get());
-            Owned.push_back(std::move(S));
+            S.LeftAxis = N % 3 != 2;
+            S.Style = Styles[N % 7];
+            S.ShowPoints = true;
+            S.Title = "Series " + std::to_string(N + 1);
+            S.FitObj.FitType = FitQuad;
+            S.FitObj.RunFit();
         }
     }
 };
@@ -119,7 +112,7 @@ TEST_F(RasterCanvasTest, TheChartHasThePaintersPixelsWithThinAndWidePens) {
         Screen.WindowHeight = Size.height();
         const ChartProfile Profile = ChartProfile::ForScreen(Screen);
         DrawBoth(Size.width(), Size.height(), std::nullopt,
-                 [&](Canvas& C) { RedrawGraph(C, Chart.List, Profile); });
+                 [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); });
         EXPECT_EQ(FirstDifference(), "") << Size.width() << " x " << Size.height();
     }
 }

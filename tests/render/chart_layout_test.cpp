@@ -208,19 +208,18 @@ TEST_F(WindowSizeTest, MenuBarsAreTakenFromTheHeight) {
     Screen.WindowWidth = 350;
     Screen.WindowHeight = 300;
     Screen.MenuBarHeight = 20;
-    const std::vector<Series*> L = List();
-    const RedrawResult R = RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+    const RedrawResult R = Draw(ChartProfile::ForScreen(Screen));
     EXPECT_EQ(R.Layout.SurfaceHeight, 260);
     EXPECT_EQ(R.Layout.SurfaceWidth, 350);
 }
 
 TEST_F(WindowSizeTest, CountsTitlesAndLegendRows) {
-    GraphSettings.TitTop3 = "c";
-    GraphSettings.TitX2 = "x";
-    GraphSettings.TitYR = "r";
+    Doc().GraphSettings.TitTop3 = "c";
+    Doc().GraphSettings.TitX2 = "x";
+    Doc().GraphSettings.TitYR = "r";
     for (int I = 0; I < 4; ++I)
         AddSeries({{"1", "1"}, {"2", "2"}}, I % 2 == 0).Title = I == 2 ? "" : "s";
-    const ChartCounts C = CountChart(GraphSettings, List());
+    const ChartCounts C = CountChart(Doc().GraphSettings, List());
     EXPECT_TRUE(C.AnyLeft);
     EXPECT_TRUE(C.AnyRight);
     EXPECT_EQ(C.TitledSeries, 3);

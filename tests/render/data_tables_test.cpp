@@ -1,12 +1,13 @@
 #include "core/beep.h"
 #include "core/colors.h"
+#include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
-#include "core/series_numbers.h"
 #include "recording_canvas.h"
 #include "render/data_tables.h"
+#include "test_document.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -65,19 +66,18 @@ protected:
     static constexpr int PageWidth = 2400, PageHeight = 3300, U = 24;
 
     void SetUp() override {
-        ResetProcessSettings();
-        ResetSeriesNumbers();
+        NewTestDocument();
         SetBeepHandler([this] { ++Beeps; });
     }
     void TearDown() override {
-        Owned.clear();
+        CloseAllSeries();
         SetBeepHandler({});
     }
 
-    Series& Add(const std::vector<std::pair<std::string, std::string>>& Rows, int MaxIndex = 0) {
-        NewSeriesMaxIndex = MaxIndex > 0 ? MaxIndex : int(Rows.size()) + 2;
-        Owned.push_back(std::make_unique<Series>());
-        Series& S = *Owned.back();
+    // A series of the chart with the given (X, Y) cell texts.
+    static Series& Add(const std::vector<std::pair<std::string, std::string>>& Rows,
+                       int MaxIndex = 0) {
+        Series& S = Doc().NewSeries(MaxIndex > 0 ? MaxIndex : int(Rows.size()) + 2);
         for (std::size_t I = 0; I < Rows.size(); ++I) {
             S.SetCell(Series::ColX, int(I) + 1, Rows[I].first);
             S.SetCell(Series::ColY, int(I) + 1, Rows[I].second);
@@ -94,15 +94,16 @@ protected:
 
     RecordedDocument Print(PageOrientation Orientation = PageOrientation::Portrait,
                            int Width = PageWidth, int Height = PageHeight) {
-        RecordedDocument Doc(Width, Height);
-        std::vector<Series*> List;
-        for (const auto& S : Owned)
-            List.push_back(S.get());
-        PrintDataTables(Doc, Orientation, List);
-        return Doc;
+        RecordedDocument Printed(Width, Height);
+        PrintDataTables(Printed, Orientation, Doc());
+        return Printed;
+    }
+    // Closes every series of the chart; its settings stay.
+    static void CloseAllSeries() {
+        while (!Doc().SeriesList().empty())
+            Doc().CloseSeries(*Doc().SeriesList().back());
     }
 
-    std::vector<std::unique_ptr<Series>> Owned;
     int Beeps = 0;
 };
 
@@ -128,8 +129,8 @@ TEST_F(DataTablesTest, WithoutTitlesTheFileNameHeadsThePage) {
 }
 
 TEST_F(DataTablesTest, EmptyTitlesTakeNoLineAndPortraitAddsOne) {
-    GraphSettings.TitTop1 = "First";
-    GraphSettings.TitTop3 = "Third";
+    Doc().GraphSettings.TitTop1 = "First";
+    Doc().GraphSettings.TitTop3 = "Third";
     Add({{"1", "2"}});
     struct Case {
         PageOrientation Orientation;
@@ -242,8 +243,7 @@ TEST_F(DataTablesTest, EachFitTypePrintsItsCoefficientsAndEquation) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Type);
-        Owned.clear();
-        ResetSeriesNumbers();
+        CloseAllSeries();
         Series& S = Add({{"1", "2.1"},
                          {"2", "3.9"},
                          {"3", "6.2"},
@@ -279,8 +279,7 @@ std::vector<std::string> Lines(const RecordingCanvas& Page) {
 TEST_F(DataTablesTest, EveryEquationOfTheTablePrintsItsCoefficientNamesAndItsLine) {
     for (const FitEquation& E : std::span(FitEquations).subspan(1)) {
         SCOPED_TRACE(E.Caption);
-        Owned.clear();
-        ResetSeriesNumbers();
+        CloseAllSeries();
         Series& S = Add({{"1", "2.1"},
                          {"2", "3.9"},
                          {"3", "6.2"},
@@ -319,11 +318,11 @@ TEST_F(DataTablesTest, FittedRowsContinueOnPagesWithPageNumberHeadingAndColumns)
     std::vector<std::pair<std::string, std::string>> Rows;
     for (int I = 1; I <= 12; ++I)
         Rows.push_back({std::to_string(I), std::to_string(2 * I + 1)});
-    GraphSettings.TitTop1 = "T";
+    Doc().GraphSettings.TitTop1 = "T";
     Fit(Add(Rows), FitLinear);
-    RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
-    ASSERT_EQ(Doc.Pages.size(), 3u);
-    const std::vector<std::string> Page1 = Lines(*Doc.Pages[0]);
+    RecordedDocument Printed = Print(PageOrientation::Portrait, 2400, 1100);
+    ASSERT_EQ(Printed.Pages.size(), 3u);
+    const std::vector<std::string> Page1 = Lines(*Printed.Pages[0]);
     ASSERT_GE(Page1.size(), 7u);
     EXPECT_EQ(Page1[0], "3:T");
     EXPECT_EQ(Page1[1], "7:Series #1");
@@ -332,8 +331,8 @@ TEST_F(DataTablesTest, FittedRowsContinueOnPagesWithPageNumberHeadingAndColumns)
     EXPECT_EQ(Page1[Page1.size() - 4], "17:7");
 
     // Page 2: rows 8..12 on 9..13, a blank line, A, B and R^2 on 15..17.
-    const std::vector<Placed> T2 = TextsOf(*Doc.Pages[1]);
-    const std::vector<std::string> Page2 = Lines(*Doc.Pages[1]);
+    const std::vector<Placed> T2 = TextsOf(*Printed.Pages[1]);
+    const std::vector<std::string> Page2 = Lines(*Printed.Pages[1]);
     ASSERT_GE(Page2.size(), 7u);
     EXPECT_EQ(Page2[0], "3:Page 2");
     EXPECT_EQ(T2[0].Font.Color, Black);
@@ -348,7 +347,7 @@ TEST_F(DataTablesTest, FittedRowsContinueOnPagesWithPageNumberHeadingAndColumns)
     EXPECT_EQ(Page2.back().substr(0, 9), "17:R^2 = ");
 
     // Page 3: after R^2 no headings, the equation on line 7.
-    const std::vector<std::string> Page3 = Lines(*Doc.Pages[2]);
+    const std::vector<std::string> Page3 = Lines(*Printed.Pages[2]);
     EXPECT_EQ(Page3, (std::vector<std::string>{"3:Page 3", "5:Series #1  (continued)",
                                                "7:Y   = A + B*X"}));
 }
@@ -369,15 +368,14 @@ TEST_F(DataTablesTest, TheLoopThatBreaksThePageDecidesWhetherHeadingsRepeat) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Points);
-        Owned.clear();
-        ResetSeriesNumbers();
+        CloseAllSeries();
         std::vector<std::pair<std::string, std::string>> Rows;
         for (int I = 1; I <= C.Points; ++I)
             Rows.push_back({std::to_string(I), std::to_string(I * I)});
         Fit(Add(Rows), FitLinear);
-        RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
-        ASSERT_EQ(Doc.Pages.size(), 2u);
-        const std::vector<std::string> Page2 = Lines(*Doc.Pages[1]);
+        RecordedDocument Printed = Print(PageOrientation::Portrait, 2400, 1100);
+        ASSERT_EQ(Printed.Pages.size(), 2u);
+        const std::vector<std::string> Page2 = Lines(*Printed.Pages[1]);
         ASSERT_GE(Page2.size(), C.Headings ? 7u : 3u);
         EXPECT_EQ(Page2[1], "5:Series #1  (continued)");
         EXPECT_EQ(Page2[2] == "7:Index", C.Headings);
@@ -385,8 +383,7 @@ TEST_F(DataTablesTest, TheLoopThatBreaksThePageDecidesWhetherHeadingsRepeat) {
         EXPECT_EQ(Next.substr(0, C.Next.size()), C.Next);
     }
     // Two points end on line 17 without passing it: one page.
-    Owned.clear();
-    ResetSeriesNumbers();
+    CloseAllSeries();
     Fit(Add({{"1", "1"}, {"2", "4"}}), FitLinear);
     EXPECT_EQ(Print(PageOrientation::Portrait, 2400, 1100).Pages.size(), 1u);
 }
@@ -409,12 +406,11 @@ TEST_F(DataTablesTest, PlainTableHeadingsReturnOnlyWhileTheRowNumberIsBelowTheFi
     };
     for (const Case& C : {Case{Dense, true, "9:8"}, Case{Gappy, false, "7:18"}}) {
         SCOPED_TRACE(C.FirstRow);
-        Owned.clear();
-        ResetSeriesNumbers();
+        CloseAllSeries();
         Add(C.Rows);
-        RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
-        ASSERT_EQ(Doc.Pages.size(), 2u);
-        const std::vector<std::string> Page2 = Lines(*Doc.Pages[1]);
+        RecordedDocument Printed = Print(PageOrientation::Portrait, 2400, 1100);
+        ASSERT_EQ(Printed.Pages.size(), 2u);
+        const std::vector<std::string> Page2 = Lines(*Printed.Pages[1]);
         // Page, continued heading, maybe three headings, three rows of three.
         ASSERT_EQ(Page2.size(), (C.Headings ? 5u : 2u) + 9u);
         EXPECT_EQ(Page2[0], "3:Page 2");
@@ -431,14 +427,14 @@ TEST_F(DataTablesTest, ASeriesThatStartsBelowTheLastLineStartsANewPage) {
         Rows.push_back({std::to_string(I), "1"});
     Add(Rows);
     Add({{"5", "6"}});
-    RecordedDocument Doc = Print(PageOrientation::Portrait, 2400, 1100);
-    ASSERT_EQ(Doc.Pages.size(), 2u);
-    const std::vector<std::string> Page2 = Lines(*Doc.Pages[1]);
+    RecordedDocument Printed = Print(PageOrientation::Portrait, 2400, 1100);
+    ASSERT_EQ(Printed.Pages.size(), 2u);
+    const std::vector<std::string> Page2 = Lines(*Printed.Pages[1]);
     ASSERT_GE(Page2.size(), 3u);
     EXPECT_EQ(Page2[0], "3:Page 2");
     EXPECT_EQ(Page2[1], "5:Series #2");
     EXPECT_EQ(Page2[2], "7:Index");
-    EXPECT_EQ(TextsOf(*Doc.Pages[1])[1].Font.Color, PrintColor(2));
+    EXPECT_EQ(TextsOf(*Printed.Pages[1])[1].Font.Color, PrintColor(2));
 }
 
 TEST_F(DataTablesTest, EveryPageKeepsAWhiteTextBackground) {
@@ -446,9 +442,9 @@ TEST_F(DataTablesTest, EveryPageKeepsAWhiteTextBackground) {
     for (int I = 1; I <= 40; ++I)
         Rows.push_back({std::to_string(I), "1"});
     Add(Rows);
-    RecordedDocument Doc = Print(PageOrientation::Landscape, 1600, 1100);
-    ASSERT_GT(Doc.Pages.size(), 3u);
-    for (const auto& Page : Doc.Pages)
+    RecordedDocument Printed = Print(PageOrientation::Landscape, 1600, 1100);
+    ASSERT_GT(Printed.Pages.size(), 3u);
+    for (const auto& Page : Printed.Pages)
         for (const Placed& P : TextsOf(*Page))
             EXPECT_EQ(P.Brush, RGB(255, 255, 255));
 }

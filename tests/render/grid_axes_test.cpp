@@ -36,22 +36,22 @@ protected:
 TEST_F(GridAxesTest, MinorCountIsLimitedTo100CellsAndStays) {
     AddSeries({{"0", "0"}, {"10", "10"}});
     CommonAxes(0, 10, 0, 10);
-    GraphSettings.XMajor = 20;
-    GraphSettings.XMinor = 6;
+    Doc().GraphSettings.XMajor = 20;
+    Doc().GraphSettings.XMinor = 6;
     const RedrawResult R = DrawScreen();
-    EXPECT_EQ(GraphSettings.XMinor, 5);
+    EXPECT_EQ(Doc().GraphSettings.XMinor, 5);
     EXPECT_EQ(GridLines().size(), 20u * 4u);
     // Major division 1, minor line 1: 1 x W div 20 + PlotLeft + W div 100.
     const ChartLayout& L = R.Layout;
     EXPECT_EQ(GridLines()[4].At(0).X, L.PlotWidth / 20 + L.PlotLeft + L.PlotWidth / 100);
     DrawScreen();
-    EXPECT_EQ(GraphSettings.XMinor, 5);
+    EXPECT_EQ(Doc().GraphSettings.XMinor, 5);
 }
 
 TEST_F(GridAxesTest, LogXNumbersOnePerDecade) {
     AddSeries({{"3", "1"}, {"2000", "2"}});
     CommonAxes(3, 2000, 0, 10);
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.LogX = true;
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
     const std::vector<CanvasOp> X = TextsAligned(TextAlign::Center);
@@ -76,7 +76,7 @@ TEST_F(GridAxesTest, LogXNumbersOnePerDecade) {
 TEST_F(GridAxesTest, LogXFirstNumberBelowOne) {
     AddSeries({{"0.01", "1"}, {"100", "2"}});
     CommonAxes(0.01L, 100, 0, 10);
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.LogX = true;
     DrawScreen();
     const std::vector<std::string> X = TextsOf(TextsAligned(TextAlign::Center));
     ASSERT_FALSE(X.empty());
@@ -86,7 +86,7 @@ TEST_F(GridAxesTest, LogXFirstNumberBelowOne) {
 TEST_F(GridAxesTest, LogLeftNumbersWithoutTheBlankAndDecimalForm) {
     AddSeries({{"1", "1"}, {"2", "1000"}});
     CommonAxes(1, 2, 1, 1000);
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogY = true;
     const RedrawResult R = DrawScreen();
     const std::vector<CanvasOp> Left = TextsAligned(TextAlign::Right);
     EXPECT_EQ(TextsOf(Left), (std::vector<std::string>{"1", "1E+1", "1E+2", "1E+3"}));
@@ -96,7 +96,7 @@ TEST_F(GridAxesTest, LogLeftNumbersWithoutTheBlankAndDecimalForm) {
     // Two decade lines between the three decades.
     EXPECT_EQ(GridLines().size(), 3u * 8u);
 
-    GraphSettings.LogFormatExp = false;
+    Doc().GraphSettings.LogFormatExp = false;
     DrawScreen();
     EXPECT_EQ(TextsOf(TextsAligned(TextAlign::Right)),
               (std::vector<std::string>{"1", "10", "100", "1000"}));
@@ -106,9 +106,9 @@ TEST_F(GridAxesTest, LogRightAxisKeepsItsTopDecade) {
     AddSeries({{"1", "1"}, {"2", "1000"}});
     AddSeries({{"1", "5"}, {"2", "200"}}, false);
     CommonAxes(1, 2, 1, 1000);
-    GraphSettings.MinYR = 5;
-    GraphSettings.MaxYR = 200;
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.MinYR = 5;
+    Doc().GraphSettings.MaxYR = 200;
+    Doc().GraphSettings.LogY = true;
     DrawScreen();
     EXPECT_EQ(TextsOf(TextsAligned(TextAlign::Left)),
               (std::vector<std::string>{"1", "1E+ 1", "1E+ 2", "1E+ 3"}));
@@ -117,9 +117,9 @@ TEST_F(GridAxesTest, LogRightAxisKeepsItsTopDecade) {
 TEST_F(GridAxesTest, LinearXNumbersFitTheBudget) {
     AddSeries({{"0", "0"}, {"123456", "1"}});
     CommonAxes(0, 123456, 0, 1);
-    GraphSettings.XTicks = 10;
+    Doc().GraphSettings.XTicks = 10;
     const RedrawResult R = DrawScreen();
-    EXPECT_EQ(GraphSettings.XDec, 1);
+    EXPECT_EQ(Doc().GraphSettings.XDec, 1);
     const std::vector<CanvasOp> X = TextsAligned(TextAlign::Center);
     ASSERT_EQ(X.size(), 11u);
     EXPECT_EQ(X[0].Text, "0.0");
@@ -131,20 +131,20 @@ TEST_F(GridAxesTest, LinearXNumbersFitTheBudget) {
 TEST_F(GridAxesTest, ExponentNotationCutsXTicksOnSmallScreensOnly) {
     AddSeries({{"0", "0"}, {"5E9", "1"}});
     CommonAxes(0, 5E9L, 0, 1);
-    GraphSettings.XTicks = 20;
+    Doc().GraphSettings.XTicks = 20;
     DrawScreen(800, 600, 800);
-    EXPECT_EQ(GraphSettings.XTicks, 10);
+    EXPECT_EQ(Doc().GraphSettings.XTicks, 10);
     const std::vector<std::string> X = TextsOf(TextsAligned(TextAlign::Center));
     EXPECT_EQ(X.size(), 11u);
     EXPECT_EQ(X.back(), " 5.0E+9");
     EXPECT_EQ(X.front(), " 0.0");
 
-    GraphSettings.XTicks = 20;
+    Doc().GraphSettings.XTicks = 20;
     DrawScreen(1024, 768, 1024);
-    EXPECT_EQ(GraphSettings.XTicks, 20);
-    GraphSettings.XTicks = 20;
+    EXPECT_EQ(Doc().GraphSettings.XTicks, 20);
+    Doc().GraphSettings.XTicks = 20;
     DrawPaper(2400, 3300);
-    EXPECT_EQ(GraphSettings.XTicks, 20);
+    EXPECT_EQ(Doc().GraphSettings.XTicks, 20);
     EXPECT_EQ(TextsAligned(TextAlign::Center).size(), 21u);
 }
 
@@ -152,11 +152,11 @@ TEST_F(GridAxesTest, LinearYNumbersAndTicksOnBothSides) {
     AddSeries({{"0", "0"}, {"1", "1"}});
     AddSeries({{"0", "-5"}, {"1", "5"}}, false);
     CommonAxes(0, 1, 0, 1E12L);
-    GraphSettings.MinYR = -5;
-    GraphSettings.MaxYR = 5;
-    GraphSettings.YLTicks = 2;
-    GraphSettings.YRTicks = 4;
-    GraphSettings.YRDec = 1;
+    Doc().GraphSettings.MinYR = -5;
+    Doc().GraphSettings.MaxYR = 5;
+    Doc().GraphSettings.YLTicks = 2;
+    Doc().GraphSettings.YRTicks = 4;
+    Doc().GraphSettings.YRDec = 1;
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
     EXPECT_EQ(TextsOf(TextsAligned(TextAlign::Right)),
@@ -178,16 +178,16 @@ TEST_F(GridAxesTest, LinearYNumbersAndTicksOnBothSides) {
 TEST_F(GridAxesTest, LeftDecimalsFittedWithoutLeftSeries) {
     AddSeries({{"0", "0"}, {"1", "1"}}, false);
     CommonAxes(0, 1, 0, 1E8L);
-    GraphSettings.YLDec = 4;
+    Doc().GraphSettings.YLDec = 4;
     DrawScreen();
-    EXPECT_EQ(GraphSettings.YLDec, 1);
+    EXPECT_EQ(Doc().GraphSettings.YLDec, 1);
     EXPECT_TRUE(TextsAligned(TextAlign::Right).empty());
 }
 
 TEST_F(GridAxesTest, MultiScaleAxesHaveNoGridAndNoNumbers) {
     AddSeries({{"0", "0"}, {"1", "1"}});
-    GraphSettings.XMajor = GraphSettings.YMajor = 4;
-    GraphSettings.XMinor = GraphSettings.YMinor = 4;
+    Doc().GraphSettings.XMajor = Doc().GraphSettings.YMajor = 4;
+    Doc().GraphSettings.XMinor = Doc().GraphSettings.YMinor = 4;
     DrawScreen();
     EXPECT_TRUE(GridLines().empty());
     EXPECT_TRUE(MajorLines().empty());
@@ -197,12 +197,12 @@ TEST_F(GridAxesTest, MultiScaleAxesHaveNoGridAndNoNumbers) {
 TEST_F(GridAxesTest, CountsBelowOneDrawNothingForTheirAxis) {
     AddSeries({{"0", "0"}, {"1", "1"}});
     CommonAxes(0, 1, 0, 1);
-    GraphSettings.XMajor = 0;
-    GraphSettings.XMinor = -3;
-    GraphSettings.XTicks = 0;
-    GraphSettings.YMajor = -7;
-    GraphSettings.YMinor = 30;
-    GraphSettings.YLTicks = -2;
+    Doc().GraphSettings.XMajor = 0;
+    Doc().GraphSettings.XMinor = -3;
+    Doc().GraphSettings.XTicks = 0;
+    Doc().GraphSettings.YMajor = -7;
+    Doc().GraphSettings.YMinor = 30;
+    Doc().GraphSettings.YLTicks = -2;
     DrawScreen();
     EXPECT_TRUE(GridLines().empty());
     EXPECT_TRUE(MajorLines().empty());
@@ -213,23 +213,23 @@ TEST_F(GridAxesTest, HugeCountsAreDrawnAsAtMostOnePerPixel) {
     AddSeries({{"0", "0"}, {"1", "1"}});
     CommonAxes(0, 1, 0, 1);
     const int Huge = std::numeric_limits<int>::max();
-    GraphSettings.XMajor = GraphSettings.YMajor = Huge;
-    GraphSettings.XMinor = GraphSettings.YMinor = Huge;
-    GraphSettings.XTicks = GraphSettings.YLTicks = Huge;
-    GraphSettings.XDec = GraphSettings.YLDec = Huge;
+    Doc().GraphSettings.XMajor = Doc().GraphSettings.YMajor = Huge;
+    Doc().GraphSettings.XMinor = Doc().GraphSettings.YMinor = Huge;
+    Doc().GraphSettings.XTicks = Doc().GraphSettings.YLTicks = Huge;
+    Doc().GraphSettings.XDec = Doc().GraphSettings.YLDec = Huge;
     const RedrawResult R = DrawScreen();
     const std::size_t Limit = std::size_t(std::max(R.Layout.PlotWidth, R.Layout.PlotHeight)) + 2;
     EXPECT_LE(TextsAligned(TextAlign::Center).size(), Limit);
     EXPECT_LE(TextsAligned(TextAlign::Right).size(), Limit);
-    EXPECT_EQ(GraphSettings.XMinor, 5);
+    EXPECT_EQ(Doc().GraphSettings.XMinor, 5);
     EXPECT_LE(GridLines().size(), 8 * Limit);
 }
 
 TEST_F(GridAxesTest, MoreThan20DecadesGiveNoGridNoNumbersNoLines) {
     AddSeries({{"1", "1"}, {"2", "2"}});
     CommonAxes(1E-5L, 1E20L, 0, 1);
-    GraphSettings.MultiScaleYL = GraphSettings.MultiScaleYR = true;
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.MultiScaleYL = Doc().GraphSettings.MultiScaleYR = true;
+    Doc().GraphSettings.LogX = true;
     const RedrawResult R = DrawScreen();
     EXPECT_EQ(R.Scales.X.Decades, 25);
     EXPECT_TRUE(GridLines().empty());
@@ -240,8 +240,8 @@ TEST_F(GridAxesTest, MoreThan20DecadesGiveNoGridNoNumbersNoLines) {
 TEST_F(GridAxesTest, ZeroDecadesGiveNoNumbers) {
     AddSeries({{"1", "1"}, {"2", "2"}});
     CommonAxes(1, 1.00000000001L, 0, 1);
-    GraphSettings.MultiScaleYL = GraphSettings.MultiScaleYR = true;
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.MultiScaleYL = Doc().GraphSettings.MultiScaleYR = true;
+    Doc().GraphSettings.LogX = true;
     const RedrawResult R = DrawScreen();
     EXPECT_EQ(R.Scales.X.Decades, 0);
     EXPECT_TRUE(TextsAligned(TextAlign::Center).empty());

@@ -43,8 +43,7 @@ TEST_F(RedrawGraphTest, ScaleFontByInstalledFontAndWidthClass) {
          {std::pair{640, "Times New Roman Bold"}, std::pair{800, "Abadi MT Condensed Extra Bold"},
           std::pair{1600, "Abadi MT Condensed Extra Bold"}}) {
         Screen.ScreenWidthClass = Class;
-        const std::vector<Series*> L = List();
-        RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+        Draw(ChartProfile::ForScreen(Screen));
         EXPECT_EQ(Surface.Ops[2].Font.Name, Name) << Class;
         Surface.Clear();
     }
@@ -53,25 +52,25 @@ TEST_F(RedrawGraphTest, ScaleFontByInstalledFontAndWidthClass) {
 TEST_F(RedrawGraphTest, WritesWidenedLogRangesBack) {
     AddSeries({{"3", "1"}, {"2000", "2"}});
     CommonAxes(3, 2000, 0, 2);
-    GraphSettings.MultiScaleX = true;
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.MultiScaleX = true;
+    Doc().GraphSettings.LogX = true;
     DrawScreen();
-    EXPECT_EQ(GraphSettings.MinX, 1);
-    EXPECT_NEAR(double(GraphSettings.MaxX), 10000, 1E-9);
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
+    EXPECT_EQ(Doc().GraphSettings.MinX, 1);
+    EXPECT_NEAR(double(Doc().GraphSettings.MaxX), 10000, 1E-9);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
 }
 
 TEST_F(RedrawGraphTest, UnusableLogRangesComeFromTheData) {
     AddSeries({{"2", "0.5"}, {"50", "30"}});
-    GraphSettings.LogX = GraphSettings.LogY = true;
+    Doc().GraphSettings.LogX = Doc().GraphSettings.LogY = true;
     const RedrawResult R = DrawScreen();
-    EXPECT_EQ(GraphSettings.MinX, 1);
-    EXPECT_NEAR(double(GraphSettings.MaxX), 100, 1E-12);
-    EXPECT_NEAR(double(GraphSettings.MinYL), 0.1, 1E-15);
-    EXPECT_NEAR(double(GraphSettings.MaxYL), 100, 1E-12);
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
-    EXPECT_FALSE(GraphSettings.MultiScaleYL);
-    EXPECT_TRUE(GraphSettings.MultiScaleYR); // no series on the right
+    EXPECT_EQ(Doc().GraphSettings.MinX, 1);
+    EXPECT_NEAR(double(Doc().GraphSettings.MaxX), 100, 1E-12);
+    EXPECT_NEAR(double(Doc().GraphSettings.MinYL), 0.1, 1E-15);
+    EXPECT_NEAR(double(Doc().GraphSettings.MaxYL), 100, 1E-12);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleYL);
+    EXPECT_TRUE(Doc().GraphSettings.MultiScaleYR); // no series on the right
     EXPECT_EQ(R.Scales.YL.Decades, 3);
 }
 
@@ -91,16 +90,16 @@ TEST_F(RedrawGraphTest, ValuesAtTheEndsOfTheExtendedRange) {
     S.FitObj.FitType = FitFifth;
     S.FitObj.Coef = {1E4000L, 1E4000L, 1E4000L, 1E4000L, 1E4000L, 1E4000L, 0};
     CommonAxes(-1E4932L, 1E4932L, -1E4900L, 1E4900L);
-    GraphSettings.XTicks = GraphSettings.YLTicks = 20;
+    Doc().GraphSettings.XTicks = Doc().GraphSettings.YLTicks = 20;
     DrawScreen();
     ExpectReadableTexts();
     // Own scales of the same points.
-    GraphSettings.MultiScaleX = GraphSettings.MultiScaleYL = true;
+    Doc().GraphSettings.MultiScaleX = Doc().GraphSettings.MultiScaleYL = true;
     DrawScreen();
     ExpectReadableTexts();
     // Logarithmic, from a subnormal minimum: decades beyond any grid.
     CommonAxes(1E-4940L, 1E4932L, 1E-4940L, 1E4900L);
-    GraphSettings.LogX = GraphSettings.LogY = true;
+    Doc().GraphSettings.LogX = Doc().GraphSettings.LogY = true;
     const RedrawResult R = DrawScreen();
     EXPECT_TRUE(R.Scales.X.Log);
     EXPECT_GT(R.Scales.X.Decades, 20);
@@ -111,9 +110,9 @@ TEST_F(RedrawGraphTest, SeriesWithTooFewPointsAndNoSeriesAtAll) {
     AddSeries({});
     AddSeries({{"1", "1"}});
     AddSeries({{"1", ""}, {"", "2"}});
-    GraphSettings.LogX = true;
+    Doc().GraphSettings.LogX = true;
     DrawScreen();
-    Owned.clear();
+    CloseAllSeries();
     const RedrawResult R = DrawScreen();
     EXPECT_TRUE(R.Scales.X.Log);
     EXPECT_EQ(R.Scales.X.Decades, 2);
@@ -123,7 +122,7 @@ TEST_F(RedrawGraphTest, DamagedPreferencesAndSurfaces) {
     Series& S = AddSeries({{"1", "1"}, {"2", "2"}, {"3", "1"}});
     S.Style = StyleBar;
     for (int Width : {0, -5, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
-        BarWidth = Width;
+        Doc().BarWidth = Width;
         DrawScreen();
         for (const CanvasOp& Bar : Surface.OfKind(OpKind::Rectangle)) {
             EXPECT_LE(std::abs(Bar.At(0).X), 2 * 640 + 2);
@@ -134,8 +133,7 @@ TEST_F(RedrawGraphTest, DamagedPreferencesAndSurfaces) {
     Screen.WindowWidth = 10;
     Screen.WindowHeight = 10;
     Screen.MenuBarHeight = 500;
-    const std::vector<Series*> L = List();
-    const RedrawResult R = RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+    const RedrawResult R = Draw(ChartProfile::ForScreen(Screen));
     EXPECT_EQ(R.WindowWidth, 160);
     EXPECT_GE(R.Layout.PlotHeight, 3);
     DrawPaper(1, 1);
@@ -145,7 +143,7 @@ TEST_F(RedrawGraphTest, DamagedPreferencesAndSurfaces) {
 TEST_F(RedrawGraphTest, CountsAtTheEndsOfTheirRanges) {
     AddSeries({{"0", "0"}, {"1", "1"}});
     CommonAxes(0, 1, 0, 1);
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.XMajor = G.YMajor = 20;
     G.XMinor = G.YMinor = 10;
     G.XTicks = G.YLTicks = G.YRTicks = 20;
@@ -165,8 +163,8 @@ TEST_F(RedrawGraphTest, CountsAtTheEndsOfTheirRanges) {
 TEST_F(RedrawGraphTest, PaperIsWhiteWithBlackLinesAndItsOwnFonts) {
     AddSeries({{"0", "0"}, {"1", "1"}}).Style = StyleBar;
     CommonAxes(0, 1, 0, 1);
-    GraphSettings.XMajor = 2;
-    GraphSettings.XMinor = 2;
+    Doc().GraphSettings.XMajor = 2;
+    Doc().GraphSettings.XMinor = 2;
     const RedrawResult R = DrawPaper(2400, 3300);
     const ChartLayout& L = R.Layout;
     EXPECT_EQ(Surface.Ops[1].Kind, OpKind::FillClip);
@@ -191,8 +189,8 @@ TEST_F(RedrawGraphTest, MonochromePaperDotsTheGridAndShieldsSeriesTwo) {
     AddSeries({{"0", "0"}, {"1", "1"}});
     AddSeries({{"0", "0"}, {"1", "1"}}).Title = "two";
     CommonAxes(0, 1, 0, 1);
-    GraphSettings.XMajor = 2;
-    GraphSettings.XMinor = 2;
+    Doc().GraphSettings.XMajor = 2;
+    Doc().GraphSettings.XMinor = 2;
     DrawPaper(2400, 3300, true, false);
     EXPECT_EQ(Surface.LinesIn(Grey).front().Pen.Style, PenStyle::Dotted);
     EXPECT_TRUE(Surface.OfKind(OpKind::Ellipse).empty());

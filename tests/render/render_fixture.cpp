@@ -1,38 +1,34 @@
 #include "render_fixture.h"
 
 #include "core/beep.h"
-#include "core/series_numbers.h"
 
 namespace tessel::test {
 
 void RenderTest::SetUp() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     SetBeepHandler([this] { ++Beeps; });
 }
 
 void RenderTest::TearDown() {
-    Owned.clear();
+    CloseAllSeries();
     SetBeepHandler({});
 }
 
 namespace {
 
-void Fill(Series& S, const std::vector<std::pair<std::string, std::string>>& Points) {
+Series& Fill(Series& S, const std::vector<std::pair<std::string, std::string>>& Points) {
     for (std::size_t I = 0; I < Points.size(); ++I) {
         S.SetCell(Series::ColX, int(I) + 1, Points[I].first);
         S.SetCell(Series::ColY, int(I) + 1, Points[I].second);
     }
+    return S;
 }
 
 } // namespace
 
 Series& RenderTest::AddSeries(const std::vector<std::pair<std::string, std::string>>& Points,
                               bool LeftAxis) {
-    NewSeriesMaxIndex = int(Points.size()) + 2;
-    Owned.push_back(std::make_unique<Series>());
-    Series& S = *Owned.back();
-    Fill(S, Points);
+    Series& S = Fill(Doc().NewSeries(int(Points.size()) + 2), Points);
     S.LeftAxis = LeftAxis;
     return S;
 }
@@ -40,16 +36,18 @@ Series& RenderTest::AddSeries(const std::vector<std::pair<std::string, std::stri
 Series&
 RenderTest::AddNumberedSeries(int Number,
                               const std::vector<std::pair<std::string, std::string>>& Points) {
-    UseRequestedNumber = true;
-    RequestedNumber = Number;
-    return AddSeries(Points);
+    return Fill(Doc().NewSeriesNumbered(int(Points.size()) + 2, Number), Points);
 }
 
-std::vector<Series*> RenderTest::List() const {
-    std::vector<Series*> L;
-    for (const auto& S : Owned)
-        L.push_back(S.get());
-    return L;
+void RenderTest::CloseAllSeries() {
+    while (!Doc().SeriesList().empty())
+        Doc().CloseSeries(*Doc().SeriesList().back());
+}
+
+RedrawResult RenderTest::Draw(const ChartProfile& Profile) {
+    RedrawResult R = RedrawGraph(Surface, Doc(), Profile);
+    ApplyRedraw(Doc(), R);
+    return R;
 }
 
 RedrawResult RenderTest::DrawScreen(int Width, int Height, int WidthClass) {
@@ -58,18 +56,16 @@ RedrawResult RenderTest::DrawScreen(int Width, int Height, int WidthClass) {
     Screen.WindowWidth = Width;
     Screen.WindowHeight = Height;
     Screen.ScreenWidthClass = WidthClass;
-    const std::vector<Series*> L = List();
-    return RedrawGraph(Surface, L, ChartProfile::ForScreen(Screen));
+    return Draw(ChartProfile::ForScreen(Screen));
 }
 
 RedrawResult RenderTest::DrawPaper(int Width, int Height, bool Portrait, bool Color) {
     Surface = RecordingCanvas(Width, Height, 300);
-    const std::vector<Series*> L = List();
-    return RedrawGraph(Surface, L, ChartProfile::ForPaper({Color, Portrait}));
+    return Draw(ChartProfile::ForPaper({Color, Portrait}));
 }
 
 void RenderTest::CommonAxes(Extended MinX, Extended MaxX, Extended MinY, Extended MaxY) {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
     G.MinX = MinX;
     G.MaxX = MaxX;

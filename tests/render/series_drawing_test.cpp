@@ -32,7 +32,7 @@ TEST_F(SeriesDrawingTest, LineRunsOverAPointThatLogYCannotShow) {
     Series& S = AddSeries({{"1", "5"}, {"2", "-3"}, {"3", "7"}});
     S.ShowPoints = false;
     CommonAxes(0, 4, 1, 10);
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogY = true;
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
     const std::vector<CanvasOp> Lines = SeriesOps(Green);
@@ -61,10 +61,10 @@ TEST_F(SeriesDrawingTest, BarsAtThePlotEdgesExtendInwards) {
     Series& S = AddSeries({{"0", "1"}, {"5", "2"}, {"10", "3"}});
     S.Style = StyleBar;
     S.ShowPoints = false;
-    GraphSettings.MultiScaleX = false;
-    GraphSettings.MinX = 0;
-    GraphSettings.MaxX = 10;
-    BarWidth = 3;
+    Doc().GraphSettings.MultiScaleX = false;
+    Doc().GraphSettings.MinX = 0;
+    Doc().GraphSettings.MaxX = 10;
+    Doc().BarWidth = 3;
     const RedrawResult R = DrawScreen(680, 480);
     const ChartLayout& L = R.Layout;
     ASSERT_EQ(L.PlotWidth, 600);
@@ -153,7 +153,7 @@ TEST_F(SeriesDrawingTest, UnderflowingExponentialStartsAtTheBottomEdge) {
     // 170 decades of tiny values: one unit of ln y is more than a pixel, so the
     // columns whose exp(x) underflows to 0 lie below the plot.
     CommonAxes(-11420, -10600, 1E-4780L, 1E-4610L);
-    GraphSettings.LogY = true;
+    Doc().GraphSettings.LogY = true;
     S.FitObj.FitType = FitExponential;
     S.FitObj.Coef[0] = 1;
     S.FitObj.Coef[1] = 1;

@@ -12,7 +12,7 @@ protected:
     // A context with a hand-made layout, to place titles by the numbers.
     ChartContext Context(ChartMedium Medium, int SurfaceHeight, int PlotBottom, int PlotWidth,
                          bool Portrait = true) {
-        ChartContext C{Surface, GraphSettings, {}, {}, {}, {}, {}};
+        ChartContext C{Surface, Doc().GraphSettings, {}, {}, {}, {}, {}};
         C.Profile.Medium = Medium;
         C.Profile.Printer.Portrait = Portrait;
         C.Layout.SurfaceWidth = 800;
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(TitlesTest, EmptyMainTitlesTakeNoLine) {
-    GraphSettings.TitTop2 = "Second";
+    Doc().GraphSettings.TitTop2 = "Second";
     const ChartContext C = Context(ChartMedium::Screen, 400, 300, 600);
     DrawTitles(C);
     const CanvasOp* T = Surface.FindText("Second");
@@ -44,8 +44,8 @@ TEST_F(TitlesTest, EmptyMainTitlesTakeNoLine) {
 }
 
 TEST_F(TitlesTest, XTitlesAndLegendTopBelowThePlot) {
-    GraphSettings.TitX1 = "first";
-    GraphSettings.TitX3 = "third";
+    Doc().GraphSettings.TitX1 = "first";
+    Doc().GraphSettings.TitX3 = "third";
     const ChartContext C = Context(ChartMedium::Screen, 400, 300, 600);
     EXPECT_EQ(DrawTitles(C), 359);
     EXPECT_EQ(TextPoints(), (std::vector<CanvasPoint>{{400, 328}, {400, 344}}));
@@ -61,8 +61,8 @@ TEST_F(TitlesTest, LegendOffsetsThreeToARow) {
 }
 
 TEST_F(TitlesTest, PaperTitlesAndLegendByLineUnits) {
-    GraphSettings.TitTop1 = "main";
-    GraphSettings.TitX2 = "x";
+    Doc().GraphSettings.TitTop1 = "main";
+    Doc().GraphSettings.TitX2 = "x";
     {
         ChartContext C = Context(ChartMedium::Paper, 3000, 2000, 1800);
         C.Counts.LegendRows = 2;
@@ -82,8 +82,8 @@ TEST_F(TitlesTest, PaperTitlesAndLegendByLineUnits) {
 }
 
 TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
-    GraphSettings.TitYL = "left";
-    GraphSettings.TitYR = "right";
+    Doc().GraphSettings.TitYL = "left";
+    Doc().GraphSettings.TitYR = "right";
     AddSeries({{"1", "1"}, {"2", "2"}});
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
@@ -94,7 +94,7 @@ TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
     EXPECT_EQ(Left->Align, TextAlign::Left);
     EXPECT_EQ(L.PlotWidth, L.SurfaceWidth - L.PlotLeft - L.WidthUnit);
 
-    Owned.front()->LeftAxis = false;
+    List().front()->LeftAxis = false;
     const RedrawResult Right = DrawScreen();
     EXPECT_EQ(Surface.FindText("left"), nullptr);
     const CanvasOp* T = Surface.FindText("right");
@@ -104,7 +104,7 @@ TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
 }
 
 TEST_F(TitlesTest, TitleFontsOnScreenAndPaper) {
-    GraphSettings.TitTop1 = "main";
+    Doc().GraphSettings.TitTop1 = "main";
     AddSeries({{"1", "1"}, {"2", "2"}}).Title = "legend";
     DrawScreen(640, 480);
     const CanvasOp* Main = Surface.FindText("main");
@@ -140,7 +140,7 @@ TEST_F(TitlesTest, LegendListsTitledSeriesOnlyWithoutGaps) {
 TEST_F(TitlesTest, LongTitlesAreDrawnWhole) {
     const std::string Long(200, 'w'), Huge(5000, 'm');
     AddSeries({{"1", "1"}, {"2", "2"}}).Title = Long;
-    GraphSettings.TitTop1 = Huge;
+    Doc().GraphSettings.TitTop1 = Huge;
     DrawScreen();
     EXPECT_NE(Surface.FindText(Long), nullptr);
     EXPECT_NE(Surface.FindText(Huge), nullptr);

@@ -12,6 +12,7 @@
 #include "device/bitmap_file.h"
 #include "dialog_test_support.h"
 #include "failing_folder.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/prefer_dialog.h"
@@ -90,7 +91,7 @@ public:
 
     // A series window of Rows rows holding a few points, the active window.
     TSpreadF& NewSpread() {
-        MaxDataIndex = Rows;
+        Doc().MaxDataIndex = Rows;
         Frame().NewData1Click();
         ProcessEvents();
         Spread = qobject_cast<TSpreadF*>(Frame().MdiArea()->activeSubWindow());
@@ -217,10 +218,10 @@ const WindowWriter SpreadSaveAsOver{
 // ---- Graph window: Save Graph and Save Bitmap -----------------------------------------
 
 std::string GraphBytes(FailedWindowSaveTest& T) {
-    return GraphFileText(T.Frame().SeriesRecords());
+    return GraphFileText(T.Frame().Doc());
 }
 QString GraphBelieved(FailedWindowSaveTest& T) {
-    return T.Graph->Caption() + "|" + FromFileSystemName(GraphFileName);
+    return T.Graph->Caption() + "|" + FromFileSystemName(Doc().GraphFileName);
 }
 TChildForm* NoWindow(FailedWindowSaveTest&) {
     return nullptr;
@@ -237,7 +238,7 @@ const WindowWriter GraphSave{
         T.NewGraph();
         T.ChooseSave(T.Target(F), false);
         T.Graph->SaveGraph();
-        GraphSettings.TitTop1 = "Changed since";
+        Doc().GraphSettings.TitTop1 = "Changed since";
         return Read(T.Target(F));
     },
     GraphBytes,
@@ -267,7 +268,7 @@ const WindowWriter GraphSaveAsOver{
     "GraphSaveAsOver",
     "chart.gra",
     [](FailedWindowSaveTest& T, const FailingFolder& F) -> std::optional<std::string> {
-        const std::string Old = GraphFileText({});
+        const std::string Old = GraphFileText(Doc());
         F.Put("chart.gra", Old);
         T.NewGraph();
         return Old;
@@ -421,7 +422,7 @@ const WindowWriter Preferences{
         F.Put("tessel.cfg", Old);
         qputenv(ConfigPathVariable, QFile::encodeName(T.Target(F)));
         T.Frame(); // start-up reads the file
-        EXPECT_EQ(BarWidth, 3);
+        EXPECT_EQ(Doc().BarWidth, 3);
         return Old;
     },
     [](FailedWindowSaveTest&) {
@@ -437,7 +438,7 @@ const WindowWriter Preferences{
         FailedWindowSaveTest::ProcessEvents();
         EXPECT_FALSE(D.isVisible());
         // The new value holds for this run either way.
-        EXPECT_EQ(BarWidth, 5);
+        EXPECT_EQ(Doc().BarWidth, 5);
     },
     [](FailedWindowSaveTest&) { return QString(); },
     NoWindow,

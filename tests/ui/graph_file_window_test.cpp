@@ -3,6 +3,7 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "graph_test_support.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/mdi_tiling.h"
 #include "ui/program_state.h"
@@ -32,8 +33,7 @@ protected:
     }
 
     QByteArray ExpectedFile() const {
-        const std::vector<Series*> List = Frame->SeriesRecords();
-        return QByteArray::fromStdString(GraphFileText(List));
+        return QByteArray::fromStdString(GraphFileText(Frame->Doc()));
     }
 
     static QString Question(const QString& Name) {
@@ -44,7 +44,7 @@ protected:
 TEST_F(SaveGraphTest, DialogProposesTheGraphFileNameWithoutExtension) {
     Prompts_->SaveAnswers.push_back(std::nullopt);
     ActionNamed(Graph->File1, "&Save Graph")->trigger();
-    GraphFileName = "/data/run1.gra";
+    Doc().GraphFileName = "/data/run1.gra";
     Prompts_->SaveAnswers.push_back(std::nullopt);
     ActionNamed(Graph->PopupMenu1, "Sa&ve Graph")->trigger();
 
@@ -75,7 +75,7 @@ TEST_F(SaveGraphTest, NoToTheOverwriteQuestionShowsTheDialogAgain) {
     EXPECT_EQ(Prompts_->SaveRequests[1].FileName, PathOf("other.gra"));
     EXPECT_EQ(ReadBytes("other.gra"), "old");
     EXPECT_EQ(ReadBytes("new.gra"), ExpectedFile());
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("new.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("new.gra")));
     EXPECT_EQ(Graph->Caption(), "Graph   -   NEW.GRA");
 
     // The file the chart belongs to is saved again without a question.
@@ -98,12 +98,12 @@ TEST_F(SaveGraphTest, NoToTheOverwriteQuestionShowsTheDialogAgain) {
     Prompts_->ChooseSave(PathOf("new.gra"));
     Prompts_->SaveAnswers.push_back(std::nullopt);
     Graph->SaveGraph();
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("other.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("other.gra")));
 }
 
 TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
     const QImage Drawn = Graph->Image1->Picture();
-    GraphSettings.TitTop1 = "Main title";
+    Doc().GraphSettings.TitTop1 = "Main title";
 
     const QString Unwritable = PathOf("missing folder/chart.gra");
     Prompts_->ChooseSave(Unwritable);
@@ -111,7 +111,7 @@ TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains(Unwritable));
     EXPECT_EQ(Graph->Caption(), "Graph");
-    EXPECT_EQ(GraphFileName, NoNameGraph);
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
     EXPECT_EQ(Graph->Image1->Picture(), Drawn);
 
     Prompts_->ChooseSave(PathOf("chart.gra"));
@@ -124,27 +124,23 @@ TEST_F(SaveGraphTest, SavedChartIsRedrawnAFailedSaveIsReportedAndNotRedrawn) {
 
 // A graph file of series made here, numbers as asked, with TitTop1 set.
 std::string ChartFile(const std::vector<int>& Numbers, const std::string& Title) {
-    std::vector<std::unique_ptr<Series>> Made;
-    std::vector<Series*> List;
-    NewSeriesMaxIndex = 3;
+    // The test's chart settings, in a chart of its own.
+    TDocument Chart;
+    Chart.GraphSettings = Doc().GraphSettings;
+    Chart.GraphSettings.TitTop1 = Title;
+    Chart.MaxDataIndex = Doc().MaxDataIndex;
+    Chart.BarWidth = Doc().BarWidth;
+    Chart.ConstantK = Doc().ConstantK;
     for (int Number : Numbers) {
-        UseRequestedNumber = true;
-        RequestedNumber = Number;
-        Made.push_back(std::make_unique<Series>());
-        Series& S = *Made.back();
+        Series& S = Chart.NewSeriesNumbered(3, Number);
         for (int Row = 1; Row <= 3; ++Row) {
             S.SetCell(Series::ColX, Row, std::to_string(Row));
             S.SetCell(Series::ColY, Row, std::to_string(Row * Number));
         }
         S.Title = "Series " + std::to_string(Number);
         S.PrintColorCode = PrintDefault;
-        List.push_back(&S);
     }
-    const std::string Saved = GraphSettings.TitTop1;
-    GraphSettings.TitTop1 = Title;
-    const std::string Text = GraphFileText(List);
-    GraphSettings.TitTop1 = Saved;
-    return Text;
+    return GraphFileText(Chart);
 }
 
 std::vector<int> NumbersOf(const TMDIMainF& Frame) {
@@ -173,7 +169,7 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{1, 3}));
     EXPECT_EQ(Frame.SeriesRecords()[1]->DataCell(Series::ColY, 3), "9");
     EXPECT_EQ(Frame.TextList().size(), 1u);
-    EXPECT_EQ(GraphSettings.TitTop1, "Opened");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "Opened");
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
@@ -245,14 +241,14 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Frame.SeriesRecords()[0]->DataCell(Series::ColY, 3), "6");
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
     TMDIMainF& Frame = MakeGraphFrame();
     for (const QByteArray& Bytes : {QByteArray(), QByteArray(" \t\r\n\r\n  ")}) {
-        GraphSettings.TitTop1 = "Kept";
+        Doc().GraphSettings.TitTop1 = "Kept";
         WriteBytes("empty.gra", Bytes);
         Prompts_->ChooseOpen(PathOf("empty.gra"), 2);
         Frame.Open1Click();
@@ -264,7 +260,7 @@ TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
         EXPECT_TRUE(Frame.SeriesList().empty());
         EXPECT_EQ(GraphF, nullptr);
         EXPECT_FALSE(GraphLoadFailed);
-        EXPECT_EQ(GraphSettings.TitTop1, "Kept");
+        EXPECT_EQ(Doc().GraphSettings.TitTop1, "Kept");
         Prompts_->Messages.clear();
     }
 }
@@ -274,7 +270,7 @@ TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     TWindowHooks Hooks = FakeHooks(Log_);
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->SetStartupFile(PathOf("start.gra"));
     Frame_->show();
     ProcessEvents();
@@ -293,14 +289,14 @@ TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) 
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     const QString Outer = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(PathOf("")));
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->SetStartupFile(QStringLiteral("start.gra")); // tessel start.gra
     Frame_->show();
     ProcessEvents();
     QDir::setCurrent(Outer);
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("start.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("start.gra")));
 
     // The dialog proposes the file where it lies; taking it saves at once.
     Frame_->SeriesRecords()[0]->SetCell(Series::ColY, 1, "9");
@@ -309,8 +305,7 @@ TEST_F(GraphTest, AGraphFileStartedByARelativeNameIsSavedAgainWithoutAQuestion) 
     ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
     EXPECT_EQ(Prompts_->SaveRequests[0].FileName, PathOf("start"));
     EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"save"}));
-    const std::vector<Series*> List = Frame_->SeriesRecords();
-    EXPECT_EQ(ReadBytes("start.gra"), QByteArray::fromStdString(GraphFileText(List)));
+    EXPECT_EQ(ReadBytes("start.gra"), QByteArray::fromStdString(GraphFileText(Frame_->Doc())));
     EXPECT_EQ(Graph->Caption(), "Graph   -   START.GRA");
 }
 
@@ -321,7 +316,7 @@ TEST_F(GraphTest, GraphFileWithoutSeriesOpensNoGraphWindow) {
     ProcessEvents();
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
-    EXPECT_EQ(GraphSettings.TitTop1, "Nothing");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "Nothing");
     EXPECT_TRUE(Prompts_->Messages.empty());
 }
 

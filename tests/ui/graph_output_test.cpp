@@ -1,6 +1,7 @@
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
 #include "render/chart_profile.h"
+#include "test_document.h"
 #include "ui/program_state.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(GraphOutputTest, SaveBitmapWritesTheWindowsPictureAtItsSize) {
-    GraphFileName = "/data/run1.gra";
+    Doc().GraphFileName = "/data/run1.gra";
     Prompts_->ChooseSave(PathOf("chart.bmp"));
     ActionNamed(Graph->File1, "Save &Bitmap")->trigger();
 
@@ -173,15 +174,15 @@ TEST_F(GraphOutputTest, PrintGraphPrintsOnlyWhenTheDialogIsConfirmed) {
     EXPECT_FALSE(Prompts_->PrintRequests[0].PageNumbers);
 
     // Paper resolves the scales as the screen does: the log range widens.
-    GraphSettings.LogX = true;
-    GraphSettings.MinX = 2;
-    GraphSettings.MaxX = 50;
+    Doc().GraphSettings.LogX = true;
+    Doc().GraphSettings.MinX = 2;
+    Doc().GraphSettings.MaxX = 50;
     Prompts_->PrintAnswers.push_back(true);
     ActionNamed(Graph->File1, "&Print Graph")->trigger();
     EXPECT_TRUE(ReadBytes("chart.pdf").startsWith("%PDF"));
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
-    EXPECT_NEAR(double(GraphSettings.MinX), 1, 1e-12);
-    EXPECT_NEAR(double(GraphSettings.MaxX), 100, 1e-12);
+    EXPECT_NEAR(double(Doc().GraphSettings.MinX), 1, 1e-12);
+    EXPECT_NEAR(double(Doc().GraphSettings.MaxX), 100, 1e-12);
 }
 
 TEST_F(GraphOutputTest, PrintSetupRunsThePrinterSetUp) {

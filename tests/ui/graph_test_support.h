@@ -2,6 +2,7 @@
 
 #include "core/graph_settings.h"
 #include "core/series.h"
+#include "test_document.h"
 #include "ui/graph_window.h"
 #include "ui/program_state.h"
 #include "ui_test_support.h"
@@ -46,12 +47,12 @@ protected:
 
     // Common axes 0..10 across and up, so that the test knows where values lie.
     static void UseFixedAxes() {
-        GraphSettings.MultiScaleX = false;
-        GraphSettings.MinX = 0;
-        GraphSettings.MaxX = 10;
-        GraphSettings.MultiScaleYL = false;
-        GraphSettings.MinYL = 0;
-        GraphSettings.MaxYL = 10;
+        Doc().GraphSettings.MultiScaleX = false;
+        Doc().GraphSettings.MinX = 0;
+        Doc().GraphSettings.MaxX = 10;
+        Doc().GraphSettings.MultiScaleYL = false;
+        Doc().GraphSettings.MinYL = 0;
+        Doc().GraphSettings.MaxYL = 10;
     }
 
     // ShowGraph and the first redraw, as the View command does.

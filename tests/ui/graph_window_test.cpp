@@ -1,5 +1,6 @@
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
+#include "test_document.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/series_table_model.h"
@@ -49,7 +50,7 @@ class GraphCaptionTest : public GraphTest, public ::testing::WithParamInterface<
 TEST_P(GraphCaptionTest, CaptionNamesTheGraphFileUnlessItIsTheNewChart) {
     TMDIMainF& Frame = MakeGraphFrame();
     AddSeries(Frame, {{"1", "1"}});
-    GraphFileName = GetParam().FileName;
+    Doc().GraphFileName = GetParam().FileName;
     Frame.ShowGraph();
     ProcessEvents();
     TGraphF* Graph = GraphWindow();
@@ -133,7 +134,7 @@ TEST_P(GraphDialogCommandTest, ShowsItsDialogThenRedrawsAfterCancel) {
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
     const QImage Before = Graph->Image1->Picture();
-    GraphSettings.TitTop1 = "A title typed elsewhere";
+    Doc().GraphSettings.TitTop1 = "A title typed elsewhere";
 
     QMenu* Menu = GetParam().Menu == GraphMenu::Popup ? Graph->PopupMenu1 : Graph->Settings2;
     if (GetParam().Menu == GraphMenu::Legend)

@@ -1,5 +1,6 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/grid_dialog.h"
 
 #include <QGroupBox>
@@ -17,7 +18,7 @@ protected:
 
     // Distinct values, so that a box read into the wrong setting shows.
     static void SetDistinctValues() {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         G.XMajor = 5, G.XMinor = 2, G.YMajor = 11, G.YMinor = 3, G.XTicks = 7;
         G.XDec = 1, G.YLTicks = 8, G.YLDec = 4, G.YRTicks = 9, G.YRDec = 6;
     }
@@ -27,12 +28,12 @@ protected:
         std::int32_t* Setting;
     };
     std::vector<BoxSetting> XBoxes(TGridF& D) {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         return {
             {D.XMajor, &G.XMajor}, {D.XMinor, &G.XMinor}, {D.XTicks, &G.XTicks}, {D.XDec, &G.XDec}};
     }
     std::vector<BoxSetting> YBoxes(TGridF& D) {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         return {{D.YMajor, &G.YMajor}, {D.YMinor, &G.YMinor},   {D.YLTicks, &G.YLTicks},
                 {D.YLDec, &G.YLDec},   {D.YRTicks, &G.YRTicks}, {D.YRDec, &G.YRDec}};
     }
@@ -83,8 +84,8 @@ TEST_F(GridDialogTest, ALogarithmicAxisShowsLogAndOkLeavesItsSettings) {
     for (const Case& C : std::vector<Case>{
              {true, false, "YMinor"}, {false, true, "XMajor"}, {true, true, "OKBtn"}}) {
         SetDistinctValues();
-        GraphSettings.LogX = C.LogX;
-        GraphSettings.LogY = C.LogY;
+        Doc().GraphSettings.LogX = C.LogX;
+        Doc().GraphSettings.LogY = C.LogY;
         TGridF& D = Dialog();
         Show(D);
         const std::string Row = std::string(C.LogX ? "log X " : "") + (C.LogY ? "log Y" : "");
@@ -136,7 +137,7 @@ TEST_F(GridDialogTest, AValueOutOfItsRangeBeepsOnceAndKeepsTheOldOne) {
                                            {&TGridF::YLDec, "4294967297"},
                                            {&TGridF::XTicks, "0x5"}}) {
         SetDistinctValues();
-        const TGraphSettings Before = GraphSettings;
+        const TGraphSettings Before = Doc().GraphSettings;
         const int BeepsBefore = Prompts_->Beeps;
         TGridF& D = Dialog();
         Show(D);
@@ -145,7 +146,7 @@ TEST_F(GridDialogTest, AValueOutOfItsRangeBeepsOnceAndKeepsTheOldOne) {
         ASSERT_TRUE(PressOK(D));
         const std::string Row =
             Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
-        EXPECT_EQ(GraphSettings, Before) << Row;
+        EXPECT_EQ(Doc().GraphSettings, Before) << Row;
         EXPECT_EQ(Prompts_->Beeps - BeepsBefore, 1) << Row;
     }
 }
@@ -166,7 +167,7 @@ TEST_F(GridDialogTest, EveryRejectedBoxBeepsAndTheOthersAreStillRead) {
     Type(D.YRDec, "99");
     ASSERT_TRUE(PressOK(D));
     EXPECT_EQ(Prompts_->Beeps, 3);
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     EXPECT_EQ(G.XMajor, 5);
     EXPECT_EQ(G.XMinor, 10);
     EXPECT_EQ(G.XTicks, 7);
@@ -187,7 +188,7 @@ TEST_F(GridDialogTest, AnEmptyBoxGivesOneOrNoDecimals) {
         Type(Box, "");
     ASSERT_TRUE(PressOK(D));
     EXPECT_EQ(Prompts_->Beeps, 0);
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     for (const std::int32_t One :
          {G.XMajor, G.XMinor, G.YMajor, G.YMinor, G.XTicks, G.YLTicks, G.YRTicks})
         EXPECT_EQ(One, 1);
@@ -197,7 +198,7 @@ TEST_F(GridDialogTest, AnEmptyBoxGivesOneOrNoDecimals) {
 
 TEST_F(GridDialogTest, LogTypedIntoXMinorSkipsTheFourXBoxes) {
     SetDistinctValues();
-    const TGraphSettings Before = GraphSettings;
+    const TGraphSettings Before = Doc().GraphSettings;
     TGridF& D = Dialog();
     Show(D);
     Type(D.XMinor, "Log");
@@ -207,22 +208,22 @@ TEST_F(GridDialogTest, LogTypedIntoXMinorSkipsTheFourXBoxes) {
     Type(D.YMinor, "9");
     ASSERT_TRUE(PressOK(D));
     EXPECT_EQ(Prompts_->Beeps, 0);
-    EXPECT_EQ(GraphSettings.XMinor, Before.XMinor);
-    EXPECT_EQ(GraphSettings.XMajor, Before.XMajor);
-    EXPECT_EQ(GraphSettings.XTicks, Before.XTicks);
-    EXPECT_EQ(GraphSettings.XDec, Before.XDec);
-    EXPECT_EQ(GraphSettings.YMinor, 9);
+    EXPECT_EQ(Doc().GraphSettings.XMinor, Before.XMinor);
+    EXPECT_EQ(Doc().GraphSettings.XMajor, Before.XMajor);
+    EXPECT_EQ(Doc().GraphSettings.XTicks, Before.XTicks);
+    EXPECT_EQ(Doc().GraphSettings.XDec, Before.XDec);
+    EXPECT_EQ(Doc().GraphSettings.YMinor, 9);
 }
 
 TEST_F(GridDialogTest, CancelKeepsEverySetting) {
     SetDistinctValues();
-    const TGraphSettings Before = GraphSettings;
+    const TGraphSettings Before = Doc().GraphSettings;
     TGridF& D = Dialog();
     Show(D);
     for (QLineEdit* Box : D.findChildren<QLineEdit*>())
         Type(Box, "3");
     ASSERT_TRUE(PressCancel(D));
-    EXPECT_EQ(GraphSettings, Before);
+    EXPECT_EQ(Doc().GraphSettings, Before);
     EXPECT_EQ(Prompts_->Beeps, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/config_file.h"
 #include "core/file_checks.h"
 #include "core/graph_settings.h"
+#include "test_document.h"
 #include "ui/program_windows.h"
 #include "ui/qt_prompts.h"
 #include "ui/text_memo.h"
@@ -66,7 +67,7 @@ TEST_F(HostileFilesTest, ADataFileBeyondMemoryIsRefusedWithWhatItNeedsAndNothing
 TEST_F(HostileFilesTest, DevicesAndFifosAreRefusedByOpenWithoutAQuestionOrAWait) {
     TMDIMainF& Frame = StartProgram();
     Frame.NewData1Click();
-    GraphFileName = "/charts/kept.gra";
+    Doc().GraphFileName = "/charts/kept.gra";
     const QString Zero = PathOf("zero.gra");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Zero));
     const QString Pipe = Fifo("pipe.prn");
@@ -90,7 +91,7 @@ TEST_F(HostileFilesTest, DevicesAndFifosAreRefusedByOpenWithoutAQuestionOrAWait)
     // No data-loss question was asked: the open series and the chart's name stay.
     EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_EQ(Frame.SeriesList().size(), 1u);
-    EXPECT_EQ(GraphFileName, "/charts/kept.gra");
+    EXPECT_EQ(Doc().GraphFileName, "/charts/kept.gra");
 }
 
 TEST_F(HostileFilesTest, AGraphFileBeyondMemoryIsRefusedBeforeTheOpenWindowsClose) {
@@ -151,13 +152,13 @@ TEST_F(HostileFilesTest, AConfigurationFileThatIsAFifoIsReportedAndStartUpGoesOn
     const QString Pipe = Fifo("tessel.cfg");
     const QByteArray OldPath = qgetenv(ConfigPathVariable);
     qputenv(ConfigPathVariable, QFile::encodeName(Pipe));
-    MaxDataIndex = 99;
+    Doc().MaxDataIndex = 99;
     TMDIMainF& Frame = StartProgram();
     qputenv(ConfigPathVariable, OldPath);
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_EQ(Prompts_->Messages[0].Text, Pipe + ": Not a regular file (a FIFO)");
     EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
-    EXPECT_EQ(MaxDataIndex, 10);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
     EXPECT_TRUE(Frame.isVisible());
 }
 

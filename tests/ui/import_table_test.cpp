@@ -2,6 +2,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/import_table_dialog.h"
 #include "ui/program_windows.h"
 #include "ui/spread_window.h"
@@ -144,7 +145,7 @@ TEST_F(ImportTableTest, CancelImportsNothingAndTheSeriesLimitIsOpens) {
     Import(Frame, "wide.tsv", [](TImportTableF& D) { Click(D.CancelBtn); });
     EXPECT_TRUE(Frame.SeriesList().empty());
 
-    MaxDataIndex = 2;
+    Doc().MaxDataIndex = 2;
     for (int I = 0; I < 20; ++I)
         Frame.NewData1Click();
     Import(Frame, "wide.tsv", [](TImportTableF& D) { Click(D.OKBtn); });
@@ -168,7 +169,7 @@ TEST_F(ImportTableTest, AFileThatCannotBeReadIsReportedWithTheSystemsReason) {
 
 TEST_F(ImportTableTest, SaveDataAsCsvWritesFullValuesAndAsksBeforeOverwriting) {
     TMDIMainF& Frame = MakeProgramFrame();
-    MaxDataIndex = 5;
+    Doc().MaxDataIndex = 5;
     Frame.NewData1Click();
     ProcessEvents();
     TSpreadF& W = SeriesWindow(Frame, 0);

@@ -1,5 +1,6 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/log_scale_dialog.h"
 
 #include <QPushButton>
@@ -28,9 +29,9 @@ TEST_F(LogScaleDialogTest, ShowsNoneAndExponentialAfterStartUp) {
     ChooseItem(D.LogBox, TLogScaleF::LogItemY);
     ChooseItem(D.FormatBox, TLogScaleF::FormatDecimal);
     ASSERT_TRUE(PressOK(D));
-    EXPECT_TRUE(GraphSettings.LogY);
-    EXPECT_FALSE(GraphSettings.LogX);
-    EXPECT_FALSE(GraphSettings.LogFormatExp);
+    EXPECT_TRUE(Doc().GraphSettings.LogY);
+    EXPECT_FALSE(Doc().GraphSettings.LogX);
+    EXPECT_FALSE(Doc().GraphSettings.LogFormatExp);
 }
 
 TEST_F(LogScaleDialogTest, ShowsTheSettingsAsTheyAre) {
@@ -42,9 +43,9 @@ TEST_F(LogScaleDialogTest, ShowsTheSettingsAsTheyAre) {
                                            {true, false, false, "X", "Decimal"},
                                            {false, true, true, "Y", "Exponential"},
                                            {true, true, false, "Both", "Decimal"}}) {
-        GraphSettings.LogX = C.LogX;
-        GraphSettings.LogY = C.LogY;
-        GraphSettings.LogFormatExp = C.Exp;
+        Doc().GraphSettings.LogX = C.LogX;
+        Doc().GraphSettings.LogY = C.LogY;
+        Doc().GraphSettings.LogFormatExp = C.Exp;
         TLogScaleF& D = Dialog();
         Show(D);
         EXPECT_EQ(ChosenItem(D.LogBox), C.Log);
@@ -71,21 +72,21 @@ TEST_F(LogScaleDialogTest, OkStoresTheChosenItems) {
         const std::string Row =
             (D.LogBox->Item(C.Log)->text() + " " + D.FormatBox->Item(C.Format)->text())
                 .toStdString();
-        EXPECT_EQ(GraphSettings.LogX, C.LogX) << Row;
-        EXPECT_EQ(GraphSettings.LogY, C.LogY) << Row;
-        EXPECT_EQ(GraphSettings.LogFormatExp, C.Exp) << Row;
+        EXPECT_EQ(Doc().GraphSettings.LogX, C.LogX) << Row;
+        EXPECT_EQ(Doc().GraphSettings.LogY, C.LogY) << Row;
+        EXPECT_EQ(Doc().GraphSettings.LogFormatExp, C.Exp) << Row;
     }
 }
 
 TEST_F(LogScaleDialogTest, CancelKeepsTheSettings) {
-    GraphSettings.LogX = true;
-    const TGraphSettings Before = GraphSettings;
+    Doc().GraphSettings.LogX = true;
+    const TGraphSettings Before = Doc().GraphSettings;
     TLogScaleF& D = Dialog();
     Show(D);
     ChooseItem(D.LogBox, TLogScaleF::LogItemY);
     ChooseItem(D.FormatBox, TLogScaleF::FormatDecimal);
     ASSERT_TRUE(PressCancel(D));
-    EXPECT_EQ(GraphSettings, Before);
+    EXPECT_EQ(Doc().GraphSettings, Before);
 }
 
 } // namespace

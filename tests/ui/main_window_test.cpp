@@ -2,6 +2,7 @@
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/about_box.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
@@ -296,12 +297,12 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
     EXPECT_EQ(Graph->Redraws, 1);
     EXPECT_FALSE(GraphLoadFailed);
     EXPECT_TRUE(GraphOpening);
-    EXPECT_EQ(GraphFileName, PathOf("other.gra").toStdString());
+    EXPECT_EQ(Doc().GraphFileName, PathOf("other.gra").toStdString());
 }
 
 TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     WriteBytes("start.gra", "0\r\n");
-    Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
     Frame_->SetStartupFile(PathOf("start.gra"));
     EXPECT_TRUE(Log_.GraphFiles.empty());
     Frame_->show();
@@ -333,7 +334,7 @@ TEST_F(MainWindowTest, CommandLineFileOpensByItsExtension) {
     for (const Case& C : Cases) {
         Log_ = HookLog();
         WriteBytes(C.Name, C.Bytes);
-        Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+        Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
         Frame_->SetStartupFile(PathOf(C.Name));
         Frame_->show();
         ProcessEvents();
@@ -369,7 +370,7 @@ TEST_F(MainWindowTest, CommandLineFileThatCannotBeReadShowsTheSystemsReason) {
     for (const Case& C : Cases) {
         Prompts_->Events.clear();
         Prompts_->StandardErrors.clear();
-        Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+        Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
         Frame_->SetStartupFile(PathOf(C.Name));
         Frame_->show();
         ProcessEvents();
@@ -402,14 +403,14 @@ TEST_F(MainWindowTest, ARelativeNameIsRememberedByItsAbsolutePath) {
     ProcessEvents();
     ASSERT_EQ(Log_.GraphFiles.size(), 1u);
     EXPECT_EQ(Log_.GraphFiles[0], PathOf("chart.gra"));
-    EXPECT_EQ(GraphFileName, ToFileSystemName(PathOf("chart.gra")));
+    EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("chart.gra")));
     EXPECT_EQ(Log_.DataFiles, std::vector<QString>{PathOf("run.prn")});
     ASSERT_EQ(Frame.TextList().size(), 1u);
     EXPECT_EQ(Frame.TextList()[0]->Caption(), PathOf("notes.txt"));
 
     Log_ = HookLog();
-    GraphFileName = NoNameGraph;
-    Frame_ = std::make_unique<TMDIMainF>(FakeHooks(Log_));
+    Doc().GraphFileName = NoNameGraph;
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), FakeHooks(Log_));
     Frame_->SetStartupFile(QStringLiteral("chart.gra"));
     Frame_->show();
     ProcessEvents();
@@ -421,7 +422,7 @@ TEST_F(MainWindowTest, ARelativeNameIsRememberedByItsAbsolutePath) {
 
 TEST_F(MainWindowTest, NewDataStopsAtTwentyOneSeries) {
     TMDIMainF& Frame = MakeFakeFrame();
-    MaxDataIndex = 37;
+    Doc().MaxDataIndex = 37;
     for (int I = 0; I < MaxSeries; ++I)
         Frame.NewData1Click();
     ASSERT_EQ(Frame.SeriesList().size(), 21u);
@@ -494,41 +495,41 @@ TEST_F(MainWindowTest, CloseAllAsksOnceAndAbortKeepsEverything) {
     ASSERT_EQ(Prompts_->Messages.size(), 2u);
     EXPECT_EQ(Prompts_->Messages[1].Text, DataLoss);
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Prefer", "&Window", "&Help"}));
-    EXPECT_TRUE(SeriesSlotUsed[1] == false && SeriesSlotUsed[2] == false);
+    EXPECT_TRUE(Doc().SeriesSlotUsed[1] == false && Doc().SeriesSlotUsed[2] == false);
 }
 
 TEST_F(MainWindowTest, ClearAllResetsTheChartButKeepsTheLogFormat) {
     TMDIMainF& Frame = MakeFrame();
-    GraphSettings.TitTop1 = "Run 7";
-    GraphSettings.MaxX = 12;
-    GraphSettings.LogFormatExp = false;
-    GraphFileName = "/data/run7.gra";
-    MaxDataIndex = 50;
+    Doc().GraphSettings.TitTop1 = "Run 7";
+    Doc().GraphSettings.MaxX = 12;
+    Doc().GraphSettings.LogFormatExp = false;
+    Doc().GraphFileName = "/data/run7.gra";
+    Doc().MaxDataIndex = 50;
     Frame.WindowClearAll1Click();
     EXPECT_TRUE(Prompts_->Events.empty());
-    EXPECT_EQ(GraphSettings.TitTop1, "");
-    EXPECT_EQ(GraphSettings.MaxX, 0);
-    EXPECT_FALSE(GraphSettings.LogFormatExp);
-    EXPECT_EQ(GraphFileName, "NoName.gra");
-    EXPECT_EQ(MaxDataIndex, 50);
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "");
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 0);
+    EXPECT_FALSE(Doc().GraphSettings.LogFormatExp);
+    EXPECT_EQ(Doc().GraphFileName, "NoName.gra");
+    EXPECT_EQ(Doc().MaxDataIndex, 50);
 }
 
 TEST_F(MainWindowTest, ClearAllAnsweredWithAbortChangesNothing) {
     TMDIMainF& Frame = MakeFrame();
     Frame.NewText1Click();
-    GraphSettings.TitTop1 = "Run 7";
-    GraphFileName = "/data/run7.gra";
+    Doc().GraphSettings.TitTop1 = "Run 7";
+    Doc().GraphFileName = "/data/run7.gra";
     Prompts_->Answers.push_back(MessageButton::Abort);
     Frame.WindowClearAll1Click();
     EXPECT_EQ(Frame.TextList().size(), 1u);
-    EXPECT_EQ(GraphSettings.TitTop1, "Run 7");
-    EXPECT_EQ(GraphFileName, "/data/run7.gra");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "Run 7");
+    EXPECT_EQ(Doc().GraphFileName, "/data/run7.gra");
 
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.WindowClearAll1Click();
     EXPECT_TRUE(Frame.TextList().empty());
-    EXPECT_EQ(GraphSettings.TitTop1, "");
-    EXPECT_EQ(GraphFileName, "NoName.gra");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "");
+    EXPECT_EQ(Doc().GraphFileName, "NoName.gra");
 }
 
 TEST_F(MainWindowTest, ClosingTheFrameAsksWhileWindowsAreOpen) {
@@ -720,12 +721,12 @@ TEST_F(MainWindowTest, TheCoresBeepSoundsThroughThePrompts) {
 }
 
 TEST_F(MainWindowTest, StartUpSetsTheProcessValues) {
-    GraphSettings.LogFormatExp = false;
-    GraphSettings.TitX1 = "left over";
+    Doc().GraphSettings.LogFormatExp = false;
+    Doc().GraphSettings.TitX1 = "left over";
     TMDIMainF& Frame = MakeFrame();
     EXPECT_EQ(MDIMainF, &Frame);
-    EXPECT_TRUE(GraphSettings.LogFormatExp);
-    EXPECT_EQ(GraphSettings.TitX1, "");
+    EXPECT_TRUE(Doc().GraphSettings.LogFormatExp);
+    EXPECT_EQ(Doc().GraphSettings.TitX1, "");
     EXPECT_FALSE(GraphFontPresent); // the test system has no such font
     EXPECT_EQ(ScreenWidthClass,
               ScreenWidthClassFor(QGuiApplication::primaryScreen()->geometry().width()));
@@ -744,15 +745,15 @@ TEST_F(MainWindowTest, UnreadableConfigurationIsReportedAtStartUpWithTheDefaults
     const QByteArray OldPath = qgetenv("TESSEL_CONFIG");
     WriteBytes("bad.cfg", "many\r\n3\r\n");
     qputenv("TESSEL_CONFIG", PathOf("bad.cfg").toLocal8Bit());
-    MaxDataIndex = 99;
+    Doc().MaxDataIndex = 99;
     MakeFrame();
     qputenv("TESSEL_CONFIG", OldPath);
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_EQ(Prompts_->Messages[0].Text,
               "The file " + PathOf("bad.cfg") + " has an incompatible format.");
     EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
 }
 
 TEST_F(MainWindowTest, ConfigurationValuesAreReadAtStartUp) {
@@ -766,13 +767,13 @@ TEST_F(MainWindowTest, ConfigurationValuesAreReadAtStartUp) {
     for (const Case& C : Cases) {
         WriteBytes("good.cfg", C.Bytes);
         qputenv("TESSEL_CONFIG", PathOf("good.cfg").toLocal8Bit());
-        MaxDataIndex = 77;
-        BarWidth = 7;
+        Doc().MaxDataIndex = 77;
+        Doc().BarWidth = 7;
         TMDIMainF& Frame = MakeFakeFrame();
         qputenv("TESSEL_CONFIG", OldPath);
         EXPECT_TRUE(Prompts_->Messages.empty()) << C.Bytes.toStdString();
-        EXPECT_EQ(MaxDataIndex, C.Rows) << C.Bytes.toStdString();
-        EXPECT_EQ(BarWidth, C.Width) << C.Bytes.toStdString();
+        EXPECT_EQ(Doc().MaxDataIndex, C.Rows) << C.Bytes.toStdString();
+        EXPECT_EQ(Doc().BarWidth, C.Width) << C.Bytes.toStdString();
         // New Data gives a series the rows read.
         Frame.NewData1Click();
         ASSERT_EQ(Frame.SeriesList().size(), 1u);

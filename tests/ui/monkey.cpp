@@ -1,6 +1,8 @@
 #include "monkey.h"
 
+#include "core/document.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "core/series_numbers.h"
 #include "monkey_checks.h"
 #include "ui/graph_window.h"
@@ -938,8 +940,24 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     const auto Start = std::chrono::steady_clock::now();
     while (Kept && Tally_.Steps < Steps) {
         Events.Restart();
+        // What the step records must undo to this and redo to what it made.
+        const TUndoHistory& History = Frame_->Doc().History;
+        const bool Settled = !AnyEditorOpen(*Frame_);
+        const std::string Before = Settled ? ChartPicture(*Frame_) : std::string();
+        const std::uint64_t Recorded = History.Recorded(), Moved = History.Moved(),
+                            Cleared = History.Cleared();
+        const TMDIMainF* Was = Frame_;
         Step();
         ++Tally_.Steps;
+        const TUndoHistory& Now = Frame_->Doc().History;
+        const std::uint64_t New = Now.Recorded() - Recorded;
+        if (Settled && Frame_ == Was && New > 0 && New <= Now.UndoCount() && !Now.CanRedo() &&
+            Now.Moved() == Moved && Now.Cleared() == Cleared && !AnyEditorOpen(*Frame_)) {
+            ++Tally_.UndoChecks;
+            for (std::string& Rule :
+                 CheckUndoRedo(*Frame_, int(New), Before, ChartPicture(*Frame_)))
+                StepFailures_.push_back(std::move(Rule));
+        }
         // A long run says how far it has come.
         if (Steps >= 20000 && Tally_.Steps % 10000 == 0) {
             const double Seconds =

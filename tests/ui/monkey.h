@@ -51,6 +51,8 @@ struct MonkeyTally {
     int UnusedAnswers = 0;
     int UnknownModals = 0;
     int Restarts = 0;
+    // Steps whose recorded undo steps were undone and redone and checked.
+    int UndoChecks = 0;
 };
 
 // The command monkey: drives the whole program through its menus, keys,

@@ -1,6 +1,7 @@
 #include "monkey_checks.h"
 
 #include "core/clipboard_text.h"
+#include "core/document.h"
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -8,6 +9,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/fit_dialog.h"
 #include "ui/graph_form.h"
@@ -99,7 +101,7 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
 }
 
 void CheckSettings(std::vector<std::string>& Broken) {
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     struct Range {
         const char* Name;
         std::int32_t Value, Low, High;
@@ -115,8 +117,8 @@ void CheckSettings(std::vector<std::string>& Broken) {
         {"XDec", G.XDec, DecMin, DecMax},
         {"YLDec", G.YLDec, DecMin, DecMax},
         {"YRDec", G.YRDec, DecMin, DecMax},
-        {"MaxDataIndex", MaxDataIndex, 1, MaxDataIndexLimit},
-        {"BarWidth", BarWidth, 1, BarWidthLimit},
+        {"MaxDataIndex", Doc().MaxDataIndex, 1, MaxDataIndexLimit},
+        {"BarWidth", Doc().BarWidth, 1, BarWidthLimit},
     };
     for (const Range& R : Ranges)
         if (R.Value < R.Low || R.Value > R.High)
@@ -215,14 +217,14 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
             Broken.push_back("series " + Num(N) + " is not a spreadsheet window");
     }
     for (std::size_t I = 0; I < InUse.size(); ++I)
-        if (SeriesSlotUsed[I] != InUse[I])
+        if (Doc().SeriesSlotUsed[I] != InUse[I])
             Broken.push_back("SeriesSlotUsed[" + Num(long(I)) + "] is " +
-                             (SeriesSlotUsed[I] ? "true" : "false"));
+                             (Doc().SeriesSlotUsed[I] ? "true" : "false"));
 
     if (GraphF && List.empty()) Broken.push_back("a graph window without any series");
-    if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption()))
+    if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption(Doc())))
         Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() + "' for " +
-                         GraphFileName);
+                         Doc().GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
     CheckSettings(Broken);
@@ -289,7 +291,7 @@ std::string OneLine(std::string Text) {
 }
 
 std::vector<std::string> SettingsPicture() {
-    const TGraphSettings& G = GraphSettings;
+    const TGraphSettings& G = Doc().GraphSettings;
     std::vector<std::string> All;
     auto Real = [&All](const char* Name, Extended V) {
         All.push_back(std::string(Name) + "=" + FormatRealField(V));
@@ -330,9 +332,9 @@ std::vector<std::string> SettingsPicture() {
     Text("TitX3", G.TitX3);
     Text("TitYL", G.TitYL);
     Text("TitYR", G.TitYR);
-    Real("ConstantK", ConstantK);
-    Int("MaxDataIndex", MaxDataIndex);
-    Int("BarWidth", BarWidth);
+    Real("ConstantK", Doc().ConstantK);
+    Int("MaxDataIndex", Doc().MaxDataIndex);
+    Int("BarWidth", Doc().BarWidth);
     return All;
 }
 
@@ -391,13 +393,12 @@ Extended ReadReal(const std::string& Field) {
 
 // A fitted series as the reader leaves it: its points, fitted again.
 void Refit(SeriesPicture& P, const Series& Original) {
-    const bool SavedUse = UseRequestedNumber;
-    const std::int32_t SavedNumber = RequestedNumber, SavedRows = NewSeriesMaxIndex;
-    UseRequestedNumber = true;
-    RequestedNumber = OverflowSeriesNumber; // marks no slot
-    NewSeriesMaxIndex = P.MaxIndex;
+    // A chart of its own, with the program's settings, so that no window sees it.
+    TDocument Chart;
+    Chart.GraphSettings = Original.Doc().GraphSettings;
     {
-        Series Scratch;
+        const SeriesHandle Made = Chart.MakeSeriesNumbered(P.MaxIndex, OverflowSeriesNumber);
+        Series& Scratch = *Made;
         for (int Row = 1; Row <= P.MaxIndex; ++Row)
             for (int Col : {Series::ColX, Series::ColY})
                 if (const auto& V = P.FileValues[std::size_t(Row - 1)][std::size_t(Col - 1)])
@@ -415,9 +416,6 @@ void Refit(SeriesPicture& P, const Series& Original) {
         P.Cells = Fitted.Cells;
         P.Coef = Fitted.Coef;
     }
-    UseRequestedNumber = SavedUse;
-    RequestedNumber = SavedNumber;
-    NewSeriesMaxIndex = SavedRows;
 }
 
 } // namespace
@@ -509,6 +507,58 @@ std::vector<std::string> DataFileDifferences(const Series& Saved, const Series& 
         }
     if (!Opened.DataCell(Series::ColYFit, 1).empty()) Found.push_back(Who + "a Y Fit came along");
     return Found;
+}
+
+} // namespace tessel::ui::test
+
+namespace tessel::ui::test {
+
+std::string ChartPicture(const TMDIMainF& Frame) {
+    std::string Text = GraphFileText(Frame.Doc());
+    for (const Series* S : Frame.Doc().SeriesList())
+        for (int Row = 0; Row <= S->MaxIndex; ++Row)
+            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+                Text += S->Cell(Col, Row);
+                Text += '|';
+            }
+    return Text;
+}
+
+bool AnyEditorOpen(const TMDIMainF& Frame) {
+    for (TSeriesForm* Window : Frame.SeriesList())
+        if (const auto* Spread = qobject_cast<const TSpreadF*>(Window))
+            if (Spread->StringGrid1->EditorActive()) return true;
+    return false;
+}
+
+namespace {
+// Where two pictures first differ, for the report.
+std::string FirstDifference(const std::string& Want, const std::string& Got) {
+    std::size_t At = 0;
+    while (At < Want.size() && At < Got.size() && Want[At] == Got[At])
+        ++At;
+    const std::size_t From = At > 40 ? At - 40 : 0;
+    return "at " + std::to_string(At) + ": '" + Want.substr(From, 80) + "' became '" +
+           Got.substr(From, 80) + "'";
+}
+} // namespace
+
+std::vector<std::string> CheckUndoRedo(TMDIMainF& Frame, int Steps, const std::string& Before,
+                                       const std::string& After) {
+    std::vector<std::string> Broken;
+    for (int I = 0; I < Steps; ++I)
+        Frame.UndoStep();
+    const std::string Undone = ChartPicture(Frame);
+    if (Undone != Before)
+        Broken.push_back("undoing " + std::to_string(Steps) + " step(s) did not give back the chart " +
+                         FirstDifference(Before, Undone));
+    for (int I = 0; I < Steps; ++I)
+        Frame.RedoStep();
+    const std::string Redone = ChartPicture(Frame);
+    if (Redone != After)
+        Broken.push_back("redoing " + std::to_string(Steps) + " step(s) did not give the chart " +
+                         FirstDifference(After, Redone));
+    return Broken;
 }
 
 } // namespace tessel::ui::test

@@ -27,6 +27,16 @@ using tessel::Extended;
 // and no dialog or menu left open.
 std::vector<std::string> CheckInvariants(const TMDIMainF& Frame);
 
+// Everything an undo step may change, as text: the graph file of the chart
+// and every cell the series windows hold, headers and Y Fit included.
+std::string ChartPicture(const TMDIMainF& Frame);
+// Whether a series window has its editor open (what it holds is no step yet).
+bool AnyEditorOpen(const TMDIMainF& Frame);
+// The steps the last monkey step recorded, undone one by one and then redone:
+// undone they must give back Before, redone After. The broken rules.
+std::vector<std::string> CheckUndoRedo(TMDIMainF& Frame, int Steps, const std::string& Before,
+                                       const std::string& After);
+
 // The fit explorer has just been closed with OK on series S: its choice is
 // in force, the style draws the curve exactly when there is one, and the Y
 // Fit column holds the fitted values of the complete points only (of those

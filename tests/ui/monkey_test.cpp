@@ -9,6 +9,7 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "monkey.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/program_state.h"
@@ -33,8 +34,7 @@ protected:
         MonkeyHost Host;
         Host.StartProgram = [this]() -> TMDIMainF& {
             Frame_.reset();
-            ResetProcessSettings();
-            ResetSeriesNumbers();
+            NewTestDocument();
             ResetWindowState();
             ResetGraphPlacement();
             return MakeFrame(ProgramWindowHooks());
@@ -50,7 +50,8 @@ protected:
         std::cout << "command monkey, seed " << Seed << ": " << T.Steps << " steps in " << Seconds
                   << " s (" << (Seconds > 0 ? T.Steps / Seconds : 0) << " steps/s), "
                   << T.RoundTrips << " round trips, " << T.Dialogs << " dialogs, " << T.Restarts
-                  << " restarts, " << T.UnscriptedPrompts << " unscripted prompts, "
+                  << " restarts, " << T.UndoChecks << " steps undone and redone, "
+                  << T.UnscriptedPrompts << " unscripted prompts, "
                   << T.UnusedAnswers << " unused answers, " << T.UnknownModals
                   << " unknown dialogs\n";
         Frame_.reset();

@@ -2,6 +2,7 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
@@ -87,7 +88,7 @@ TEST_F(PreferDialogTest, ShowsWhatStartUpReadFromTheConfigurationFile) {
         QFile::remove(PathOf("tessel.cfg"));
         if (C.File) WriteBytes("tessel.cfg", *C.File);
         Prompts_->Messages.clear();
-        ResetProcessSettings();
+        NewTestDocument();
         MakeFakeFrame();
         TPreferF& D = ShowDialog();
         const std::string Row = C.File ? C.File->toStdString() : "no file";
@@ -116,8 +117,8 @@ TEST_F(PreferDialogTest, AValidChangeRewritesTheFileAndHoldsForNewSeries) {
     Type(D.MaxLenth1, "500");
     Type(D.BarWidth1, "3");
     ASSERT_TRUE(PressOK(D));
-    EXPECT_EQ(MaxDataIndex, 500);
-    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Doc().MaxDataIndex, 500);
+    EXPECT_EQ(Doc().BarWidth, 3);
     EXPECT_EQ(Config(), "500\r\n3\r\n");
     EXPECT_EQ(Prompts_->Beeps, 0);
     Frame_->NewData1Click();
@@ -131,8 +132,8 @@ TEST_F(PreferDialogTest, ATooLargeFirstBoxBeepsButTheValidSecondIsSaved) {
     Type(D.BarWidth1, "3");
     ASSERT_TRUE(PressOK(D));
     EXPECT_EQ(Prompts_->Beeps, 1);
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 3);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 3);
     EXPECT_EQ(Config(), "10\r\n3\r\n");
 }
 
@@ -159,8 +160,8 @@ TEST_F(PreferDialogTest, RejectedInputBeepsKeepsTheValueAndWritesNothing) {
         const std::string Row =
             Box->objectName().toStdString() + " \"" + C.Text.toStdString() + "\"";
         EXPECT_EQ(Prompts_->Beeps - BeepsBefore, 1) << Row;
-        EXPECT_EQ(MaxDataIndex, 10) << Row;
-        EXPECT_EQ(BarWidth, 1) << Row;
+        EXPECT_EQ(Doc().MaxDataIndex, 10) << Row;
+        EXPECT_EQ(Doc().BarWidth, 1) << Row;
         EXPECT_FALSE(ConfigExists()) << Row;
     }
 }
@@ -177,12 +178,12 @@ TEST_F(PreferDialogTest, OkWithoutAChangeWritesNoFile) {
 TEST_F(PreferDialogTest, PreferencesFromAGraphFileLeaveTheConfigurationFileAlone) {
     WriteBytes("tessel.cfg", "20\r\n2\r\n");
     TMDIMainF& Main = MakeFakeFrame();
-    MaxDataIndex = 50;
-    BarWidth = 4;
-    const std::string Graph = GraphFileText({});
-    MaxDataIndex = 20;
-    BarWidth = 2;
-    ASSERT_TRUE(ReadGraphText(Graph, [] { return nullptr; }).Ok);
+    Doc().MaxDataIndex = 50;
+    Doc().BarWidth = 4;
+    const std::string Graph = GraphFileText(Doc());
+    Doc().MaxDataIndex = 20;
+    Doc().BarWidth = 2;
+    ASSERT_TRUE(ReadGraphText(Doc(), Graph).Ok);
     Main.NewData1Click();
     ASSERT_EQ(Main.SeriesRecords().size(), 1u);
     EXPECT_EQ(Main.SeriesRecords().front()->MaxIndex, 50);
@@ -200,7 +201,7 @@ TEST_F(PreferDialogTest, AFailedSaveIsReportedAndTheValuesStayInForce) {
     TPreferF& D = ShowDialog();
     Type(D.BarWidth1, "5");
     ASSERT_TRUE(PressOK(D));
-    EXPECT_EQ(BarWidth, 5);
+    EXPECT_EQ(Doc().BarWidth, 5);
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains(Unwritable))
         << Prompts_->StandardErrors[0].toStdString();
@@ -223,8 +224,8 @@ TEST_F(PreferDialogTest, CancelChangesNothing) {
     ProcessEvents();
     EXPECT_FALSE(D.isVisible());
     EXPECT_EQ(D.result(), QDialog::Rejected);
-    EXPECT_EQ(MaxDataIndex, 10);
-    EXPECT_EQ(BarWidth, 1);
+    EXPECT_EQ(Doc().MaxDataIndex, 10);
+    EXPECT_EQ(Doc().BarWidth, 1);
     EXPECT_EQ(Prompts_->Beeps, 0);
     EXPECT_FALSE(ConfigExists());
 }
@@ -247,7 +248,7 @@ TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {
         Click(D->OKBtn);
     });
     Main.Options1Click();
-    EXPECT_EQ(MaxDataIndex, 25);
+    EXPECT_EQ(Doc().MaxDataIndex, 25);
     EXPECT_EQ(Config(), "25\r\n1\r\n");
     EXPECT_EQ(Graph->Redraws, Redraws + 1);
 }

@@ -4,6 +4,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/scale_dialog.h"
 
 #include <QApplication>
@@ -28,8 +29,7 @@ protected:
 
     // A series window holding Points, drawn against the left or right axis.
     Series& AddSeries(const std::vector<Point>& Points, Axis Side) {
-        NewSeriesMaxIndex = int(Points.size()) + 3;
-        auto* Window = new FakeSeriesWindow(*Main);
+        auto* Window = new FakeSeriesWindow(*Main, Doc().NewSeries(int(Points.size()) + 3));
         Window->show();
         Main->SortSeriesList();
         Series& S = Window->Record;
@@ -72,7 +72,7 @@ TEST_F(ScaleDialogTest, ShowsItsComponentsWithTheirTexts) {
 }
 
 TEST_F(ScaleDialogTest, ShowsDisableAndTheSixBoundsAsCellTexts) {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = true;
     G.MaxX = 12;
     G.MinX = -3;
@@ -111,7 +111,7 @@ TEST_F(ScaleDialogTest, OkAtOnceGivesCommonRangesExceptWhereTheBoundsAreEqual) {
              {12, -3, 5, 5, 1, 0, false, true, false},
              {1, 2, 3, 4, 7, 7, false, false, true},
          }) {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         G = TGraphSettings{};
         G.MaxX = C.MaxX, G.MinX = C.MinX, G.MaxYL = C.MaxYL, G.MinYL = C.MinYL;
         G.MaxYR = C.MaxYR, G.MinYR = C.MinYR;
@@ -148,7 +148,7 @@ TEST_F(ScaleDialogTest, TypedXBoundsAreReadUnderTheMultiScaleRules) {
              {"12x", "1,5", 6, 7, 6, 7, false, 2},
              {"1E99999", "0", 6, 7, 6, 0, false, 1},
          }) {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         G.MaxX = C.OldMax;
         G.MinX = C.OldMin;
         G.MultiScaleX = true;
@@ -175,7 +175,7 @@ TEST_F(ScaleDialogTest, EachItemMultiScalesItsAxesAndLeavesTheirBoxesUnread) {
                                            {TScaleF::AutoY, false, true, true},
                                            {TScaleF::AutoBoth, true, true, true},
                                            {TScaleF::AutoDisable, false, false, false}}) {
-        TGraphSettings& G = GraphSettings;
+        TGraphSettings& G = Doc().GraphSettings;
         G.MaxX = G.MaxYL = G.MaxYR = 1;
         G.MinX = G.MinYL = G.MinYR = 0;
         TScaleF& D = Dialog();
@@ -198,20 +198,20 @@ TEST_F(ScaleDialogTest, EachItemMultiScalesItsAxesAndLeavesTheirBoxesUnread) {
 
 TEST_F(ScaleDialogTest, OkStoresTheBoundAsShownNotAsItWas) {
     const Extended Third = 1.0L / 3;
-    GraphSettings.MaxX = Third;
-    GraphSettings.MinX = 0;
+    Doc().GraphSettings.MaxX = Third;
+    Doc().GraphSettings.MinX = 0;
     TScaleF& D = Dialog();
     Show(D);
     ASSERT_TRUE(PressOK(D));
     Extended FromText = 0;
     ASSERT_TRUE(ParseNumber(FormatCell(Third), FromText));
-    EXPECT_EQ(GraphSettings.MaxX, FromText);
-    EXPECT_NE(GraphSettings.MaxX, Third);
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, FromText);
+    EXPECT_NE(Doc().GraphSettings.MaxX, Third);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
 }
 
 TEST_F(ScaleDialogTest, FindWithoutSeriesShowsZeros) {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MaxX = 7, G.MinX = 8, G.MaxYL = 7, G.MinYL = 8, G.MaxYR = 7, G.MinYR = 8;
     TScaleF& D = Dialog();
     Show(D);
@@ -232,7 +232,7 @@ TEST_F(ScaleDialogTest, FindWithoutSeriesShowsZeros) {
 TEST_F(ScaleDialogTest, FindShowsTheRawExtremesAndCancelKeepsThem) {
     AddSeries({{"4", "1"}, {"-3", "2"}, {"0.1234567890123456789", "3"}}, Axis::Left);
     AddSeries({{"12", "5"}, {"7", "-1"}}, Axis::Right);
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = true;
     TScaleF& D = Dialog();
     Show(D);
@@ -268,12 +268,12 @@ TEST_F(ScaleDialogTest, FindForEachYAxisTakesOnlyTheSeriesOnIt) {
     Click(D.Button2);
     EXPECT_EQ(D.MaxYL->text(), "0");
     EXPECT_EQ(D.MinYL->text(), "0");
-    EXPECT_EQ(GraphSettings.MaxYL, 0);
+    EXPECT_EQ(Doc().GraphSettings.MaxYL, 0);
     Click(D.Button3);
     EXPECT_EQ(D.MaxYR->text(), "100");
     EXPECT_EQ(D.MinYR->text(), "-4");
-    EXPECT_EQ(GraphSettings.MaxYR, 100);
-    EXPECT_EQ(GraphSettings.MinYR, -4);
+    EXPECT_EQ(Doc().GraphSettings.MaxYR, 100);
+    EXPECT_EQ(Doc().GraphSettings.MinYR, -4);
 
     AddSeries({{"-8", "6"}, {"20", "7"}}, Axis::Left);
     Click(D.SetMaxMin1);
@@ -283,19 +283,19 @@ TEST_F(ScaleDialogTest, FindForEachYAxisTakesOnlyTheSeriesOnIt) {
     EXPECT_EQ(D.MinYL->text(), "6");
     EXPECT_EQ(D.MaxYR->text(), "100");
     EXPECT_EQ(D.MinYR->text(), "-4");
-    EXPECT_EQ(GraphSettings.MinYL, 6);
+    EXPECT_EQ(Doc().GraphSettings.MinYL, 6);
 
     // With Disable, OK then gives every axis the range found.
     ASSERT_TRUE(PressOK(D));
-    EXPECT_FALSE(GraphSettings.MultiScaleX || GraphSettings.MultiScaleYL ||
-                 GraphSettings.MultiScaleYR);
-    EXPECT_EQ(GraphSettings.MaxX, 20);
-    EXPECT_EQ(GraphSettings.MinYR, -4);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX || Doc().GraphSettings.MultiScaleYL ||
+                 Doc().GraphSettings.MultiScaleYR);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 20);
+    EXPECT_EQ(Doc().GraphSettings.MinYR, -4);
 }
 
 TEST_F(ScaleDialogTest, CancelUndoesTypingAndChoicesButNoFind) {
-    GraphSettings.MaxX = 4;
-    GraphSettings.MinX = 1;
+    Doc().GraphSettings.MaxX = 4;
+    Doc().GraphSettings.MinX = 1;
     AddSeries({{"2", "3"}, {"6", "5"}}, Axis::Left);
     TScaleF& D = Dialog();
     Show(D);
@@ -303,10 +303,10 @@ TEST_F(ScaleDialogTest, CancelUndoesTypingAndChoicesButNoFind) {
     Click(D.Button2);
     ChooseItem(D.AutoBox, TScaleF::AutoY);
     ASSERT_TRUE(PressCancel(D));
-    EXPECT_EQ(GraphSettings.MaxX, 4);
-    EXPECT_TRUE(GraphSettings.MultiScaleX && GraphSettings.MultiScaleYL);
-    EXPECT_EQ(GraphSettings.MaxYL, 5);
-    EXPECT_EQ(GraphSettings.MinYL, 3);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 4);
+    EXPECT_TRUE(Doc().GraphSettings.MultiScaleX && Doc().GraphSettings.MultiScaleYL);
+    EXPECT_EQ(Doc().GraphSettings.MaxYL, 5);
+    EXPECT_EQ(Doc().GraphSettings.MinYL, 3);
 }
 
 TEST_F(ScaleDialogTest, ExecuteShowsItModallyAndReportsOk) {
@@ -318,9 +318,9 @@ TEST_F(ScaleDialogTest, ExecuteShowsItModallyAndReportsOk) {
         Click(D.OKBtn);
     });
     EXPECT_TRUE(D.Execute());
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
-    EXPECT_EQ(GraphSettings.MaxX, 5);
-    EXPECT_EQ(GraphSettings.MinX, -5);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
+    EXPECT_EQ(Doc().GraphSettings.MaxX, 5);
+    EXPECT_EQ(Doc().GraphSettings.MinX, -5);
     WhenModalShown([&](QWidget*) { QTest::keyClick(D.MaxX, Qt::Key_Escape); });
     EXPECT_FALSE(D.Execute());
     EXPECT_EQ(ScaleF, &D);

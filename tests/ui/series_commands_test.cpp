@@ -1,5 +1,6 @@
 #include "core/column_math.h"
 #include "series_menus_fixture.h"
+#include "test_document.h"
 #include "ui/constant_dialog.h"
 #include "ui/help_window.h"
 #include "ui/series_title_dialog.h"
@@ -377,7 +378,7 @@ TEST_F(SeriesCommandsTest, ConstantDialogShowsTheSeriesTheOperationAndK) {
     AddSeries(Frame);
     MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}});
     for (const Case& C : Cases) {
-        ConstantK = C.K;
+        Doc().ConstantK = C.K;
         WithDialog<TConstantF>(
             [&](TConstantF& D) {
                 EXPECT_EQ(D.windowTitle(), "Input Constant \"K\"");
@@ -491,7 +492,7 @@ TEST_F(SeriesCommandsTest, IndexXFillsTheEmptyXCellsUpToK) {
         [&] { Entry(Window.Menus->Math1, "&Index X...")->trigger(); });
     EXPECT_EQ(Column(S, 1, 10), Texts({"1", "7", "3", "9", "5", "", "", "", "", ""}));
     EXPECT_EQ(Column(S, 2, 10), Texts({"", "", "", "", "", "", "3", "", "", ""}));
-    EXPECT_EQ(ConstantK, 5);
+    EXPECT_EQ(Doc().ConstantK, 5);
 }
 
 TEST_F(SeriesCommandsTest, IndexYWithNoPositiveKFillsNothingButClearsTheFit) {
@@ -515,10 +516,10 @@ TEST_F(SeriesCommandsTest, IndexYWithNoPositiveKFillsNothingButClearsTheFit) {
 TEST_F(SeriesCommandsTest, CancellingIndexXLeavesKAtTheRowCountAndTheCellsAlone) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, {{"", "3"}});
-    ConstantK = 2.5L;
+    Doc().ConstantK = 2.5L;
     WithDialog<TConstantF>([](TConstantF& D) { QTest::mouseClick(D.CancelBtn, Qt::LeftButton); },
                            [&] { Entry(Window.Menus->Math1, "&Index X...")->trigger(); });
-    EXPECT_EQ(ConstantK, 10);
+    EXPECT_EQ(Doc().ConstantK, 10);
     EXPECT_EQ(Window.Record.DataCell(1, 1), "");
 }
 
@@ -526,16 +527,16 @@ TEST_F(SeriesCommandsTest, AKThatIsNoNumberBeepsAndTheCommandDoesNothing) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}, {"2", "5"}, {"3", "7"}});
     Fit(Window);
-    ConstantK = 4;
+    Doc().ConstantK = 4;
     const int Beeps = Prompts_->Beeps;
     RunWithK(Window, "Operate on &Y", "&1   Y=Y+K", "abc");
     EXPECT_EQ(Prompts_->Beeps, Beeps + 1);
-    EXPECT_EQ(ConstantK, 4);
+    EXPECT_EQ(Doc().ConstantK, 4);
     EXPECT_EQ(Column(Window.Record, 2, 3), Texts({"3", "5", "7"}));
     EXPECT_TRUE(Window.Record.FitPresent);
     RunWithK(Window, "Operate on &Y", "&1   Y=Y+K", "1.5e1");
     EXPECT_EQ(Column(Window.Record, 2, 3), Texts({"18", "20", "22"}));
-    EXPECT_EQ(ConstantK, 15);
+    EXPECT_EQ(Doc().ConstantK, 15);
 }
 
 TEST_F(SeriesCommandsTest, SortXAscendingKeepsIncompleteRowsAfterThePoints) {

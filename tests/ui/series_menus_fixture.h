@@ -28,7 +28,7 @@ namespace tessel::ui::test {
 // refreshes and saves the commands asked for.
 class MenuSeriesWindow final : public TSeriesForm {
 public:
-    explicit MenuSeriesWindow(TMDIMainF& Main) : TSeriesForm(Main) {
+    MenuSeriesWindow(TMDIMainF& Main, Series& S) : TSeriesForm(Main, S), Record(S) {
         SetCaption(QString::fromStdString(Record.Caption));
         setWidget(new QWidget);
         TSeriesMenuHooks Hooks;
@@ -44,11 +44,9 @@ public:
             std::move(Hooks));
         resize(480, 350);
     }
-    Series& SeriesRecord() override { return Record; }
-    const Series& SeriesRecord() const override { return Record; }
     void FormActivate() override { Menus->UpdateCheckMarks(); }
 
-    Series Record;
+    Series& Record;
     TSeriesMenus* Menus = nullptr;
     GridRect Selection;
     int CurrentCol = Series::ColX;
@@ -72,8 +70,8 @@ protected:
     // A frame whose New Data makes MenuSeriesWindows and whose graph window counts redraws.
     TMDIMainF& MakeSeriesFrame() {
         TWindowHooks Hooks = FakeHooks(Log_);
-        Hooks.NewSeriesWindow = [](TMDIMainF& Main) -> TSeriesForm* {
-            auto* Window = new MenuSeriesWindow(Main);
+        Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& S) -> TSeriesForm* {
+            auto* Window = new MenuSeriesWindow(Main, S);
             Window->show();
             return Window;
         };

@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
+#include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
@@ -57,7 +58,7 @@ protected:
 
     // New Data with Rows rows; the new window is the active one.
     static TSpreadF& NewSeries(TMDIMainF& Frame, int Rows = 10) {
-        MaxDataIndex = Rows;
+        Doc().MaxDataIndex = Rows;
         Frame.NewData1Click();
         ProcessEvents();
         auto* Window = qobject_cast<TSpreadF*>(Frame.MdiArea()->activeSubWindow());
@@ -237,7 +238,8 @@ TEST_F(SpreadWindowTest, MenusOfTheActiveSeriesWindow) {
                            "-", "Print &Data", "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(W.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(W.CloseData1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
-    EXPECT_EQ(Captions(W.Edit1->actions()), QStringList({"Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(Captions(W.Edit1->actions()),
+              QStringList({"Cu&t", "&Copy", "&Paste", "-", "&Undo", "&Redo"}));
     EXPECT_EQ(W.Cut1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(W.Copy1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(W.Paste1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -256,8 +258,7 @@ TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
 
 TEST_F(SpreadWindowTest, AMillionRowsShowWithUniformRowsAndScrollToTheLast) {
     TMDIMainF& Frame = MakeSpreadFrame();
-    NewSeriesMaxIndex = 1000000;
-    TSpreadF& W = *NewSpreadWindow(Frame);
+    TSpreadF& W = *NewSpreadWindow(Frame, Doc().NewSeries(1000000));
     ProcessEvents();
     TSeriesGrid& Grid = *W.StringGrid1;
     EXPECT_EQ(Grid.CellModel().rowCount(), 1000000);
@@ -560,7 +561,6 @@ TEST_F(SpreadWindowTest, CtrlShiftSwitchesTheModeWhicheverKeyGoesDownFirst) {
         EXPECT_FALSE(W.StringGrid1->EditorActive());
         EXPECT_EQ(Shown(W, 1, 3), "4");
         Frame_.reset();
-        ResetSeriesNumbers();
     }
 }
 
@@ -742,7 +742,7 @@ TEST_F(SpreadWindowTest, ClosingRedrawsTheGraphAndTheLastSeriesTakesTheGraphAlon
     Second.close();
     ProcessEvents();
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
-    EXPECT_FALSE(SeriesSlotUsed[2]);
+    EXPECT_FALSE(Doc().SeriesSlotUsed[2]);
     EXPECT_EQ(Graph.Redraws, 1);
     ASSERT_NE(GraphF, nullptr);
 
@@ -842,8 +842,8 @@ TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQu
     const QString Path = PathOf("gone.prn");
     int Made = 0;
     // The file vanishes between the count and the read.
-    Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main) -> TSeriesForm* {
-        TSpreadF* Window = NewSpreadWindow(Main);
+    Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main, Series& S) -> TSeriesForm* {
+        TSpreadF* Window = NewSpreadWindow(Main, S);
         if (++Made == 2) QFile::remove(Path);
         return Window;
     };
@@ -1127,8 +1127,7 @@ TEST_F(SpreadWindowTest, DownOnTheLastRowAddsARowUpToTheRowLimit) {
     Key(W, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(W.SeriesRecord().MaxIndex, 6);
 
-    NewSeriesMaxIndex = MaxDataRows;
-    TSpreadF& Full = *NewSpreadWindow(Frame);
+    TSpreadF& Full = *NewSpreadWindow(Frame, Doc().NewSeries(MaxDataRows));
     ProcessEvents();
     Click(Full, 1, MaxDataRows);
     Key(Full, Qt::Key_Down);
@@ -1160,8 +1159,7 @@ TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     ProcessEvents();
     EXPECT_EQ(ReadBytes("grown.prn").count("\r\n"), 6);
 
-    NewSeriesMaxIndex = MaxDataRows;
-    TSpreadF& Full = *NewSpreadWindow(Frame);
+    TSpreadF& Full = *NewSpreadWindow(Frame, Doc().NewSeries(MaxDataRows));
     ProcessEvents();
     Click(Full, 1, MaxDataRows);
     Key(Full, Qt::Key_V, Qt::ControlModifier);
@@ -1170,6 +1168,118 @@ TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_EQ(Prompts_->Messages[0].Text, "Sorry the number of rows is LIMITED to 1000000.");
     EXPECT_EQ(Prompts_->Beeps, 1);
+}
+
+// ---- Undo and redo ---------------------------------------------------------------
+
+TEST_F(SpreadWindowTest, TypingDeleteCutAndPasteAreUndoneByTheirKeys) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    Series& S = W.SeriesRecord();
+    S.SetCellValue(Series::ColX, 1, 1.0L / 3);
+    S.SetCellValue(Series::ColY, 1, 2);
+    W.GridChanged();
+    FakeGraphWindow& Graph = OpenGraph(Frame, W);
+    EXPECT_EQ(W.Undo1->text(), "&Undo");
+    EXPECT_FALSE(W.Undo1->isEnabled());
+
+    Click(W, 1, 1);
+    Type(W, "5");
+    Key(W, Qt::Key_Return);
+    EXPECT_EQ(Shown(W, 1, 1), "5");
+    EXPECT_EQ(W.Undo1->text(), "&Undo Typing");
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1*");
+    Key(W, Qt::Key_Escape);
+    W.EditingOff();
+    const int Redraws = Graph.Redraws;
+    QTest::keyClick(W.StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Shown(W, 1, 1), ".333333333333");
+    S.GridToData();
+    EXPECT_EQ(S.Points[0].X, 1.0L / 3); // every digit back
+    EXPECT_EQ(Graph.Redraws, Redraws + 1);
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1");
+    EXPECT_EQ(W.Redo1->text(), "&Redo Typing");
+    QTest::keyClick(W.StringGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ProcessEvents();
+    EXPECT_EQ(Shown(W, 1, 1), "5");
+
+    struct Case {
+        const char* Step;
+        std::function<void()> Command;
+    };
+    const std::vector<Case> Cases = {
+        {"Delete",
+         [&] {
+             Click(W, 1, 1);
+             Click(W, 2, 1, Qt::ShiftModifier);
+             Type(W, "x"); // the editor opens, as Delete needs
+             QTest::keyClick(W.StringGrid1->Editor(), Qt::Key_Delete);
+             ProcessEvents();
+         }},
+        {"Cut",
+         [&] {
+             Click(W, 2, 1);
+             W.Cut1->trigger();
+             ProcessEvents();
+         }},
+        {"Paste",
+         [&] {
+             QGuiApplication::clipboard()->setText("7\t70\r\n8\t80\r\n9\t90\r\n10\t100\r\n");
+             Click(W, 1, 2);
+             Key(W, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Step);
+        W.EditingOff();
+        const int Rows = S.MaxIndex;
+        const std::vector<QString> Before = {Shown(W, 1, 1), Shown(W, 2, 1), Shown(W, 1, 2)};
+        C.Command();
+        EXPECT_EQ(W.Undo1->text(), QStringLiteral("&Undo ") + C.Step);
+        W.Undo1->trigger();
+        ProcessEvents();
+        EXPECT_EQ(S.MaxIndex, Rows);
+        EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), Rows);
+        EXPECT_EQ((std::vector<QString>{Shown(W, 1, 1), Shown(W, 2, 1), Shown(W, 1, 2)}), Before);
+    }
+    EXPECT_EQ(W.Redo1->text(), "&Redo Paste");
+    EXPECT_TRUE(W.Redo1->isEnabled());
+    W.Redo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(S.MaxIndex, 5); // the paste, done again, grew the series
+    EXPECT_EQ(Shown(W, 2, 5), "100");
+}
+
+TEST_F(SpreadWindowTest, SavingClearsTheUnsavedMarkAndClosingForgetsTheHistory) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    TSpreadF& Other = NewSeries(Frame, 3);
+    Frame.MdiArea()->setActiveSubWindow(&W);
+    ProcessEvents();
+    Click(W, 1, 1);
+    Type(W, "4");
+    Key(W, Qt::Key_Return);
+    W.EditingOff();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1*");
+    EXPECT_EQ(Other.windowTitle(), "Series Number: 2");
+    Prompts_->ChooseSave(PathOf("marked.prn"));
+    W.SaveData1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN");
+    // Undone after the save, the series differs from its file again.
+    W.Undo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN*");
+    W.Redo1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN");
+
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Other.close();
+    ProcessEvents();
+    EXPECT_FALSE(W.Undo1->isEnabled());
+    EXPECT_FALSE(Doc().History.CanUndo());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/series.h"
 #include "device/qt_canvas.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/fit_dialog.h"
 #include "ui/graph_window.h"
 #include "ui/log_scale_dialog.h"
@@ -217,7 +218,7 @@ TEST_F(StoryTest, TypedSeriesIsViewedSavedClearedAndOpenedAgain) {
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(GraphFileName, "NoName.gra");
+    EXPECT_EQ(Doc().GraphFileName, "NoName.gra");
 
     Prompts_->ChooseOpen(PathOf("story.gra"), 2);
     Choose(Frame, "&File", "&Open");
@@ -244,7 +245,7 @@ TEST_F(StoryTest, StartedWithARelativeDataFileNameTheProgramOpensItAndSavesItBac
                           "2 4 7\r\n");
     const QString Outer = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(PathOf("")));
-    Frame_ = std::make_unique<TMDIMainF>(ProgramWindowHooks());
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), ProgramWindowHooks());
     Frame_->SetStartupFile(QStringLiteral("two.prn")); // tessel two.prn
     Frame_->show();
     ProcessEvents();
@@ -445,7 +446,7 @@ TEST_F(StoryTest, LogarithmicAxesOverWholeDecadesStayThroughRedrawsAndTheGraphFi
     Choose(Frame, "&Graph", "&View");
     ASSERT_NE(GraphWindow(), nullptr);
     const auto Ranges = [] {
-        const TGraphSettings& G = GraphSettings;
+        const TGraphSettings& G = Doc().GraphSettings;
         return std::vector<double>{double(std::log10(G.MinX)),  double(std::log10(G.MaxX)),
                                    double(std::log10(G.MinYL)), double(std::log10(G.MaxYL)),
                                    double(std::log10(G.MinYR)), double(std::log10(G.MaxYR))};
@@ -526,7 +527,7 @@ TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
     ASSERT_NE(Graph, nullptr);
     ASSERT_EQ(Frame.MdiArea()->activeSubWindow(), Graph);
     const QImage Linear = Graph->Image1->grab().toImage();
-    EXPECT_TRUE(GraphSettings.MultiScaleX);
+    EXPECT_TRUE(Doc().GraphSettings.MultiScaleX);
 
     ChooseWithDialog<TLogScaleF>(Frame, "&Graph", "&Log Scale", [](TLogScaleF& D) {
         EXPECT_EQ(ChosenItem(D.LogBox), "None");
@@ -534,9 +535,9 @@ TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
         ChooseItem(D.LogBox, TLogScaleF::LogItemX);
         Click(D.OKBtn);
     });
-    EXPECT_TRUE(GraphSettings.LogX);
-    EXPECT_FALSE(GraphSettings.LogY);
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
+    EXPECT_TRUE(Doc().GraphSettings.LogX);
+    EXPECT_FALSE(Doc().GraphSettings.LogY);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
     EXPECT_NE(Graph->Image1->grab().toImage(), Linear) << "the graph was redrawn";
 
     ChooseWithDialog<TScaleF>(Frame, "&Graph", "&Scale", [](TScaleF& D) {
@@ -544,10 +545,10 @@ TEST_F(StoryTest, LogarithmicXAxisWidensToWholeDecadesShownInTheScaleDialog) {
         EXPECT_EQ(D.MinX->text(), "1");
         Click(D.CancelBtn);
     });
-    EXPECT_FALSE(GraphSettings.MultiScaleX);
+    EXPECT_FALSE(Doc().GraphSettings.MultiScaleX);
     // Powers of ten come through logarithms: exact to extended precision.
-    EXPECT_NEAR(double(GraphSettings.MaxX), 10000, 1E-9);
-    EXPECT_NEAR(double(GraphSettings.MinX), 1, 1E-15);
+    EXPECT_NEAR(double(Doc().GraphSettings.MaxX), 10000, 1E-9);
+    EXPECT_NEAR(double(Doc().GraphSettings.MinX), 1, 1E-15);
     EXPECT_EQ(Prompts_->Beeps, 0);
     EXPECT_TRUE(Prompts_->Messages.empty());
 }

@@ -1,6 +1,7 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
+#include "test_document.h"
 #include "ui/program_state.h"
 #include "ui/title_dialogs.h"
 
@@ -24,7 +25,7 @@ struct TitleCase {
 };
 
 std::vector<TitleCase> TitleCases() {
-    TGraphSettings& G = GraphSettings;
+    TGraphSettings& G = Doc().GraphSettings;
     return {
         {"TitleTF",
          [](TMDIMainF& M) -> TTitleDialog& { return TTitleTF::Instance(M); },
@@ -87,9 +88,9 @@ TEST_F(TitleDialogsTest, OkStoresEachTitleExactlyAsTyped) {
         for (std::size_t I = 0; I < C.Settings.size(); ++I)
             EXPECT_EQ(*C.Settings[I], Typed.at(I).toStdString()) << C.Name << " " << I;
     }
-    EXPECT_EQ(GraphSettings.TitTop1, "  Rainfall 1990  ");
-    EXPECT_EQ(GraphSettings.TitX2, "");
-    EXPECT_EQ(GraphSettings.TitYR, "");
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "  Rainfall 1990  ");
+    EXPECT_EQ(Doc().GraphSettings.TitX2, "");
+    EXPECT_EQ(Doc().GraphSettings.TitYR, "");
 }
 
 TEST_F(TitleDialogsTest, CancelKeepsTheOldTitlesAndTheGraphIsStillRedrawn) {
@@ -119,12 +120,12 @@ TEST_F(TitleDialogsTest, BlanksAroundATitleSurviveTheGraphFile) {
     Show(D);
     Type(D.TitTop2, "   centred by hand   ");
     ASSERT_TRUE(PressOK(D));
-    const std::string File = GraphFileText({});
-    GraphSettings.TitTop2.clear();
-    ASSERT_TRUE(ReadGraphText(File, [] { return nullptr; }).Ok);
+    const std::string File = GraphFileText(Doc());
+    Doc().GraphSettings.TitTop2.clear();
+    ASSERT_TRUE(ReadGraphText(Doc(), File).Ok);
     Show(D);
     EXPECT_EQ(D.TitTop2->text(), "   centred by hand   ");
-    EXPECT_EQ(GraphSettings.TitTop2, "   centred by hand   ");
+    EXPECT_EQ(Doc().GraphSettings.TitTop2, "   centred by hand   ");
 }
 
 TEST_F(TitleDialogsTest, ATitleLeftAloneKeepsItsBytes) {
@@ -133,22 +134,22 @@ TEST_F(TitleDialogsTest, ATitleLeftAloneKeepsItsBytes) {
     const std::string Latin1("Temp\xe9rature \xb0"
                              "C");
     const std::string Long(40000, 'w');
-    GraphSettings.TitYL = Latin1;
-    GraphSettings.TitYR = Long;
+    Doc().GraphSettings.TitYL = Latin1;
+    Doc().GraphSettings.TitYR = Long;
     TTitleYF& D = TTitleYF::Instance(*Main);
     Show(D);
     EXPECT_EQ(D.TitY1->text(), QString::fromUtf8("Température °C"));
     ASSERT_TRUE(PressOK(D));
-    EXPECT_EQ(GraphSettings.TitYL, Latin1);
-    EXPECT_EQ(GraphSettings.TitYR, Long);
+    EXPECT_EQ(Doc().GraphSettings.TitYL, Latin1);
+    EXPECT_EQ(Doc().GraphSettings.TitYR, Long);
 
     Show(D);
     Type(D.TitY1, QString::fromUtf8("Température"));
     QTest::keyClick(D.TitY2, Qt::Key_End);
     QTest::keyClicks(D.TitY2, "!");
     ASSERT_TRUE(PressOK(D));
-    EXPECT_EQ(GraphSettings.TitYL, "Temp\xc3\xa9rature");
-    EXPECT_EQ(GraphSettings.TitYR, Long + "!");
+    EXPECT_EQ(Doc().GraphSettings.TitYL, "Temp\xc3\xa9rature");
+    EXPECT_EQ(Doc().GraphSettings.TitYR, Long + "!");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "test_document.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
 
@@ -18,7 +19,7 @@
 
 namespace tessel::ui::test {
 
-FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main) : TSeriesForm(Main) {
+FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main, Series& S) : TSeriesForm(Main, S), Record(S) {
     SetCaption(QString::fromStdString(Record.Caption));
 }
 
@@ -28,8 +29,8 @@ FakeGraphWindow::FakeGraphWindow(TMDIMainF& Main) : TGraphForm(Main) {
 
 TWindowHooks FakeHooks(HookLog& Log) {
     TWindowHooks Hooks;
-    Hooks.NewSeriesWindow = [](TMDIMainF& Main) -> TSeriesForm* {
-        auto* Window = new FakeSeriesWindow(Main);
+    Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& S) -> TSeriesForm* {
+        auto* Window = new FakeSeriesWindow(Main, S);
         Window->show();
         return Window;
     };
@@ -38,7 +39,7 @@ TWindowHooks FakeHooks(HookLog& Log) {
     };
     Hooks.ReadGraphFile = [&Log](TMDIMainF& Main, const QString& FileName) {
         Log.GraphFiles.push_back(FileName);
-        Log.GraphFileNames.push_back(GraphFileName);
+        Log.GraphFileNames.push_back(Doc().GraphFileName);
         if (Log.GraphReadFails) {
             GraphLoadFailed = true;
             return;
@@ -57,8 +58,7 @@ TWindowHooks FakeHooks(HookLog& Log) {
 }
 
 void UiTest::SetUp() {
-    ResetProcessSettings();
-    ResetSeriesNumbers();
+    NewTestDocument();
     ResetWindowState();
     auto Scripted = std::make_unique<ScriptedPrompts>();
     Prompts_ = Scripted.get();
@@ -77,7 +77,7 @@ void UiTest::TearDown() {
 }
 
 TMDIMainF& UiTest::MakeFrame(TWindowHooks Hooks) {
-    Frame_ = std::make_unique<TMDIMainF>(std::move(Hooks));
+    Frame_ = std::make_unique<TMDIMainF>(Doc(), std::move(Hooks));
     Frame_->show();
     QApplication::setActiveWindow(Frame_.get());
     ProcessEvents();

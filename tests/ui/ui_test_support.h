@@ -2,6 +2,7 @@
 
 #include "core/series.h"
 #include "scripted_prompts.h"
+#include "test_document.h"
 #include "ui/graph_form.h"
 #include "ui/main_window.h"
 #include "ui/series_form.h"
@@ -25,10 +26,8 @@ namespace tessel::ui::test {
 // A series window as small as the frame needs: the record and its caption.
 class FakeSeriesWindow final : public TSeriesForm {
 public:
-    explicit FakeSeriesWindow(TMDIMainF& Main);
-    Series& SeriesRecord() override { return Record; }
-    const Series& SeriesRecord() const override { return Record; }
-    Series Record;
+    FakeSeriesWindow(TMDIMainF& Main, Series& S);
+    Series& Record;
 };
 
 // A graph window that counts its redraws.
@@ -43,7 +42,7 @@ public:
 struct HookLog {
     std::vector<QString> DataFiles;
     std::vector<QString> GraphFiles;
-    std::vector<std::string> GraphFileNames; // GraphFileName when the reader ran
+    std::vector<std::string> GraphFileNames; // Doc().GraphFileName when the reader ran
     int Preferences = 0;
     // The graph reader fails (sets GraphLoadFailed) when true.
     bool GraphReadFails = false;

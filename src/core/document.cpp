@@ -1,0 +1,153 @@
+#include "document.h"
+
+#include "beep.h"
+#include "series.h"
+
+#include <algorithm>
+
+namespace tessel {
+
+void SeriesCloser::operator()(Series* S) const {
+    if (S != nullptr && Doc != nullptr) Doc->CloseSeries(*S);
+}
+
+TDocument::TDocument() = default;
+
+TDocument::~TDocument() {
+    // Series give their numbers back as they go; the list goes first so that
+    // nothing sees a series half destroyed.
+    List_.clear();
+    Owned_.clear();
+}
+
+Series& TDocument::NewSeries(std::int32_t Rows) {
+    const std::int32_t Number = AllocateSeriesNumber();
+    Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintDefault));
+    List_.push_back(Owned_.back().get());
+    return *Owned_.back();
+}
+
+Series& TDocument::NewSeriesNumbered(std::int32_t Rows, std::int32_t Number) {
+    if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size())) SeriesSlotUsed[Number] = true;
+    // The graph-file reader sets the print colour next.
+    Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintBlack));
+    List_.push_back(Owned_.back().get());
+    return *Owned_.back();
+}
+
+SeriesHandle TDocument::MakeSeries(std::int32_t Rows) {
+    return SeriesHandle(&NewSeries(Rows), SeriesCloser{this});
+}
+
+SeriesHandle TDocument::MakeSeriesNumbered(std::int32_t Rows, std::int32_t Number) {
+    return SeriesHandle(&NewSeriesNumbered(Rows, Number), SeriesCloser{this});
+}
+
+void TDocument::CloseSeries(Series& S) {
+    // Steps of a series that is gone can be neither undone nor redone.
+    const bool HadSteps = History.CanUndo() || History.CanRedo();
+    History.Clear();
+    if (HadSteps) Notify(DocumentChange::History, nullptr);
+    List_.erase(std::remove(List_.begin(), List_.end(), &S), List_.end());
+    const auto It = std::find_if(Owned_.begin(), Owned_.end(),
+                                 [&S](const std::unique_ptr<Series>& P) { return P.get() == &S; });
+    if (It == Owned_.end()) return;
+    ReleaseSeriesNumber(S.SeriesNumber);
+    // Moved out first: the series' destructor may look at the document.
+    const std::unique_ptr<Series> Gone = std::move(*It);
+    Owned_.erase(It);
+}
+
+bool TDocument::Undo() {
+    UndoStep Step;
+    if (!History.PopUndo(Step)) return false;
+    Apply(Step, false);
+    History.PushUndone(std::move(Step));
+    Notify(DocumentChange::History, nullptr);
+    return true;
+}
+
+bool TDocument::Redo() {
+    UndoStep Step;
+    if (!History.PopRedo(Step)) return false;
+    Apply(Step, true);
+    History.PushRedone(std::move(Step));
+    Notify(DocumentChange::History, nullptr);
+    return true;
+}
+
+void TDocument::Apply(const UndoStep& Step, bool Forward) {
+    // Views that settle an edit on being told must not record a step now.
+    Applying_ = true;
+    for (const SeriesChange& Change : Step.Series) {
+        Series& S = *Change.Target;
+        RestoreRecordState(S, Forward ? Change.After : Change.Before);
+        for (const CellRun& Run : Change.Cells) {
+            CellColumn::Reader Cells(Forward ? Run.After : Run.Before);
+            const std::size_t Count = (Forward ? Run.After : Run.Before).Size();
+            for (std::size_t I = 0; I < Count; ++I) {
+                const CellContent C = Cells.Next();
+                const std::int32_t Row = Run.FirstRow + std::int32_t(I);
+                if (Row <= S.MaxIndex) S.SetContent(Run.Col, Row, C);
+            }
+        }
+        S.GridToData();
+        S.Revision = Forward ? Change.RevisionAfter : Change.RevisionBefore;
+    }
+    if (Step.SettingsBefore) GraphSettings = Forward ? *Step.SettingsAfter : *Step.SettingsBefore;
+    if (Step.ConstantBefore) ConstantK = Forward ? *Step.ConstantAfter : *Step.ConstantBefore;
+    Revision = Forward ? Step.RevisionAfter : Step.RevisionBefore;
+    for (const SeriesChange& Change : Step.Series) {
+        Notify(DocumentChange::Cells, Change.Target);
+        Notify(DocumentChange::Record, Change.Target);
+    }
+    if (Step.SettingsBefore) Notify(DocumentChange::Settings, nullptr);
+    Applying_ = false;
+}
+
+void TDocument::AddObserver(TDocumentObserver* Observer) {
+    if (std::find(Observers_.begin(), Observers_.end(), Observer) == Observers_.end())
+        Observers_.push_back(Observer);
+}
+
+void TDocument::RemoveObserver(TDocumentObserver* Observer) {
+    std::erase(Observers_, Observer);
+}
+
+void TDocument::Notify(DocumentChange What, Series* S) {
+    // An observer may go while it is told: a copy is walked.
+    const std::vector<TDocumentObserver*> Told = Observers_;
+    for (TDocumentObserver* Observer : Told)
+        if (std::find(Observers_.begin(), Observers_.end(), Observer) != Observers_.end())
+            Observer->DocumentChanged(What, S);
+}
+
+void TDocument::SortSeriesList() {
+    std::stable_sort(List_.begin(), List_.end(), [](const Series* A, const Series* B) {
+        return A->SeriesNumber < B->SeriesNumber;
+    });
+}
+
+std::int32_t TDocument::AllocateSeriesNumber() {
+    int I = 1;
+    while (I <= MaxSeries && SeriesSlotUsed[std::size_t(I)])
+        ++I;
+    if (I > MaxSeries) {
+        Beep();
+        return OverflowSeriesNumber;
+    }
+    SeriesSlotUsed[std::size_t(I)] = true;
+    return I;
+}
+
+void TDocument::ReleaseSeriesNumber(std::int32_t Number) {
+    if (Number >= 1 && Number <= MaxSeries) SeriesSlotUsed[std::size_t(Number)] = false;
+}
+
+void TDocument::ResetGraphSettings() {
+    const bool KeepLogFormatExp = GraphSettings.LogFormatExp;
+    GraphSettings = TGraphSettings{};
+    GraphSettings.LogFormatExp = KeepLogFormatExp;
+}
+
+} // namespace tessel

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "extended.h"
+#include "graph_settings.h"
+#include "preferences.h"
+#include "series_numbers.h"
+#include "undo_history.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+class Series;
+class TDocument;
+
+// What a notice of the document says changed.
+enum class DocumentChange {
+    Cells,    // the cells (and so the points) of a series, its row count included
+    Record,   // a series' style, marks, title, fit, file name or caption
+    Settings, // the chart settings
+    History,  // a step was recorded, undone or redone: menus, unsaved marks
+};
+
+// Told of every change made through the document's history (undo, redo,
+// recorded steps). Series is the series concerned, null for the chart.
+class TDocumentObserver {
+public:
+    virtual ~TDocumentObserver() = default;
+    virtual void DocumentChanged(DocumentChange What, Series* S) = 0;
+};
+
+// Closes a series of a document when dropped: for code that makes a series
+// for a while (a command of the batch tool, a scratch copy).
+struct SeriesCloser {
+    TDocument* Doc = nullptr;
+    void operator()(Series* S) const;
+};
+using SeriesHandle = std::unique_ptr<Series, SeriesCloser>;
+
+// One chart: its settings, the preferences in force, the file it belongs to,
+// the constant of column arithmetic and its series. The document owns the
+// series; the windows of the program are views of them. Every series knows
+// its document, so code given a series reaches the chart's settings.
+class TDocument {
+public:
+    TDocument();
+    ~TDocument();
+    TDocument(const TDocument&) = delete;
+    TDocument& operator=(const TDocument&) = delete;
+
+    TGraphSettings GraphSettings;
+    // Rows of a new, empty series (1..MaxDataIndexLimit).
+    std::int32_t MaxDataIndex = 10;
+    // Width factor of bars (1..BarWidthLimit).
+    std::int32_t BarWidth = 1;
+    // The preferences a failed save left out of their file, tried again when
+    // Preferences is confirmed without a change.
+    std::optional<UnsavedPreferences> PreferencesNotSaved;
+    // The graph file the chart belongs to.
+    std::string GraphFileName = NoNameGraph;
+    // The constant of column arithmetic and the last column command chosen.
+    Extended ConstantK = 0;
+    std::int32_t MathOp = 0;
+
+    // Series numbers in use, indexed 1..22; slot 22 is never handed out.
+    std::array<bool, MaxSeries + 2> SeriesSlotUsed{};
+
+    // The series in list order: the order of creation until SortSeriesList
+    // puts them in series-number order.
+    const std::vector<Series*>& SeriesList() const { return List_; }
+    // A new series of Rows rows with the lowest free number (a beep and 7777,
+    // marking no slot, when all 21 are taken) and the default print colour.
+    Series& NewSeries(std::int32_t Rows);
+    // A new series with the number Number (marked used when it is 1..22),
+    // as a graph file asks for it; its print colour code starts at 0.
+    Series& NewSeriesNumbered(std::int32_t Rows, std::int32_t Number);
+    // The same, closed again when the handle is dropped.
+    SeriesHandle MakeSeries(std::int32_t Rows);
+    SeriesHandle MakeSeriesNumbered(std::int32_t Rows, std::int32_t Number);
+    // Removes S from the list, frees its number and destroys it.
+    void CloseSeries(Series& S);
+    void SortSeriesList();
+
+    // Undo and redo of the user's commands (TUndoRecorder records them).
+    // Closing a series, opening a file and Clear All forget them.
+    TUndoHistory History;
+    // Takes back the last step / does the step taken back again: cells,
+    // records and settings as they were, every observer told. False when
+    // there is none.
+    bool Undo();
+    bool Redo();
+    // The chart's revision: a new number with every recorded step, the old
+    // one back when it is undone; SavedRevision is the one last saved to or
+    // read from a graph file.
+    std::int64_t Revision = 0;
+    std::int64_t SavedRevision = 0;
+    bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+    // True while a step is being undone or redone.
+    bool Applying() const { return Applying_; }
+    std::int64_t NextRevision() { return ++LastRevision_; }
+
+    void AddObserver(TDocumentObserver* Observer);
+    void RemoveObserver(TDocumentObserver* Observer);
+    void Notify(DocumentChange What, Series* S);
+
+    // The lowest free number, marked used; with none free a beep and 7777.
+    std::int32_t AllocateSeriesNumber();
+    void ReleaseSeriesNumber(std::int32_t Number);
+
+    // Every field of GraphSettings back to its default except LogFormatExp.
+    // MaxDataIndex, BarWidth, ConstantK and GraphFileName are left alone.
+    void ResetGraphSettings();
+
+private:
+    void Apply(const UndoStep& Step, bool Forward);
+
+    std::vector<std::unique_ptr<Series>> Owned_;
+    std::vector<TDocumentObserver*> Observers_;
+    std::int64_t LastRevision_ = 0;
+    bool Applying_ = false;
+    std::vector<Series*> List_;
+};
+
+} // namespace tessel

@@ -1,0 +1,293 @@
+#include "undo_history.h"
+
+#include "document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+FitState FitStateOf(const TFitObj& F) {
+    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal};
+}
+
+void RestoreFit(TFitObj& F, const FitState& State) {
+    F.Coef = State.Coef;
+    F.FitType = State.FitType;
+    F.FitOk = State.FitOk;
+    F.InDomain = State.InDomain;
+    F.LastRefusal = State.LastRefusal;
+}
+
+bool SameContent(const CellContent& A, const CellContent& B) {
+    if (A.Kind != B.Kind) return false;
+    switch (A.Kind) {
+    case CellKind::Empty:
+        return true;
+    case CellKind::Number:
+        // Bit for bit: a step that gives a cell a value equal to the old one
+        // in another form (-0 for 0) still changed it.
+        return std::memcmp(&A.Value, &B.Value, 10) == 0;
+    default:
+        return A.Text == B.Text;
+    }
+}
+
+// Rows closer than this are kept in one run: a run costs more than a few
+// unchanged cells stored with it.
+constexpr std::int32_t RunGap = 8;
+
+const std::string NoName;
+
+} // namespace
+
+SeriesRecordState RecordStateOf(const Series& S) {
+    SeriesRecordState State;
+    State.Rows = S.MaxIndex;
+    for (int Col = 0; Col < Series::ColumnCount; ++Col)
+        State.Headers[std::size_t(Col)] = Col == Series::ColIndex ? std::string() : S.Cell(Col, 0);
+    State.Title = S.Title;
+    State.LeftAxis = S.LeftAxis;
+    State.ShowPoints = S.ShowPoints;
+    State.FitPresent = S.FitPresent;
+    State.PrintColorCode = S.PrintColorCode;
+    State.Style = S.Style;
+    State.Fit = FitStateOf(S.FitObj);
+    return State;
+}
+
+void RestoreRecordState(Series& S, const SeriesRecordState& State) {
+    if (S.MaxIndex != State.Rows) S.SetRowCount(State.Rows);
+    for (int Col = Series::ColX; Col < Series::ColumnCount; ++Col)
+        S.SetCell(Col, 0, State.Headers[std::size_t(Col)]);
+    S.Title = State.Title;
+    S.LeftAxis = State.LeftAxis;
+    S.ShowPoints = State.ShowPoints;
+    S.FitPresent = State.FitPresent;
+    S.PrintColorCode = State.PrintColorCode;
+    S.Style = State.Style;
+    RestoreFit(S.FitObj, State.Fit);
+}
+
+// ---- CellColumn ----------------------------------------------------------------
+
+void CellColumn::Append(const CellContent& Content) {
+    Kinds_.push_back(Content.Kind);
+    if (Content.Kind == CellKind::Number) Values_.push_back(Content.Value);
+    if (Content.Kind == CellKind::Typed) {
+        Values_.push_back(Content.Value);
+        Texts_.emplace_back(Kinds_.size() - 1, Content.Text);
+    }
+}
+
+CellContent CellColumn::At(std::size_t I) const {
+    Reader R(*this);
+    CellContent C;
+    for (std::size_t K = 0; K <= I; ++K)
+        C = R.Next();
+    return C;
+}
+
+CellContent CellColumn::Reader::Next() {
+    CellContent C;
+    C.Kind = Column_.Kinds_[Cell_];
+    if (C.Kind != CellKind::Empty) C.Value = Column_.Values_[Value_++];
+    if (C.Kind == CellKind::Typed) C.Text = Column_.Texts_[Text_++].second;
+    ++Cell_;
+    return C;
+}
+
+std::size_t CellColumn::Bytes() const {
+    std::size_t Bytes = Kinds_.capacity() + Values_.capacity() * sizeof(Extended) +
+                        Texts_.capacity() * sizeof(Texts_[0]);
+    for (const auto& T : Texts_)
+        Bytes += T.second.capacity();
+    return Bytes;
+}
+
+// ---- The history ---------------------------------------------------------------
+
+std::size_t UndoStep::Bytes() const {
+    std::size_t Total = sizeof(UndoStep) + Name.size();
+    for (const SeriesChange& C : Series) {
+        Total += sizeof(SeriesChange);
+        for (const CellRun& R : C.Cells)
+            Total += sizeof(CellRun) + R.Before.Bytes() + R.After.Bytes();
+    }
+    return Total;
+}
+
+const std::string& TUndoHistory::UndoName() const {
+    return Undo_.empty() ? NoName : Undo_.back().Name;
+}
+
+const std::string& TUndoHistory::RedoName() const {
+    return Redo_.empty() ? NoName : Redo_.back().Name;
+}
+
+void TUndoHistory::Clear() {
+    if (!Undo_.empty() || !Redo_.empty()) ++Cleared_;
+    LastIsNew_ = false;
+    Undo_.clear();
+    Redo_.clear();
+    Bytes_ = 0;
+}
+
+void TUndoHistory::Push(UndoStep Step) {
+    for (const UndoStep& Gone : Redo_)
+        Bytes_ -= Gone.Bytes();
+    Redo_.clear();
+    Bytes_ += Step.Bytes();
+    Undo_.push_back(std::move(Step));
+    ++Recorded_;
+    LastIsNew_ = true;
+    Trim();
+}
+
+void TUndoHistory::Trim() {
+    std::size_t Drop = 0;
+    std::size_t Held = Bytes_;
+    while (Drop + 1 < Undo_.size() && (Undo_.size() - Drop > StepLimit || Held > ByteLimit)) {
+        Held -= Undo_[Drop].Bytes();
+        ++Drop;
+    }
+    if (Drop == 0) return;
+    Undo_.erase(Undo_.begin(), Undo_.begin() + std::ptrdiff_t(Drop));
+    Bytes_ = Held;
+}
+
+bool TUndoHistory::PopUndo(UndoStep& Step) {
+    if (Undo_.empty()) return false;
+    Step = std::move(Undo_.back());
+    Undo_.pop_back();
+    return true;
+}
+
+bool TUndoHistory::PopRedo(UndoStep& Step) {
+    if (Redo_.empty()) return false;
+    Step = std::move(Redo_.back());
+    Redo_.pop_back();
+    return true;
+}
+
+void TUndoHistory::PushUndone(UndoStep Step) {
+    ++Moved_;
+    LastIsNew_ = false;
+    Redo_.push_back(std::move(Step));
+}
+
+void TUndoHistory::PushRedone(UndoStep Step) {
+    ++Moved_;
+    LastIsNew_ = false;
+    Undo_.push_back(std::move(Step));
+}
+
+void TUndoHistory::AmendLastSettings(const TGraphSettings& Before, const TGraphSettings& After) {
+    if (!LastIsNew_ || Undo_.empty() || Before == After) return;
+    UndoStep& Last = Undo_.back();
+    if (!Last.SettingsBefore) Last.SettingsBefore = Before;
+    Last.SettingsAfter = After;
+}
+
+// ---- Recording -----------------------------------------------------------------
+
+TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
+                             Scope What)
+    : Doc_(Doc), Name_(std::move(Name)) {
+    std::sort(Touched.begin(), Touched.end());
+    Touched.erase(std::unique(Touched.begin(), Touched.end()), Touched.end());
+    for (Series* S : Touched) {
+        if (S == nullptr) continue;
+        Taken T{S, RecordStateOf(*S), {}};
+        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
+            for (int Row = 1; Row <= S->MaxIndex; ++Row)
+                T.Cells[std::size_t(Col - 1)].Append(S->Content(Col, Row));
+        Before_.push_back(std::move(T));
+    }
+    if (What == Scope::WithSettings) {
+        Settings_ = Doc.GraphSettings;
+        Constant_ = Doc.ConstantK;
+    }
+}
+
+TUndoRecorder::~TUndoRecorder() {
+    Commit();
+}
+
+bool TUndoRecorder::Commit() {
+    if (Done_) return false;
+    Done_ = true;
+    if (Doc_.Applying()) return false;
+    UndoStep Step;
+    Step.Name = Name_;
+    for (Taken& T : Before_) {
+        Series& S = *T.Target;
+        SeriesChange Change;
+        Change.Target = &S;
+        Change.Before = std::move(T.Record);
+        Change.After = RecordStateOf(S);
+        const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
+        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            const CellColumn& OldColumn = T.Cells[std::size_t(Col - 1)];
+            auto Now = [&S, Col](std::int32_t Row) {
+                return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
+            };
+            // Rows changed, as [First, Last] runs.
+            std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
+            CellColumn::Reader Old(OldColumn);
+            for (std::int32_t Row = 1; Row <= Rows; ++Row) {
+                const CellContent Was = Row <= Change.Before.Rows ? Old.Next() : CellContent{};
+                if (SameContent(Was, Now(Row))) continue;
+                if (!Runs.empty() && Row - Runs.back().second <= RunGap)
+                    Runs.back().second = Row;
+                else
+                    Runs.emplace_back(Row, Row);
+            }
+            // A second walk over the old cells picks up the runs' rows.
+            CellColumn::Reader Again(OldColumn);
+            std::int32_t Read = 0;
+            for (const auto& [First, Last] : Runs) {
+                CellRun Run;
+                Run.Col = Col;
+                Run.FirstRow = First;
+                for (std::int32_t Row = First; Row <= Last; ++Row) {
+                    CellContent Was;
+                    if (Row <= Change.Before.Rows) {
+                        while (Read < Row - 1) {
+                            Again.Next();
+                            ++Read;
+                        }
+                        Was = Again.Next();
+                        ++Read;
+                    }
+                    Run.Before.Append(Was);
+                    Run.After.Append(Now(Row));
+                }
+                Change.Cells.push_back(std::move(Run));
+            }
+        }
+        if (Change.Cells.empty() && Change.Before == Change.After) continue;
+        Change.RevisionBefore = S.Revision;
+        S.Revision = Change.RevisionAfter = Doc_.NextRevision();
+        Step.Series.push_back(std::move(Change));
+    }
+    if (Settings_ && !(*Settings_ == Doc_.GraphSettings)) {
+        Step.SettingsBefore = std::move(Settings_);
+        Step.SettingsAfter = Doc_.GraphSettings;
+    }
+    if (Constant_ && std::memcmp(&*Constant_, &Doc_.ConstantK, 10) != 0) {
+        Step.ConstantBefore = Constant_;
+        Step.ConstantAfter = Doc_.ConstantK;
+    }
+    if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore) return false;
+    Step.RevisionBefore = Doc_.Revision;
+    Doc_.Revision = Step.RevisionAfter = Doc_.NextRevision();
+    Doc_.History.Push(std::move(Step));
+    Doc_.Notify(DocumentChange::History, nullptr);
+    return true;
+}
+
+} // namespace tessel

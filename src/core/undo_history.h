@@ -1,0 +1,177 @@
+#pragma once
+
+#include "extended.h"
+#include "graph_settings.h"
+#include "series.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+class TDocument;
+
+// The fields of a fit that a command may change.
+struct FitState {
+    std::array<Extended, 7> Coef{};
+    std::int32_t FitType = FitNone;
+    bool FitOk = false;
+    bool InDomain = true;
+    FitRefusal LastRefusal = FitRefusal::None;
+    friend bool operator==(const FitState&, const FitState&) = default;
+};
+
+// What a command may change of a series besides its cells: everything but
+// its number, its points (which follow the cells) and the file it belongs to
+// (a save is no step, and undo does not take it back).
+struct SeriesRecordState {
+    std::int32_t Rows = 0;
+    std::array<std::string, Series::ColumnCount> Headers;
+    std::string Title;
+    bool LeftAxis = true;
+    bool ShowPoints = true;
+    bool FitPresent = false;
+    std::int32_t PrintColorCode = PrintDefault;
+    std::int32_t Style = StyleLine;
+    FitState Fit;
+    friend bool operator==(const SeriesRecordState&, const SeriesRecordState&) = default;
+};
+
+SeriesRecordState RecordStateOf(const Series& S);
+void RestoreRecordState(Series& S, const SeriesRecordState& State);
+
+// Cells of one column, stored as tightly as their kinds allow: a kind per
+// cell, a value only for the cells that hold a number, a text only for the
+// typed ones.
+class CellColumn {
+public:
+    void Append(const CellContent& Content);
+    std::size_t Size() const { return Kinds_.size(); }
+    CellContent At(std::size_t I) const;
+    // Content I..: faster than At for a walk from the start.
+    class Reader {
+    public:
+        explicit Reader(const CellColumn& Column) : Column_(Column) {}
+        CellContent Next();
+
+    private:
+        const CellColumn& Column_;
+        std::size_t Cell_ = 0, Value_ = 0, Text_ = 0;
+    };
+    std::size_t Bytes() const;
+
+private:
+    std::vector<CellKind> Kinds_;
+    std::vector<Extended> Values_;
+    std::vector<std::pair<std::size_t, std::string>> Texts_;
+};
+
+// The cells of one series a step changed: runs of rows of one column, each
+// with what they held before and after.
+struct CellRun {
+    int Col = 0;
+    std::int32_t FirstRow = 0;
+    CellColumn Before, After;
+};
+
+struct SeriesChange {
+    Series* Target = nullptr;
+    SeriesRecordState Before, After;
+    std::int64_t RevisionBefore = 0, RevisionAfter = 0;
+    std::vector<CellRun> Cells;
+};
+
+// One user command, undone and redone as a whole.
+struct UndoStep {
+    std::string Name;
+    std::vector<SeriesChange> Series;
+    std::optional<TGraphSettings> SettingsBefore, SettingsAfter;
+    std::optional<Extended> ConstantBefore, ConstantAfter;
+    std::int64_t RevisionBefore = 0, RevisionAfter = 0;
+    std::size_t Bytes() const;
+};
+
+// The undo and redo stacks of a document. A step is recorded by a
+// TUndoRecorder around the command; it keeps only what the command changed.
+class TUndoHistory {
+public:
+    static constexpr std::size_t StepLimit = 1000;
+    // The steps together may hold this much; the oldest go first.
+    static constexpr std::size_t ByteLimit = std::size_t(512) << 20;
+
+    bool CanUndo() const { return !Undo_.empty(); }
+    bool CanRedo() const { return !Redo_.empty(); }
+    // The name of the step Undo or Redo would take back or do again.
+    const std::string& UndoName() const;
+    const std::string& RedoName() const;
+    std::size_t UndoCount() const { return Undo_.size(); }
+    std::size_t RedoCount() const { return Redo_.size(); }
+    std::size_t Bytes() const { return Bytes_; }
+    // How many steps were recorded, undone or redone, and how often the
+    // history was forgotten, since the document was made.
+    std::uint64_t Recorded() const { return Recorded_; }
+    std::uint64_t Moved() const { return Moved_; }
+    std::uint64_t Cleared() const { return Cleared_; }
+
+    void Clear();
+    // A new step: the redo stack is dropped, the oldest steps past the limits.
+    void Push(UndoStep Step);
+    // Takes the top step off its stack (false when there is none); the
+    // caller applies it and hands it to the other stack.
+    bool PopUndo(UndoStep& Step);
+    bool PopRedo(UndoStep& Step);
+    void PushUndone(UndoStep Step);
+    void PushRedone(UndoStep Step);
+    // A redraw after the last recorded step wrote settings back (whole
+    // decades, decimals): they belong to what the step made, so undo takes
+    // them back and redo brings them again. Only until the step is undone.
+    void AmendLastSettings(const TGraphSettings& Before, const TGraphSettings& After);
+
+private:
+    void Trim();
+    std::vector<UndoStep> Undo_, Redo_;
+    std::size_t Bytes_ = 0;
+    std::uint64_t Recorded_ = 0, Moved_ = 0, Cleared_ = 0;
+    // The top of the undo stack is the step recorded last (no undo since).
+    bool LastIsNew_ = false;
+};
+
+// Records one command as one step of Doc's history: what Touched series and
+// (when Settings is true) the chart settings hold when it is made, compared
+// with what they hold when Commit is called (or the recorder goes).
+class TUndoRecorder {
+public:
+    enum class Scope { SeriesOnly, WithSettings };
+    TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
+                  Scope What = Scope::SeriesOnly);
+    ~TUndoRecorder();
+    TUndoRecorder(const TUndoRecorder&) = delete;
+    TUndoRecorder& operator=(const TUndoRecorder&) = delete;
+
+    // Ends the step now; true when it changed anything and was kept. While
+    // the document undoes or redoes a step, nothing is recorded.
+    bool Commit();
+    // The constant of column arithmetic as the command found it, when the
+    // command's dialog set it before the recorder was made (with settings).
+    void SetConstantBefore(Extended K) { Constant_ = K; }
+
+private:
+    struct Taken {
+        Series* Target;
+        SeriesRecordState Record;
+        std::array<CellColumn, 3> Cells;
+    };
+    TDocument& Doc_;
+    std::string Name_;
+    std::vector<Taken> Before_;
+    std::optional<TGraphSettings> Settings_;
+    std::optional<Extended> Constant_;
+    bool Done_ = false;
+};
+
+} // namespace tessel

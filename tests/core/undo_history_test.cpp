@@ -1,0 +1,208 @@
+#include "core/clipboard_text.h"
+#include "core/column_math.h"
+#include "core/document.h"
+#include "core/undo_history.h"
+#include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tessel {
+namespace {
+
+using test::GridRows;
+using test::MakeSeries;
+using Grid = std::vector<std::vector<std::string>>;
+
+class UndoHistoryTest : public test::CoreTest {};
+
+// A number's bits, so that "the same value" means every digit.
+std::string Bits(Extended V) {
+    return test::Bits(V);
+}
+
+TEST_F(UndoHistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
+    struct Case {
+        const char* Name;
+        void (*Command)(Series&);
+        Grid After;
+    };
+    const std::vector<Case> Cases = {
+        {"cell",
+         [](Series& S) { S.SetCellValue(Series::ColX, 2, 7); },
+         {{"3", "30", ""}, {"7", "", ""}, {"2", "20", ""}}},
+        {"cut",
+         [](Series& S) {
+             CutCells(S, {1, 1, 2, 1});
+         },
+         {{"", "", ""}, {"1", "", ""}, {"2", "20", ""}}},
+        {"paste past the end",
+         [](Series& S) { PasteCells(S, Series::ColX, 3, "5 50\r\n6 60\r\n"); },
+         {{"3", "30", ""}, {"1", "", ""}, {"5", "50", ""}, {"6", "60", ""}}},
+        {"sort",
+         [](Series& S) { RunSortX(S, SortDirection::Ascending); },
+         {{"2", "20", ""}, {"3", "30", ""}, {"1", "", ""}}},
+        {"fit",
+         [](Series& S) {
+             S.FitObj.FitType = FitLinear;
+             S.FitObj.RunFit();
+         },
+         {{"2", "20", "20"}, {"3", "30", "30"}, {"1", "", ""}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        auto S = MakeSeries(3, {{"3", "30"}, {"1", ""}, {"2", "20"}});
+        S->SetCellValue(Series::ColY, 1, 30.000000000000000001L);
+        const Grid Before = GridRows(*S, 3);
+        const std::string YBits = Bits(30.000000000000000001L);
+        {
+            TUndoRecorder Step(Doc(), C.Name, {S.get()});
+            C.Command(*S);
+        }
+        ASSERT_EQ(Doc().History.UndoCount(), 1u);
+        EXPECT_EQ(Doc().History.UndoName(), C.Name);
+        const int Rows = S->MaxIndex;
+        const Grid After = GridRows(*S, Rows);
+        EXPECT_EQ(After, C.After);
+
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(S->MaxIndex, 3);
+        EXPECT_EQ(GridRows(*S, 3), Before);
+        EXPECT_EQ(Bits(S->Content(Series::ColY, 1).Value), YBits);
+        EXPECT_EQ(S->Points[0].Y, 30.000000000000000001L); // the points follow
+        EXPECT_FALSE(S->FitPresent);
+        EXPECT_EQ(Doc().History.RedoName(), C.Name);
+
+        ASSERT_TRUE(Doc().Redo());
+        EXPECT_EQ(S->MaxIndex, Rows);
+        EXPECT_EQ(GridRows(*S, Rows), After);
+        EXPECT_FALSE(Doc().Redo());
+    }
+}
+
+TEST_F(UndoHistoryTest, SettingsStepsAndStepsThatChangeNothing) {
+    auto S = MakeSeries(2, {{"1", "2"}});
+    {
+        TUndoRecorder Step(Doc(), "Nothing", {S.get()}, TUndoRecorder::Scope::WithSettings);
+        S->SetCell(Series::ColX, 1, "1"); // the same text
+        Doc().GraphSettings.MaxX = Doc().GraphSettings.MaxX;
+    }
+    EXPECT_FALSE(Doc().History.CanUndo());
+    {
+        TUndoRecorder Step(Doc(), "Scale", {}, TUndoRecorder::Scope::WithSettings);
+        Doc().GraphSettings.MaxX = 9;
+        Doc().GraphSettings.TitTop1 = "top";
+    }
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().GraphSettings, TGraphSettings{});
+    ASSERT_TRUE(Doc().Redo());
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "top");
+}
+
+TEST_F(UndoHistoryTest, ANewStepDropsTheRedoStackAndTheOldestStepsGo) {
+    auto S = MakeSeries(2, {});
+    for (int I = 1; I <= int(TUndoHistory::StepLimit) + 5; ++I) {
+        TUndoRecorder Step(Doc(), "Edit", {S.get()});
+        S->SetCellValue(Series::ColX, 1, I);
+    }
+    EXPECT_EQ(Doc().History.UndoCount(), TUndoHistory::StepLimit);
+    while (Doc().Undo()) {
+    }
+    EXPECT_EQ(S->Cell(Series::ColX, 1), "5"); // steps 1..5 are gone
+    ASSERT_TRUE(Doc().Redo());
+    {
+        TUndoRecorder Step(Doc(), "Other", {S.get()});
+        S->SetCellValue(Series::ColY, 1, 1);
+    }
+    EXPECT_FALSE(Doc().History.CanRedo());
+}
+
+TEST_F(UndoHistoryTest, RevisionsTellWhatChangedSinceItWasSaved) {
+    auto S = MakeSeries(2, {});
+    EXPECT_FALSE(S->ChangedSinceSaved());
+    EXPECT_FALSE(Doc().ChangedSinceSaved());
+    {
+        TUndoRecorder Step(Doc(), "Edit", {S.get()});
+        S->SetCellValue(Series::ColX, 1, 1);
+    }
+    EXPECT_TRUE(S->ChangedSinceSaved());
+    EXPECT_TRUE(Doc().ChangedSinceSaved());
+    Doc().Undo();
+    EXPECT_FALSE(S->ChangedSinceSaved());
+    EXPECT_FALSE(Doc().ChangedSinceSaved());
+    Doc().Redo();
+    S->SavedRevision = S->Revision;
+    EXPECT_FALSE(S->ChangedSinceSaved());
+    Doc().Undo();
+    EXPECT_TRUE(S->ChangedSinceSaved());
+}
+
+TEST_F(UndoHistoryTest, ClosingASeriesForgetsTheHistory) {
+    auto S = MakeSeries(2, {});
+    auto T = MakeSeries(2, {});
+    {
+        TUndoRecorder Step(Doc(), "Edit", {S.get()});
+        S->SetCellValue(Series::ColX, 1, 1);
+    }
+    T.reset();
+    EXPECT_FALSE(Doc().History.CanUndo());
+}
+
+struct Counter : TDocumentObserver {
+    std::vector<DocumentChange> Seen;
+    void DocumentChanged(DocumentChange What, Series*) override { Seen.push_back(What); }
+};
+
+TEST_F(UndoHistoryTest, ObserversHearOfStepsUndoAndRedo) {
+    auto S = MakeSeries(2, {});
+    Counter Told;
+    Doc().AddObserver(&Told);
+    {
+        TUndoRecorder Step(Doc(), "Edit", {S.get()}, TUndoRecorder::Scope::WithSettings);
+        S->SetCellValue(Series::ColX, 1, 1);
+        Doc().GraphSettings.LogX = true;
+    }
+    Doc().Undo();
+    Doc().RemoveObserver(&Told);
+    Doc().Redo();
+    EXPECT_EQ(Told.Seen, (std::vector<DocumentChange>{
+                             DocumentChange::History, DocumentChange::Cells, DocumentChange::Record,
+                             DocumentChange::Settings, DocumentChange::History}));
+}
+
+// A paste of many rows (as many as the paste limit lets in) is one large
+// step; the small edits after it each keep only their cell, not another copy
+// of the series.
+TEST_F(UndoHistoryTest, SmallStepsAfterAHugePasteStaySmall) {
+    auto S = MakeSeries(1, {});
+    std::string Text;
+    Text.reserve(16 * 9000);
+    for (int I = 0; I < 9000; ++I)
+        Text += std::to_string(I) + " " + std::to_string(2 * I) + "\n";
+    {
+        TUndoRecorder Step(Doc(), "Paste", {S.get()});
+        PasteCells(*S, Series::ColX, 1, Text);
+    }
+    ASSERT_EQ(S->MaxIndex, 9000);
+    const std::size_t AfterPaste = Doc().History.Bytes();
+    // The pasted cells before (empty) and after (numbers), not much more.
+    EXPECT_LT(AfterPaste, std::size_t(9000) * 2 * (3 + 2 * sizeof(Extended)));
+    for (int I = 1; I <= 100; ++I) {
+        TUndoRecorder Step(Doc(), "Edit", {S.get()});
+        S->SetCellValue(Series::ColY, I * 80, -I);
+    }
+    // A step keeps the series' record twice and its one cell: a few hundred
+    // bytes, whatever the size of the series.
+    EXPECT_LT(Doc().History.Bytes() - AfterPaste, std::size_t(100) * 4096);
+    for (int I = 0; I < 100; ++I)
+        Doc().Undo();
+    EXPECT_EQ(S->Cell(Series::ColY, 80), "158");
+    Doc().Undo();
+    EXPECT_EQ(S->MaxIndex, 1);
+    EXPECT_TRUE(S->CellEmpty(Series::ColX, 1));
+}
+
+} // namespace
+} // namespace tessel

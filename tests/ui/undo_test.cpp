@@ -1,0 +1,156 @@
+#include "core/document.h"
+#include "core/graph_file.h"
+#include "series_menus_fixture.h"
+#include "test_document.h"
+#include "ui/constant_dialog.h"
+#include "ui/fit_dialog.h"
+#include "ui/grid_dialog.h"
+#include "ui/scale_dialog.h"
+#include "ui/series_title_dialog.h"
+#include "ui/title_dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+
+namespace tessel::ui::test {
+namespace {
+
+class UndoTest : public SeriesMenusTest {
+public:
+    // Everything a step may change: the graph file of the chart (settings,
+    // points, records, fits) and every cell the windows show, headers and
+    // Y Fit included.
+    static std::string Picture() {
+        std::string Text = GraphFileText(Doc());
+        for (const Series* S : Doc().SeriesList())
+            for (int Row = 0; Row <= S->MaxIndex; ++Row)
+                for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
+                    Text += S->Cell(Col, Row) + "|";
+        return Text;
+    }
+
+    void LinearFit(MenuSeriesWindow& Window, int Item = 1) {
+        WithDialog<TFitF>(
+            [Item](TFitF& F) {
+                ClickItem(F.Item(Item));
+                QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            },
+            [&Window] { Window.Menus->Yfit1Click(); });
+    }
+
+    template <class Dialog>
+    void Confirm(const std::function<void(Dialog&)>& Fill, const std::function<void()>& Open) {
+        WithDialog<Dialog>(
+            [Fill](Dialog& D) {
+                Fill(D);
+                QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+            },
+            Open);
+    }
+};
+
+// Every command a user can take back: it changes the chart, Undo gives back
+// exactly what was there (cells, fit, style, settings) and Redo what the
+// command made; the Edit menus name the step.
+TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
+    struct Case {
+        const char* Name;
+        std::function<void(UndoTest&, MenuSeriesWindow&)> Command;
+    };
+    const std::vector<Case> Cases = {
+        {"Y=X+Y",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::XAndY, 1});
+         }},
+        {"Y=Y+K",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.Confirm<TConstantF>([](TConstantF& C) { C.Edit1->setText("0.1"); },
+                                   [&W] {
+                                       W.Menus->MathCommandClick({MathCommandKind::Y, 1});
+                                   });
+         }},
+        {"Sort X Descending",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::SortDescending, 0});
+         }},
+        {"Switch X & Y",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             W.Menus->MathCommandClick({MathCommandKind::SwitchXY, 0});
+         }},
+        {"Fit", [](UndoTest& T, MenuSeriesWindow& W) { T.LinearFit(W, 2); }},
+        {"Clear Fit", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->clearFit1Click(); }},
+        {"Fit Error %", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->FitError1Click(); }},
+        {"Type", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Bar1Click(); }},
+        {"Points", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Hide1Click(); }},
+        {"Y Axis", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Right1Click(); }},
+        {"Print Colour", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Red1Click(); }},
+        {"Series Title",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.Confirm<TTitleSerF>([](TTitleSerF& D) { D.TitSer1->setText("measured"); },
+                                   [&W] { W.Menus->SeriesTitle1Click(); });
+         }},
+        {"Scale",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.Confirm<TScaleF>([](TScaleF& D) { D.MaxX->setText("50"); },
+                                [&W] { W.Menus->Scale2Click(); });
+         }},
+        {"Grid",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.Confirm<TGridF>([](TGridF& D) { D.XMajor->setText("5"); },
+                               [&W] { W.Menus->Grid1Click(); });
+         }},
+        {"Titles",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.Confirm<TTitleTF>([](TTitleTF& D) { D.TitTop1->setText("A chart"); },
+                                 [&W] { W.Menus->Main1Click(); });
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMDIMainF& Frame = MakeSeriesFrame();
+        MenuSeriesWindow& W = AddSeries(Frame, {{"1", "3"}, {"3", "7.5"}, {"2", ""}, {"4", "9"}});
+        AddSeries(Frame, {{"1", "1"}, {"2", "2"}});
+        Activate(Frame, W);
+        LinearFit(W);
+        Doc().History.Clear();
+        const std::string Before = Picture();
+
+        C.Command(*this, W);
+        ProcessEvents();
+        const std::string After = Picture();
+        EXPECT_NE(After, Before);
+        ASSERT_TRUE(Doc().History.CanUndo());
+        EXPECT_EQ(Doc().History.UndoName(), C.Name);
+        EXPECT_EQ(Doc().History.UndoCount(), 1u);
+
+        const int Redraws = this->Redraws();
+        Frame.UndoStep();
+        EXPECT_EQ(Picture(), Before);
+        EXPECT_EQ(this->Redraws(), Redraws + (GraphF ? 1 : 0));
+        EXPECT_EQ(Doc().History.RedoName(), C.Name);
+        Frame.RedoStep();
+        EXPECT_EQ(Picture(), After);
+        Frame_.reset();
+    }
+}
+
+TEST_F(UndoTest, ACancelledDialogOrACommandThatChangesNothingIsNoStep) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& W = AddSeries(Frame);
+    // Numbers as a file or a paste leaves them, in X order already.
+    for (int Row = 1; Row <= 2; ++Row) {
+        W.Record.SetCellValue(Series::ColX, Row, Row);
+        W.Record.SetCellValue(Series::ColY, Row, 2 * Row + 1);
+    }
+    Activate(Frame, W);
+    WithDialog<TScaleF>([](TScaleF& D) { QTest::mouseClick(D.CancelBtn, Qt::LeftButton); },
+                        [&W] { W.Menus->Scale2Click(); });
+    W.Menus->Show1Click();                                          // shown already
+    W.Menus->MathCommandClick({MathCommandKind::SortAscending, 0}); // sorted already
+    EXPECT_FALSE(Doc().History.CanUndo()) << Doc().History.UndoName();
+}
+
+} // namespace
+} // namespace tessel::ui::test
