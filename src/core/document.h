@@ -102,6 +102,11 @@ public:
     bool ChangedSinceSaved() const { return Revision != SavedRevision; }
     // True while a step is being undone or redone.
     bool Applying() const { return Applying_; }
+    // While a recorder is open its command is under way: what a redraw writes
+    // back then is the recorder's to take, not the last step's.
+    void BeginRecording() { ++Recording_; }
+    void EndRecording() { --Recording_; }
+    bool Recording() const { return Recording_ > 0; }
     std::int64_t NextRevision() { return ++LastRevision_; }
 
     void AddObserver(TDocumentObserver* Observer);
@@ -123,6 +128,7 @@ private:
     std::vector<TDocumentObserver*> Observers_;
     std::int64_t LastRevision_ = 0;
     bool Applying_ = false;
+    int Recording_ = 0;
     std::vector<Series*> List_;
 };
 

@@ -211,6 +211,7 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
         Settings_ = Doc.GraphSettings;
         Constant_ = Doc.ConstantK;
     }
+    Doc.BeginRecording();
 }
 
 TUndoRecorder::~TUndoRecorder() {
@@ -220,6 +221,7 @@ TUndoRecorder::~TUndoRecorder() {
 bool TUndoRecorder::Commit() {
     if (Done_) return false;
     Done_ = true;
+    Doc_.EndRecording();
     if (Doc_.Applying()) return false;
     UndoStep Step;
     Step.Name = Name_;

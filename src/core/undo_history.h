@@ -142,13 +142,14 @@ private:
 };
 
 // Records one command as one step of Doc's history: what Touched series and
-// (when Settings is true) the chart settings hold when it is made, compared
-// with what they hold when Commit is called (or the recorder goes).
+// the chart settings hold when it is made, compared with what they hold when
+// Commit is called (or the recorder goes). The settings are always taken: a
+// redraw inside the command writes some of them back.
 class TUndoRecorder {
 public:
     enum class Scope { SeriesOnly, WithSettings };
     TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
-                  Scope What = Scope::SeriesOnly);
+                  Scope What = Scope::WithSettings);
     ~TUndoRecorder();
     TUndoRecorder(const TUndoRecorder&) = delete;
     TUndoRecorder& operator=(const TUndoRecorder&) = delete;

@@ -341,7 +341,7 @@ void TGraphF::RedrawGraph() {
         TDocument& Doc = MainF().Doc();
         const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
-        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
+        if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     Image1->SetPicture(GraphBitmap);
 }
@@ -468,7 +468,7 @@ void TGraphF::PrintGraph() {
         TDocument& Doc = MainF().Doc();
         const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
-        Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
+        if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     if (!Painter.end())
         CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));

@@ -2,8 +2,8 @@
 
 #include "core/document.h"
 #include "core/series.h"
-#include "core/undo_history.h"
 #include "core/series_numbers.h"
+#include "core/undo_history.h"
 #include "monkey_checks.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"

@@ -550,8 +550,8 @@ std::vector<std::string> CheckUndoRedo(TMDIMainF& Frame, int Steps, const std::s
         Frame.UndoStep();
     const std::string Undone = ChartPicture(Frame);
     if (Undone != Before)
-        Broken.push_back("undoing " + std::to_string(Steps) + " step(s) did not give back the chart " +
-                         FirstDifference(Before, Undone));
+        Broken.push_back("undoing " + std::to_string(Steps) +
+                         " step(s) did not give back the chart " + FirstDifference(Before, Undone));
     for (int I = 0; I < Steps; ++I)
         Frame.RedoStep();
     const std::string Redone = ChartPicture(Frame);

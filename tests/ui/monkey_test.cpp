@@ -51,9 +51,8 @@ protected:
                   << " s (" << (Seconds > 0 ? T.Steps / Seconds : 0) << " steps/s), "
                   << T.RoundTrips << " round trips, " << T.Dialogs << " dialogs, " << T.Restarts
                   << " restarts, " << T.UndoChecks << " steps undone and redone, "
-                  << T.UnscriptedPrompts << " unscripted prompts, "
-                  << T.UnusedAnswers << " unused answers, " << T.UnknownModals
-                  << " unknown dialogs\n";
+                  << T.UnscriptedPrompts << " unscripted prompts, " << T.UnusedAnswers
+                  << " unused answers, " << T.UnknownModals << " unknown dialogs\n";
         Frame_.reset();
         return Kept;
     }
