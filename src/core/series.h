@@ -114,6 +114,10 @@ public:
     std::string Cell(int Col, int Row) const;
     std::string DataCell(int Col, int Row) const;
     CellKind DataCellKind(int Col, int Row) const { return Kinds_[Col - 1][Row - 1]; }
+    // A data column's kinds and values as stored (a typed cell's value is the
+    // number its text reads as), for code that compares whole columns fast.
+    const std::vector<CellKind>& ColumnKinds(int Col) const { return Kinds_[Col - 1]; }
+    const std::vector<Extended>& ColumnValues(int Col) const { return Values_[Col - 1]; }
     bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
     // The number a data cell holds: its value, or the number its typed text
     // reads as; false for an empty cell and for typed text that is no number.

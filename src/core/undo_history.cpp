@@ -201,10 +201,16 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
     Touched.erase(std::unique(Touched.begin(), Touched.end()), Touched.end());
     for (Series* S : Touched) {
         if (S == nullptr) continue;
-        Taken T{S, RecordStateOf(*S), {}};
-        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
-            for (int Row = 1; Row <= S->MaxIndex; ++Row)
-                T.Cells[std::size_t(Col - 1)].Append(S->Content(Col, Row));
+        Taken T{S, RecordStateOf(*S), {}, {}, {}};
+        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            T.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
+            T.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+            const std::vector<CellKind>& Kinds = T.Kinds[std::size_t(Col - 1)];
+            for (std::size_t R = 0; R < Kinds.size(); ++R)
+                if (Kinds[R] == CellKind::Typed)
+                    T.Typed.emplace_back(Col * (1 << 24) + std::int32_t(R + 1),
+                                         S->Content(Col, std::int32_t(R + 1)));
+        }
         Before_.push_back(std::move(T));
     }
     if (What == Scope::WithSettings) {
@@ -233,39 +239,48 @@ bool TUndoRecorder::Commit() {
         Change.After = RecordStateOf(S);
         const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
         for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-            const CellColumn& OldColumn = T.Cells[std::size_t(Col - 1)];
+            const std::vector<CellKind>& OldKinds = T.Kinds[std::size_t(Col - 1)];
+            const std::vector<Extended>& OldValues = T.Values[std::size_t(Col - 1)];
+            const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
+            const std::vector<Extended>& NewValues = S.ColumnValues(Col);
+            auto Was = [&](std::int32_t Row) {
+                const std::size_t R = std::size_t(Row - 1);
+                if (R >= OldKinds.size()) return CellContent{};
+                CellContent C{OldKinds[R], OldValues[R], {}};
+                if (C.Kind == CellKind::Empty) C.Value = 0;
+                if (C.Kind == CellKind::Typed)
+                    for (const auto& [Key, Content] : T.Typed)
+                        if (Key == Col * (1 << 24) + Row) C.Text = Content.Text;
+                return C;
+            };
             auto Now = [&S, Col](std::int32_t Row) {
                 return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
             };
+            auto Same = [&](std::int32_t Row) {
+                const std::size_t R = std::size_t(Row - 1);
+                const CellKind A = R < OldKinds.size() ? OldKinds[R] : CellKind::Empty;
+                const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
+                if (A != B) return false;
+                if (A == CellKind::Empty) return true;
+                if (A == CellKind::Number)
+                    return std::memcmp(&OldValues[R], &NewValues[R], 10) == 0;
+                return SameContent(Was(Row), Now(Row));
+            };
             // Rows changed, as [First, Last] runs.
             std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
-            CellColumn::Reader Old(OldColumn);
             for (std::int32_t Row = 1; Row <= Rows; ++Row) {
-                const CellContent Was = Row <= Change.Before.Rows ? Old.Next() : CellContent{};
-                if (SameContent(Was, Now(Row))) continue;
+                if (Same(Row)) continue;
                 if (!Runs.empty() && Row - Runs.back().second <= RunGap)
                     Runs.back().second = Row;
                 else
                     Runs.emplace_back(Row, Row);
             }
-            // A second walk over the old cells picks up the runs' rows.
-            CellColumn::Reader Again(OldColumn);
-            std::int32_t Read = 0;
             for (const auto& [First, Last] : Runs) {
                 CellRun Run;
                 Run.Col = Col;
                 Run.FirstRow = First;
                 for (std::int32_t Row = First; Row <= Last; ++Row) {
-                    CellContent Was;
-                    if (Row <= Change.Before.Rows) {
-                        while (Read < Row - 1) {
-                            Again.Next();
-                            ++Read;
-                        }
-                        Was = Again.Next();
-                        ++Read;
-                    }
-                    Run.Before.Append(Was);
+                    Run.Before.Append(Was(Row));
                     Run.After.Append(Now(Row));
                 }
                 Change.Cells.push_back(std::move(Run));

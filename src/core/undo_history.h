@@ -162,10 +162,14 @@ public:
     void SetConstantBefore(Extended K) { Constant_ = K; }
 
 private:
+    // A series as the command found it: its columns copied whole (a copy of
+    // vectors is fast), and the texts of its typed cells.
     struct Taken {
         Series* Target;
         SeriesRecordState Record;
-        std::array<CellColumn, 3> Cells;
+        std::array<std::vector<CellKind>, 3> Kinds;
+        std::array<std::vector<Extended>, 3> Values;
+        std::vector<std::pair<std::int32_t, CellContent>> Typed; // (col * 2^24 + row, content)
     };
     TDocument& Doc_;
     std::string Name_;
