@@ -133,8 +133,8 @@ void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
         AddMenuItem(Legend1, QStringLiteral("&X Axis"), {}, TitleHelp, [this] { XAxis2Click(); });
     YAxis2 =
         AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TitleHelp, [this] { YAxis2Click(); });
-    Series2 =
-        AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TitleHelp, [this] { Series2Click(); });
+    Series2 = AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TitleHelp,
+                          [this] { SeriesTitle1Click(); });
 }
 
 void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
@@ -148,16 +148,16 @@ void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
     SetHelpContext(Points1, SeriesHelp);
     QActionGroup* Points = NewChoice(Points1);
     Show1 = AddCheckItem(Points1, Points, QStringLiteral("&Show"), SeriesHelp,
-                         [this] { Show1Click(); });
+                         [this] { SetShowPoints(true); });
     Hide1 = AddCheckItem(Points1, Points, QStringLiteral("&Hide"), SeriesHelp,
-                         [this] { Hide1Click(); });
+                         [this] { SetShowPoints(false); });
     YAxis1 = Type1->addMenu(QStringLiteral("Select  &Y  Axis"));
     SetHelpContext(YAxis1, SeriesHelp);
     QActionGroup* Axes = NewChoice(YAxis1);
-    Left1 =
-        AddCheckItem(YAxis1, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left1Click(); });
-    Right1 =
-        AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right1Click(); });
+    Left1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Left"), SeriesHelp,
+                         [this] { SetLeftAxis(true); });
+    Right1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), SeriesHelp,
+                          [this] { SetLeftAxis(false); });
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
 }
 
@@ -178,31 +178,31 @@ void TSeriesMenus::BuildPopupMenu() {
     SetHelpContext(Points2, SeriesHelp);
     QActionGroup* Points = NewChoice(Points2);
     Show2 = AddCheckItem(Points2, Points, QStringLiteral("&Show"), SeriesHelp,
-                         [this] { Show2Click(); });
+                         [this] { SetShowPoints(true); });
     Hide2 = AddCheckItem(Points2, Points, QStringLiteral("&Hide"), SeriesHelp,
-                         [this] { Hide2Click(); });
+                         [this] { SetShowPoints(false); });
     YAxis3 = PopupMenu1->addMenu(QStringLiteral("Select  &Y  Axis"));
     SetHelpContext(YAxis3, SeriesHelp);
     QActionGroup* Axes = NewChoice(YAxis3);
-    Left2 =
-        AddCheckItem(YAxis3, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left2Click(); });
-    Right2 =
-        AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right2Click(); });
+    Left2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Left"), SeriesHelp,
+                         [this] { SetLeftAxis(true); });
+    Right2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), SeriesHelp,
+                          [this] { SetLeftAxis(false); });
     PrintColor1 = PopupMenu1->addMenu(QStringLiteral("Print &Color"));
     SetHelpContext(PrintColor1, SeriesHelp);
     QActionGroup* Colours = NewChoice(PrintColor1);
     Default1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Default"), SeriesHelp,
-                            [this] { Default1Click(); });
+                            [this] { SetPrintColor(PrintDefault); });
     Black1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("Blac&k"), SeriesHelp,
-                          [this] { Black1Click(); });
+                          [this] { SetPrintColor(PrintBlack); });
     Red1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Red"), SeriesHelp,
-                        [this] { Red1Click(); });
+                        [this] { SetPrintColor(PrintRed); });
     Green1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Green"), SeriesHelp,
-                          [this] { Green1Click(); });
+                          [this] { SetPrintColor(PrintGreen); });
     Blue1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Blue"), SeriesHelp,
-                         [this] { Blue1Click(); });
+                         [this] { SetPrintColor(PrintBlue); });
     FitY1 = AddMenuItem(PopupMenu1, QStringLiteral("Select  Y&Fit"), {}, FitHelp,
-                        [this] { FitY1Click(); });
+                        [this] { Yfit1Click(); });
     if (Hooks_.SaveData)
         SaveData2 = AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Data"), {}, FileHelp,
                                 [this] { Hooks_.SaveData(); });
@@ -372,22 +372,6 @@ void TSeriesMenus::SetPrintColor(std::int32_t Code) {
     UpdateCheckMarks();
 }
 
-void TSeriesMenus::Default1Click() {
-    SetPrintColor(PrintDefault);
-}
-void TSeriesMenus::Black1Click() {
-    SetPrintColor(PrintBlack);
-}
-void TSeriesMenus::Red1Click() {
-    SetPrintColor(PrintRed);
-}
-void TSeriesMenus::Green1Click() {
-    SetPrintColor(PrintGreen);
-}
-void TSeriesMenus::Blue1Click() {
-    SetPrintColor(PrintBlue);
-}
-
 void TSeriesMenus::SeriesTitle1Click() {
     {
         // Auto Label names every series: each one's title is part of the step.
@@ -422,9 +406,6 @@ void TSeriesMenus::XAxis2Click() {
 }
 void TSeriesMenus::YAxis2Click() {
     TTitleYF::Instance(Main()).ExecuteAndRedraw();
-}
-void TSeriesMenus::Series2Click() {
-    SeriesTitle1Click();
 }
 
 } // namespace tessel::ui
