@@ -19,13 +19,13 @@
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
 #include "ui/title_dialogs.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPageLayout>
@@ -355,24 +355,16 @@ void TGraphF::SaveGraph() {
     Request.DefaultExtension = QStringLiteral("gra");
     Request.HideReadOnly = true;
     Request.HelpContext = FileHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == MainF().Doc().GraphFileName) {
-            WriteGraph(Name);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question = QStringLiteral("The File [ ") + Name +
-                                 QStringLiteral(" ] already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            WriteGraph(Name);
-            return;
-        }
-    }
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) {
+        return ToFileSystemName(Name) == MainF().Doc().GraphFileName;
+    };
+    Rules.Question = [](const QString& Name) {
+        return QStringLiteral("The File [ ") + Name +
+               QStringLiteral(" ] already exists overwrite it?");
+    };
+    if (const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules))
+        WriteGraph(Chosen->FileName);
 }
 
 void TGraphF::WriteGraph(const QString& FileName) {
@@ -397,26 +389,16 @@ void TGraphF::SaveBitmap() {
     Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const PictureFile Target = PictureFileFor(*Choice);
-        const QString& Name = Target.Name;
-        Request.FileName = Name;
-        Request.FilterIndex = Choice->FilterIndex;
-        if (!QFileInfo::exists(Name)) {
-            WriteBitmapFile(Name, Target.Format);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question =
-            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            WriteBitmapFile(Name, Target.Format);
-            return;
-        }
-    }
+    OverwriteRules Rules;
+    Rules.Question = OverwriteQuestion;
+    Rules.NameOf = [](const FileChoice& Choice) { return PictureFileFor(Choice).Name; };
+    Rules.Filter = ReshownFilter::LastChosen;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    if (!Chosen) return;
+    // The name chosen has the extension of its format already, so it names
+    // the same format with the same filter.
+    const PictureFile Target = PictureFileFor(*Chosen);
+    WriteBitmapFile(Target.Name, Target.Format);
 }
 
 void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {

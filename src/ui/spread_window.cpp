@@ -18,6 +18,7 @@
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/save_csv.h"
+#include "ui/save_prompt.h"
 #include "ui/series_table_model.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -750,22 +750,13 @@ void TSpreadF::SaveData() {
     Request.DefaultExtension = QStringLiteral("prn");
     Request.HideReadOnly = true;
     Request.HelpContext = SpreadHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        const DataOverwriteCheck Check =
-            CheckDataOverwrite(ToFileSystemName(Name), Series_->FileName, QFileInfo::exists(Name));
-        if (!Check.Write) {
-            CurrentPrompts().Beep();
-            if (CurrentPrompts().Message(FromFileSystemName(Check.Question), MessageIcon::Warning,
-                                         YesNoButtons) != MessageButton::Yes)
-                continue;
-        }
-        WriteData(Name);
-        return;
-    }
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) {
+        return ToFileSystemName(Name) == Series_->FileName;
+    };
+    Rules.Question = DataOverwriteQuestion;
+    if (const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules))
+        WriteData(Chosen->FileName);
 }
 
 void TSpreadF::WriteData(const QString& Name) {

@@ -8,12 +8,12 @@
 #include "ui/paper_resolution.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/text_memo.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -126,30 +126,15 @@ void TTextF::SaveText1Click() {
     Request.FileName = Caption();
     Request.HideReadOnly = true;
     Request.HelpContext = TextHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        SaveFilterIndex_ = Choice->FilterIndex;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        Request.FilterIndex = Choice->FilterIndex;
-        if (!QFileInfo::exists(Name)) {
-            SaveTo(Name);
-            return;
-        }
-        if (Name == Caption()) {
-            SaveTo(Name);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question =
-            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            SaveTo(Name);
-            return;
-        }
-    }
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) { return Name == Caption(); };
+    Rules.Question = OverwriteQuestion;
+    Rules.Filter = ReshownFilter::LastChosen;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    // The filter chosen last is offered next time, even when the user then
+    // cancelled.
+    SaveFilterIndex_ = Request.FilterIndex;
+    if (Chosen) SaveTo(Chosen->FileName);
 }
 
 void TTextF::Print1Click() {
