@@ -15,8 +15,8 @@
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
-#include "ui/paper_resolution.h"
 #include "ui/prefer_dialog.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
@@ -438,22 +438,14 @@ void TGraphF::PrintGraph1Click() {
 void TGraphF::PrintGraph() {
     QPrinter& Printer = ProgramPrinter();
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
-    Printer.setDocName(Caption());
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
-    {
+    RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
         TDocument& Doc = MainF().Doc();
         const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
         if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
-    }
-    if (!Painter.end())
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));
+        return QString();
+    });
 }
 
 void TGraphF::PrintSetup1Click() {

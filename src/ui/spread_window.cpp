@@ -14,7 +14,7 @@
 #include "ui/graph_form.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
-#include "ui/paper_resolution.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/save_csv.h"
@@ -803,26 +803,20 @@ void TSpreadF::PrintData() {
     if (!CurrentPrompts().Print(Printer, Request)) return;
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
-    Printer.setDocName(QStringLiteral("Tessel Graphics"));
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
-    const PageOrientation Orientation = Printer.pageLayout().orientation() == QPageLayout::Landscape
-                                            ? PageOrientation::Landscape
-                                            : PageOrientation::Portrait;
-    QString Failure;
-    try {
-        PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-        PrintDataTables(Document, Orientation, MainF().Doc());
-    } catch (const std::exception& Error) {
-        Failure = QString::fromLocal8Bit(Error.what());
-    }
-    // The job ends before a failure is reported.
-    Painter.end();
-    if (!Failure.isEmpty()) CurrentPrompts().StandardError(Failure);
+    RunPrintJob(Printer, QStringLiteral("Tessel Graphics"), UnfinishedJob::Unreported,
+                [this, &Printer](QPainter& Painter) {
+                    const PageOrientation Orientation =
+                        Printer.pageLayout().orientation() == QPageLayout::Landscape
+                            ? PageOrientation::Landscape
+                            : PageOrientation::Portrait;
+                    try {
+                        PagedDocument Document(Printer, Painter, PaperDotsPerInch);
+                        PrintDataTables(Document, Orientation, MainF().Doc());
+                    } catch (const std::exception& Error) {
+                        return QString::fromLocal8Bit(Error.what());
+                    }
+                    return QString();
+                });
 }
 
 void TSpreadF::PrintSetup1Click() {

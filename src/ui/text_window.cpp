@@ -5,7 +5,7 @@
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
-#include "ui/paper_resolution.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
@@ -143,26 +143,21 @@ void TTextF::Print1Click() {
     Request.PageNumbers = true;
     Request.HelpContext = TextHelpContext;
     if (!CurrentPrompts().Print(Printer, Request)) return;
-    Printer.setDocName(Caption());
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
+    RunPrintJob(Printer, Caption(), UnfinishedJob::Unreported,
+                [this, &Printer](QPainter& Painter) { return PrintLines(Printer, Painter); });
+}
+
+QString TTextF::PrintLines(QPrinter& Printer, QPainter& Painter) const {
     Painter.setFont(PrinterFontFor(Memo1->font()));
     Painter.setPen(Qt::black);
     const int LineHeight = std::max(1, Painter.fontMetrics().lineSpacing());
     const int PageHeight = Printer.height();
     const int PageWidth = Printer.width();
-    bool NewPageFailed = false;
     int Y = 0;
     for (const QString& Line : Memo1->Lines()) {
         if (Y > 0 && Y + LineHeight > PageHeight) {
-            if (!Printer.newPage()) {
-                NewPageFailed = true;
-                break;
-            }
+            if (!Printer.newPage())
+                return QStringLiteral("The printer could not start a new page.");
             Y = 0;
         }
         // One printed line per text line: long lines run off the page
@@ -172,9 +167,7 @@ void TTextF::Print1Click() {
                          Line);
         Y += LineHeight;
     }
-    Painter.end();
-    if (NewPageFailed)
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start a new page."));
+    return QString();
 }
 
 void TTextF::PrintSetup1Click() {
