@@ -5,14 +5,11 @@
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
+#include "ui/help_topics.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 
 namespace tessel::ui {
-
-namespace {
-constexpr int SpreadHelpContext = 400;
-}
 
 void SaveDataCsv(Series& S) {
     FileDialogRequest Request;
@@ -21,7 +18,7 @@ void SaveDataCsv(Series& S) {
     Request.FileName = FromFileSystemName(ProposedDataName(S.FileName)) + QStringLiteral(".csv");
     Request.DefaultExtension = QStringLiteral("csv");
     Request.HideReadOnly = true;
-    Request.HelpContext = SpreadHelpContext;
+    Request.HelpContext = TopicSeries;
     // The series' own file is a data file, never this one: every existing
     // file is asked about.
     OverwriteRules Rules;
