@@ -15,7 +15,6 @@ public:
     bool YValid = false;
     bool YFitValid = false;
 
-    void AssignData(const Tdata& Source) { *this = Source; }
     bool Complete() const { return XValid && YValid; }
 
     friend bool operator==(const Tdata&, const Tdata&) = default;

@@ -55,10 +55,6 @@ QMenu* TChildForm::AddMenu(int Group, const QString& Caption, int HelpContext) {
     return Menu;
 }
 
-void TChildForm::AddMenuBarItem(int Group, QAction* Action) {
-    Groups_.push_back({Group, Action});
-}
-
 void TChildForm::setVisible(bool Visible) {
     if (Visible && !isVisible() && !testAttribute(Qt::WA_Moved))
         move(Main_.NextChildPosition(size()));

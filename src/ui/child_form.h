@@ -43,8 +43,6 @@ protected:
     // A submenu of this window's menu bar, merged into the frame's while the
     // window is active.
     QMenu* AddMenu(int Group, const QString& Caption, int HelpContext = 0);
-    // A command directly on the menu bar.
-    void AddMenuBarItem(int Group, QAction* Action);
 
     // Asked whenever the window is to close by the user's or the system's
     // wish; false keeps it open. Windows the frame destroys are not asked.

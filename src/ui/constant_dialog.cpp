@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
@@ -24,7 +25,6 @@
 namespace tessel::ui {
 
 namespace {
-constexpr int ConstantHelpContext = 1100;
 constexpr int FormFontHeight = 14;
 // Digits before the point beyond which, and exponents below which, the
 // proposal switches to scientific notation.
@@ -83,7 +83,7 @@ TConstantF::TConstantF(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Input Constant \"K\""));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetHelpContext(this, ConstantHelpContext);
+    SetHelpContext(this, TopicMath);
     setFont(FontByName(QString::fromLatin1(FormFontName), FormFontHeight, FontWeight::Bold));
     setAutoFillBackground(true);
 
@@ -151,7 +151,7 @@ void TConstantF::OKBtnClick() {
 }
 
 void TConstantF::Button1Click() {
-    ShowHelp(ConstantHelpContext);
+    ShowHelp(TopicMath);
 }
 
 bool TConstantF::Execute(const Series& S) {

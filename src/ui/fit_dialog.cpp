@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "ui/constant_dialog.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/menu_groups.h"
 
@@ -20,8 +21,6 @@
 namespace tessel::ui {
 
 namespace {
-
-constexpr int FitHelpContext = 1400;
 
 QString Latin1(std::string_view Text) {
     return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
@@ -99,7 +98,7 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Try Out Various Y Fits!"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetHelpContext(this, FitHelpContext);
+    SetHelpContext(this, TopicRegression);
     setFont(FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold));
     QPalette Colours = palette();
     Colours.setColor(QPalette::WindowText, Qt::black);
@@ -301,7 +300,7 @@ void TFitF::done(int) {
 }
 
 void TFitF::Button1Click() {
-    ShowHelp(FitHelpContext);
+    ShowHelp(TopicRegression);
 }
 
 TFitF& FitF(QWidget& Main) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/child_form.h"
+#include "ui/help_topics.h"
 
 namespace tessel::ui {
 
@@ -10,7 +11,7 @@ class TGraphForm : public TChildForm {
     Q_OBJECT
 
 public:
-    explicit TGraphForm(TMDIMainF& Main, int HelpContext = 550);
+    explicit TGraphForm(TMDIMainF& Main, int HelpContext = TopicGraph);
     ~TGraphForm() override;
 
     // Draws the whole chart afresh from the settings and the series.

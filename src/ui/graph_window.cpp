@@ -12,20 +12,21 @@
 #include "render/redraw_graph.h"
 #include "ui/file_names.h"
 #include "ui/grid_dialog.h"
+#include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
-#include "ui/paper_resolution.h"
 #include "ui/prefer_dialog.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
 #include "ui/title_dialogs.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPageLayout>
@@ -54,17 +55,6 @@ void ResetGraphPlacement() {
 }
 
 namespace {
-
-constexpr int GraphHelpContext = 550;
-constexpr int FileHelpContext = 500;
-constexpr int PrintHelpContext = 1300;
-constexpr int FileGroup = 1;
-constexpr int GraphGroup = 7;
-constexpr int ScaleHelpContext = 1500;
-constexpr int GridHelpContext = 700;
-constexpr int LogScaleHelpContext = 1000;
-constexpr int TitlesHelpContext = 900;
-constexpr int PreferHelpContext = 1200;
 
 // Qt's logical pixels are 1/96 inch, whatever the monitor: the screen
 // chart's point sizes are meant for that.
@@ -149,7 +139,7 @@ void TGraphImage::paintEvent(QPaintEvent* Event) {
 
 // ---- The window -------------------------------------------------------------
 
-TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, GraphHelpContext) {
+TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     setObjectName(QStringLiteral("GraphF"));
     // Only the chart is black: the frame's palette colours the title bar,
     // whose caption is drawn in the window colour while the window is not
@@ -183,25 +173,24 @@ TGraphF* GraphWindow() {
 
 void TGraphF::BuildMenus() {
     TMDIMainF& Main = MainF();
-    File1 = AddMenu(FileGroup, QStringLiteral("&File"), FileHelpContext);
+    File1 = AddMenu(FileMenuGroup, QStringLiteral("&File"), TopicFiles);
     File1->setObjectName(QStringLiteral("File1"));
     Main.AddNewAndOpenItems(File1);
-    Named(AddMenuItem(File1, QStringLiteral("&Save Graph"), {}, FileHelpContext,
-                      [this] { SaveGraph(); }),
-          "SaveGraph1");
+    Named(
+        AddMenuItem(File1, QStringLiteral("&Save Graph"), {}, TopicFiles, [this] { SaveGraph(); }),
+        "SaveGraph1");
     Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap1");
-    Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, FileHelpContext,
-                      [this] { close(); }),
+    Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, TopicFiles, [this] { close(); }),
           "Close1");
     File1->addSeparator();
-    Named(AddMenuItem(File1, QStringLiteral("Print &Data"), {}, PrintHelpContext,
+    Named(AddMenuItem(File1, QStringLiteral("Print &Data"), {}, TopicPrinting,
                       [this] { PrintData1Click(); }),
           "PrintData1");
-    Named(AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, PrintHelpContext,
+    Named(AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, TopicPrinting,
                       [this] { PrintGraph1Click(); }),
           "PrintGraph1");
-    Named(AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, PrintHelpContext,
+    Named(AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, TopicPrinting,
                       [this] { PrintSetup1Click(); }),
           "PrintSetup1");
     File1->addSeparator();
@@ -209,28 +198,28 @@ void TGraphF::BuildMenus() {
 
     // The dialogs store their results themselves; the chart is redrawn
     // after OK and Cancel alike.
-    Settings2 = AddMenu(GraphGroup, QStringLiteral("&Graph"), GraphHelpContext);
+    Settings2 = AddMenu(GraphMenuGroup, QStringLiteral("&Graph"), TopicGraph);
     Settings2->setObjectName(QStringLiteral("Settings2"));
-    Named(AddMenuItem(Settings2, QStringLiteral("&Scale"), {}, ScaleHelpContext,
+    Named(AddMenuItem(Settings2, QStringLiteral("&Scale"), {}, TopicScale,
                       [this] { ShowAndRedraw(TScaleF::Instance(MainF())); }),
           "scale2");
-    Named(AddMenuItem(Settings2, QStringLiteral("&Grid"), {}, GridHelpContext,
+    Named(AddMenuItem(Settings2, QStringLiteral("&Grid"), {}, TopicGrid,
                       [this] { ShowAndRedraw(TGridF::Instance(MainF())); }),
           "Grid3");
-    Named(AddMenuItem(Settings2, QStringLiteral("&Log Scale"), {}, LogScaleHelpContext,
+    Named(AddMenuItem(Settings2, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Log2");
     QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
     Legend2->setObjectName(QStringLiteral("Legend2"));
-    SetHelpContext(Legend2, TitlesHelpContext);
-    SetHelpContext(Legend2->menuAction(), TitlesHelpContext);
-    Named(AddMenuItem(Legend2, QStringLiteral("&Main"), {}, TitlesHelpContext,
+    SetHelpContext(Legend2, TopicTitles);
+    SetHelpContext(Legend2->menuAction(), TopicTitles);
+    Named(AddMenuItem(Legend2, QStringLiteral("&Main"), {}, TopicTitles,
                       [this] { TTitleTF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Main2");
-    Named(AddMenuItem(Legend2, QStringLiteral("&X Axis"), {}, TitlesHelpContext,
+    Named(AddMenuItem(Legend2, QStringLiteral("&X Axis"), {}, TopicTitles,
                       [this] { TTitleXF::Instance(MainF()).ExecuteAndRedraw(); }),
           "XAxis2");
-    Named(AddMenuItem(Legend2, QStringLiteral("&Y Axis"), {}, TitlesHelpContext,
+    Named(AddMenuItem(Legend2, QStringLiteral("&Y Axis"), {}, TopicTitles,
                       [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Yasxis1");
 }
@@ -243,29 +232,29 @@ void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {
 void TGraphF::BuildPopupMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    SetHelpContext(PopupMenu1, GraphHelpContext);
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Scale"), {}, ScaleHelpContext,
+    SetHelpContext(PopupMenu1, TopicGraph);
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Scale"), {}, TopicScale,
                       [this] { ShowAndRedraw(TScaleF::Instance(MainF())); }),
           "Scale1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Grid"), {}, GridHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Grid"), {}, TopicGrid,
                       [this] { ShowAndRedraw(TGridF::Instance(MainF())); }),
           "Grid1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Log Scale"), {}, LogScaleHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { ShowAndRedraw(TLogScaleF::Instance(MainF())); }),
           "LogScale1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Preferences"), {}, PreferHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Preferences"), {}, TopicPreferences,
                       [this] { ShowAndRedraw(TPreferF::Instance(MainF())); }),
           "Preferences1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Main Titles"), {}, TitlesHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Main Titles"), {}, TopicTitles,
                       [this] { TTitleTF::Instance(MainF()).ExecuteAndRedraw(); }),
           "MainTitles1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&X Titles"), {}, TitlesHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&X Titles"), {}, TopicTitles,
                       [this] { TTitleXF::Instance(MainF()).ExecuteAndRedraw(); }),
           "XTitles1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Y Titles"), {}, TitlesHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Y Titles"), {}, TopicTitles,
                       [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
           "YTitles1");
-    Named(AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Graph"), {}, FileHelpContext,
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Graph"), {}, TopicFiles,
                       [this] { SaveGraph(); }),
           "SaveGraph2");
     Named(AddMenuItem(PopupMenu1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
@@ -354,25 +343,17 @@ void TGraphF::SaveGraph() {
     Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QStringLiteral("gra");
     Request.HideReadOnly = true;
-    Request.HelpContext = FileHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        if (!QFileInfo::exists(Name) || ToFileSystemName(Name) == MainF().Doc().GraphFileName) {
-            WriteGraph(Name);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question = QStringLiteral("The File [ ") + Name +
-                                 QStringLiteral(" ] already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            WriteGraph(Name);
-            return;
-        }
-    }
+    Request.HelpContext = TopicFiles;
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) {
+        return ToFileSystemName(Name) == MainF().Doc().GraphFileName;
+    };
+    Rules.Question = [](const QString& Name) {
+        return QStringLiteral("The File [ ") + Name +
+               QStringLiteral(" ] already exists overwrite it?");
+    };
+    if (const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules))
+        WriteGraph(Chosen->FileName);
 }
 
 void TGraphF::WriteGraph(const QString& FileName) {
@@ -397,26 +378,16 @@ void TGraphF::SaveBitmap() {
     Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
     Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
     Request.HideReadOnly = true;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const PictureFile Target = PictureFileFor(*Choice);
-        const QString& Name = Target.Name;
-        Request.FileName = Name;
-        Request.FilterIndex = Choice->FilterIndex;
-        if (!QFileInfo::exists(Name)) {
-            WriteBitmapFile(Name, Target.Format);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question =
-            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            WriteBitmapFile(Name, Target.Format);
-            return;
-        }
-    }
+    OverwriteRules Rules;
+    Rules.Question = OverwriteQuestion;
+    Rules.NameOf = [](const FileChoice& Choice) { return PictureFileFor(Choice).Name; };
+    Rules.Filter = ReshownFilter::LastChosen;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    if (!Chosen) return;
+    // The name chosen has the extension of its format already, so it names
+    // the same format with the same filter.
+    const PictureFile Target = PictureFileFor(*Chosen);
+    WriteBitmapFile(Target.Name, Target.Format);
 }
 
 void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {
@@ -445,7 +416,7 @@ void TGraphF::PrintData1Click() {
 
 bool TGraphF::RunPrintDialog() {
     PrintDialogRequest Request;
-    Request.HelpContext = PrintHelpContext;
+    Request.HelpContext = TopicPrinting;
     return CurrentPrompts().Print(ProgramPrinter(), Request);
 }
 
@@ -456,26 +427,18 @@ void TGraphF::PrintGraph1Click() {
 void TGraphF::PrintGraph() {
     QPrinter& Printer = ProgramPrinter();
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
-    Printer.setDocName(Caption());
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
-    {
+    RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
         TDocument& Doc = MainF().Doc();
         const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
         if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
-    }
-    if (!Painter.end())
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not finish printing."));
+        return QString();
+    });
 }
 
 void TGraphF::PrintSetup1Click() {
-    CurrentPrompts().PrinterSetup(ProgramPrinter(), PrintHelpContext);
+    CurrentPrompts().PrinterSetup(ProgramPrinter(), TopicPrinting);
 }
 
 // ---- The frame's hooks ------------------------------------------------------

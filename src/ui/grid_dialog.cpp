@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
 
 #include <QFormLayout>
@@ -21,7 +22,6 @@ TGridF* GridF = nullptr;
 
 namespace {
 
-constexpr int GridHelpTopic = 700;
 constexpr int GridInset = 30;
 constexpr int BoxWidth = 44;
 
@@ -98,7 +98,7 @@ void ReadGridBox(const QString& Text, std::int32_t Min, std::int32_t Max, std::i
 }
 
 TGridF::TGridF(TMDIMainF& Main)
-    : TChartDialog(Main, "GridF", QStringLiteral("Input Grid Values"), GridHelpTopic, GridInset,
+    : TChartDialog(Main, "GridF", QStringLiteral("Input Grid Values"), TopicGrid, GridInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     GridF = this;
     auto* XGrid = GridGroup("XGridBox", QStringLiteral("X - Axis Grid"),

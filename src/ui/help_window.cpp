@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include "ui/help_topics.h"
 #include "ui/menu_groups.h"
 
 #include <QAction>
@@ -68,15 +69,17 @@ private:
         if (!Focus) Focus = QApplication::focusWidget();
         if (!Focus) Focus = QApplication::activeWindow();
         const int Topic = HelpContextAround(Focus);
-        return Topic ? Topic : HelpContents;
+        return Topic ? Topic : TopicContents;
     }
 };
 
 } // namespace
 
 const std::vector<int>& HelpTopics() {
-    static const std::vector<int> Topics{100, 200,  300,  400,  500,  550,  700, 800,
-                                         900, 1000, 1100, 1200, 1300, 1400, 1500};
+    static const std::vector<int> Topics{
+        TopicContents, TopicOverview,    TopicGettingStarted, TopicSeries,     TopicFiles,
+        TopicGraph,    TopicGrid,        TopicWindows,        TopicTitles,     TopicLogScale,
+        TopicMath,     TopicPreferences, TopicPrinting,       TopicRegression, TopicScale};
     return Topics;
 }
 
@@ -90,7 +93,7 @@ bool HelpTopicExists(int Topic) {
 QUrl HelpTopicUrl(int Topic) {
     QUrl Url;
     Url.setScheme(QStringLiteral("qrc"));
-    Url.setPath(TopicPath(HelpTopicExists(Topic) ? Topic : HelpContents));
+    Url.setPath(TopicPath(HelpTopicExists(Topic) ? Topic : TopicContents));
     return Url;
 }
 
@@ -101,7 +104,7 @@ THelpF::THelpF(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     // The help never keeps the program running once the frame has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_DeleteOnClose);
-    SetHelpContext(this, HelpContents);
+    SetHelpContext(this, TopicContents);
     resize(620, 560);
 
     Browser = new QTextBrowser(this);
@@ -123,7 +126,7 @@ THelpF::THelpF(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     Layout->addLayout(Buttons);
     Layout->addWidget(Browser);
 
-    connect(ContentsButton, &QToolButton::clicked, this, [this] { ShowTopic(HelpContents); });
+    connect(ContentsButton, &QToolButton::clicked, this, [this] { ShowTopic(TopicContents); });
     connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/help_topics.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <vector>
@@ -9,8 +11,7 @@ class QToolButton;
 
 namespace tessel::ui {
 
-// The help topics the program opens, each a page of the help.
-inline constexpr int HelpContents = 100;
+// The help topics the program opens (HelpTopicId), each a page of the help.
 const std::vector<int>& HelpTopics();
 bool HelpTopicExists(int Topic);
 // The page of Topic; the contents page for a topic without one.

@@ -3,6 +3,7 @@
 #include "core/data_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
+#include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
@@ -28,7 +29,6 @@ namespace tessel::ui {
 
 namespace {
 
-constexpr int FileHelpContext = 500;
 // Enough rows to find every column of an ordinary table; only the first
 // PreviewRows of them are shown.
 constexpr int ColumnScanRows = 200;
@@ -49,7 +49,7 @@ TImportTableF::TImportTableF(std::string Text, const QString& FileName, QWidget*
     : QDialog(Parent), Text_(std::move(Text)) {
     setObjectName(QStringLiteral("ImportTableF"));
     setWindowTitle(QStringLiteral("Import Table"));
-    SetHelpContext(this, FileHelpContext);
+    SetHelpContext(this, TopicFiles);
 
     FileLabel = new QLabel(QFileInfo(FileName).fileName(), this);
     DelimiterBox = new QComboBox(this);
@@ -257,7 +257,7 @@ void ImportTable1Click(TMDIMainF& Main) {
     Request.FilterIndex = 1;
     Request.HideReadOnly = true;
     Request.MustExist = true;
-    Request.HelpContext = FileHelpContext;
+    Request.HelpContext = TopicFiles;
     const std::optional<FileChoice> Chosen = CurrentPrompts().OpenFile(Request);
     if (!Chosen) return;
     const QString FileName = AbsoluteFileName(Chosen->FileName);

@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
 
 #include <QBoxLayout>
@@ -13,12 +14,11 @@ namespace tessel::ui {
 TLogScaleF* LogScaleF = nullptr;
 
 namespace {
-constexpr int LogScaleHelpTopic = 1000;
 constexpr int LogScaleInset = 30;
 } // namespace
 
 TLogScaleF::TLogScaleF(TMDIMainF& Main)
-    : TChartDialog(Main, "LogScaleF", QStringLiteral("Select Log Scale."), LogScaleHelpTopic,
+    : TChartDialog(Main, "LogScaleF", QStringLiteral("Select Log Scale."), TopicLogScale,
                    LogScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     LogScaleF = this;

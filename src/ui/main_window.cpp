@@ -11,6 +11,7 @@
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/graph_form.h"
+#include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
@@ -35,20 +36,11 @@
 namespace tessel::ui {
 
 namespace {
-constexpr int FrameHelpContext = 100;
-constexpr int FileHelpContext = 500;
-constexpr int WindowHelpContext = 800;
-constexpr int PreferHelpContext = 1200;
 
 // The filters of the open dialog, counted from 1 as the dialog counts them.
 constexpr int DataFilter = 1;
 constexpr int TextFilter = 3;
 constexpr int AnyFileFilter = 4;
-
-constexpr int FileGroup = 1;
-constexpr int PreferGroup = 3;
-constexpr int WindowGroup = 15;
-constexpr int HelpGroup = 20;
 
 QMenu* NewMenu(QWidget* Owner, const QString& Caption, int HelpContext, const char* Name) {
     auto* Menu = new QMenu(Caption, Owner);
@@ -70,7 +62,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     setObjectName(QStringLiteral("MDIMainF"));
     setWindowTitle(QStringLiteral("Tessel Graphics"));
     setFont(FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Regular));
-    SetHelpContext(this, FrameHelpContext);
+    SetHelpContext(this, TopicContents);
     MdiArea_ = new QMdiArea(this);
     MdiArea_->setObjectName(QStringLiteral("MdiArea"));
     MdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -116,70 +108,72 @@ TMDIMainF::~TMDIMainF() {
 }
 
 void TMDIMainF::BuildMenus() {
-    File1 = NewMenu(this, QStringLiteral("&File"), FileHelpContext, "File1");
+    File1 = NewMenu(this, QStringLiteral("&File"), TopicFiles, "File1");
     AddNewAndOpenItems(File1);
     File1->addSeparator();
     AddExitItem(File1, QKeySequence(Qt::ALT | Qt::Key_F4));
-    FrameGroups_.push_back({FileGroup, File1->menuAction()});
+    FrameGroups_.push_back({FileMenuGroup, File1->menuAction()});
 
     if (Hooks_.ShowPreferences) {
         auto* Options1 = Named(new QAction(QStringLiteral("&Prefer"), this), "Options1");
-        SetHelpContext(Options1, PreferHelpContext);
+        SetHelpContext(Options1, TopicPreferences);
         connect(Options1, &QAction::triggered, this,
                 [this] { QTimer::singleShot(0, this, [this] { Options1Click(); }); });
-        FrameGroups_.push_back({PreferGroup, Options1});
+        FrameGroups_.push_back({PreferMenuGroup, Options1});
     }
 
-    Window1 = NewMenu(this, QStringLiteral("&Window"), WindowHelpContext, "Window1");
-    Named(AddMenuItem(Window1, QStringLiteral("Tile &Vert."), {}, WindowHelpContext,
+    Window1 = NewMenu(this, QStringLiteral("&Window"), TopicWindows, "Window1");
+    Named(AddMenuItem(Window1, QStringLiteral("Tile &Vert."), {}, TopicWindows,
                       [this] { WindowTileHoz1Click(); }),
           "WindowTileHoz1");
-    Named(AddMenuItem(Window1, QStringLiteral("Tile &Horz."), {}, WindowHelpContext,
+    Named(AddMenuItem(Window1, QStringLiteral("Tile &Horz."), {}, TopicWindows,
                       [this] { WindowTileVert1Click(); }),
           "WindowTileVert1");
-    Named(AddMenuItem(Window1, QStringLiteral("&Cascade"), {}, WindowHelpContext,
+    Named(AddMenuItem(Window1, QStringLiteral("&Cascade"), {}, TopicWindows,
                       [this] { WindowCasade1Click(); }),
           "WindowCasade1");
-    Named(AddDeferredMenuItem(Window1, QStringLiteral("C&lose All"), {}, WindowHelpContext, this,
+    Named(AddDeferredMenuItem(Window1, QStringLiteral("C&lose All"), {}, TopicWindows, this,
                               [this] { WindowCloseAll1Click(); }),
           "WindowCloseAll1");
-    Named(AddDeferredMenuItem(Window1, QStringLiteral("Clear  &All"), {}, WindowHelpContext, this,
+    Named(AddDeferredMenuItem(Window1, QStringLiteral("Clear  &All"), {}, TopicWindows, this,
                               [this] { WindowClearAll1Click(); }),
           "WindowClearAll1");
     connect(Window1, &QMenu::aboutToShow, this, [this] { RebuildWindowList(); });
-    FrameGroups_.push_back({WindowGroup, Window1->menuAction()});
+    FrameGroups_.push_back({WindowMenuGroup, Window1->menuAction()});
 
-    Help1 = NewMenu(this, QStringLiteral("&Help"), FrameHelpContext, "Help1");
-    Named(AddMenuItem(Help1, QStringLiteral("&Overview"), {}, 200, [this] { Overview1Click(); }),
+    Help1 = NewMenu(this, QStringLiteral("&Help"), TopicContents, "Help1");
+    Named(AddMenuItem(Help1, QStringLiteral("&Overview"), {}, TopicOverview,
+                      [this] { Overview1Click(); }),
           "Overview1");
-    Named(AddMenuItem(Help1, QStringLiteral("&Getting Started"), {}, 300,
+    Named(AddMenuItem(Help1, QStringLiteral("&Getting Started"), {}, TopicGettingStarted,
                       [this] { GettingStarted1Click(); }),
           "GettingStarted1");
-    Named(AddMenuItem(Help1, QStringLiteral("&Contents"), {}, 100, [this] { Contents1Click(); }),
+    Named(AddMenuItem(Help1, QStringLiteral("&Contents"), {}, TopicContents,
+                      [this] { Contents1Click(); }),
           "Contents1");
     Help1->addSeparator();
-    Named(AddDeferredMenuItem(Help1, QStringLiteral("&About"), {}, 200, this,
+    Named(AddDeferredMenuItem(Help1, QStringLiteral("&About"), {}, TopicOverview, this,
                               [this] { About1Click(); }),
           "About1");
-    FrameGroups_.push_back({HelpGroup, Help1->menuAction()});
+    FrameGroups_.push_back({HelpMenuGroup, Help1->menuAction()});
 
     RebuildMenuBar();
 }
 
 void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
     if (OffersNewData())
-        Named(AddDeferredMenuItem(Menu, QStringLiteral("&New  Data"), {}, FileHelpContext, this,
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&New  Data"), {}, TopicFiles, this,
                                   [this] { NewData1Click(); }),
               "NewData1");
-    Named(AddDeferredMenuItem(Menu, QStringLiteral("New  &Text"), {}, FileHelpContext, this,
+    Named(AddDeferredMenuItem(Menu, QStringLiteral("New  &Text"), {}, TopicFiles, this,
                               [this] { NewText1Click(); }),
           "NewText1");
-    Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
-                              FileHelpContext, this, [this] { Open1Click(); }),
+    Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3), TopicFiles,
+                              this, [this] { Open1Click(); }),
           "Open1");
     if (Hooks_.ImportTable)
-        Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, FileHelpContext,
-                                  this, [this] { Hooks_.ImportTable(*this); }),
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, TopicFiles, this,
+                                  [this] { Hooks_.ImportTable(*this); }),
               "ImportTable1");
 }
 
@@ -309,7 +303,7 @@ void TMDIMainF::Open1Click() {
     Request.FileName = LastOpenName_;
     Request.HideReadOnly = true;
     Request.MustExist = true;
-    Request.HelpContext = FileHelpContext;
+    Request.HelpContext = TopicFiles;
     const std::optional<FileChoice> Choice = CurrentPrompts().OpenFile(Request);
     if (!Choice) return;
     OpenFilterIndex_ = Choice->FilterIndex;
@@ -443,15 +437,15 @@ void TMDIMainF::WindowClearAll1Click() {
 // ---- Help menu -------------------------------------------------------------
 
 void TMDIMainF::Overview1Click() {
-    ShowHelp(200);
+    ShowHelp(TopicOverview);
 }
 
 void TMDIMainF::GettingStarted1Click() {
-    ShowHelp(300);
+    ShowHelp(TopicGettingStarted);
 }
 
 void TMDIMainF::Contents1Click() {
-    ShowHelp(100);
+    ShowHelp(TopicContents);
 }
 
 void TMDIMainF::About1Click() {
@@ -512,7 +506,7 @@ void TMDIMainF::RebuildWindowList() {
         QAction* Entry = Window1->addAction(Prefix + LiteralMenuText(Caption));
         Entry->setCheckable(true);
         Entry->setChecked(Window == Active);
-        SetHelpContext(Entry, WindowHelpContext);
+        SetHelpContext(Entry, TopicWindows);
         const QPointer<QMdiSubWindow> Target(Window);
         // Activating rebuilds this list, so it waits until the menu is done.
         connect(Entry, &QAction::triggered, this, [this, Target] {

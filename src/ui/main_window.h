@@ -98,8 +98,6 @@ public:
     // The document's GraphFileName := FileName (made absolute), the graph-file reader, then
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
-    // The filter the open dialog shows next (the one chosen last).
-    int OpenFilterIndex() const { return OpenFilterIndex_; }
 
     // The file named on the command line, opened once the frame is first
     // shown: a data file (.prn) as Open opens one, a text file (.txt) in a
@@ -155,6 +153,7 @@ private:
     bool Closing_ = false;
     bool Shown_ = false;
     bool TearingDown_ = false;
+    // The filter the open dialog shows next (the one chosen last).
     int OpenFilterIndex_ = 2;
     int NextCascade_ = 0;
     QString LastOpenName_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/help_topics.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <functional>
@@ -11,6 +13,19 @@ class QObject;
 class QWidget;
 
 namespace tessel::ui {
+
+// The merge groups of the menu bar, in the order their menus stand.
+enum MenuGroupId : int {
+    FileMenuGroup = 1,
+    EditMenuGroup = 2,
+    PreferMenuGroup = 3,
+    MathMenuGroup = 4,
+    RegressionMenuGroup = 5,
+    GraphMenuGroup = 7,
+    TypeMenuGroup = 9,
+    WindowMenuGroup = 15,
+    HelpMenuGroup = 20,
+};
 
 // One entry of a window's menu bar (a submenu's menuAction() or a command)
 // with its merge group.

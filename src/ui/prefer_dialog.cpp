@@ -4,6 +4,7 @@
 #include "core/graph_settings.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 
@@ -20,7 +21,6 @@ namespace tessel::ui {
 TPreferF* PreferF = nullptr;
 
 namespace {
-constexpr int PreferHelpTopic = 1200;
 constexpr int PreferInset = 30;
 constexpr int BoxWidth = 64;
 } // namespace
@@ -30,7 +30,8 @@ void ShowPreferencesDialog(TMDIMainF& Main) {
 }
 
 TPreferF::TPreferF(TMDIMainF& Main)
-    : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), PreferHelpTopic, PreferInset,
+    : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), TopicPreferences,
+                   PreferInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     PreferF = this;
     PreferBox1 = new QGroupBox(QStringLiteral("Preferences"), this);

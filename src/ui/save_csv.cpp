@@ -5,15 +5,11 @@
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
+#include "ui/help_topics.h"
 #include "ui/prompts.h"
-
-#include <QFileInfo>
+#include "ui/save_prompt.h"
 
 namespace tessel::ui {
-
-namespace {
-constexpr int SpreadHelpContext = 400;
-}
 
 void SaveDataCsv(Series& S) {
     FileDialogRequest Request;
@@ -22,27 +18,16 @@ void SaveDataCsv(Series& S) {
     Request.FileName = FromFileSystemName(ProposedDataName(S.FileName)) + QStringLiteral(".csv");
     Request.DefaultExtension = QStringLiteral("csv");
     Request.HideReadOnly = true;
-    Request.HelpContext = SpreadHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        // The series' own file is a data file, never this one: every existing
-        // file is asked about.
-        const DataOverwriteCheck Check =
-            CheckDataOverwrite(ToFileSystemName(Name), std::string(), QFileInfo::exists(Name));
-        if (!Check.Write) {
-            CurrentPrompts().Beep();
-            if (CurrentPrompts().Message(FromFileSystemName(Check.Question), MessageIcon::Warning,
-                                         YesNoButtons) != MessageButton::Yes)
-                continue;
-        }
-        std::string Error;
-        if (!SaveFileAtomically(ToFileSystemName(Name), SeriesCsvBytes(S), Error))
-            CurrentPrompts().StandardError(FromFileSystemName(Error));
-        return;
-    }
+    Request.HelpContext = TopicSeries;
+    // The series' own file is a data file, never this one: every existing
+    // file is asked about.
+    OverwriteRules Rules;
+    Rules.Question = DataOverwriteQuestion;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    if (!Chosen) return;
+    std::string Error;
+    if (!SaveFileAtomically(ToFileSystemName(Chosen->FileName), SeriesCsvBytes(S), Error))
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 
 } // namespace tessel::ui

@@ -8,6 +8,7 @@
 #include "core/range_find.h"
 #include "core/undo_history.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
 
 #include <QBoxLayout>
@@ -24,7 +25,6 @@ TScaleF* ScaleF = nullptr;
 
 namespace {
 
-constexpr int ScaleHelpTopic = 1500;
 constexpr int ScaleInset = 5;
 // Room for the widest text FormatCell makes.
 constexpr int BoundWidth = 120;
@@ -77,7 +77,7 @@ void ReadAxis(const QLineEdit* MaxBox, const QLineEdit* MinBox, Extended& Max, E
 } // namespace
 
 TScaleF::TScaleF(TMDIMainF& Main)
-    : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), ScaleHelpTopic, ScaleInset,
+    : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), TopicScale, ScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     ScaleF = this;
     XBox = AxisBox("XBox", QStringLiteral("X - Axis Scale"), MaxX, "MaxX", MinX, "MinX", Button1,

@@ -2,6 +2,7 @@
 
 #include "core/series.h"
 #include "ui/child_form.h"
+#include "ui/help_topics.h"
 
 namespace tessel {
 class Series;
@@ -19,7 +20,7 @@ class TSeriesForm : public TChildForm {
     Q_OBJECT
 
 public:
-    TSeriesForm(TMDIMainF& Main, Series& Record, int HelpContext = 400);
+    TSeriesForm(TMDIMainF& Main, Series& Record, int HelpContext = TopicSeries);
     ~TSeriesForm() override;
 
     Series& SeriesRecord() { return *Record_; }

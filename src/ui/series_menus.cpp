@@ -7,6 +7,7 @@
 #include "core/undo_history.h"
 #include "ui/constant_dialog.h"
 #include "ui/grid_dialog.h"
+#include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
@@ -26,10 +27,6 @@
 namespace tessel::ui {
 
 namespace {
-
-constexpr int MathGroup = 4, RegressionGroup = 5, GraphGroup = 7, TypeGroup = 9;
-constexpr int SeriesHelp = 400, FileHelp = 500, GraphHelp = 550, GridHelp = 700, TitleHelp = 900,
-              LogScaleHelp = 1000, MathHelp = 1100, FitHelp = 1400, ScaleHelp = 1500;
 
 constexpr std::array<const char*, TSeriesMenus::StyleCount> StyleCaptions = {
     "&Line", "&Bar", "&Fit", "&None", "L&ine && Bar", "Lin&e && Fit", "B&ar && Fit",
@@ -88,123 +85,124 @@ TSeriesViews TSeriesMenus::Views() const {
 // ---- Building --------------------------------------------------------------
 
 void TSeriesMenus::BuildMathMenu(const AddMenuFunction& AddMenu) {
-    Math1 = AddMenu(MathGroup, QStringLiteral("&Math"), MathHelp);
+    Math1 = AddMenu(MathMenuGroup, QStringLiteral("&Math"), TopicMath);
     for (const MathMenuItem& Item : MathMenu()) {
         if (Item.Submenu.empty()) {
             const MathCommand Command = Item.Command;
-            AddMenuItem(Math1, Latin1(Item.Caption), {}, MathHelp,
+            AddMenuItem(Math1, Latin1(Item.Caption), {}, TopicMath,
                         [this, Command] { MathCommandClick(Command); });
             continue;
         }
         QMenu* Submenu = Math1->addMenu(Latin1(Item.Caption));
-        SetHelpContext(Submenu, MathHelp);
-        SetHelpContext(Submenu->menuAction(), MathHelp);
+        SetHelpContext(Submenu, TopicMath);
+        SetHelpContext(Submenu->menuAction(), TopicMath);
         for (const MathMenuItem& Entry : Item.Submenu) {
             const MathCommand Command = Entry.Command;
-            AddMenuItem(Submenu, Latin1(Entry.Caption), {}, MathHelp,
+            AddMenuItem(Submenu, Latin1(Entry.Caption), {}, TopicMath,
                         [this, Command] { MathCommandClick(Command); });
         }
     }
 }
 
 void TSeriesMenus::BuildRegressionMenu(const AddMenuFunction& AddMenu) {
-    Regression1 = AddMenu(RegressionGroup, QStringLiteral("&Regression"), FitHelp);
-    Yfit1 = AddMenuItem(Regression1, QStringLiteral("&Select  YFit"), {}, FitHelp,
+    Regression1 = AddMenu(RegressionMenuGroup, QStringLiteral("&Regression"), TopicRegression);
+    Yfit1 = AddMenuItem(Regression1, QStringLiteral("&Select  YFit"), {}, TopicRegression,
                         [this] { Yfit1Click(); });
-    clearFit1 = AddMenuItem(Regression1, QStringLiteral("&Clear YFit"), {}, FitHelp,
+    clearFit1 = AddMenuItem(Regression1, QStringLiteral("&Clear YFit"), {}, TopicRegression,
                             [this] { clearFit1Click(); });
-    FitError1 = AddMenuItem(Regression1, QStringLiteral("&Fit Error %"), {}, FitHelp,
+    FitError1 = AddMenuItem(Regression1, QStringLiteral("&Fit Error %"), {}, TopicRegression,
                             [this] { FitError1Click(); });
 }
 
 void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
-    Graph1 = AddMenu(GraphGroup, QStringLiteral("&Graph"), GraphHelp);
-    View1 = AddMenuItem(Graph1, QStringLiteral("&View"), {}, GraphHelp, [this] { View1Click(); });
+    Graph1 = AddMenu(GraphMenuGroup, QStringLiteral("&Graph"), TopicGraph);
+    View1 = AddMenuItem(Graph1, QStringLiteral("&View"), {}, TopicGraph, [this] { View1Click(); });
     Scale2 =
-        AddMenuItem(Graph1, QStringLiteral("&Scale"), {}, ScaleHelp, [this] { Scale2Click(); });
-    Grid1 = AddMenuItem(Graph1, QStringLiteral("&Grid"), {}, GridHelp, [this] { Grid1Click(); });
-    LogScale = AddMenuItem(Graph1, QStringLiteral("&Log Scale"), {}, LogScaleHelp,
+        AddMenuItem(Graph1, QStringLiteral("&Scale"), {}, TopicScale, [this] { Scale2Click(); });
+    Grid1 = AddMenuItem(Graph1, QStringLiteral("&Grid"), {}, TopicGrid, [this] { Grid1Click(); });
+    LogScale = AddMenuItem(Graph1, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                            [this] { LogScaleClick(); });
     Legend1 = Graph1->addMenu(QStringLiteral("L&egend"));
-    SetHelpContext(Legend1, TitleHelp);
-    SetHelpContext(Legend1->menuAction(), TitleHelp);
-    Main1 = AddMenuItem(Legend1, QStringLiteral("&Main"), {}, TitleHelp, [this] { Main1Click(); });
+    SetHelpContext(Legend1, TopicTitles);
+    SetHelpContext(Legend1->menuAction(), TopicTitles);
+    Main1 =
+        AddMenuItem(Legend1, QStringLiteral("&Main"), {}, TopicTitles, [this] { Main1Click(); });
     XAxis2 =
-        AddMenuItem(Legend1, QStringLiteral("&X Axis"), {}, TitleHelp, [this] { XAxis2Click(); });
+        AddMenuItem(Legend1, QStringLiteral("&X Axis"), {}, TopicTitles, [this] { XAxis2Click(); });
     YAxis2 =
-        AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TitleHelp, [this] { YAxis2Click(); });
-    Series2 =
-        AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TitleHelp, [this] { Series2Click(); });
+        AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TopicTitles, [this] { YAxis2Click(); });
+    Series2 = AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TopicTitles,
+                          [this] { SeriesTitle1Click(); });
 }
 
 void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
-    Type1 = AddMenu(TypeGroup, QStringLiteral("&Type"), SeriesHelp);
+    Type1 = AddMenu(TypeMenuGroup, QStringLiteral("&Type"), TopicSeries);
     QActionGroup* Types = NewChoice(Type1);
     for (int I = 0; I < StyleCount; ++I)
         TypeItems1[std::size_t(I)] =
             AddCheckItem(Type1, Types, QString::fromLatin1(StyleCaptions[std::size_t(I)]),
-                         SeriesHelp, [this, I] { StyleClick(I + 1); });
+                         TopicSeries, [this, I] { StyleClick(I + 1); });
     Points1 = Type1->addMenu(QStringLiteral("&Points"));
-    SetHelpContext(Points1, SeriesHelp);
+    SetHelpContext(Points1, TopicSeries);
     QActionGroup* Points = NewChoice(Points1);
-    Show1 = AddCheckItem(Points1, Points, QStringLiteral("&Show"), SeriesHelp,
-                         [this] { Show1Click(); });
-    Hide1 = AddCheckItem(Points1, Points, QStringLiteral("&Hide"), SeriesHelp,
-                         [this] { Hide1Click(); });
+    Show1 = AddCheckItem(Points1, Points, QStringLiteral("&Show"), TopicSeries,
+                         [this] { SetShowPoints(true); });
+    Hide1 = AddCheckItem(Points1, Points, QStringLiteral("&Hide"), TopicSeries,
+                         [this] { SetShowPoints(false); });
     YAxis1 = Type1->addMenu(QStringLiteral("Select  &Y  Axis"));
-    SetHelpContext(YAxis1, SeriesHelp);
+    SetHelpContext(YAxis1, TopicSeries);
     QActionGroup* Axes = NewChoice(YAxis1);
-    Left1 =
-        AddCheckItem(YAxis1, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left1Click(); });
-    Right1 =
-        AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right1Click(); });
+    Left1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Left"), TopicSeries,
+                         [this] { SetLeftAxis(true); });
+    Right1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), TopicSeries,
+                          [this] { SetLeftAxis(false); });
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
 }
 
 void TSeriesMenus::BuildPopupMenu() {
     PopupMenu1 = new QMenu(&Window_);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    SetHelpContext(PopupMenu1, SeriesHelp);
-    SeriesTitle1 = AddMenuItem(PopupMenu1, QStringLiteral("&Series Title"), {}, TitleHelp,
+    SetHelpContext(PopupMenu1, TopicSeries);
+    SeriesTitle1 = AddMenuItem(PopupMenu1, QStringLiteral("&Series Title"), {}, TopicTitles,
                                [this] { SeriesTitle1Click(); });
     Type2 = PopupMenu1->addMenu(QStringLiteral("&Type"));
-    SetHelpContext(Type2, SeriesHelp);
+    SetHelpContext(Type2, TopicSeries);
     QActionGroup* Types = NewChoice(Type2);
     for (int I = 0; I < StyleCount; ++I)
         TypeItems2[std::size_t(I)] =
             AddCheckItem(Type2, Types, QString::fromLatin1(StyleCaptions[std::size_t(I)]),
-                         SeriesHelp, [this, I] { StyleClick(I + 1); });
+                         TopicSeries, [this, I] { StyleClick(I + 1); });
     Points2 = PopupMenu1->addMenu(QStringLiteral("&Points"));
-    SetHelpContext(Points2, SeriesHelp);
+    SetHelpContext(Points2, TopicSeries);
     QActionGroup* Points = NewChoice(Points2);
-    Show2 = AddCheckItem(Points2, Points, QStringLiteral("&Show"), SeriesHelp,
-                         [this] { Show2Click(); });
-    Hide2 = AddCheckItem(Points2, Points, QStringLiteral("&Hide"), SeriesHelp,
-                         [this] { Hide2Click(); });
+    Show2 = AddCheckItem(Points2, Points, QStringLiteral("&Show"), TopicSeries,
+                         [this] { SetShowPoints(true); });
+    Hide2 = AddCheckItem(Points2, Points, QStringLiteral("&Hide"), TopicSeries,
+                         [this] { SetShowPoints(false); });
     YAxis3 = PopupMenu1->addMenu(QStringLiteral("Select  &Y  Axis"));
-    SetHelpContext(YAxis3, SeriesHelp);
+    SetHelpContext(YAxis3, TopicSeries);
     QActionGroup* Axes = NewChoice(YAxis3);
-    Left2 =
-        AddCheckItem(YAxis3, Axes, QStringLiteral("&Left"), SeriesHelp, [this] { Left2Click(); });
-    Right2 =
-        AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), SeriesHelp, [this] { Right2Click(); });
+    Left2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Left"), TopicSeries,
+                         [this] { SetLeftAxis(true); });
+    Right2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), TopicSeries,
+                          [this] { SetLeftAxis(false); });
     PrintColor1 = PopupMenu1->addMenu(QStringLiteral("Print &Color"));
-    SetHelpContext(PrintColor1, SeriesHelp);
+    SetHelpContext(PrintColor1, TopicSeries);
     QActionGroup* Colours = NewChoice(PrintColor1);
-    Default1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Default"), SeriesHelp,
-                            [this] { Default1Click(); });
-    Black1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("Blac&k"), SeriesHelp,
-                          [this] { Black1Click(); });
-    Red1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Red"), SeriesHelp,
-                        [this] { Red1Click(); });
-    Green1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Green"), SeriesHelp,
-                          [this] { Green1Click(); });
-    Blue1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Blue"), SeriesHelp,
-                         [this] { Blue1Click(); });
-    FitY1 = AddMenuItem(PopupMenu1, QStringLiteral("Select  Y&Fit"), {}, FitHelp,
-                        [this] { FitY1Click(); });
+    Default1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Default"), TopicSeries,
+                            [this] { SetPrintColor(PrintDefault); });
+    Black1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("Blac&k"), TopicSeries,
+                          [this] { SetPrintColor(PrintBlack); });
+    Red1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Red"), TopicSeries,
+                        [this] { SetPrintColor(PrintRed); });
+    Green1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Green"), TopicSeries,
+                          [this] { SetPrintColor(PrintGreen); });
+    Blue1 = AddCheckItem(PrintColor1, Colours, QStringLiteral("&Blue"), TopicSeries,
+                         [this] { SetPrintColor(PrintBlue); });
+    FitY1 = AddMenuItem(PopupMenu1, QStringLiteral("Select  Y&Fit"), {}, TopicRegression,
+                        [this] { Yfit1Click(); });
     if (Hooks_.SaveData)
-        SaveData2 = AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Data"), {}, FileHelp,
+        SaveData2 = AddMenuItem(PopupMenu1, QStringLiteral("Sa&ve Data"), {}, TopicFiles,
                                 [this] { Hooks_.SaveData(); });
 }
 
@@ -372,22 +370,6 @@ void TSeriesMenus::SetPrintColor(std::int32_t Code) {
     UpdateCheckMarks();
 }
 
-void TSeriesMenus::Default1Click() {
-    SetPrintColor(PrintDefault);
-}
-void TSeriesMenus::Black1Click() {
-    SetPrintColor(PrintBlack);
-}
-void TSeriesMenus::Red1Click() {
-    SetPrintColor(PrintRed);
-}
-void TSeriesMenus::Green1Click() {
-    SetPrintColor(PrintGreen);
-}
-void TSeriesMenus::Blue1Click() {
-    SetPrintColor(PrintBlue);
-}
-
 void TSeriesMenus::SeriesTitle1Click() {
     {
         // Auto Label names every series: each one's title is part of the step.
@@ -422,9 +404,6 @@ void TSeriesMenus::XAxis2Click() {
 }
 void TSeriesMenus::YAxis2Click() {
     TTitleYF::Instance(Main()).ExecuteAndRedraw();
-}
-void TSeriesMenus::Series2Click() {
-    SeriesTitle1Click();
 }
 
 } // namespace tessel::ui

@@ -57,46 +57,18 @@ public:
 
     // Regression menu and context menu.
     void Yfit1Click();
-    void FitY1Click() { Yfit1Click(); }
     void clearFit1Click();
     void FitError1Click();
 
     // Drawing type, in either menu.
     void StyleClick(std::int32_t Style);
-    void Line1Click() { StyleClick(1); }
-    void Bar1Click() { StyleClick(2); }
-    void Fit1Click() { StyleClick(3); }
-    void None1Click() { StyleClick(4); }
-    void LineBar1Click() { StyleClick(5); }
-    void LineFit1Click() { StyleClick(6); }
-    void BarFit1Click() { StyleClick(7); }
-    void line2Click() { StyleClick(1); }
-    void Bar2Click() { StyleClick(2); }
-    void Fit2Click() { StyleClick(3); }
-    void None2Click() { StyleClick(4); }
-    void LineBar2Click() { StyleClick(5); }
-    void LineFit2Click() { StyleClick(6); }
-    void BarFit2Click() { StyleClick(7); }
 
     // Points and Y axis, in either menu.
     void SetShowPoints(bool Show);
-    void Show1Click() { SetShowPoints(true); }
-    void Hide1Click() { SetShowPoints(false); }
-    void Show2Click() { SetShowPoints(true); }
-    void Hide2Click() { SetShowPoints(false); }
     void SetLeftAxis(bool Left);
-    void Left1Click() { SetLeftAxis(true); }
-    void Right1Click() { SetLeftAxis(false); }
-    void Left2Click() { SetLeftAxis(true); }
-    void Right2Click() { SetLeftAxis(false); }
 
     // Print colour (context menu).
     void SetPrintColor(std::int32_t Code);
-    void Default1Click();
-    void Black1Click();
-    void Red1Click();
-    void Green1Click();
-    void Blue1Click();
 
     void SeriesTitle1Click();
 
@@ -108,7 +80,6 @@ public:
     void Main1Click();
     void XAxis2Click();
     void YAxis2Click();
-    void Series2Click();
 
     // The Type menu opens; the context menu opens.
     void Type1Click();

@@ -3,6 +3,7 @@
 #include "core/series.h"
 #include "ui/constant_dialog.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/menu_groups.h"
 
@@ -14,10 +15,6 @@
 
 namespace tessel::ui {
 
-namespace {
-constexpr int TitleHelpContext = 900;
-} // namespace
-
 QString AutoSeriesTitle(std::int32_t SeriesNumber) {
     return QStringLiteral("Series #") + QString::number(SeriesNumber);
 }
@@ -27,7 +24,7 @@ TTitleSerF::TTitleSerF(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Input Series Title"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetHelpContext(this, TitleHelpContext);
+    SetHelpContext(this, TopicTitles);
     setFont(FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular));
 
     Label1 = new QLabel(this);
@@ -114,7 +111,7 @@ void TTitleSerF::OKBtnClick() {
 }
 
 void TTitleSerF::Button1Click() {
-    ShowHelp(TitleHelpContext);
+    ShowHelp(TopicTitles);
 }
 
 void TTitleSerF::Button2Click() {

@@ -13,11 +13,13 @@
 #include "ui/fonts.h"
 #include "ui/graph_form.h"
 #include "ui/graph_window.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
-#include "ui/paper_resolution.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
 #include "ui/save_csv.h"
+#include "ui/save_prompt.h"
 #include "ui/series_table_model.h"
 
 #include <QAbstractButton>
@@ -25,7 +27,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,10 +43,6 @@
 namespace tessel::ui {
 
 namespace {
-
-constexpr int SpreadHelpContext = 400;
-constexpr int FileGroup = 1;
-constexpr int EditGroup = 2;
 
 constexpr int WindowWidth = 480;
 constexpr int WindowHeight = 350;
@@ -452,7 +449,7 @@ bool TSeriesGrid::eventFilter(QObject* Watched, QEvent* Event) {
 // ---- The window --------------------------------------------------------------
 
 TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
-    : TSeriesForm(Main, Record, SpreadHelpContext), Series_(&Record) {
+    : TSeriesForm(Main, Record, TopicSeries), Series_(&Record) {
     setObjectName(QStringLiteral("SpreadF"));
     resize(WindowWidth, WindowHeight);
 
@@ -494,45 +491,44 @@ TSpreadF::~TSpreadF() {
 
 void TSpreadF::BuildMenus() {
     TMDIMainF& Main = MainF();
-    File1 = AddMenu(FileGroup, QStringLiteral("&File"), SpreadHelpContext);
+    File1 = AddMenu(FileMenuGroup, QStringLiteral("&File"), TopicSeries);
     Main.AddNewAndOpenItems(File1);
-    SaveData1 = AddMenuItem(File1, QStringLiteral("&Save Data"), {}, SpreadHelpContext,
-                            [this] { SaveData(); });
-    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, SpreadHelpContext,
+    SaveData1 =
+        AddMenuItem(File1, QStringLiteral("&Save Data"), {}, TopicSeries, [this] { SaveData(); });
+    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, TopicSeries,
                 [this] { SaveDataCsv(*Series_); });
     const bool GraphWindows = bool(Main.Hooks().NewGraphWindow);
     if (GraphWindows) {
-        SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, SpreadHelpContext,
+        SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, TopicSeries,
                                  [this] { SaveGraph1Click(); });
-        SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, SpreadHelpContext,
+        SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, TopicSeries,
                                   [this] { SaveBitmap1Click(); });
     }
-    CloseData1 =
-        AddMenuItem(File1, QStringLiteral("&Close Data"), QKeySequence(Qt::ALT | Qt::Key_F3),
-                    SpreadHelpContext, [this] { close(); });
+    CloseData1 = AddMenuItem(File1, QStringLiteral("&Close Data"),
+                             QKeySequence(Qt::ALT | Qt::Key_F3), TopicSeries, [this] { close(); });
     File1->addSeparator();
-    PrintData1 = AddMenuItem(File1, QStringLiteral("Print &Data"), {}, SpreadHelpContext,
-                             [this] { PrintData(); });
+    PrintData1 =
+        AddMenuItem(File1, QStringLiteral("Print &Data"), {}, TopicSeries, [this] { PrintData(); });
     if (GraphWindows)
-        PrintGraph1 = AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, SpreadHelpContext,
+        PrintGraph1 = AddMenuItem(File1, QStringLiteral("&Print Graph"), {}, TopicSeries,
                                   [this] { PrintGraph1Click(); });
-    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, SpreadHelpContext,
+    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, TopicSeries,
                               [this] { PrintSetup1Click(); });
     File1->addSeparator();
     Main.AddExitItem(File1);
 
-    Edit1 = AddMenu(EditGroup, QStringLiteral("&Edit"), SpreadHelpContext);
+    Edit1 = AddMenu(EditMenuGroup, QStringLiteral("&Edit"), TopicSeries);
     Cut1 = AddMenuItem(Edit1, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                       SpreadHelpContext, [this] { Cut1Click(); });
+                       TopicSeries, [this] { Cut1Click(); });
     Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                        SpreadHelpContext, [this] { Copy1Click(); });
+                        TopicSeries, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                         SpreadHelpContext, [this] { Paste1Click(); });
+                         TopicSeries, [this] { Paste1Click(); });
     Edit1->addSeparator();
     Undo1 = AddMenuItem(Edit1, QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                        SpreadHelpContext, [this] { UndoClick(); });
+                        TopicSeries, [this] { UndoClick(); });
     Redo1 = AddMenuItem(Edit1, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-                        SpreadHelpContext, [this] { RedoClick(); });
+                        TopicSeries, [this] { RedoClick(); });
     Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     UpdateUndoItems();
@@ -749,23 +745,14 @@ void TSpreadF::SaveData() {
     Request.FileName = FromFileSystemName(ProposedDataName(Series_->FileName));
     Request.DefaultExtension = QStringLiteral("prn");
     Request.HideReadOnly = true;
-    Request.HelpContext = SpreadHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        const DataOverwriteCheck Check =
-            CheckDataOverwrite(ToFileSystemName(Name), Series_->FileName, QFileInfo::exists(Name));
-        if (!Check.Write) {
-            CurrentPrompts().Beep();
-            if (CurrentPrompts().Message(FromFileSystemName(Check.Question), MessageIcon::Warning,
-                                         YesNoButtons) != MessageButton::Yes)
-                continue;
-        }
-        WriteData(Name);
-        return;
-    }
+    Request.HelpContext = TopicSeries;
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) {
+        return ToFileSystemName(Name) == Series_->FileName;
+    };
+    Rules.Question = DataOverwriteQuestion;
+    if (const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules))
+        WriteData(Chosen->FileName);
 }
 
 void TSpreadF::WriteData(const QString& Name) {
@@ -808,34 +795,28 @@ void TSpreadF::PrintData() {
     QPrinter& Printer = ProgramPrinter();
     PrintDialogRequest Request;
     Request.PageNumbers = true;
-    Request.HelpContext = SpreadHelpContext;
+    Request.HelpContext = TopicSeries;
     if (!CurrentPrompts().Print(Printer, Request)) return;
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
-    Printer.setDocName(QStringLiteral("Tessel Graphics"));
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
-    const PageOrientation Orientation = Printer.pageLayout().orientation() == QPageLayout::Landscape
-                                            ? PageOrientation::Landscape
-                                            : PageOrientation::Portrait;
-    QString Failure;
-    try {
-        PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-        PrintDataTables(Document, Orientation, MainF().Doc());
-    } catch (const std::exception& Error) {
-        Failure = QString::fromLocal8Bit(Error.what());
-    }
-    // The job ends before a failure is reported.
-    Painter.end();
-    if (!Failure.isEmpty()) CurrentPrompts().StandardError(Failure);
+    RunPrintJob(Printer, QStringLiteral("Tessel Graphics"), UnfinishedJob::Unreported,
+                [this, &Printer](QPainter& Painter) {
+                    const PageOrientation Orientation =
+                        Printer.pageLayout().orientation() == QPageLayout::Landscape
+                            ? PageOrientation::Landscape
+                            : PageOrientation::Portrait;
+                    try {
+                        PagedDocument Document(Printer, Painter, PaperDotsPerInch);
+                        PrintDataTables(Document, Orientation, MainF().Doc());
+                    } catch (const std::exception& Error) {
+                        return QString::fromLocal8Bit(Error.what());
+                    }
+                    return QString();
+                });
 }
 
 void TSpreadF::PrintSetup1Click() {
-    CurrentPrompts().PrinterSetup(ProgramPrinter(), SpreadHelpContext);
+    CurrentPrompts().PrinterSetup(ProgramPrinter(), TopicSeries);
 }
 
 // ---- Edit menu --------------------------------------------------------------

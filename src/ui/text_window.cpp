@@ -4,16 +4,17 @@
 #include "core/safe_file.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
-#include "ui/paper_resolution.h"
+#include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/text_memo.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -26,10 +27,9 @@ namespace tessel::ui {
 
 namespace {
 const QString NoNameText = QStringLiteral("NoName.txt");
-constexpr int TextHelpContext = 500;
 } // namespace
 
-TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TextHelpContext) {
+TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TopicFiles) {
     setObjectName(QStringLiteral("TextF"));
     Memo1 = new TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -57,27 +57,27 @@ TTextF::~TTextF() {
 
 void TTextF::BuildMenus() {
     TMDIMainF& Main = MainF();
-    File1 = AddMenu(1, QStringLiteral("&File"), TextHelpContext);
+    File1 = AddMenu(FileMenuGroup, QStringLiteral("&File"), TopicFiles);
     Main.AddNewAndOpenItems(File1);
-    SaveText1 = AddMenuItem(File1, QStringLiteral("&Save Text"), {}, TextHelpContext,
+    SaveText1 = AddMenuItem(File1, QStringLiteral("&Save Text"), {}, TopicFiles,
                             [this] { SaveText1Click(); });
     Close1 = AddMenuItem(File1, QStringLiteral("&Close Text"), QKeySequence(Qt::ALT | Qt::Key_F3),
-                         TextHelpContext, [this] { close(); });
+                         TopicFiles, [this] { close(); });
     File1->addSeparator();
-    Print1 = AddMenuItem(File1, QStringLiteral("&Print Text"), {}, TextHelpContext,
+    Print1 = AddMenuItem(File1, QStringLiteral("&Print Text"), {}, TopicFiles,
                          [this] { Print1Click(); });
-    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, TextHelpContext,
+    PrintSetup1 = AddMenuItem(File1, QStringLiteral("P&rint Setup..."), {}, TopicFiles,
                               [this] { PrintSetup1Click(); });
     File1->addSeparator();
     Main.AddExitItem(File1);
 
-    Edit1 = AddMenu(2, QStringLiteral("&Edit"), TextHelpContext);
+    Edit1 = AddMenu(EditMenuGroup, QStringLiteral("&Edit"), TopicFiles);
     Cut1 = AddMenuItem(Edit1, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                       TextHelpContext, [this] { Cut1Click(); });
+                       TopicFiles, [this] { Cut1Click(); });
     Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                        TextHelpContext, [this] { Copy1Click(); });
+                        TopicFiles, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                         TextHelpContext, [this] { Paste1Click(); });
+                         TopicFiles, [this] { Paste1Click(); });
 }
 
 bool TTextF::Open(const QString& FileName) {
@@ -125,59 +125,39 @@ void TTextF::SaveText1Click() {
     Request.FilterIndex = SaveFilterIndex_;
     Request.FileName = Caption();
     Request.HideReadOnly = true;
-    Request.HelpContext = TextHelpContext;
-    for (;;) {
-        const std::optional<FileChoice> Choice = CurrentPrompts().SaveFile(Request);
-        if (!Choice) return;
-        SaveFilterIndex_ = Choice->FilterIndex;
-        const QString Name = Choice->FileName;
-        Request.FileName = Name;
-        Request.FilterIndex = Choice->FilterIndex;
-        if (!QFileInfo::exists(Name)) {
-            SaveTo(Name);
-            return;
-        }
-        if (Name == Caption()) {
-            SaveTo(Name);
-            return;
-        }
-        CurrentPrompts().Beep();
-        const QString Question =
-            QStringLiteral("The File  ") + Name + QStringLiteral("  already exists overwrite it?");
-        if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) ==
-            MessageButton::Yes) {
-            SaveTo(Name);
-            return;
-        }
-    }
+    Request.HelpContext = TopicFiles;
+    OverwriteRules Rules;
+    Rules.OwnFile = [this](const QString& Name) { return Name == Caption(); };
+    Rules.Question = OverwriteQuestion;
+    Rules.Filter = ReshownFilter::LastChosen;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    // The filter chosen last is offered next time, even when the user then
+    // cancelled.
+    SaveFilterIndex_ = Request.FilterIndex;
+    if (Chosen) SaveTo(Chosen->FileName);
 }
 
 void TTextF::Print1Click() {
     QPrinter& Printer = ProgramPrinter();
     PrintDialogRequest Request;
     Request.PageNumbers = true;
-    Request.HelpContext = TextHelpContext;
+    Request.HelpContext = TopicFiles;
     if (!CurrentPrompts().Print(Printer, Request)) return;
-    Printer.setDocName(Caption());
-    const ScopedPaperResolution Paper(Printer);
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start printing."));
-        return;
-    }
+    RunPrintJob(Printer, Caption(), UnfinishedJob::Unreported,
+                [this, &Printer](QPainter& Painter) { return PrintLines(Printer, Painter); });
+}
+
+QString TTextF::PrintLines(QPrinter& Printer, QPainter& Painter) const {
     Painter.setFont(PrinterFontFor(Memo1->font()));
     Painter.setPen(Qt::black);
     const int LineHeight = std::max(1, Painter.fontMetrics().lineSpacing());
     const int PageHeight = Printer.height();
     const int PageWidth = Printer.width();
-    bool NewPageFailed = false;
     int Y = 0;
     for (const QString& Line : Memo1->Lines()) {
         if (Y > 0 && Y + LineHeight > PageHeight) {
-            if (!Printer.newPage()) {
-                NewPageFailed = true;
-                break;
-            }
+            if (!Printer.newPage())
+                return QStringLiteral("The printer could not start a new page.");
             Y = 0;
         }
         // One printed line per text line: long lines run off the page
@@ -187,9 +167,7 @@ void TTextF::Print1Click() {
                          Line);
         Y += LineHeight;
     }
-    Painter.end();
-    if (NewPageFailed)
-        CurrentPrompts().StandardError(QStringLiteral("The printer could not start a new page."));
+    return QString();
 }
 
 void TTextF::PrintSetup1Click() {

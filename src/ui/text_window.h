@@ -7,6 +7,8 @@
 
 class QAction;
 class QMenu;
+class QPainter;
+class QPrinter;
 
 namespace tessel::ui {
 
@@ -52,6 +54,8 @@ protected:
 private:
     void BuildMenus();
     bool SaveTo(const QString& FileName);
+    // The memo's lines on Printer's pages; what went wrong, empty for nothing.
+    QString PrintLines(QPrinter& Printer, QPainter& Painter) const;
 
     TextEncoding Encoding_ = TextEncoding::Utf8;
     int SaveFilterIndex_ = 1;

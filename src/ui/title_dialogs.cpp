@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
+#include "ui/help_topics.h"
 #include "ui/main_window.h"
 
 #include <QBoxLayout>
@@ -19,7 +20,6 @@ TTitleXF* TitleXF = nullptr;
 TTitleYF* TitleYF = nullptr;
 
 namespace {
-constexpr int TitleHelpTopic = 900;
 constexpr int TitleInset = 30;
 // A full line of chart text; the Y titles are shorter.
 constexpr int WideTitleWidth = 593;
@@ -35,7 +35,7 @@ QString TitleText(const std::string& Title) {
 
 TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Caption, int EditWidth,
                            ButtonPlace Buttons, std::initializer_list<TitleSpec> Titles)
-    : TChartDialog(Main, Name, Caption, TitleHelpTopic, TitleInset,
+    : TChartDialog(Main, Name, Caption, TopicTitles, TitleInset,
                    FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular)) {
     Button1 = HelpButton();
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -82,10 +82,10 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         {"Fit", [](UndoTest& T, MenuSeriesWindow& W) { T.LinearFit(W, 2); }},
         {"Clear Fit", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->clearFit1Click(); }},
         {"Fit Error %", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->FitError1Click(); }},
-        {"Type", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Bar1Click(); }},
-        {"Points", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Hide1Click(); }},
-        {"Y Axis", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Right1Click(); }},
-        {"Print Colour", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Red1Click(); }},
+        {"Type", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->StyleClick(StyleBar); }},
+        {"Points", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetShowPoints(false); }},
+        {"Y Axis", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetLeftAxis(false); }},
+        {"Print Colour", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetPrintColor(PrintRed); }},
         {"Series Title",
          [](UndoTest& T, MenuSeriesWindow& W) {
              T.Confirm<TTitleSerF>([](TTitleSerF& D) { D.TitSer1->setText("measured"); },
@@ -147,7 +147,7 @@ TEST_F(UndoTest, ACancelledDialogOrACommandThatChangesNothingIsNoStep) {
     Activate(Frame, W);
     WithDialog<TScaleF>([](TScaleF& D) { QTest::mouseClick(D.CancelBtn, Qt::LeftButton); },
                         [&W] { W.Menus->Scale2Click(); });
-    W.Menus->Show1Click();                                          // shown already
+    W.Menus->SetShowPoints(true);                                   // shown already
     W.Menus->MathCommandClick({MathCommandKind::SortAscending, 0}); // sorted already
     EXPECT_FALSE(Doc().History.CanUndo()) << Doc().History.UndoName();
 }
