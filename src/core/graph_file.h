@@ -45,7 +45,8 @@ struct GraphReadResult {
     // the caller shows it in an error box (one OK) and sets GraphLoadFailed.
     std::string Message;
     // Every series the reader created, in file order. They stay open whether
-    // or not the read succeeded.
+    // or not the read succeeded, but for one its view refused, which is
+    // closed again and not listed.
     std::vector<Series*> Created;
 };
 
