@@ -83,14 +83,6 @@ void CellColumn::Append(const CellContent& Content) {
     }
 }
 
-CellContent CellColumn::At(std::size_t I) const {
-    Reader R(*this);
-    CellContent C;
-    for (std::size_t K = 0; K <= I; ++K)
-        C = R.Next();
-    return C;
-}
-
 CellContent CellColumn::Reader::Next() {
     CellContent C;
     C.Kind = Column_.Kinds_[Cell_];

@@ -52,7 +52,6 @@ class CellColumn {
 public:
     void Append(const CellContent& Content);
     std::size_t Size() const { return Kinds_.size(); }
-    CellContent At(std::size_t I) const;
     // Content I..: faster than At for a walk from the start.
     class Reader {
     public:

@@ -1,5 +1,6 @@
 #include "core/document.h"
 #include "core/graph_file.h"
+#include "monkey_checks.h"
 #include "series_menus_fixture.h"
 #include "test_document.h"
 #include "ui/constant_dialog.h"
@@ -19,17 +20,8 @@ namespace {
 
 class UndoTest : public SeriesMenusTest {
 public:
-    // Everything a step may change: the graph file of the chart (settings,
-    // points, records, fits) and every cell the windows show, headers and
-    // Y Fit included.
-    static std::string Picture() {
-        std::string Text = GraphFileText(Doc());
-        for (const Series* S : Doc().SeriesList())
-            for (int Row = 0; Row <= S->MaxIndex; ++Row)
-                for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
-                    Text += S->Cell(Col, Row) + "|";
-        return Text;
-    }
+    // Everything a step may change, as the monkey pictures it.
+    std::string Picture() const { return ChartPicture(*Frame_); }
 
     void LinearFit(MenuSeriesWindow& Window, int Item = 1) {
         WithDialog<TFitF>(
