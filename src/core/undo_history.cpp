@@ -22,15 +22,19 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.LastRefusal = State.LastRefusal;
 }
 
+// Bit for bit, the 80 bits of the values: a value equal to the old one in
+// another form (-0 for 0) is still a change.
+bool SameBits(const Extended& A, const Extended& B) {
+    return std::memcmp(&A, &B, 10) == 0;
+}
+
 bool SameContent(const CellContent& A, const CellContent& B) {
     if (A.Kind != B.Kind) return false;
     switch (A.Kind) {
     case CellKind::Empty:
         return true;
     case CellKind::Number:
-        // Bit for bit: a step that gives a cell a value equal to the old one
-        // in another form (-0 for 0) still changed it.
-        return std::memcmp(&A.Value, &B.Value, 10) == 0;
+        return SameBits(A.Value, B.Value);
     default:
         return A.Text == B.Text;
     }
@@ -254,8 +258,7 @@ bool TUndoRecorder::Commit() {
                 const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
                 if (A != B) return false;
                 if (A == CellKind::Empty) return true;
-                if (A == CellKind::Number)
-                    return std::memcmp(&OldValues[R], &NewValues[R], 10) == 0;
+                if (A == CellKind::Number) return SameBits(OldValues[R], NewValues[R]);
                 return SameContent(Was(Row), Now(Row));
             };
             // Rows changed, as [First, Last] runs.
@@ -287,7 +290,7 @@ bool TUndoRecorder::Commit() {
         Step.SettingsBefore = std::move(Settings_);
         Step.SettingsAfter = Doc_.GraphSettings;
     }
-    if (Constant_ && std::memcmp(&*Constant_, &Doc_.ConstantK, 10) != 0) {
+    if (Constant_ && !SameBits(*Constant_, Doc_.ConstantK)) {
         Step.ConstantBefore = Constant_;
         Step.ConstantAfter = Doc_.ConstantK;
     }
