@@ -4,6 +4,8 @@
 #include "core/file_checks.h"
 #include "core/graph_settings.h"
 
+#include <ostream>
+
 namespace tessel::batch {
 
 namespace {
@@ -45,6 +47,13 @@ GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
     if (!Refused.Message.empty()) return Refused;
     NoteMemoryNeed(FileName, Need);
     return ReadGraphText(Doc, *Pipe);
+}
+
+bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& Err) {
+    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
+    if (!Read.Ok) Err << Read.Message << '\n';
+    Doc.SortSeriesList();
+    return Read.Ok;
 }
 
 DataOpenResult OpenDataInput(TDocument& Doc, const std::string& FileName,

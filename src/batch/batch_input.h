@@ -3,6 +3,7 @@
 #include "core/data_file.h"
 #include "core/graph_file.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,10 @@ bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
 
 // Open of a graph file into Doc (GraphFileName := FileName), from a pipe too.
 GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName);
+
+// The same as the batch commands open a chart: the message on Err when it
+// fails, the series in number order after it. True when it was read.
+bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& Err);
 
 // Open of a data file into Doc, from a pipe too.
 DataOpenResult OpenDataInput(TDocument& Doc, const std::string& FileName,

@@ -39,13 +39,6 @@ bool OpenData(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
     return true;
 }
 
-bool OpenGraph(const std::string& FileName, TDocument& Doc, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
-    if (!Read.Ok) Err << Read.Message << '\n';
-    Doc.SortSeriesList();
-    return Read.Ok;
-}
-
 } // namespace
 
 int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
@@ -67,7 +60,7 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     TDocument Doc;
     if (Table) {
         if (const int Read = ReadTableChart(In, *Parsed, Doc, Err); Read != ExitOk) return Read;
-    } else if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraph(In, Doc, Err))) {
+    } else if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraphInput(Doc, In, Err))) {
         return ExitUsage;
     }
 

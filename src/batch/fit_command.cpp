@@ -94,12 +94,7 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
 // as Open reads it into a fresh program.
 Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
-    if (!Read.Ok) {
-        Err << Read.Message << '\n';
-        return nullptr;
-    }
-    Doc.SortSeriesList();
+    if (!OpenGraphInput(Doc, FileName, Err)) return nullptr;
     const std::vector<Series*>& List = Doc.SeriesList();
     if (std::size_t(Column) > List.size()) {
         UsageError("fit",

@@ -74,15 +74,6 @@ std::string LowerExtension(const std::string& FileName) {
     return Ext;
 }
 
-// Open of a graph file in a fresh program: settings at their defaults, then
-// the file's series and settings, fits run again.
-bool OpenChart(TDocument& Chart, const std::string& FileName, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphInput(Chart, FileName);
-    if (!Read.Ok) Err << Read.Message << '\n';
-    Chart.SortSeriesList();
-    return Read.Ok;
-}
-
 int ReportWrite(const DeviceWriteResult& R, std::ostream& Err) {
     if (R.Ok) return ExitOk;
     Err << R.Message << '\n';
@@ -142,7 +133,7 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
 
     EnsureGuiApplication();
     TDocument C;
-    if (!OpenChart(C, Names[0], Err)) return ExitUsage;
+    if (!OpenGraphInput(C, Names[0], Err)) return ExitUsage;
     QImage Picture(Width, Height, QImage::Format_RGB32);
     if (Picture.isNull()) {
         Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
@@ -171,7 +162,7 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, st
     if (!P) return Exit;
     EnsureGuiApplication();
     TDocument C;
-    if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
+    if (!OpenGraphInput(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrinterSurface Printer;
     Printer.ColorPrinter = !P->Mono;
@@ -187,7 +178,7 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     if (!P) return Exit;
     EnsureGuiApplication();
     TDocument C;
-    if (!OpenChart(C, P->GraphFile, Err)) return ExitUsage;
+    if (!OpenGraphInput(C, P->GraphFile, Err)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrintDataTables(Document, OrientationOf(*P), C);
     return ReportWrite(Document.Save(P->PdfFile), Err);

@@ -236,6 +236,22 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
     return true;
 }
 
+namespace {
+
+// What a good read leaves: the last target names the file, every target's
+// caption names it, the grids show the points, and nothing is unsaved.
+void FinishDataRead(std::span<Series* const> Targets, const std::string& FileName) {
+    if (!Targets.empty() && Targets.back() != nullptr) Targets.back()->FileName = FileName;
+    for (Series* Target : Targets) {
+        if (Target == nullptr) continue;
+        Target->SetFileCaption(FileName);
+        Target->DataToGrid();
+        Target->SavedRevision = Target->Revision;
+    }
+}
+
+} // namespace
+
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
                             int LineCount) {
     bool Read = false;
@@ -252,13 +268,7 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
         Result.CloseLastWindow = !Targets.empty();
         return Result;
     }
-    if (!Targets.empty() && Targets.back() != nullptr) Targets.back()->FileName = FileName;
-    for (Series* Target : Targets) {
-        if (Target == nullptr) continue;
-        Target->SetFileCaption(FileName);
-        Target->DataToGrid();
-        Target->SavedRevision = Target->Revision;
-    }
+    FinishDataRead(Targets, FileName);
     return Result;
 }
 
@@ -375,14 +385,7 @@ DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::st
     return OpenCounted(Doc, FileName, CountDataText(Text), Show, OnPlan,
                        [Text, &FileName](std::span<Series* const> Targets, int Rows) {
                            ReadDataText(Targets, Text, Rows);
-                           if (!Targets.empty() && Targets.back() != nullptr)
-                               Targets.back()->FileName = FileName;
-                           for (Series* Target : Targets) {
-                               if (Target == nullptr) continue;
-                               Target->SetFileCaption(FileName);
-                               Target->DataToGrid();
-                               Target->SavedRevision = Target->Revision;
-                           }
+                           FinishDataRead(Targets, FileName);
                            return ReadDataResult{};
                        });
 }

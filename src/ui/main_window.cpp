@@ -328,26 +328,29 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
-        const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
-        if (!Problem.empty()) {
-            CurrentPrompts().StandardError(FromFileSystemName(Problem));
-            return;
-        }
+        if (RefusedGraphFile(FileName)) return;
         if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
-        OpenGraphFile(FileName);
+        ReadCheckedGraphFile(FileName);
     }
+}
+
+bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
+    // A device, or a chart too big for memory, is refused while the open
+    // windows and the chart's name are still as they were.
+    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+    if (Problem.empty()) return false;
+    CurrentPrompts().StandardError(FromFileSystemName(Problem));
+    return true;
 }
 
 void TMDIMainF::OpenGraphFile(const QString& Chosen) {
     if (!Hooks_.ReadGraphFile) return;
     const QString FileName = AbsoluteFileName(Chosen);
-    // A device, or a chart too big for memory, is refused while the open
-    // windows and the chart's name are still as they were.
-    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
-    if (!Problem.empty()) {
-        CurrentPrompts().StandardError(FromFileSystemName(Problem));
-        return;
-    }
+    if (RefusedGraphFile(FileName)) return;
+    ReadCheckedGraphFile(FileName);
+}
+
+void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     Document_.GraphFileName = ToFileSystemName(FileName);
     Document_.History.Clear();
     Hooks_.ReadGraphFile(*this, FileName);

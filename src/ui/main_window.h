@@ -143,6 +143,10 @@ private:
     void SubWindowActivated(QMdiSubWindow* Window);
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
+    // The error box and true when FileName cannot be read as a chart.
+    bool RefusedGraphFile(const QString& FileName);
+    // OpenGraphFile once the file's name is absolute and it was not refused.
+    void ReadCheckedGraphFile(const QString& FileName);
 
     TDocument& Document_;
     TWindowHooks Hooks_;
