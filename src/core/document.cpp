@@ -58,6 +58,16 @@ void TDocument::CloseSeries(Series& S) {
     Owned_.erase(It);
 }
 
+void TDocument::ForgetHistory() {
+    History.Clear();
+    Notify(DocumentChange::History, nullptr);
+}
+
+void TDocument::MarkSaved() {
+    SavedRevision = Revision;
+    Notify(DocumentChange::History, nullptr);
+}
+
 bool TDocument::Undo() {
     UndoStep Step;
     if (!History.PopUndo(Step)) return false;

@@ -100,6 +100,10 @@ public:
     std::int64_t Revision = 0;
     std::int64_t SavedRevision = 0;
     bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+    // Forgets every step (a file opened, Clear All), and marks the chart as
+    // saved (a graph file read); the observers are told.
+    void ForgetHistory();
+    void MarkSaved();
     // True while a step is being undone or redone.
     bool Applying() const { return Applying_; }
     // While a recorder is open its command is under way: what a redraw writes

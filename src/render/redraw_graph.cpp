@@ -67,6 +67,9 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
 }
 
 void ApplyRedraw(TDocument& Doc, const RedrawResult& Result) {
+    // What a redraw right after a step writes back belongs to that step;
+    // during a command, the command's own recorder takes it.
+    if (!Doc.Recording()) Doc.History.AmendLastSettings(Doc.GraphSettings, Result.Settings);
     Doc.GraphSettings = Result.Settings;
 }
 

@@ -35,7 +35,8 @@ struct RedrawResult {
 // are sorted on the way, as every consumer of them does.
 RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile);
 
-// The settings a redraw gave back, put into its document.
+// The settings a redraw gave back, put into its document (and into the undo
+// step just recorded, whose result they are).
 void ApplyRedraw(TDocument& Doc, const RedrawResult& Result);
 
 } // namespace tessel

@@ -328,9 +328,7 @@ void TGraphF::RedrawGraph() {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
-        if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
     }
     Image1->SetPicture(GraphBitmap);
 }
@@ -430,9 +428,7 @@ void TGraphF::PrintGraph() {
     RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        const TGraphSettings Before = Doc.GraphSettings;
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
-        if (!Doc.Recording()) Doc.History.AmendLastSettings(Before, Doc.GraphSettings);
         return QString();
     });
 }

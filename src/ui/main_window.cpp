@@ -246,9 +246,12 @@ void TMDIMainF::RedoStep() {
 void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
     switch (What) {
     case DocumentChange::Cells:
+        for (TSeriesForm* Window : SeriesList_)
+            if (&Window->SeriesRecord() == S) Window->SeriesCellsChanged();
+        break;
     case DocumentChange::Record:
         for (TSeriesForm* Window : SeriesList_)
-            if (&Window->SeriesRecord() == S) Window->SeriesChanged();
+            if (&Window->SeriesRecord() == S) Window->SeriesRecordChanged();
         break;
     case DocumentChange::Settings:
         break;
@@ -322,7 +325,7 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
         // What the history would undo belongs to what was there before.
-        Document_.History.Clear();
+        Document_.ForgetHistory();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
         HistoryMoved();
     } else if (Extension == QLatin1String(".GRA")) {
@@ -352,10 +355,9 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
 
 void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     Document_.GraphFileName = ToFileSystemName(FileName);
-    Document_.History.Clear();
+    Document_.ForgetHistory();
     Hooks_.ReadGraphFile(*this, FileName);
-    Document_.SavedRevision = Document_.Revision;
-    HistoryMoved();
+    Document_.MarkSaved();
     if (GraphLoadFailed) {
         GraphLoadFailed = false;
         return;
@@ -432,9 +434,8 @@ void TMDIMainF::WindowClearAll1Click() {
     }
     Document_.ResetGraphSettings();
     Document_.GraphFileName = NoNameGraph;
-    Document_.History.Clear();
-    Document_.SavedRevision = Document_.Revision;
-    HistoryMoved();
+    Document_.ForgetHistory();
+    Document_.MarkSaved();
 }
 
 // ---- Help menu -------------------------------------------------------------

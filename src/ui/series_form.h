@@ -28,8 +28,10 @@ public:
 
     void LeaveSeriesList();
 
-    // The series changed behind the window (undo, redo): it shows it again.
-    virtual void SeriesChanged() {}
+    // The series' cells, or its record, changed behind the window (undo,
+    // redo): it shows them again.
+    virtual void SeriesCellsChanged() {}
+    virtual void SeriesRecordChanged() {}
     // The history moved on: menu entries and marks follow.
     virtual void UpdateUndoItems() { SetUnsavedMark(SeriesRecord().ChangedSinceSaved()); }
 

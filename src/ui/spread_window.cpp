@@ -887,11 +887,16 @@ void TSpreadF::UpdateUndoItems() {
     SetUnsavedMark(Series_->ChangedSinceSaved());
 }
 
-void TSpreadF::SeriesChanged() {
+void TSpreadF::SeriesCellsChanged() {
     // The editor must not write a stale text back over what came back.
     StringGrid1->HideEditor();
     StringGrid1->SetEditingOption(false);
     GridChanged();
+}
+
+void TSpreadF::SeriesRecordChanged() {
+    // The Y Fit header is a cell of the fixed row.
+    Model_->CellChanged(Series::ColYFit, 0);
     UpdateCaption();
     if (UpdateMenuMarks) UpdateMenuMarks();
 }

@@ -158,8 +158,9 @@ public:
     // The Undo and Redo entries name the steps they would take, and the
     // caption's "*" shows unsaved changes.
     void UpdateUndoItems() override;
-    // The series came back from an undo or redo.
-    void SeriesChanged() override;
+    // The series' cells, or its record, came back from an undo or redo.
+    void SeriesCellsChanged() override;
+    void SeriesRecordChanged() override;
 
     void FormActivate() override;
     // The grid was right-clicked.
