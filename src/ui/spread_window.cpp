@@ -307,12 +307,17 @@ void TSeriesGrid::Navigate(QKeyEvent* Event) {
 bool TSeriesGrid::EditorEvent(QLineEdit* Editor, QEvent* Event) {
     switch (Event->type()) {
     case QEvent::ShortcutOverride: {
-        // The Edit menu's keys reach the menu, not the editor's own clipboard.
+        // The Edit menu's keys reach the menu, not the editor's own clipboard
+        // and undo: the editor reopens after every Enter, so its own undo
+        // would take the Edit menu's Ctrl+Z away for good.
         const auto* Key = static_cast<QKeyEvent*>(Event);
         const QKeySequence Pressed(Key->keyCombination());
         if (Pressed == QKeySequence(Qt::CTRL | Qt::Key_X) ||
             Pressed == QKeySequence(Qt::CTRL | Qt::Key_C) ||
-            Pressed == QKeySequence(Qt::CTRL | Qt::Key_V)) {
+            Pressed == QKeySequence(Qt::CTRL | Qt::Key_V) ||
+            Pressed == QKeySequence(Qt::CTRL | Qt::Key_Z) ||
+            Pressed == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+            Pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
             Event->ignore();
             return true;
         }

@@ -1251,6 +1251,23 @@ TEST_F(SpreadWindowTest, TypingDeleteCutAndPasteAreUndoneByTheirKeys) {
     EXPECT_EQ(Shown(W, 2, 5), "100");
 }
 
+// Enter opens the editor again on the cell: Ctrl+Z there still undoes the
+// step just made, rather than the editor's own typing.
+TEST_F(SpreadWindowTest, CtrlZInTheReopenedEditorUndoesTheStep) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    Click(W, 1, 2);
+    Type(W, "7");
+    Key(W, Qt::Key_Return);
+    ASSERT_TRUE(W.StringGrid1->EditorActive());
+    EXPECT_EQ(Shown(W, 1, 2), "7");
+    Key(W, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Shown(W, 1, 2), "");
+    EXPECT_FALSE(W.SeriesRecord().ChangedSinceSaved());
+    Key(W, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Shown(W, 1, 2), "7");
+}
+
 TEST_F(SpreadWindowTest, SavingClearsTheUnsavedMarkAndClosingForgetsTheHistory) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame, 3);
