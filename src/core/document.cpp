@@ -24,6 +24,7 @@ Series& TDocument::NewSeries(std::int32_t Rows) {
     const std::int32_t Number = AllocateSeriesNumber();
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintDefault));
     List_.push_back(Owned_.back().get());
+    Notify(DocumentChange::SeriesAdded, List_.back());
     return *Owned_.back();
 }
 
@@ -32,6 +33,7 @@ Series& TDocument::NewSeriesNumbered(std::int32_t Rows, std::int32_t Number) {
     // The graph-file reader sets the print colour next.
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintBlack));
     List_.push_back(Owned_.back().get());
+    Notify(DocumentChange::SeriesAdded, List_.back());
     return *Owned_.back();
 }
 
@@ -56,6 +58,7 @@ void TDocument::CloseSeries(Series& S) {
     // Moved out first: the series' destructor may look at the document.
     const std::unique_ptr<Series> Gone = std::move(*It);
     Owned_.erase(It);
+    Notify(DocumentChange::SeriesRemoved, Gone.get());
 }
 
 void TDocument::ForgetHistory() {
@@ -73,6 +76,7 @@ bool TDocument::Undo() {
     if (!History.PopUndo(Step)) return false;
     Apply(Step, false);
     History.PushUndone(std::move(Step));
+    Notify(DocumentChange::Redraw, nullptr);
     Notify(DocumentChange::History, nullptr);
     return true;
 }
@@ -82,6 +86,7 @@ bool TDocument::Redo() {
     if (!History.PopRedo(Step)) return false;
     Apply(Step, true);
     History.PushRedone(std::move(Step));
+    Notify(DocumentChange::Redraw, nullptr);
     Notify(DocumentChange::History, nullptr);
     return true;
 }
@@ -107,11 +112,9 @@ void TDocument::Apply(const UndoStep& Step, bool Forward) {
     if (Step.SettingsBefore) GraphSettings = Forward ? *Step.SettingsAfter : *Step.SettingsBefore;
     if (Step.ConstantBefore) ConstantK = Forward ? *Step.ConstantAfter : *Step.ConstantBefore;
     Revision = Forward ? Step.RevisionAfter : Step.RevisionBefore;
-    for (const SeriesChange& Change : Step.Series) {
-        Notify(DocumentChange::Cells, Change.Target);
-        Notify(DocumentChange::Record, Change.Target);
-    }
-    if (Step.SettingsBefore) Notify(DocumentChange::Settings, nullptr);
+    for (const SeriesChange& Change : Step.Series)
+        NotifySeriesChange(*this, Change);
+    if (Step.SettingsBefore || Step.ConstantBefore) Notify(DocumentChange::Settings, nullptr);
     Applying_ = false;
 }
 

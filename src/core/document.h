@@ -18,16 +18,24 @@ namespace tessel {
 class Series;
 class TDocument;
 
-// What a notice of the document says changed.
+// What a notice of the document says changed. Every change of the chart is
+// told: by the recorder of the command that made it, by the document for an
+// undo or redo, a new or a closed series, by the reader that filled a series.
 enum class DocumentChange {
-    Cells,    // the cells (and so the points) of a series, its row count included
-    Record,   // a series' style, marks, title, fit, file name or caption
-    Settings, // the chart settings
-    History,  // a step was recorded, undone or redone: menus, unsaved marks
+    Cells,         // the cells (and so the points) of a series, its row count included
+    Fit,           // a series' fit: equation, coefficients, whether it is shown
+    Record,        // a series' style, marks, title, headers, file name or caption
+    SeriesAdded,   // a series was made
+    SeriesRemoved, // a series left the list; it is destroyed after the notice
+    Settings,      // the chart settings or the constant of column arithmetic
+    History,       // a step was recorded, undone or redone, or the chart saved:
+                   // menus and unsaved marks
+    Redraw,        // a command is done whose changes show on the chart at once;
+                   // a change without it leaves the picture as it is
 };
 
-// Told of every change made through the document's history (undo, redo,
-// recorded steps). Series is the series concerned, null for the chart.
+// Told of every change of the document. Series is the series concerned,
+// null for the chart.
 class TDocumentObserver {
 public:
     virtual ~TDocumentObserver() = default;
@@ -82,7 +90,8 @@ public:
     // The same, closed again when the handle is dropped.
     SeriesHandle MakeSeries(std::int32_t Rows);
     SeriesHandle MakeSeriesNumbered(std::int32_t Rows, std::int32_t Number);
-    // Removes S from the list, frees its number and destroys it.
+    // Removes S from the list, frees its number, tells the observers and
+    // destroys it.
     void CloseSeries(Series& S);
     void SortSeriesList();
 
@@ -90,8 +99,8 @@ public:
     // Closing a series, opening a file and Clear All forget them.
     TUndoHistory History;
     // Takes back the last step / does the step taken back again: cells,
-    // records and settings as they were, every observer told. False when
-    // there is none.
+    // records and settings as they were, every observer told, the chart
+    // drawn again. False when there is none.
     bool Undo();
     bool Redo();
     // The chart's revision: a new number with every recorded step, the old

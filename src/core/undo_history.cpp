@@ -188,17 +188,30 @@ void TUndoHistory::AmendLastSettings(const TGraphSettings& Before, const TGraphS
     Last.SettingsAfter = After;
 }
 
+// ---- Notices -------------------------------------------------------------------
+
+void NotifySeriesChange(TDocument& Doc, const SeriesChange& Change) {
+    const SeriesRecordState& A = Change.Before;
+    const SeriesRecordState& B = Change.After;
+    if (!Change.Cells.empty() || A.Rows != B.Rows) Doc.Notify(DocumentChange::Cells, Change.Target);
+    if (A.Fit != B.Fit || A.FitPresent != B.FitPresent)
+        Doc.Notify(DocumentChange::Fit, Change.Target);
+    if (A.Headers != B.Headers || A.Title != B.Title || A.LeftAxis != B.LeftAxis ||
+        A.ShowPoints != B.ShowPoints || A.PrintColorCode != B.PrintColorCode || A.Style != B.Style)
+        Doc.Notify(DocumentChange::Record, Change.Target);
+}
+
 // ---- Recording -----------------------------------------------------------------
 
 TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
-                             Scope What)
-    : Doc_(Doc), Name_(std::move(Name)) {
+                             Scope What, Cells Content)
+    : Doc_(Doc), Name_(std::move(Name)), Content_(Content) {
     std::sort(Touched.begin(), Touched.end());
     Touched.erase(std::unique(Touched.begin(), Touched.end()), Touched.end());
     for (Series* S : Touched) {
         if (S == nullptr) continue;
         Taken T{S, RecordStateOf(*S), {}, {}, {}};
-        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+        for (int Col = Series::ColX; Content == Cells::Changed && Col <= Series::ColYFit; ++Col) {
             T.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
             T.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
             const std::vector<CellKind>& Kinds = T.Kinds[std::size_t(Col - 1)];
@@ -220,9 +233,63 @@ TUndoRecorder::~TUndoRecorder() {
     Commit();
 }
 
+void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
+    Series& S = *T.Target;
+    const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
+    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+        const std::vector<CellKind>& OldKinds = T.Kinds[std::size_t(Col - 1)];
+        const std::vector<Extended>& OldValues = T.Values[std::size_t(Col - 1)];
+        const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
+        const std::vector<Extended>& NewValues = S.ColumnValues(Col);
+        auto Was = [&](std::int32_t Row) {
+            const std::size_t R = std::size_t(Row - 1);
+            if (R >= OldKinds.size()) return CellContent{};
+            CellContent C{OldKinds[R], OldValues[R], {}};
+            if (C.Kind == CellKind::Empty) C.Value = 0;
+            if (C.Kind == CellKind::Typed)
+                for (const auto& [Key, Content] : T.Typed)
+                    if (Key == Col * (1 << 24) + Row) C.Text = Content.Text;
+            return C;
+        };
+        auto Now = [&S, Col](std::int32_t Row) {
+            return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
+        };
+        auto Same = [&](std::int32_t Row) {
+            const std::size_t R = std::size_t(Row - 1);
+            const CellKind A = R < OldKinds.size() ? OldKinds[R] : CellKind::Empty;
+            const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
+            if (A != B) return false;
+            if (A == CellKind::Empty) return true;
+            if (A == CellKind::Number) return SameBits(OldValues[R], NewValues[R]);
+            return SameContent(Was(Row), Now(Row));
+        };
+        // Rows changed, as [First, Last] runs.
+        std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
+        for (std::int32_t Row = 1; Row <= Rows; ++Row) {
+            if (Same(Row)) continue;
+            if (!Runs.empty() && Row - Runs.back().second <= RunGap)
+                Runs.back().second = Row;
+            else
+                Runs.emplace_back(Row, Row);
+        }
+        for (const auto& [First, Last] : Runs) {
+            CellRun Run;
+            Run.Col = Col;
+            Run.FirstRow = First;
+            for (std::int32_t Row = First; Row <= Last; ++Row) {
+                Run.Before.Append(Was(Row));
+                Run.After.Append(Now(Row));
+            }
+            Change.Cells.push_back(std::move(Run));
+        }
+    }
+}
+
 bool TUndoRecorder::Commit() {
     if (Done_) return false;
     Done_ = true;
+    // The drawing's write-back is taken while the command still records.
+    if (Draw_ && !Doc_.Applying()) Doc_.Notify(DocumentChange::Redraw, nullptr);
     Doc_.EndRecording();
     if (Doc_.Applying()) return false;
     UndoStep Step;
@@ -233,54 +300,7 @@ bool TUndoRecorder::Commit() {
         Change.Target = &S;
         Change.Before = std::move(T.Record);
         Change.After = RecordStateOf(S);
-        const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
-        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-            const std::vector<CellKind>& OldKinds = T.Kinds[std::size_t(Col - 1)];
-            const std::vector<Extended>& OldValues = T.Values[std::size_t(Col - 1)];
-            const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
-            const std::vector<Extended>& NewValues = S.ColumnValues(Col);
-            auto Was = [&](std::int32_t Row) {
-                const std::size_t R = std::size_t(Row - 1);
-                if (R >= OldKinds.size()) return CellContent{};
-                CellContent C{OldKinds[R], OldValues[R], {}};
-                if (C.Kind == CellKind::Empty) C.Value = 0;
-                if (C.Kind == CellKind::Typed)
-                    for (const auto& [Key, Content] : T.Typed)
-                        if (Key == Col * (1 << 24) + Row) C.Text = Content.Text;
-                return C;
-            };
-            auto Now = [&S, Col](std::int32_t Row) {
-                return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
-            };
-            auto Same = [&](std::int32_t Row) {
-                const std::size_t R = std::size_t(Row - 1);
-                const CellKind A = R < OldKinds.size() ? OldKinds[R] : CellKind::Empty;
-                const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
-                if (A != B) return false;
-                if (A == CellKind::Empty) return true;
-                if (A == CellKind::Number) return SameBits(OldValues[R], NewValues[R]);
-                return SameContent(Was(Row), Now(Row));
-            };
-            // Rows changed, as [First, Last] runs.
-            std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
-            for (std::int32_t Row = 1; Row <= Rows; ++Row) {
-                if (Same(Row)) continue;
-                if (!Runs.empty() && Row - Runs.back().second <= RunGap)
-                    Runs.back().second = Row;
-                else
-                    Runs.emplace_back(Row, Row);
-            }
-            for (const auto& [First, Last] : Runs) {
-                CellRun Run;
-                Run.Col = Col;
-                Run.FirstRow = First;
-                for (std::int32_t Row = First; Row <= Last; ++Row) {
-                    Run.Before.Append(Was(Row));
-                    Run.After.Append(Now(Row));
-                }
-                Change.Cells.push_back(std::move(Run));
-            }
-        }
+        if (Content_ == Cells::Changed) CompareCells(T, Change);
         if (Change.Cells.empty() && Change.Before == Change.After) continue;
         Change.RevisionBefore = S.Revision;
         S.Revision = Change.RevisionAfter = Doc_.NextRevision();
@@ -297,6 +317,9 @@ bool TUndoRecorder::Commit() {
     if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore) return false;
     Step.RevisionBefore = Doc_.Revision;
     Doc_.Revision = Step.RevisionAfter = Doc_.NextRevision();
+    for (const SeriesChange& Change : Step.Series)
+        NotifySeriesChange(Doc_, Change);
+    if (Step.SettingsBefore || Step.ConstantBefore) Doc_.Notify(DocumentChange::Settings, nullptr);
     Doc_.History.Push(std::move(Step));
     Doc_.Notify(DocumentChange::History, nullptr);
     return true;

@@ -85,6 +85,10 @@ struct SeriesChange {
     std::vector<CellRun> Cells;
 };
 
+// Tells Doc's observers what Change did to its series: its cells, its fit,
+// the rest of its record, each only when it changed.
+void NotifySeriesChange(TDocument& Doc, const SeriesChange& Change);
+
 // One user command, undone and redone as a whole.
 struct UndoStep {
     std::string Name;
@@ -143,12 +147,18 @@ private:
 // Records one command as one step of Doc's history: what Touched series and
 // the chart settings hold when it is made, compared with what they hold when
 // Commit is called (or the recorder goes). The settings are always taken: a
-// redraw inside the command writes some of them back.
+// redraw inside the command writes some of them back. When the step ends the
+// document's observers are told what it changed, and to draw the chart again
+// if DrawWhenDone was asked for.
 class TUndoRecorder {
 public:
     enum class Scope { SeriesOnly, WithSettings };
+    // Whether the command may change cells. A command that changes only
+    // series records (style, marks, title) says so, and its series' columns
+    // are neither copied nor compared.
+    enum class Cells { Changed, Untouched };
     TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
-                  Scope What = Scope::WithSettings);
+                  Scope What = Scope::WithSettings, Cells Content = Cells::Changed);
     ~TUndoRecorder();
     TUndoRecorder(const TUndoRecorder&) = delete;
     TUndoRecorder& operator=(const TUndoRecorder&) = delete;
@@ -159,10 +169,15 @@ public:
     // The constant of column arithmetic as the command found it, when the
     // command's dialog set it before the recorder was made (with settings).
     void SetConstantBefore(Extended K) { Constant_ = K; }
+    // The command's changes show on the chart as soon as it ends (also when
+    // it changed nothing): the chart is drawn again before the step is
+    // taken, so what the drawing writes back is part of the step.
+    void DrawWhenDone(bool On = true) { Draw_ = On; }
 
 private:
     // A series as the command found it: its columns copied whole (a copy of
-    // vectors is fast), and the texts of its typed cells.
+    // vectors is fast), and the texts of its typed cells; no columns for a
+    // command that leaves the cells alone.
     struct Taken {
         Series* Target;
         SeriesRecordState Record;
@@ -170,11 +185,15 @@ private:
         std::array<std::vector<Extended>, 3> Values;
         std::vector<std::pair<std::int32_t, CellContent>> Typed; // (col * 2^24 + row, content)
     };
+    void CompareCells(Taken& T, SeriesChange& Change) const;
+
     TDocument& Doc_;
     std::string Name_;
     std::vector<Taken> Before_;
     std::optional<TGraphSettings> Settings_;
     std::optional<Extended> Constant_;
+    Cells Content_;
+    bool Draw_ = false;
     bool Done_ = false;
 };
 

@@ -133,7 +133,7 @@ bool TChartDialog::Execute() {
 
 void TChartDialog::ExecuteAndRedraw() {
     Execute();
-    Main_.RedrawGraphIfOpen();
+    Main_.Doc().Notify(DocumentChange::Redraw, nullptr);
 }
 
 void TChartDialog::OpenHelp() {

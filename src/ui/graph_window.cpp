@@ -465,13 +465,11 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
         GraphLoadFailed = true;
         return;
     }
-    // The reader filled the series behind the windows' backs, after each
-    // window had set its menus' marks on coming up.
-    for (TSeriesForm* Window : Main.SeriesList())
-        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) {
-            Spread->GridChanged();
-            if (Spread->UpdateMenuMarks) Spread->UpdateMenuMarks();
-        }
+    // The reader filled the series after each window had come up.
+    for (TSeriesForm* Window : Main.SeriesList()) {
+        Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
+        Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());
+    }
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
         GraphLoadFailed = true;

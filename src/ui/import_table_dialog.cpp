@@ -1,6 +1,7 @@
 #include "ui/import_table_dialog.h"
 
 #include "core/data_file.h"
+#include "core/document.h"
 #include "core/series.h"
 #include "ui/file_names.h"
 #include "ui/help_topics.h"
@@ -296,12 +297,13 @@ void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::str
     }
     if (Windows.empty()) return;
     Main.SortSeriesList();
+    // The reader filled the series after their windows came up.
     for (const QPointer<TSpreadF>& Window : Windows) {
         if (!Window) continue;
-        Window->UpdateCaption();
-        Window->GridChanged();
+        Main.Doc().Notify(DocumentChange::Record, &Window->SeriesRecord());
+        Main.Doc().Notify(DocumentChange::Cells, &Window->SeriesRecord());
     }
-    Main.RedrawGraphIfOpen();
+    Main.Doc().Notify(DocumentChange::Redraw, nullptr);
     if (Result.UnreadableCells > 0)
         CurrentPrompts().Message(
             QString::fromStdString(UnreadableCellsMessage(Result.UnreadableCells)),

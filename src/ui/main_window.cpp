@@ -236,11 +236,11 @@ void TMDIMainF::RedrawGraphIfOpen() {
 // ---- Undo and redo -------------------------------------------------------
 
 void TMDIMainF::UndoStep() {
-    if (Document_.Undo()) RedrawGraphIfOpen();
+    Document_.Undo();
 }
 
 void TMDIMainF::RedoStep() {
-    if (Document_.Redo()) RedrawGraphIfOpen();
+    Document_.Redo();
 }
 
 void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
@@ -249,11 +249,24 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
         for (TSeriesForm* Window : SeriesList_)
             if (&Window->SeriesRecord() == S) Window->SeriesCellsChanged();
         break;
+    case DocumentChange::Fit:
     case DocumentChange::Record:
         for (TSeriesForm* Window : SeriesList_)
             if (&Window->SeriesRecord() == S) Window->SeriesRecordChanged();
         break;
+    case DocumentChange::SeriesRemoved:
+        // The graph goes on without the series, and goes with the last one.
+        if (!GraphF || Closing_) break;
+        if (SeriesList_.empty())
+            delete GraphF;
+        else
+            GraphF->RedrawGraph();
+        break;
+    case DocumentChange::SeriesAdded:
     case DocumentChange::Settings:
+        break;
+    case DocumentChange::Redraw:
+        RedrawGraphIfOpen();
         break;
     case DocumentChange::History:
         HistoryMoved();
@@ -362,7 +375,7 @@ void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
         GraphLoadFailed = false;
         return;
     }
-    RedrawGraphIfOpen();
+    Document_.Notify(DocumentChange::Redraw, nullptr);
     GraphOpening = false;
 }
 
@@ -373,7 +386,7 @@ void TMDIMainF::Exit1Click() {
 void TMDIMainF::Options1Click() {
     if (!Hooks_.ShowPreferences) return;
     Hooks_.ShowPreferences(*this);
-    RedrawGraphIfOpen();
+    Document_.Notify(DocumentChange::Redraw, nullptr);
 }
 
 // ---- Window menu -----------------------------------------------------------

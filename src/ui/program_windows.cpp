@@ -15,7 +15,6 @@ TSpreadF* NewSpreadWindow(TMDIMainF& Main, Series& Record) {
     TSeriesMenuHooks Hooks;
     Hooks.Selection = [Window] { return Window->StringGrid1->Selection(); };
     Hooks.CurrentCol = [Window] { return Window->StringGrid1->Col(); };
-    Hooks.GridChanged = [Window] { Window->GridChanged(); };
     Hooks.SaveData = [Window] { Window->SaveData(); };
     auto* Menus = new TSeriesMenus(
         *Window,

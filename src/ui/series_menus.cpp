@@ -37,10 +37,11 @@ QString Latin1(std::string_view Text) {
 }
 
 // The items of one choice (drawing type, points, axis, print colour) carry
-// one mark among them; the commands set it from the series.
+// one mark among them: the item chosen keeps it, also when it had it before,
+// and the series' notices set it in both menus.
 QActionGroup* NewChoice(QMenu* Menu) {
     auto* Choice = new QActionGroup(Menu);
-    Choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    Choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     return Choice;
 }
 
@@ -60,13 +61,29 @@ bool StyleHasFit(std::int32_t Style) {
 
 TSeriesMenus::TSeriesMenus(TSeriesForm& Window, const AddMenuFunction& AddMenu,
                            TSeriesMenuHooks Hooks)
-    : QObject(&Window), Window_(Window), Hooks_(std::move(Hooks)) {
+    : QObject(&Window), Window_(Window), Hooks_(std::move(Hooks)),
+      Doc_(&Window.SeriesRecord().Doc()), Series_(&Window.SeriesRecord()) {
     BuildMathMenu(AddMenu);
     BuildRegressionMenu(AddMenu);
     BuildGraphMenu(AddMenu);
     BuildTypeMenu(AddMenu);
     BuildPopupMenu();
     UpdateCheckMarks();
+    Doc_->AddObserver(this);
+}
+
+TSeriesMenus::~TSeriesMenus() {
+    if (Doc_) Doc_->RemoveObserver(this);
+}
+
+void TSeriesMenus::DocumentChanged(DocumentChange What, Series* S) {
+    if (S != Series_) return;
+    if (What == DocumentChange::SeriesRemoved) {
+        Doc_->RemoveObserver(this);
+        Doc_ = nullptr;
+    } else if (What == DocumentChange::Record || What == DocumentChange::Fit) {
+        UpdateCheckMarks();
+    }
 }
 
 Series& TSeriesMenus::TheSeries() const {
@@ -78,8 +95,10 @@ TMDIMainF& TSeriesMenus::Main() const {
 }
 
 TSeriesViews TSeriesMenus::Views() const {
-    TMDIMainF* Frame = &Main();
-    return {[Frame] { Frame->RedrawGraphIfOpen(); }, Hooks_.GridChanged};
+    // The explorer shows each fit as it is tried: the document tells the views.
+    Series* S = &TheSeries();
+    return {[S] { S->Doc().Notify(DocumentChange::Redraw, nullptr); },
+            [S] { S->Doc().Notify(DocumentChange::Cells, S); }};
 }
 
 // ---- Building --------------------------------------------------------------
@@ -295,88 +314,81 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
                            TUndoRecorder::Scope::WithSettings);
         Step.SetConstantBefore(KBefore);
         Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
+        Step.DrawWhenDone(Outcome.Redraw);
     } catch (const std::exception& Failure) {
-        if (Hooks_.GridChanged) Hooks_.GridChanged();
         CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));
         return;
     }
-    if (Hooks_.GridChanged) Hooks_.GridChanged();
     if (Outcome.Beep) CurrentPrompts().Beep();
     if (Outcome.MessageKind == MathMessageKind::Undefined)
         ShowErrorMessage(QString::fromStdString(Outcome.Message));
     else if (Outcome.MessageKind == MathMessageKind::FloatingPoint)
         CurrentPrompts().StandardError(QString::fromStdString(Outcome.Message));
-    if (Outcome.Redraw) Main().RedrawGraphIfOpen();
 }
 
 // ---- Regression ------------------------------------------------------------
 
 void TSeriesMenus::Yfit1Click() {
-    {
-        const TUndoRecorder Step(TheSeries().Doc(), "Fit", {&TheSeries()});
-        ShowFitExplorer(Main(), TheSeries(), Views());
-    }
-    Main().RedrawGraphIfOpen();
+    TUndoRecorder Step(TheSeries().Doc(), "Fit", {&TheSeries()});
+    Step.DrawWhenDone();
+    ShowFitExplorer(Main(), TheSeries(), Views());
 }
 
 void TSeriesMenus::clearFit1Click() {
     Series& S = TheSeries();
-    const TUndoRecorder Step(S.Doc(), "Clear Fit", {&S});
+    TUndoRecorder Step(S.Doc(), "Clear Fit", {&S});
+    Step.DrawWhenDone();
     S.ClearFit();
     S.Style = DropFitStyle(S.Style);
-    if (Hooks_.GridChanged) Hooks_.GridChanged();
-    Main().RedrawGraphIfOpen();
 }
 
+// The errors go into the Y Fit column; the graph stays as it is.
 void TSeriesMenus::FitError1Click() {
     const TUndoRecorder Step(TheSeries().Doc(), "Fit Error %", {&TheSeries()});
     ListFitErrors(TheSeries());
-    if (Hooks_.GridChanged) Hooks_.GridChanged();
 }
 
 // ---- Appearance ------------------------------------------------------------
 
 void TSeriesMenus::StyleClick(std::int32_t Style) {
     Series& S = TheSeries();
-    const TUndoRecorder Step(S.Doc(), "Type", {&S});
+    TUndoRecorder Step(S.Doc(), "Type", {&S});
+    Step.DrawWhenDone();
     S.Style = Style;
-    RefreshTypeMarks();
     // A fitted curve needs an equation: the user picks one first.
-    if (StyleHasFit(Style) && S.FitObj.FitType == FitNone) {
-        ShowFitExplorer(Main(), S, Views());
-        RefreshTypeMarks();
-    }
-    Main().RedrawGraphIfOpen();
+    if (StyleHasFit(Style) && S.FitObj.FitType == FitNone) ShowFitExplorer(Main(), S, Views());
+    // The item chosen shows the style the series ends with, also when that
+    // is the one it had (the notice tells only of a change).
+    RefreshTypeMarks();
 }
 
 void TSeriesMenus::SetShowPoints(bool Show) {
-    const TUndoRecorder Step(TheSeries().Doc(), "Points", {&TheSeries()});
+    TUndoRecorder Step(TheSeries().Doc(), "Points", {&TheSeries()},
+                       TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
+    Step.DrawWhenDone();
     TheSeries().ShowPoints = Show;
-    UpdateCheckMarks();
-    Main().RedrawGraphIfOpen();
 }
 
 void TSeriesMenus::SetLeftAxis(bool Left) {
-    const TUndoRecorder Step(TheSeries().Doc(), "Y Axis", {&TheSeries()});
+    TUndoRecorder Step(TheSeries().Doc(), "Y Axis", {&TheSeries()},
+                       TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
+    Step.DrawWhenDone();
     TheSeries().LeftAxis = Left;
-    UpdateCheckMarks();
-    Main().RedrawGraphIfOpen();
 }
 
 // The print colour shows only on paper: the screen graph stays as it is.
 void TSeriesMenus::SetPrintColor(std::int32_t Code) {
-    const TUndoRecorder Step(TheSeries().Doc(), "Print Colour", {&TheSeries()});
+    const TUndoRecorder Step(TheSeries().Doc(), "Print Colour", {&TheSeries()},
+                             TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
     TheSeries().PrintColorCode = Code;
-    UpdateCheckMarks();
 }
 
 void TSeriesMenus::SeriesTitle1Click() {
-    {
-        // Auto Label names every series: each one's title is part of the step.
-        const TUndoRecorder Step(TheSeries().Doc(), "Series Title", Main().SeriesRecords());
-        ShowSeriesTitle(Main(), TheSeries(), Main().SeriesRecords());
-    }
-    Main().RedrawGraphIfOpen();
+    // Auto Label names every series: each one's title is part of the step.
+    TUndoRecorder Step(TheSeries().Doc(), "Series Title", Main().SeriesRecords(),
+                       TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
+    Step.DrawWhenDone();
+    ShowSeriesTitle(Main(), TheSeries(), Main().SeriesRecords());
 }
 
 // ---- Graph -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/column_math.h"
+#include "core/document.h"
 #include "ui/fit_dialog.h"
 
 #include <QObject>
@@ -27,18 +28,16 @@ struct TSeriesMenuHooks {
     // selected) and the column of its current cell.
     std::function<GridRect()> Selection;
     std::function<int()> CurrentCol;
-    // The series' cells or headers changed: the grid must show them again.
-    std::function<void()> GridChanged;
     // Save Data of the window. Without it the context menu has no entry for it.
     std::function<void()> SaveData;
 };
 
 // The menus of a series window that act on its series: Math (group 4),
 // Regression (5), Graph (7), Type (9) and the grid's context menu, whose
-// entries share their check marks with the Type menu. The window calls
-// UpdateCheckMarks when it is activated and ShowPopupMenu when its grid is
-// right-clicked.
-class TSeriesMenus : public QObject {
+// entries share their check marks with the Type menu. The marks follow the
+// notices of the series' document; the window calls UpdateCheckMarks when it
+// is activated and ShowPopupMenu when its grid is right-clicked.
+class TSeriesMenus : public QObject, public TDocumentObserver {
     Q_OBJECT
 
 public:
@@ -46,6 +45,10 @@ public:
 
     // Window must already hold its series: the marks are set from it at once.
     TSeriesMenus(TSeriesForm& Window, const AddMenuFunction& AddMenu, TSeriesMenuHooks Hooks);
+    ~TSeriesMenus() override;
+
+    // The series' style, marks or fit changed: the check marks follow.
+    void DocumentChanged(DocumentChange What, Series* S) override;
 
     // Every check mark of both menus from the series' options.
     void UpdateCheckMarks();
@@ -143,6 +146,10 @@ private:
 
     TSeriesForm& Window_;
     TSeriesMenuHooks Hooks_;
+    // The document and the series, kept for the notices: the series may be
+    // closed before the menus go.
+    TDocument* Doc_;
+    const Series* Series_;
 };
 
 } // namespace tessel::ui

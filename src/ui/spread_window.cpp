@@ -484,14 +484,8 @@ TSpreadF::~TSpreadF() {
     delete Model_;
     Model_ = nullptr;
     Series_ = nullptr;
+    // The frame hears of the series' going and redraws the graph without it.
     CloseSeriesRecord();
-    TMDIMainF& Main = MainF();
-    if (GraphF && !Main.Closing()) {
-        if (!Main.SeriesList().empty())
-            GraphF->RedrawGraph();
-        else
-            delete GraphF;
-    }
 }
 
 void TSpreadF::BuildMenus() {
@@ -570,7 +564,7 @@ void TSpreadF::EditorTextEdited(const QString& Text) {
         return;
     S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
     Typed_ = true;
-    Model_->CellChanged(S.EditCol, S.EditRow);
+    S.Doc().Notify(DocumentChange::Cells, &S);
 }
 
 void TSpreadF::CommitCellEdit() {
@@ -591,7 +585,7 @@ void TSpreadF::CommitCellEdit() {
         // not the number its shown text reads as.
         if (S.DataCellKind(Col, Row) == CellKind::Typed) {
             S.SetContent(Col, Row, S.EditOldContent);
-            Model_->CellChanged(Col, Row);
+            S.Doc().Notify(DocumentChange::Cells, &S);
         }
         return;
     }
@@ -604,27 +598,25 @@ void TSpreadF::CommitCellEdit() {
         }
         S.EditOldText.clear();
         S.EditOldContent = {};
-        Model_->CellChanged(Col, Row);
         return;
     }
     Extended Value = 0;
     if (!ParseCellNumber(S.EditNewText, Value)) {
         S.SetContent(Col, Row, S.EditOldContent);
-        Model_->CellChanged(Col, Row);
+        S.Doc().Notify(DocumentChange::Cells, &S);
         CurrentPrompts().Beep();
         return;
     }
     S.EditValue = Value;
     S.SetContent(Col, Row, S.EditOldContent);
     {
-        const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        Step.DrawWhenDone();
         StoreCellNumber(S, Col, Row, Value);
     }
     // An editor still open on the cell now starts from the stored number.
     S.EditOldText = S.DataCell(Col, Row);
     S.EditOldContent = S.Content(Col, Row);
-    Model_->CellsChanged();
-    MainF().RedrawGraphIfOpen();
 }
 
 void TSpreadF::EditingOn() {
@@ -715,15 +707,14 @@ void TSpreadF::DeleteSelection() {
     // A cell being typed into counts as what it held before the typing.
     if (EditorInside && S.EditCol >= Series::ColX && S.EditRow >= 1 && S.EditRow <= S.MaxIndex)
         S.SetContent(S.EditCol, S.EditRow, S.EditOldContent);
-    const TUndoRecorder Step(S.Doc(), "Delete", {&S});
+    TUndoRecorder Step(S.Doc(), "Delete", {&S});
+    Step.DrawWhenDone();
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
             S.ClearCell(Col, Row);
     S.ClearFit();
     StringGrid1->SetSelection({Sel.Left, Sel.Top, Sel.Left, Sel.Top});
     S.GridToData();
-    GridChanged();
-    MainF().RedrawGraphIfOpen();
 }
 
 // ---- Activation and closing -------------------------------------------------
@@ -768,8 +759,9 @@ void TSpreadF::WriteData(const QString& Name) {
         Result.Ok = false;
         Result.Error = Failure.what();
     }
-    UpdateCaption();
-    UpdateUndoItems();
+    // The series' file name and caption, and its saved revision.
+    Series_->Doc().Notify(DocumentChange::Record, Series_);
+    Series_->Doc().Notify(DocumentChange::History, nullptr);
     if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
 }
 
@@ -834,13 +826,12 @@ void TSpreadF::Copy1Click() {
 void TSpreadF::Cut1Click() {
     CutResult Result;
     {
-        const TUndoRecorder Step(Series_->Doc(), "Cut", {Series_});
+        TUndoRecorder Step(Series_->Doc(), "Cut", {Series_});
         Result = CutCells(*Series_, StringGrid1->Selection());
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
+        StringGrid1->SetSelection(Result.Selection);
+        Step.DrawWhenDone(Result.Redraw);
     }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
-    StringGrid1->SetSelection(Result.Selection);
-    GridChanged();
-    if (Result.Redraw) MainF().RedrawGraphIfOpen();
 }
 
 void TSpreadF::Paste1Click() {
@@ -852,14 +843,13 @@ void TSpreadF::Paste1Click() {
     const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
     PasteResult Result;
     {
-        const TUndoRecorder Step(Series_->Doc(), "Paste", {Series_});
+        TUndoRecorder Step(Series_->Doc(), "Paste", {Series_});
         Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
                             std::string_view(Text.constData(), std::size_t(Text.size())));
+        if (Result.EditingOff) StringGrid1->SetEditingOption(false);
+        Step.DrawWhenDone(Result.Redraw);
     }
-    if (Result.EditingOff) StringGrid1->SetEditingOption(false);
-    GridChanged();
     StringGrid1->ShowEditor();
-    if (Result.Redraw) MainF().RedrawGraphIfOpen();
     if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
 }
 
@@ -893,17 +883,20 @@ void TSpreadF::UpdateUndoItems() {
 }
 
 void TSpreadF::SeriesCellsChanged() {
-    // The editor must not write a stale text back over what came back.
-    StringGrid1->HideEditor();
-    StringGrid1->SetEditingOption(false);
+    // The editor must not write a stale text back over what an undo or a
+    // redo brought back.
+    if (Series_->Doc().Applying()) {
+        StringGrid1->HideEditor();
+        StringGrid1->SetEditingOption(false);
+    }
     GridChanged();
 }
 
 void TSpreadF::SeriesRecordChanged() {
-    // The Y Fit header is a cell of the fixed row.
-    Model_->CellChanged(Series::ColYFit, 0);
+    // The headers (the Y Fit one names the fit) are cells of the fixed row.
+    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
+        Model_->CellChanged(Col, 0);
     UpdateCaption();
-    if (UpdateMenuMarks) UpdateMenuMarks();
 }
 
 bool TSpreadF::AppendRow() {
@@ -913,7 +906,7 @@ bool TSpreadF::AppendRow() {
         return false;
     }
     S.SetRowCount(S.MaxIndex + 1);
-    Model_->SyncRowCount();
+    S.Doc().Notify(DocumentChange::Cells, &S);
     return true;
 }
 
@@ -960,17 +953,18 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     }
     if (Windows.empty()) return;
     Main.SortSeriesList();
+    // The reader filled the series after their windows came up.
     for (const QPointer<TSpreadF>& Window : Windows) {
         if (!Window) continue;
-        Window->UpdateCaption();
-        Window->GridChanged();
+        Main.Doc().Notify(DocumentChange::Record, &Window->SeriesRecord());
+        Main.Doc().Notify(DocumentChange::Cells, &Window->SeriesRecord());
     }
     if (!Result.Read.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Read.Message));
         if (Result.Read.CloseLastWindow && Windows.back()) Windows.back()->close();
         return;
     }
-    Main.RedrawGraphIfOpen();
+    Main.Doc().Notify(DocumentChange::Redraw, nullptr);
 }
 
 } // namespace tessel::ui

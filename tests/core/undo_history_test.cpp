@@ -152,8 +152,14 @@ TEST_F(UndoHistoryTest, ClosingASeriesForgetsTheHistory) {
 
 struct Counter : TDocumentObserver {
     std::vector<DocumentChange> Seen;
-    void DocumentChanged(DocumentChange What, Series*) override { Seen.push_back(What); }
+    std::vector<Series*> About;
+    void DocumentChanged(DocumentChange What, Series* S) override {
+        Seen.push_back(What);
+        About.push_back(S);
+    }
 };
+
+using Changes = std::vector<DocumentChange>;
 
 TEST_F(UndoHistoryTest, ObserversHearOfStepsUndoAndRedo) {
     auto S = MakeSeries(2, {});
@@ -167,9 +173,93 @@ TEST_F(UndoHistoryTest, ObserversHearOfStepsUndoAndRedo) {
     Doc().Undo();
     Doc().RemoveObserver(&Told);
     Doc().Redo();
-    EXPECT_EQ(Told.Seen, (std::vector<DocumentChange>{
-                             DocumentChange::History, DocumentChange::Cells, DocumentChange::Record,
-                             DocumentChange::Settings, DocumentChange::History}));
+    EXPECT_EQ(Told.Seen,
+              (Changes{DocumentChange::Cells, DocumentChange::Settings, DocumentChange::History,
+                       DocumentChange::Cells, DocumentChange::Settings, DocumentChange::Redraw,
+                       DocumentChange::History}));
+    EXPECT_EQ(Told.About[0], S.get());
+}
+
+// A command's step tells only what it changed, and asks for a drawing only
+// when the command does, then also when nothing changed.
+TEST_F(UndoHistoryTest, AStepTellsWhatItChanged) {
+    struct Case {
+        const char* Name;
+        void (*Command)(Series&);
+        bool Draw;
+        Changes Told;
+    };
+    const std::vector<Case> Cases = {
+        {"style",
+         [](Series& S) { S.Style = StyleBar; },
+         true,
+         {DocumentChange::Redraw, DocumentChange::Record, DocumentChange::History}},
+        {"print colour",
+         [](Series& S) { S.PrintColorCode = PrintRed; },
+         false,
+         {DocumentChange::Record, DocumentChange::History}},
+        {"fit",
+         [](Series& S) {
+             S.FitObj.FitType = FitLinear;
+             S.FitObj.RunFit();
+         },
+         false,
+         {DocumentChange::Cells, DocumentChange::Fit, DocumentChange::History}},
+        {"rows",
+         [](Series& S) { S.SetRowCount(5); },
+         false,
+         {DocumentChange::Cells, DocumentChange::History}},
+        {"nothing", [](Series&) {}, true, {DocumentChange::Redraw}},
+        {"nothing quietly", [](Series&) {}, false, {}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "7"}});
+        Counter Told;
+        Doc().AddObserver(&Told);
+        {
+            TUndoRecorder Step(Doc(), C.Name, {S.get()});
+            Step.DrawWhenDone(C.Draw);
+            C.Command(*S);
+        }
+        Doc().RemoveObserver(&Told);
+        EXPECT_EQ(Told.Seen, C.Told);
+    }
+}
+
+TEST_F(UndoHistoryTest, SeriesMadeAndClosedAreTold) {
+    Counter Told;
+    Doc().AddObserver(&Told);
+    Series& S = Doc().NewSeries(2);
+    Doc().CloseSeries(S);
+    Doc().RemoveObserver(&Told);
+    EXPECT_EQ(Told.Seen, (Changes{DocumentChange::SeriesAdded, DocumentChange::SeriesRemoved}));
+    EXPECT_EQ(Told.About[0], Told.About[1]);
+    EXPECT_TRUE(Doc().SeriesList().empty());
+}
+
+// A command that leaves the cells alone records its series' record only:
+// undo and redo bring the record back and leave the cells as they are.
+TEST_F(UndoHistoryTest, ARecordOnlyStepKeepsNoCells) {
+    auto S = MakeSeries(1, {});
+    PasteCells(*S, Series::ColX, 1, "1 2\n3 4\n5 6\n");
+    Doc().History.Clear();
+    {
+        TUndoRecorder Step(Doc(), "Points", {S.get()}, TUndoRecorder::Scope::WithSettings,
+                           TUndoRecorder::Cells::Untouched);
+        S->ShowPoints = false;
+        S->Title = "named";
+    }
+    ASSERT_TRUE(Doc().History.CanUndo());
+    Doc().Undo();
+    EXPECT_TRUE(S->ShowPoints);
+    EXPECT_EQ(S->Title, "");
+    EXPECT_EQ(S->DataCell(Series::ColY, 3), "6");
+    Doc().Redo();
+    EXPECT_FALSE(S->ShowPoints);
+    EXPECT_EQ(S->Title, "named");
+    EXPECT_EQ(S->MaxIndex, 3);
 }
 
 // A paste of many rows (as many as the paste limit lets in) is one large

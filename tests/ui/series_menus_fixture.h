@@ -34,7 +34,6 @@ public:
         TSeriesMenuHooks Hooks;
         Hooks.Selection = [this] { return Selection; };
         Hooks.CurrentCol = [this] { return CurrentCol; };
-        Hooks.GridChanged = [this] { ++GridChanges; };
         Hooks.SaveData = [this] { ++Saves; };
         Menus = new TSeriesMenus(
             *this,
@@ -45,6 +44,7 @@ public:
         resize(480, 350);
     }
     void FormActivate() override { Menus->UpdateCheckMarks(); }
+    void SeriesCellsChanged() override { ++GridChanges; }
 
     Series& Record;
     TSeriesMenus* Menus = nullptr;
