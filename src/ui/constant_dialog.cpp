@@ -94,13 +94,14 @@ TConstantF::TConstantF(QWidget* Parent) : QDialog(Parent) {
         Label->setGeometry(Place);
         return Label;
     };
-    Label1 = MakeLabel("Label1", QString(), QRect(16, 12, 220, 20));
-    Label2 = MakeLabel("Label2", QString(), QRect(16, 38, 220, 20));
-    Label3 = MakeLabel("Label3", QStringLiteral("Input value for \"K\""), QRect(16, 72, 220, 20));
+    SeriesLabel = MakeLabel("SeriesLabel", QString(), QRect(16, 12, 220, 20));
+    CommandLabel = MakeLabel("CommandLabel", QString(), QRect(16, 38, 220, 20));
+    PromptLabel =
+        MakeLabel("PromptLabel", QStringLiteral("Input value for \"K\""), QRect(16, 72, 220, 20));
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 96, 200, 26);
+    ConstantEdit = new QLineEdit(this);
+    ConstantEdit->setObjectName(QStringLiteral("ConstantEdit"));
+    ConstantEdit->setGeometry(16, 96, 200, 26);
 
     auto MakeButton = [this](const char* Name, const QString& Text, int Top) {
         auto* Button = new QPushButton(Text, this);
@@ -111,12 +112,12 @@ TConstantF::TConstantF(QWidget* Parent) : QDialog(Parent) {
     };
     OKBtn = MakeButton("OKBtn", QStringLiteral("OK"), 12);
     CancelBtn = MakeButton("CancelBtn", QStringLiteral("Cancel"), 52);
-    Button1 = MakeButton("Button1", QStringLiteral("Help"), 92);
+    HelpBtn = MakeButton("HelpBtn", QStringLiteral("Help"), 92);
     OKBtn->setDefault(true);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { Button1Click(); });
     setFixedSize(340, 136);
 }
 
@@ -130,18 +131,18 @@ void TConstantF::FormShow(const Series& S) {
     setPalette(Colours);
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
     Doc_ = &S.Doc();
-    Edit1->setText(GeneralNumberText(Doc_->ConstantK));
-    Edit1->selectAll();
-    Edit1->setFocus();
-    Label1->setText(QStringLiteral("Series Number  ") + QString::number(S.SeriesNumber));
+    ConstantEdit->setText(GeneralNumberText(Doc_->ConstantK));
+    ConstantEdit->selectAll();
+    ConstantEdit->setFocus();
+    SeriesLabel->setText(QStringLiteral("Series Number  ") + QString::number(S.SeriesNumber));
     const std::string_view OpText = MathOpText(Doc_->MathOp);
-    Label2->setText(QString::fromLatin1(OpText.data(), qsizetype(OpText.size())));
+    CommandLabel->setText(QString::fromLatin1(OpText.data(), qsizetype(OpText.size())));
     Result_ = false;
 }
 
 void TConstantF::OKBtnClick() {
     Extended Value = 0;
-    if (ParseNumber(Edit1->text().toStdString(), Value)) {
+    if (ParseNumber(ConstantEdit->text().toStdString(), Value)) {
         if (Doc_) Doc_->ConstantK = Value;
         Result_ = true;
     } else {

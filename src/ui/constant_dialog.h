@@ -49,13 +49,13 @@ public:
     // Set false whenever the dialog comes up, true only by OK on a number.
     bool Result() const { return Result_; }
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    QLabel* SeriesLabel = nullptr;
+    QLabel* CommandLabel = nullptr;
+    QLabel* PromptLabel = nullptr;
+    QLineEdit* ConstantEdit = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 private:
     bool Result_ = false;

@@ -116,9 +116,9 @@ TGridF::TGridF(TMDIMainF& Main)
     auto* YRNumbers = GridGroup("YRNumbersBox", QStringLiteral("Y Right - Scale Numbers"),
                                 {"Ticks  [ 1..20 ]", &YRTicks, "YRTicks"},
                                 {"Decimals  [ 0..8 ]", &YRDec, "YRDec"}, this);
-    Button1 = HelpButton();
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TGridF::Button1Click);
+    HelpBtn = HelpButton();
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    connect(HelpBtn, &QPushButton::clicked, this, &TGridF::Button1Click);
 
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(XGrid, 0, 0);

@@ -32,7 +32,7 @@ public:
     QLineEdit* YLDec = nullptr;
     QLineEdit* YRTicks = nullptr;
     QLineEdit* YRDec = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 protected:
     void FormShow() override;

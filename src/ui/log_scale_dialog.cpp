@@ -30,9 +30,9 @@ TLogScaleF::TLogScaleF(TMDIMainF& Main)
     FormatBox = new TRadioGroup(QStringLiteral("Format Log Scale"),
                                 {QStringLiteral("Exponential"), QStringLiteral("Decimal")}, this);
     FormatBox->setObjectName(QStringLiteral("FormatBox"));
-    Button1 = HelpButton();
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TLogScaleF::Button1Click);
+    HelpBtn = HelpButton();
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    connect(HelpBtn, &QPushButton::clicked, this, &TLogScaleF::Button1Click);
 
     auto* Layout = new QHBoxLayout(this);
     Layout->addWidget(LogBox);

@@ -24,7 +24,7 @@ public:
 
     TRadioGroup* LogBox = nullptr;
     TRadioGroup* FormatBox = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 protected:
     void FormShow() override;

@@ -44,9 +44,9 @@ TPreferF::TPreferF(TMDIMainF& Main)
     Boxes->addRow(NewLabel(QStringLiteral("Max Data  Index [ 1..10000 ]"), PreferBox1), MaxLenth1);
     Boxes->addRow(NewLabel(QStringLiteral("Bar Width [ 1..10 ]"), PreferBox1), BarWidth1);
 
-    Button1 = HelpButton();
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TPreferF::Button1Click);
+    HelpBtn = HelpButton();
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    connect(HelpBtn, &QPushButton::clicked, this, &TPreferF::Button1Click);
     disconnect(CancelBtn, nullptr, this, nullptr);
     connect(CancelBtn, &QPushButton::clicked, this, &TPreferF::CancelBtnClick);
 

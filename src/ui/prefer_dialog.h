@@ -27,7 +27,7 @@ public:
     QGroupBox* PreferBox1 = nullptr;
     QLineEdit* MaxLenth1 = nullptr;
     QLineEdit* BarWidth1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 protected:
     void FormShow() override;

@@ -80,12 +80,12 @@ TScaleF::TScaleF(TMDIMainF& Main)
     : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), TopicScale, ScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
     ScaleF = this;
-    XBox = AxisBox("XBox", QStringLiteral("X - Axis Scale"), MaxX, "MaxX", MinX, "MinX", Button1,
-                   "Button1", this);
+    XBox = AxisBox("XBox", QStringLiteral("X - Axis Scale"), MaxX, "MaxX", MinX, "MinX", FindXBtn,
+                   "FindXBtn", this);
     YLBox = AxisBox("YLBox", QStringLiteral("Y Left  -  Axis Scale"), MaxYL, "MaxYL", MinYL,
-                    "MinYL", Button2, "Button2", this);
+                    "MinYL", FindYLBtn, "FindYLBtn", this);
     YRBox = AxisBox("YRBox", QStringLiteral("Y Right  -  Axis Scale"), MaxYR, "MaxYR", MinYR,
-                    "MinYR", Button3, "Button3", this);
+                    "MinYR", FindYRBtn, "FindYRBtn", this);
     AutoBox = new TRadioGroup(QStringLiteral("Multi-Scale"),
                               {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
                                QStringLiteral("Disable")},
@@ -94,14 +94,14 @@ TScaleF::TScaleF(TMDIMainF& Main)
     SetMaxMin1 = new QPushButton(QStringLiteral("Find All"), this);
     SetMaxMin1->setObjectName(QStringLiteral("SetMaxMin1"));
     SetMaxMin1->setAutoDefault(false);
-    Button4 = HelpButton();
-    Button4->setObjectName(QStringLiteral("Button4"));
+    HelpBtn = HelpButton();
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
 
-    connect(Button1, &QPushButton::clicked, this, &TScaleF::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TScaleF::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TScaleF::Button3Click);
+    connect(FindXBtn, &QPushButton::clicked, this, &TScaleF::Button1Click);
+    connect(FindYLBtn, &QPushButton::clicked, this, &TScaleF::Button2Click);
+    connect(FindYRBtn, &QPushButton::clicked, this, &TScaleF::Button3Click);
     connect(SetMaxMin1, &QPushButton::clicked, this, &TScaleF::SetMaxMin1Click);
-    connect(Button4, &QPushButton::clicked, this, &TScaleF::Button4Click);
+    connect(HelpBtn, &QPushButton::clicked, this, &TScaleF::Button4Click);
 
     auto* Axes = new QVBoxLayout;
     Axes->addWidget(XBox);

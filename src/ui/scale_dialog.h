@@ -40,11 +40,11 @@ public:
     QLineEdit* MinYL = nullptr;
     QLineEdit* MaxYR = nullptr;
     QLineEdit* MinYR = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QPushButton* FindXBtn = nullptr;
+    QPushButton* FindYLBtn = nullptr;
+    QPushButton* FindYRBtn = nullptr;
     QPushButton* SetMaxMin1 = nullptr;
-    QPushButton* Button4 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 protected:
     void FormShow() override;

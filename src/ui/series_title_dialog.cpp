@@ -27,25 +27,25 @@ TTitleSerF::TTitleSerF(QWidget* Parent) : QDialog(Parent) {
     SetHelpContext(this, TopicTitles);
     setFont(FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setFont(FontByName(QString::fromLatin1(FormFontName), 24, FontWeight::Bold));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setMinimumSize(180, 36);
+    SeriesLabel = new QLabel(this);
+    SeriesLabel->setObjectName(QStringLiteral("SeriesLabel"));
+    SeriesLabel->setTextFormat(Qt::PlainText);
+    SeriesLabel->setFont(FontByName(QString::fromLatin1(FormFontName), 24, FontWeight::Bold));
+    SeriesLabel->setAlignment(Qt::AlignCenter);
+    SeriesLabel->setMinimumSize(180, 36);
     // The series colours are made for the chart's black background, where
     // every one of them can be read.
-    Label1->setAutoFillBackground(true);
-    QPalette Chart = Label1->palette();
+    SeriesLabel->setAutoFillBackground(true);
+    QPalette Chart = SeriesLabel->palette();
     Chart.setColor(QPalette::Window, Qt::black);
-    Label1->setPalette(Chart);
+    SeriesLabel->setPalette(Chart);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Series Title"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    TitSer1 = new QLineEdit(GroupBox1);
+    TitleGroup = new QGroupBox(QStringLiteral("Series Title"), this);
+    TitleGroup->setObjectName(QStringLiteral("TitleGroup"));
+    TitSer1 = new QLineEdit(TitleGroup);
     TitSer1->setObjectName(QStringLiteral("TitSer1"));
     TitSer1->setMinimumWidth(280);
-    auto* TitleBox = new QVBoxLayout(GroupBox1);
+    auto* TitleBox = new QVBoxLayout(TitleGroup);
     TitleBox->addWidget(TitSer1);
 
     auto MakeButton = [this](const char* Name, const QString& Caption) {
@@ -57,18 +57,18 @@ TTitleSerF::TTitleSerF(QWidget* Parent) : QDialog(Parent) {
     };
     OKBtn = MakeButton("OKBtn", QStringLiteral("OK"));
     CancelBtn = MakeButton("CancelBtn", QStringLiteral("Cancel"));
-    Button1 = MakeButton("Button1", QStringLiteral("Help"));
-    Button2 = MakeButton("Button2", QStringLiteral("Auto Label"));
+    HelpBtn = MakeButton("HelpBtn", QStringLiteral("Help"));
+    AutoLabelBtn = MakeButton("AutoLabelBtn", QStringLiteral("Auto Label"));
     OKBtn->setDefault(true);
 
     auto* Left = new QVBoxLayout;
-    Left->addWidget(Label1, 0, Qt::AlignLeft);
-    Left->addWidget(GroupBox1);
-    Left->addWidget(Button2, 0, Qt::AlignLeft);
+    Left->addWidget(SeriesLabel, 0, Qt::AlignLeft);
+    Left->addWidget(TitleGroup);
+    Left->addWidget(AutoLabelBtn, 0, Qt::AlignLeft);
     auto* Buttons = new QVBoxLayout;
     Buttons->addWidget(OKBtn);
     Buttons->addWidget(CancelBtn);
-    Buttons->addWidget(Button1);
+    Buttons->addWidget(HelpBtn);
     Buttons->addStretch();
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(14, 12, 14, 12);
@@ -79,8 +79,8 @@ TTitleSerF::TTitleSerF(QWidget* Parent) : QDialog(Parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(AutoLabelBtn, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
 bool TTitleSerF::Execute(Series& Active, std::vector<Series*> AllSeries) {
@@ -97,10 +97,10 @@ void TTitleSerF::FormShow() {
     adjustSize();
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
     TitSer1->setText(QString::fromStdString(Active_->Title));
-    QPalette Colours = Label1->palette();
+    QPalette Colours = SeriesLabel->palette();
     Colours.setColor(QPalette::WindowText, ScreenQColor(Active_->SeriesNumber));
-    Label1->setPalette(Colours);
-    Label1->setText(AutoSeriesTitle(Active_->SeriesNumber));
+    SeriesLabel->setPalette(Colours);
+    SeriesLabel->setText(AutoSeriesTitle(Active_->SeriesNumber));
     TitSer1->selectAll();
     TitSer1->setFocus();
 }

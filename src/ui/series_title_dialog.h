@@ -36,13 +36,13 @@ public:
     void Button1Click();
     void Button2Click();
 
-    QLabel* Label1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
+    QLabel* SeriesLabel = nullptr;
+    QGroupBox* TitleGroup = nullptr;
     QLineEdit* TitSer1 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QPushButton* AutoLabelBtn = nullptr;
 
 private:
     Series* Active_ = nullptr;

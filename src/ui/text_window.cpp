@@ -31,21 +31,21 @@ const QString NoNameText = QStringLiteral("NoName.txt");
 
 TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TopicFiles) {
     setObjectName(QStringLiteral("TextF"));
-    Memo1 = new TMemo(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setFont(FontByName(QString::fromLatin1(MemoFontName), 17, FontWeight::Bold));
-    QPalette Colours = Memo1->palette();
+    TextMemo = new TMemo(this);
+    TextMemo->setObjectName(QStringLiteral("TextMemo"));
+    TextMemo->setFrameShape(QFrame::NoFrame);
+    TextMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextMemo->setTabChangesFocus(false);
+    TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextMemo->setFont(FontByName(QString::fromLatin1(MemoFontName), 17, FontWeight::Bold));
+    QPalette Colours = TextMemo->palette();
     Colours.setColor(QPalette::Text, Qt::black);
     Colours.setColor(QPalette::Base, Qt::white);
-    Memo1->setPalette(Colours);
-    setWidget(Memo1);
+    TextMemo->setPalette(Colours);
+    setWidget(TextMemo);
     BuildMenus();
-    Memo1->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
+    TextMemo->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
     resize(435, 300);
     SetCaption(NoNameText);
     Main.AddToTextList(this);
@@ -98,15 +98,15 @@ bool TTextF::Open(const QString& FileName) {
     const QByteArray Bytes(Read.data(), qsizetype(Read.size()));
     Read = std::string();
     DecodedText Decoded = DecodeTextBytes(Bytes);
-    Memo1->SetLines(SplitTextLines(Decoded.Text));
-    Memo1->moveCursor(QTextCursor::Start);
+    TextMemo->SetLines(SplitTextLines(Decoded.Text));
+    TextMemo->moveCursor(QTextCursor::Start);
     Encoding_ = Decoded.Encoding;
     SetCaption(FileName);
     return true;
 }
 
 bool TTextF::SaveTo(const QString& FileName) {
-    const QByteArray Bytes = EncodeText(TextFileOfLines(Memo1->Lines()), Encoding_);
+    const QByteArray Bytes = EncodeText(TextFileOfLines(TextMemo->Lines()), Encoding_);
     std::string Error;
     if (SaveFileAtomically(ToFileSystemName(FileName), std::string_view(Bytes.data(), Bytes.size()),
                            Error)) {
@@ -148,13 +148,13 @@ void TTextF::Print1Click() {
 }
 
 QString TTextF::PrintLines(QPrinter& Printer, QPainter& Painter) const {
-    Painter.setFont(PrinterFontFor(Memo1->font()));
+    Painter.setFont(PrinterFontFor(TextMemo->font()));
     Painter.setPen(Qt::black);
     const int LineHeight = std::max(1, Painter.fontMetrics().lineSpacing());
     const int PageHeight = Printer.height();
     const int PageWidth = Printer.width();
     int Y = 0;
-    for (const QString& Line : Memo1->Lines()) {
+    for (const QString& Line : TextMemo->Lines()) {
         if (Y > 0 && Y + LineHeight > PageHeight) {
             if (!Printer.newPage())
                 return QStringLiteral("The printer could not start a new page.");
@@ -175,18 +175,18 @@ void TTextF::PrintSetup1Click() {
 }
 
 void TTextF::Cut1Click() {
-    QGuiApplication::clipboard()->setText(Memo1->SelectedText());
-    Memo1->textCursor().removeSelectedText();
+    QGuiApplication::clipboard()->setText(TextMemo->SelectedText());
+    TextMemo->textCursor().removeSelectedText();
 }
 
 void TTextF::Copy1Click() {
-    QGuiApplication::clipboard()->setText(Memo1->SelectedText());
+    QGuiApplication::clipboard()->setText(TextMemo->SelectedText());
 }
 
 void TTextF::Paste1Click() {
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     if (!Data || !Data->hasText()) return;
-    Memo1->insertPlainText(LeadingCharacters(Data->text(), MaxPasteCharacters));
+    TextMemo->insertPlainText(LeadingCharacters(Data->text(), MaxPasteCharacters));
 }
 
 bool TTextF::FormCloseQuery() {

@@ -34,7 +34,7 @@ public:
     void Copy1Click();
     void Paste1Click();
 
-    TMemo* Memo1 = nullptr;
+    TMemo* TextMemo = nullptr;
     QMenu* File1 = nullptr;
     QAction* SaveText1 = nullptr;
     QAction* Close1 = nullptr;

@@ -37,9 +37,9 @@ TTitleDialog::TTitleDialog(TMDIMainF& Main, const char* Name, const QString& Cap
                            ButtonPlace Buttons, std::initializer_list<TitleSpec> Titles)
     : TChartDialog(Main, Name, Caption, TopicTitles, TitleInset,
                    FontByName(QString::fromLatin1(FormFontName), 14, FontWeight::Regular)) {
-    Button1 = HelpButton();
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TTitleDialog::Button1Click);
+    HelpBtn = HelpButton();
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    connect(HelpBtn, &QPushButton::clicked, this, &TTitleDialog::Button1Click);
 
     auto* Groups = new QVBoxLayout;
     for (const TitleSpec& Entry : Titles) {

@@ -19,7 +19,7 @@ class TTitleDialog : public TChartDialog {
     Q_OBJECT
 
 public:
-    QPushButton* Button1 = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
     // The edit of each title and its group, in the dialog's order.
     int TitleCount() const { return int(Titles_.size()); }

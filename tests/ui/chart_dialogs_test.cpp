@@ -28,19 +28,19 @@ struct DialogCase {
 std::vector<DialogCase> DialogCases() {
     return {
         {"ScaleF", [](TMDIMainF& M) -> TChartDialog& { return TScaleF::Instance(M); },
-         "Input Scale Values", 1500, 5, 13, true, "Button4"},
+         "Input Scale Values", 1500, 5, 13, true, "HelpBtn"},
         {"LogScaleF", [](TMDIMainF& M) -> TChartDialog& { return TLogScaleF::Instance(M); },
-         "Select Log Scale.", 1000, 30, 13, true, "Button1"},
+         "Select Log Scale.", 1000, 30, 13, true, "HelpBtn"},
         {"GridF", [](TMDIMainF& M) -> TChartDialog& { return TGridF::Instance(M); },
-         "Input Grid Values", 700, 30, 13, true, "Button1"},
+         "Input Grid Values", 700, 30, 13, true, "HelpBtn"},
         {"TitleTF", [](TMDIMainF& M) -> TChartDialog& { return TTitleTF::Instance(M); },
-         "Input Top of Page Titles", 900, 30, 14, false, "Button1"},
+         "Input Top of Page Titles", 900, 30, 14, false, "HelpBtn"},
         {"TitleXF", [](TMDIMainF& M) -> TChartDialog& { return TTitleXF::Instance(M); },
-         "Input X Axis Titles", 900, 30, 14, false, "Button1"},
+         "Input X Axis Titles", 900, 30, 14, false, "HelpBtn"},
         {"TitleYF", [](TMDIMainF& M) -> TChartDialog& { return TTitleYF::Instance(M); },
-         "Input Y Axis Titles", 900, 30, 14, false, "Button1"},
+         "Input Y Axis Titles", 900, 30, 14, false, "HelpBtn"},
         {"PreferF", [](TMDIMainF& M) -> TChartDialog& { return TPreferF::Instance(M); },
-         "Set Perferences", 1200, 30, 13, true, "Button1"},
+         "Set Perferences", 1200, 30, 13, true, "HelpBtn"},
     };
 }
 

@@ -122,7 +122,7 @@ public:
         QStringList Lines;
         for (int I = 1; I <= Rows; ++I)
             Lines << QStringLiteral("line %1 of the notes").arg(I);
-        Text->Memo1->SetLines(Lines);
+        Text->TextMemo->SetLines(Lines);
         ProcessEvents();
         return *Text;
     }
@@ -350,7 +350,7 @@ const WindowWriter PngOver{
 
 std::string TextBytes(FailedWindowSaveTest& T) {
     TextEncoding Encoding = T.Text->Encoding();
-    return EncodeText(TextFileOfLines(T.Text->Memo1->Lines()), Encoding).toStdString();
+    return EncodeText(TextFileOfLines(T.Text->TextMemo->Lines()), Encoding).toStdString();
 }
 QString TextBelieved(FailedWindowSaveTest& T) {
     return T.Text->Caption() + "|" + T.Text->windowTitle();
@@ -370,8 +370,8 @@ const WindowWriter TextSave{
         T.NewText();
         T.ChooseSave(T.Target(F), false);
         T.Text->SaveText1Click();
-        T.Text->Memo1->moveCursor(QTextCursor::End);
-        T.Text->Memo1->insertPlainText(QStringLiteral(" and a last word"));
+        T.Text->TextMemo->moveCursor(QTextCursor::End);
+        T.Text->TextMemo->insertPlainText(QStringLiteral(" and a last word"));
         return Read(T.Target(F));
     },
     TextBytes,

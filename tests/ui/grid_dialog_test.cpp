@@ -71,7 +71,7 @@ TEST_F(GridDialogTest, ShowsTenLabelledBoxesInFiveGroups) {
         EXPECT_EQ(E.Box->text(), E.Text) << Name;
         EXPECT_TRUE(E.Box->isEnabled()) << Name;
     }
-    EXPECT_EQ(D.Button1->text(), "Help");
+    EXPECT_EQ(D.HelpBtn->text(), "Help");
     EXPECT_EQ(D.focusWidget(), D.XMajor);
     EXPECT_EQ(D.XMajor->selectedText(), "5");
 }

@@ -173,10 +173,10 @@ TEST_F(HelpTest, F1OpensTheTopicOfTheWindowInUse) {
 
     TTextF* Text = Frame.NewTextWindow();
     ProcessEvents();
-    QTest::keyClick(Text->Memo1, Qt::Key_F1);
+    QTest::keyClick(Text->TextMemo, Qt::Key_F1);
     EXPECT_EQ(HelpWindow()->Topic(), 500);
     // F1 is not typed into the text.
-    EXPECT_EQ(Text->Memo1->toPlainText(), "");
+    EXPECT_EQ(Text->TextMemo->toPlainText(), "");
 }
 
 TEST_F(HelpTest, F1InAnOpenMenuOpensTheTopicOfItsItem) {

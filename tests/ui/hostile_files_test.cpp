@@ -137,7 +137,7 @@ TEST_F(HostileFilesTest, ATextFileTooLargeForATextWindowIsRefusedAndOneAtTheLimi
         if (C.Opens) {
             EXPECT_TRUE(Prompts_->StandardErrors.empty());
             EXPECT_EQ(Window->Caption(), PathOf("many.txt"));
-            const QStringList Lines = Window->Memo1->Lines();
+            const QStringList Lines = Window->TextMemo->Lines();
             EXPECT_EQ(Lines.size(), C.Bytes.front() == '\n' ? 500000 : 1);
         } else {
             ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);

@@ -22,7 +22,7 @@ TEST_F(LogScaleDialogTest, ShowsNoneAndExponentialAfterStartUp) {
     EXPECT_EQ(ItemCaptions(D.LogBox), QStringList({"X", "Y", "Both", "None"}));
     EXPECT_EQ(D.FormatBox->title(), "Format Log Scale");
     EXPECT_EQ(ItemCaptions(D.FormatBox), QStringList({"Exponential", "Decimal"}));
-    EXPECT_EQ(D.Button1->text(), "Help");
+    EXPECT_EQ(D.HelpBtn->text(), "Help");
     EXPECT_EQ(ChosenItem(D.LogBox), "None");
     EXPECT_EQ(ChosenItem(D.FormatBox), "Exponential");
 

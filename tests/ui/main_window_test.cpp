@@ -199,7 +199,7 @@ TEST_P(OpenAsTextTest, TextFiltersOpenAnyFileInATextWindow) {
     TTextF* Text = Frame.TextList()[0];
     EXPECT_EQ(Text->Caption(), PathOf(Name));
     EXPECT_EQ(Text->windowTitle(), PathOf(Name));
-    EXPECT_EQ(Text->Memo1->Lines(), QStringList({"first line", "second line"}));
+    EXPECT_EQ(Text->TextMemo->Lines(), QStringList({"first line", "second line"}));
     EXPECT_TRUE(Log_.DataFiles.empty());
     EXPECT_TRUE(Log_.GraphFiles.empty());
     EXPECT_TRUE(Prompts_->Messages.empty());
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, CommandLineFileOpensByItsExtension) {
         }
         if (C.Text) {
             EXPECT_EQ(Frame_->TextList()[0]->Caption(), PathOf(C.Name));
-            EXPECT_EQ(Frame_->TextList()[0]->Memo1->Lines(), QStringList({"a note"}));
+            EXPECT_EQ(Frame_->TextList()[0]->TextMemo->Lines(), QStringList({"a note"}));
         }
         Frame_.reset();
         ProcessEvents();

@@ -645,7 +645,7 @@ void Monkey::ContextMenu(TSpreadF& W) {
 }
 
 void Monkey::TypeIntoMemo(TTextF& W) {
-    QWidget* Memo = W.Memo1;
+    QWidget* Memo = W.TextMemo;
     const int Kind = Int(0, 9);
     if (Kind < 6) {
         const QString Typed = Chance(50) ? TitleText() : JunkText();

@@ -93,7 +93,7 @@ void Monkey::ChartDialog(TChartDialog& D) {
     if (auto* Scale = qobject_cast<TScaleF*>(&D)) {
         QLineEdit* Boxes[] = {Scale->MaxX,  Scale->MinX,  Scale->MaxYL,
                               Scale->MinYL, Scale->MaxYR, Scale->MinYR};
-        QPushButton* Finders[] = {Scale->Button1, Scale->Button2, Scale->Button3,
+        QPushButton* Finders[] = {Scale->FindXBtn, Scale->FindYLBtn, Scale->FindYRBtn,
                                   Scale->SetMaxMin1};
         for (int N = Int(0, 5); N > 0; --N) {
             const int Kind = Int(0, 9);
@@ -154,12 +154,12 @@ void Monkey::HandleModal(QWidget* Modal) {
     } else if (auto* Constant = qobject_cast<TConstantF*>(Modal)) {
         const QString K = Chance(85) ? NumberText() : JunkText();
         Note("   constant '" + K.toStdString() + "'");
-        Type(Constant->Edit1, K);
+        Type(Constant->ConstantEdit, K);
         FinishDialog(Constant, Constant->OKBtn, Constant->CancelBtn);
     } else if (auto* Title = qobject_cast<TTitleSerF*>(Modal)) {
         if (Chance(20)) {
             Note("   auto label");
-            Click(Title->Button2);
+            Click(Title->AutoLabelBtn);
         } else {
             const QString Typed = TitleText();
             Note("   series title '" + Typed.toStdString() + "'");

@@ -67,7 +67,7 @@ TEST_F(PreferDialogTest, ShowsBothPreferencesWithTheFirstSelected) {
     EXPECT_EQ(Labels, QStringList({"Max Data  Index [ 1..10000 ]", "Bar Width [ 1..10 ]"}));
     EXPECT_EQ(D.OKBtn->text(), "OK");
     EXPECT_EQ(D.CancelBtn->text(), "Cancel");
-    EXPECT_EQ(D.Button1->text(), "Help");
+    EXPECT_EQ(D.HelpBtn->text(), "Help");
     EXPECT_EQ(D.MaxLenth1->text(), "10");
     EXPECT_EQ(D.BarWidth1->text(), "1");
     EXPECT_EQ(D.focusWidget(), D.MaxLenth1);

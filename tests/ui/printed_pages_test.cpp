@@ -293,7 +293,7 @@ protected:
         QStringList Lines;
         for (int I = 1; I <= 150; ++I)
             Lines << QStringLiteral("line %1\twith a tab and some words").arg(I);
-        Text->Memo1->SetLines(Lines);
+        Text->TextMemo->SetLines(Lines);
         UsePrinter(Paper, FileName);
         Prompts_->PrintAnswers.push_back(true);
         Text->Print1->trigger();

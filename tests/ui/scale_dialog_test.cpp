@@ -61,13 +61,13 @@ TEST_F(ScaleDialogTest, ShowsItsComponentsWithTheirTexts) {
     }
     EXPECT_EQ(D.MaxX->parentWidget(), D.XBox);
     EXPECT_EQ(D.MinYL->parentWidget(), D.YLBox);
-    EXPECT_EQ(D.Button3->parentWidget(), D.YRBox);
-    for (QPushButton* Find : {D.Button1, D.Button2, D.Button3})
+    EXPECT_EQ(D.FindYRBtn->parentWidget(), D.YRBox);
+    for (QPushButton* Find : {D.FindXBtn, D.FindYLBtn, D.FindYRBtn})
         EXPECT_EQ(Find->text(), "Find");
     EXPECT_EQ(D.SetMaxMin1->text(), "Find All");
     EXPECT_EQ(D.OKBtn->text(), "OK");
     EXPECT_EQ(D.CancelBtn->text(), "Cancel");
-    EXPECT_EQ(D.Button4->text(), "Help");
+    EXPECT_EQ(D.HelpBtn->text(), "Help");
     EXPECT_TRUE(D.OKBtn->isDefault());
 }
 
@@ -215,7 +215,7 @@ TEST_F(ScaleDialogTest, FindWithoutSeriesShowsZeros) {
     G.MaxX = 7, G.MinX = 8, G.MaxYL = 7, G.MinYL = 8, G.MaxYR = 7, G.MinYR = 8;
     TScaleF& D = Dialog();
     Show(D);
-    Click(D.Button1);
+    Click(D.FindXBtn);
     EXPECT_EQ(D.MaxX->text(), "0");
     EXPECT_EQ(D.MinX->text(), "0");
     EXPECT_EQ(G.MaxX, 0);
@@ -236,7 +236,7 @@ TEST_F(ScaleDialogTest, FindShowsTheRawExtremesAndCancelKeepsThem) {
     G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = true;
     TScaleF& D = Dialog();
     Show(D);
-    Click(D.Button1);
+    Click(D.FindXBtn);
     EXPECT_EQ(D.MaxX->text(), "12");
     EXPECT_EQ(D.MinX->text(), "-3");
     EXPECT_EQ(G.MaxX, 12);
@@ -251,7 +251,7 @@ TEST_F(ScaleDialogTest, FindShowsTheRawExtremesAndCancelKeepsThem) {
     // A found bound keeps every digit; the box shows it rounded.
     Main->SeriesRecords().front()->SetCell(Series::ColX, 2, "5");
     Show(D);
-    Click(D.Button1);
+    Click(D.FindXBtn);
     Extended Raw = 0;
     ASSERT_TRUE(ParseNumber("0.1234567890123456789", Raw));
     EXPECT_EQ(G.MinX, Raw);
@@ -265,11 +265,11 @@ TEST_F(ScaleDialogTest, FindForEachYAxisTakesOnlyTheSeriesOnIt) {
     AddSeries({{"3", "0.5"}, {"4", "100"}}, Axis::Right);
     TScaleF& D = Dialog();
     Show(D);
-    Click(D.Button2);
+    Click(D.FindYLBtn);
     EXPECT_EQ(D.MaxYL->text(), "0");
     EXPECT_EQ(D.MinYL->text(), "0");
     EXPECT_EQ(Doc().GraphSettings.MaxYL, 0);
-    Click(D.Button3);
+    Click(D.FindYRBtn);
     EXPECT_EQ(D.MaxYR->text(), "100");
     EXPECT_EQ(D.MinYR->text(), "-4");
     EXPECT_EQ(Doc().GraphSettings.MaxYR, 100);
@@ -300,7 +300,7 @@ TEST_F(ScaleDialogTest, CancelUndoesTypingAndChoicesButNoFind) {
     TScaleF& D = Dialog();
     Show(D);
     Type(D.MaxX, "99");
-    Click(D.Button2);
+    Click(D.FindYLBtn);
     ChooseItem(D.AutoBox, TScaleF::AutoY);
     ASSERT_TRUE(PressCancel(D));
     EXPECT_EQ(Doc().GraphSettings.MaxX, 4);

@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(Action, nullptr);
         WithDialog<TConstantF>(
             [K](TConstantF& C) {
-                C.Edit1->setText(K);
+                C.ConstantEdit->setText(K);
                 QTest::mouseClick(C.OKBtn, Qt::LeftButton);
             },
             [Action] { Action->trigger(); });
@@ -263,7 +263,7 @@ TEST_F(SeriesCommandsTest, RightClickMakesTheWindowTheActiveSeriesAndSeriesTitle
 
     WithDialog<TTitleSerF>(
         [](TTitleSerF& T) {
-            EXPECT_EQ(T.Label1->text(), "Series #1");
+            EXPECT_EQ(T.SeriesLabel->text(), "Series #1");
             T.TitSer1->setText("Alpha  run");
             QTest::mouseClick(T.OKBtn, Qt::LeftButton);
         },
@@ -282,16 +282,16 @@ TEST_F(SeriesCommandsTest, SeriesTitleDialogShowsTheTitleAndOnlyOKStoresIt) {
     WithDialog<TTitleSerF>(
         [](TTitleSerF& T) {
             EXPECT_EQ(T.windowTitle(), "Input Series Title");
-            EXPECT_EQ(T.Label1->text(), "Series #2");
-            EXPECT_EQ(T.Label1->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-            EXPECT_EQ(T.GroupBox1->title(), "Series Title");
+            EXPECT_EQ(T.SeriesLabel->text(), "Series #2");
+            EXPECT_EQ(T.SeriesLabel->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+            EXPECT_EQ(T.TitleGroup->title(), "Series Title");
             EXPECT_EQ(T.TitSer1->text(), "Old one");
             EXPECT_EQ(T.TitSer1->selectedText(), "Old one");
             EXPECT_EQ(T.OKBtn->text(), "OK");
             EXPECT_EQ(T.CancelBtn->text(), "Cancel");
-            EXPECT_EQ(T.Button1->text(), "Help");
-            EXPECT_EQ(T.Button2->text(), "Auto Label");
-            QTest::mouseClick(T.Button1, Qt::LeftButton);
+            EXPECT_EQ(T.HelpBtn->text(), "Help");
+            EXPECT_EQ(T.AutoLabelBtn->text(), "Auto Label");
+            QTest::mouseClick(T.HelpBtn, Qt::LeftButton);
             ASSERT_NE(HelpWindow(), nullptr);
             EXPECT_EQ(HelpWindow()->Topic(), 900);
             T.TitSer1->setText("New one");
@@ -312,7 +312,7 @@ TEST_F(SeriesCommandsTest, AutoLabelTitlesEverySeriesAtOnceAndCancelKeepsIt) {
     Activate(Frame, Two);
     WithDialog<TTitleSerF>(
         [&](TTitleSerF& T) {
-            QTest::mouseClick(T.Button2, Qt::LeftButton);
+            QTest::mouseClick(T.AutoLabelBtn, Qt::LeftButton);
             EXPECT_EQ(T.TitSer1->text(), "Series #2");
             EXPECT_EQ(One.Record.Title, "Series #1");
             QTest::mouseClick(T.CancelBtn, Qt::LeftButton);
@@ -382,17 +382,17 @@ TEST_F(SeriesCommandsTest, ConstantDialogShowsTheSeriesTheOperationAndK) {
         WithDialog<TConstantF>(
             [&](TConstantF& D) {
                 EXPECT_EQ(D.windowTitle(), "Input Constant \"K\"");
-                EXPECT_EQ(D.Label1->text(), "Series Number  2");
-                EXPECT_EQ(D.Label2->text(), "Y = Y^K");
-                EXPECT_EQ(D.Label3->text(), "Input value for \"K\"");
-                EXPECT_EQ(D.Edit1->text(), C.Shown);
-                EXPECT_EQ(D.Edit1->selectedText(), C.Shown);
+                EXPECT_EQ(D.SeriesLabel->text(), "Series Number  2");
+                EXPECT_EQ(D.CommandLabel->text(), "Y = Y^K");
+                EXPECT_EQ(D.PromptLabel->text(), "Input value for \"K\"");
+                EXPECT_EQ(D.ConstantEdit->text(), C.Shown);
+                EXPECT_EQ(D.ConstantEdit->selectedText(), C.Shown);
                 EXPECT_EQ(D.palette().color(QPalette::Window), QColor(0, 255, 255));
-                EXPECT_EQ(D.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+                EXPECT_EQ(D.SeriesLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
                 EXPECT_EQ(D.OKBtn->text(), "OK");
                 EXPECT_TRUE(D.OKBtn->isDefault());
                 EXPECT_EQ(D.CancelBtn->text(), "Cancel");
-                EXPECT_EQ(D.Button1->text(), "Help");
+                EXPECT_EQ(D.HelpBtn->text(), "Help");
                 QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
             },
             [&] { MathEntry(Window, "Operate on &Y", "&5   Y=Y^K")->trigger(); });
@@ -400,7 +400,7 @@ TEST_F(SeriesCommandsTest, ConstantDialogShowsTheSeriesTheOperationAndK) {
     EXPECT_EQ(Window.Record.DataCell(2, 1), "3");
     WithDialog<TConstantF>(
         [](TConstantF& D) {
-            QTest::mouseClick(D.Button1, Qt::LeftButton);
+            QTest::mouseClick(D.HelpBtn, Qt::LeftButton);
             ASSERT_NE(HelpWindow(), nullptr);
             EXPECT_EQ(HelpWindow()->Topic(), 1100);
             EXPECT_TRUE(D.isVisible());
@@ -417,8 +417,8 @@ TEST_F(SeriesCommandsTest, ConstantDialogTextsStayReadableOnADarkSeriesColour) {
     WithDialog<TConstantF>(
         [](TConstantF& D) {
             EXPECT_EQ(D.palette().color(QPalette::Window), QColor(127, 0, 127));
-            EXPECT_EQ(D.Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
-            EXPECT_EQ(D.Label1->text(), "Series Number  6");
+            EXPECT_EQ(D.SeriesLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+            EXPECT_EQ(D.SeriesLabel->text(), "Series Number  6");
         },
         [&] { MathEntry(Window, "Operate on &X", "&3   X=X*K")->trigger(); });
     EXPECT_EQ(Window.Record.DataCell(1, 1), "1");
@@ -484,9 +484,9 @@ TEST_F(SeriesCommandsTest, IndexXFillsTheEmptyXCellsUpToK) {
     S.SetCell(2, 7, "3");
     WithDialog<TConstantF>(
         [](TConstantF& D) {
-            EXPECT_EQ(D.Label2->text(), "Index X: 1=>K");
-            EXPECT_EQ(D.Edit1->text(), "10");
-            D.Edit1->setText("5");
+            EXPECT_EQ(D.CommandLabel->text(), "Index X: 1=>K");
+            EXPECT_EQ(D.ConstantEdit->text(), "10");
+            D.ConstantEdit->setText("5");
             QTest::mouseClick(D.OKBtn, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Math1, "&Index X...")->trigger(); });

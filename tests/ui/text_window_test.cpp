@@ -32,7 +32,7 @@ protected:
         return Text;
     }
 
-    static void Type(TTextF& Text, const QString& Keys) { QTest::keyClicks(Text.Memo1, Keys); }
+    static void Type(TTextF& Text, const QString& Keys) { QTest::keyClicks(Text.TextMemo, Keys); }
 
     void TearDown() override {
         SetSaveFaultAfterBytesForTesting(-1);
@@ -45,12 +45,12 @@ TEST_F(TextWindowTest, NewWindowIsAnEmptyNoNameWithItsMenus) {
     TTextF& Text = NewText();
     EXPECT_EQ(Text.windowTitle(), "NoName.txt");
     EXPECT_EQ(Text.size(), QSize(435, 300));
-    EXPECT_EQ(Text.Memo1->toPlainText(), "");
-    EXPECT_EQ(Text.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_FALSE(Text.Memo1->tabChangesFocus());
-    EXPECT_EQ(Text.Memo1->font().pixelSize(), 17);
-    EXPECT_TRUE(Text.Memo1->font().bold());
-    EXPECT_EQ(Text.Memo1->font().family(), "Arial");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "");
+    EXPECT_EQ(Text.TextMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(Text.TextMemo->tabChangesFocus());
+    EXPECT_EQ(Text.TextMemo->font().pixelSize(), 17);
+    EXPECT_TRUE(Text.TextMemo->font().bold());
+    EXPECT_EQ(Text.TextMemo->font().family(), "Arial");
     EXPECT_EQ(Text.HelpContext(), 500);
     EXPECT_EQ(Captions(Text.File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "&Save Text", "&Close Text", "-",
@@ -84,7 +84,7 @@ TEST_F(TextWindowTest, FileMenuEntriesCallTheFramesCommands) {
 TEST_F(TextWindowTest, SavingANewWindowProposesNoNameAndWritesCrLfLines) {
     TTextF& Text = NewText();
     Type(Text, "first");
-    QTest::keyClick(Text.Memo1, Qt::Key_Return);
+    QTest::keyClick(Text.TextMemo, Qt::Key_Return);
     Type(Text, "second");
     Prompts_->ChooseSave(PathOf("notes.txt"));
     ActionNamed(Text.File1, "&Save Text")->trigger();
@@ -103,7 +103,7 @@ TEST_F(TextWindowTest, SavingANewWindowProposesNoNameAndWritesCrLfLines) {
 TEST_F(TextWindowTest, SavingAgainUnderItsOwnNameAsksNothing) {
     WriteBytes("own.txt", "old\r\n");
     TTextF& Text = OpenText("own.txt");
-    Text.Memo1->moveCursor(QTextCursor::End);
+    Text.TextMemo->moveCursor(QTextCursor::End);
     Type(Text, "added");
     Prompts_->ChooseSave(PathOf("own.txt"));
     Text.SaveText1Click();
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextWindowTest, LineEndsOfAnyKindBecomeCrLfAndALastLineGetsOne) {
     WriteBytes("mixed.txt", "unix\nmac\rdos\r\nlast");
     TTextF& Text = OpenText("mixed.txt");
-    EXPECT_EQ(Text.Memo1->Lines(), QStringList({"unix", "mac", "dos", "last"}));
+    EXPECT_EQ(Text.TextMemo->Lines(), QStringList({"unix", "mac", "dos", "last"}));
     Prompts_->ChooseSave(PathOf("mixed.txt"));
     Text.SaveText1Click();
     EXPECT_EQ(ReadBytes("mixed.txt"), "unix\r\nmac\r\ndos\r\nlast\r\n");
@@ -202,10 +202,10 @@ TEST_F(TextWindowTest, LineEndsOfAnyKindBecomeCrLfAndALastLineGetsOne) {
 TEST_F(TextWindowTest, NonUtf8FileShowsItsCharactersAndTakesNewOnesInUtf8) {
     WriteBytes("legacy.txt", "caf\xe9\r\n");
     TTextF& Text = OpenText("legacy.txt");
-    EXPECT_EQ(Text.Memo1->Lines(), QStringList({QString::fromUtf8("caf\xc3\xa9")}));
+    EXPECT_EQ(Text.TextMemo->Lines(), QStringList({QString::fromUtf8("caf\xc3\xa9")}));
     EXPECT_EQ(Text.Encoding(), TextEncoding::Windows1252);
-    Text.Memo1->moveCursor(QTextCursor::End);
-    Text.Memo1->insertPlainText(QString::fromUtf8("\xce\xa9"));
+    Text.TextMemo->moveCursor(QTextCursor::End);
+    Text.TextMemo->insertPlainText(QString::fromUtf8("\xce\xa9"));
     Prompts_->ChooseSave(PathOf("legacy.txt"));
     Text.SaveText1Click();
     EXPECT_EQ(ReadBytes("legacy.txt"), "caf\xc3\xa9\r\n\xce\xa9\r\n");
@@ -215,7 +215,7 @@ TEST_F(TextWindowTest, NonUtf8FileShowsItsCharactersAndTakesNewOnesInUtf8) {
 TEST_F(TextWindowTest, AFailedSaveKeepsTheOldFileAndShowsTheError) {
     WriteBytes("kept.txt", "the old contents\r\n");
     TTextF& Text = OpenText("kept.txt");
-    Text.Memo1->selectAll();
+    Text.TextMemo->selectAll();
     Type(Text, "replacement that will not arrive");
     SetSaveFaultAfterBytesForTesting(5);
     Prompts_->ChooseSave(PathOf("kept.txt"));
@@ -224,7 +224,7 @@ TEST_F(TextWindowTest, AFailedSaveKeepsTheOldFileAndShowsTheError) {
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].startsWith(PathOf("kept.txt") + ": "))
         << Prompts_->StandardErrors[0].toStdString();
-    EXPECT_EQ(Text.Memo1->Lines(), QStringList({"replacement that will not arrive"}));
+    EXPECT_EQ(Text.TextMemo->Lines(), QStringList({"replacement that will not arrive"}));
 
     SetSaveFaultAfterBytesForTesting(-1);
     Prompts_->ChooseSave(PathOf("kept.txt"));
@@ -250,7 +250,7 @@ TEST_F(TextWindowTest, AFileThatCannotBeReadLeavesAnEmptyNoNameWindow) {
     ASSERT_EQ(Frame_->TextList().size(), 1u);
     TTextF& Text = *Frame_->TextList()[0];
     EXPECT_EQ(Text.windowTitle(), "NoName.txt");
-    EXPECT_EQ(Text.Memo1->toPlainText(), "");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "");
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].startsWith(PathOf("vanished.txt")));
 }
@@ -259,36 +259,36 @@ TEST_F(TextWindowTest, PasteInsertsAtMost99998Characters) {
     TTextF& Text = NewText();
     QGuiApplication::clipboard()->setText(QString(150000, QLatin1Char('a')));
     Text.Paste1Click();
-    EXPECT_EQ(Text.Memo1->toPlainText().size(), 99998);
+    EXPECT_EQ(Text.TextMemo->toPlainText().size(), 99998);
 
     // The key goes through the Edit menu as well.
-    Text.Memo1->clear();
-    QTest::keyClick(Text.Memo1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Text.Memo1->toPlainText().size(), 99998);
+    Text.TextMemo->clear();
+    QTest::keyClick(Text.TextMemo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text.TextMemo->toPlainText().size(), 99998);
 
     // And so does every other way text is inserted.
-    Text.Memo1->clear();
-    Text.Memo1->paste();
-    EXPECT_EQ(Text.Memo1->toPlainText().size(), 99998);
+    Text.TextMemo->clear();
+    Text.TextMemo->paste();
+    EXPECT_EQ(Text.TextMemo->toPlainText().size(), 99998);
 }
 
 TEST_F(TextWindowTest, PasteReplacesTheSelectionAndCutsNoCharacterInHalf) {
     TTextF& Text = NewText();
     Type(Text, "keep THIS keep");
-    QTextCursor Cursor = Text.Memo1->textCursor();
+    QTextCursor Cursor = Text.TextMemo->textCursor();
     Cursor.setPosition(5);
     Cursor.setPosition(9, QTextCursor::KeepAnchor);
-    Text.Memo1->setTextCursor(Cursor);
+    Text.TextMemo->setTextCursor(Cursor);
     QGuiApplication::clipboard()->setText("that");
     Text.Paste1Click();
-    EXPECT_EQ(Text.Memo1->toPlainText(), "keep that keep");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "keep that keep");
 
-    Text.Memo1->clear();
+    Text.TextMemo->clear();
     QString Long(99997, QLatin1Char('b'));
     Long += QString::fromUtf8("\xf0\x9f\x93\x88"); // one character in two halves
     QGuiApplication::clipboard()->setText(Long);
     Text.Paste1Click();
-    EXPECT_EQ(Text.Memo1->toPlainText(), QString(99997, QLatin1Char('b')));
+    EXPECT_EQ(Text.TextMemo->toPlainText(), QString(99997, QLatin1Char('b')));
 }
 
 TEST_F(TextWindowTest, PasteWithoutTextOnTheClipboardPastesNothing) {
@@ -296,37 +296,37 @@ TEST_F(TextWindowTest, PasteWithoutTextOnTheClipboardPastesNothing) {
     Type(Text, "unchanged");
     QGuiApplication::clipboard()->clear();
     Text.Paste1Click();
-    EXPECT_EQ(Text.Memo1->toPlainText(), "unchanged");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "unchanged");
 }
 
 TEST_F(TextWindowTest, CopyAndCutPutTheSelectionOnTheClipboard) {
     TTextF& Text = NewText();
     Type(Text, "one");
-    QTest::keyClick(Text.Memo1, Qt::Key_Return);
+    QTest::keyClick(Text.TextMemo, Qt::Key_Return);
     Type(Text, "two");
     QGuiApplication::clipboard()->setText("stale");
     Text.Copy1Click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
     Text.Cut1Click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
-    EXPECT_EQ(Text.Memo1->toPlainText(), "one\ntwo");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "one\ntwo");
 
     // The keys go to the Edit menu: Ctrl+C with nothing selected empties the
     // clipboard as Copy does.
     QGuiApplication::clipboard()->setText("stale");
-    QTest::keyClick(Text.Memo1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Text.TextMemo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 
-    Text.Memo1->selectAll();
-    QTest::keyClick(Text.Memo1, Qt::Key_C, Qt::ControlModifier);
+    Text.TextMemo->selectAll();
+    QTest::keyClick(Text.TextMemo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\ntwo");
-    QTextCursor Cursor = Text.Memo1->textCursor();
+    QTextCursor Cursor = Text.TextMemo->textCursor();
     Cursor.setPosition(1);
     Cursor.setPosition(6, QTextCursor::KeepAnchor);
-    Text.Memo1->setTextCursor(Cursor);
+    Text.TextMemo->setTextCursor(Cursor);
     Text.Cut1Click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ne\ntw");
-    EXPECT_EQ(Text.Memo1->toPlainText(), "oo");
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "oo");
 }
 
 TEST_F(TextWindowTest, ClosingAlwaysAsksAndAbortKeepsTheWindow) {
@@ -352,7 +352,7 @@ TEST_F(TextWindowTest, PrintTextPutsEveryLineOnThePrinterAndNewPagesAsTheyFill) 
     QStringList Lines;
     for (int I = 1; I <= 3; ++I)
         Lines << QStringLiteral("line %1").arg(I);
-    Text.Memo1->SetLines(Lines);
+    Text.TextMemo->SetLines(Lines);
     QPrinter& Printer = ProgramPrinter();
     Printer.setOutputFormat(QPrinter::PdfFormat);
     Printer.setOutputFileName(PathOf("short.pdf"));
@@ -367,7 +367,7 @@ TEST_F(TextWindowTest, PrintTextPutsEveryLineOnThePrinterAndNewPagesAsTheyFill) 
     Lines.clear();
     for (int I = 1; I <= 400; ++I)
         Lines << QStringLiteral("line %1").arg(I);
-    Text.Memo1->SetLines(Lines);
+    Text.TextMemo->SetLines(Lines);
     Printer.setOutputFileName(PathOf("long.pdf"));
     Prompts_->PrintAnswers.push_back(true);
     Text.Print1Click();

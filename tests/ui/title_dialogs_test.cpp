@@ -70,7 +70,7 @@ TEST_F(TitleDialogsTest, EachShowsItsTitlesInTheirGroups) {
         }
         EXPECT_EQ(D.focusWidget(), D.TitleEdit(0)) << C.Name;
         EXPECT_EQ(D.TitleEdit(0)->selectedText(), "title 1") << C.Name;
-        EXPECT_EQ(D.Button1->text(), "Help") << C.Name;
+        EXPECT_EQ(D.HelpBtn->text(), "Help") << C.Name;
         ASSERT_TRUE(PressCancel(D));
     }
 }

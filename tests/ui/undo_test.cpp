@@ -58,7 +58,7 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
          }},
         {"Y=Y+K",
          [](UndoTest& T, MenuSeriesWindow& W) {
-             T.Confirm<TConstantF>([](TConstantF& C) { C.Edit1->setText("0.1"); },
+             T.Confirm<TConstantF>([](TConstantF& C) { C.ConstantEdit->setText("0.1"); },
                                    [&W] {
                                        W.Menus->MathCommandClick({MathCommandKind::Y, 1});
                                    });
