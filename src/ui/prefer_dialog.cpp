@@ -10,6 +10,8 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -80,8 +82,11 @@ void TPreferF::OKBtnClick() {
     ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     std::string Error;
+    const std::string Path = ProgramConfigPath();
+    // The user's configuration folder may not be there yet.
+    QDir().mkpath(QFileInfo(FromFileSystemName(Path)).absolutePath());
     // A failed save leaves the old file; the new values hold for this run.
-    if (SaveConfigIfChanged(Before, Doc, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
+    if (SaveConfigIfChanged(Before, Doc, Path, Error) == ConfigSaveOutcome::Failed)
         CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 
