@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace tessel::ui {
 
@@ -83,8 +84,11 @@ void TPreferF::OKBtnClick() {
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     std::string Error;
     const std::string Path = ProgramConfigPath();
-    // The user's configuration folder may not be there yet.
-    QDir().mkpath(QFileInfo(FromFileSystemName(Path)).absolutePath());
+    // The user's configuration folder may not be there yet; any other
+    // folder is the user's to make.
+    const QString Folder = QFileInfo(FromFileSystemName(Path)).absolutePath();
+    if (Folder == QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        QDir().mkpath(Folder);
     // A failed save leaves the old file; the new values hold for this run.
     if (SaveConfigIfChanged(Before, Doc, Path, Error) == ConfigSaveOutcome::Failed)
         CurrentPrompts().StandardError(FromFileSystemName(Error));
