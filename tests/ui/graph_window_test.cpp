@@ -89,10 +89,10 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));
-    EXPECT_EQ(Captions(Graph->PopupMenu1->actions()),
-              QStringList({"&Scale", "&Grid", "&Log Scale", "&Preferences", "&Main Titles",
-                           "&X Titles", "&Y Titles", "Sa&ve Graph", "Save &Bitmap",
-                           "&Full Range"}));
+    EXPECT_EQ(
+        Captions(Graph->PopupMenu1->actions()),
+        QStringList({"&Scale", "&Grid", "&Log Scale", "&Preferences", "&Main Titles", "&X Titles",
+                     "&Y Titles", "Sa&ve Graph", "Save &Bitmap", "&Full Range"}));
     EXPECT_EQ(Graph->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
 
     struct Topic {
