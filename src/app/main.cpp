@@ -102,6 +102,7 @@ int main(int argc, char* argv[]) {
     FitF(MainF);
 
     MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
+    MainF.KeepPlaceAcrossRuns();
     MainF.show();
     return App.exec();
 }

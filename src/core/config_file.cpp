@@ -106,6 +106,19 @@ std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile) {
     return ConfigFilePath(ProgramFile, std::getenv(ConfigPathVariable));
 }
 
+std::string ConfigFileLocation(std::string_view ProgramFile, const char* Override,
+                               const std::string& UserFolder) {
+    if (Override != nullptr && *Override != '\0') return Override;
+    const std::filesystem::path Beside(ConfigFilePath(ProgramFile, nullptr));
+    std::error_code Ec;
+    if (std::filesystem::exists(Beside, Ec)) return Beside.string();
+    std::filesystem::path Folder = Beside.parent_path();
+    if (Folder.empty()) Folder = ".";
+    if (std::filesystem::is_directory(Folder, Ec) && ::access(Folder.c_str(), W_OK | X_OK) == 0)
+        return Beside.string();
+    return (std::filesystem::path(UserFolder) / Beside.filename()).string();
+}
+
 ConfigLoadResult LoadConfig(const std::string& Path, Preferences& Values) {
     std::string Head, Error;
     switch (ReadHead(Path, Head, Error)) {

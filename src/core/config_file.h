@@ -24,6 +24,14 @@ std::string ConfigFilePath(std::string_view ProgramFile, const char* Override);
 // The same with Override read from the environment.
 std::string ConfigFilePathFromEnvironment(std::string_view ProgramFile);
 
+// Where the program keeps its configuration file: Override when it is given
+// and not empty; else the file beside the program (ConfigFilePath) when that
+// file exists or its folder takes new files; else a file of the same name in
+// UserFolder (the user's configuration folder, which may not exist yet), so
+// that an install in a system folder still keeps its preferences.
+std::string ConfigFileLocation(std::string_view ProgramFile, const char* Override,
+                               const std::string& UserFolder);
+
 struct ConfigLoadResult {
     bool Failed = false;
     // The text of the error box when Failed.

@@ -18,6 +18,11 @@ struct ScreenSurface {
     int ScreenWidthClass = 1280;
     // Whether "Abadi MT Condensed Extra Bold" is installed.
     bool GraphFontPresent = false;
+    // Device pixels to a pixel of the window's own measure (2 on a screen
+    // of double density). The sizes above are in device pixels; the chart's
+    // text and markers are as large, against the window, as at a ratio of 1,
+    // while its lines stay one device pixel wide.
+    double PixelRatio = 1;
 };
 
 // The two facts about the printer that the paper profile reads. The page

@@ -53,4 +53,9 @@ Extended ColumnValue(const ChartLayout& L, int Column, const AxisScale& Scale) {
            Scale.Base;
 }
 
+Extended RowValue(const ChartLayout& L, int Row, const AxisScale& Scale) {
+    return Extended(std::int64_t(L.PlotBottom) - Row) * Scale.Span / Extended(L.PlotHeight) +
+           Scale.Base;
+}
+
 } // namespace tessel

@@ -29,4 +29,8 @@ std::optional<int> PixelY(const ChartLayout& L, Extended Value, const AxisScale&
 // PlotWidth + Base.
 Extended ColumnValue(const ChartLayout& L, int Column, const AxisScale& Scale);
 
+// The transformed Y value of a pixel row: (PlotBottom - Row) x Span /
+// PlotHeight + Base.
+Extended RowValue(const ChartLayout& L, int Row, const AxisScale& Scale);
+
 } // namespace tessel

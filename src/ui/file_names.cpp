@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdlib>
 
 namespace tessel::ui {
 
@@ -26,7 +28,9 @@ QString AbsoluteFileName(const QString& Name) {
 }
 
 std::string ProgramConfigPath() {
-    return ConfigFilePathFromEnvironment(ToFileSystemName(QCoreApplication::applicationFilePath()));
+    return ConfigFileLocation(
+        ToFileSystemName(QCoreApplication::applicationFilePath()), std::getenv(ConfigPathVariable),
+        ToFileSystemName(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 }
 
 } // namespace tessel::ui

@@ -23,8 +23,9 @@ QString OpenExtensionKey(const QString& Name);
 // Name as an absolute path without "." or ".." steps; empty stays empty.
 QString AbsoluteFileName(const QString& Name);
 
-// The configuration file of this program (TESSEL_CONFIG, when set, names
-// another).
+// The configuration file of this program: TESSEL_CONFIG when set, else the
+// one beside the program file where it can be kept, else the same file in
+// the user's configuration folder.
 std::string ProgramConfigPath();
 
 } // namespace tessel::ui

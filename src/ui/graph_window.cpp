@@ -11,6 +11,7 @@
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
 #include "ui/file_names.h"
+#include "ui/graph_zoom.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
@@ -36,6 +37,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -150,6 +152,7 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     setWidget(Image1);
     BuildMenus();
     BuildPopupMenu();
+    InstallGraphZoom(*this);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
 
@@ -303,9 +306,13 @@ QSize TGraphF::ChartWindowSize() const {
 void TGraphF::RedrawGraph() {
     if (Destroying()) return;
     const int WidthClass = ScreenWidthClassFor(CurrentScreenWidth());
-    if (WidthClass != ScreenWidthClass || GraphBitmap.isNull()) {
+    // On a screen of double density the picture has its device pixels, so
+    // that lines stay one of them wide and text is sharp.
+    const double Ratio = devicePixelRatioF();
+    if (WidthClass != ScreenWidthClass || GraphBitmap.isNull() || Ratio != PictureRatio_) {
         ScreenWidthClass = WidthClass;
-        GraphBitmap = MakeGraphBitmap();
+        PictureRatio_ = Ratio;
+        GraphBitmap = MakeGraphBitmap(Ratio);
     }
     // Enlarging the window redraws it through its resize first; this redraw
     // then draws the same picture again.
@@ -315,21 +322,28 @@ void TGraphF::RedrawGraph() {
     GraphWidth = Size.width();
     GraphHeight = Size.height();
 
+    auto Device = [Ratio](int Pixels) { return int(std::lround(Pixels * Ratio)); };
     ScreenSurface Screen;
-    Screen.WindowWidth = Size.width();
-    Screen.WindowHeight = Size.height();
-    Screen.MenuBarHeight = MenuBarHeight;
+    Screen.WindowWidth = Device(Size.width());
+    Screen.WindowHeight = Device(Size.height());
+    Screen.MenuBarHeight = Device(MenuBarHeight);
     Screen.ScreenWidthClass = ScreenWidthClass;
     Screen.GraphFontPresent = GraphFontPresent;
+    Screen.PixelRatio = Ratio;
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
     {
+        // Drawn pixel for pixel: a painter on a picture of another ratio
+        // would scale the drawing.
+        GraphBitmap.setDevicePixelRatio(1);
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        ApplyRedraw(Doc, ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen)));
+        LastChart_ = ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen));
+        ApplyRedraw(Doc, LastChart_);
     }
+    GraphBitmap.setDevicePixelRatio(Ratio);
     Image1->SetPicture(GraphBitmap);
 }
 
@@ -389,8 +403,12 @@ void TGraphF::SaveBitmap() {
 }
 
 void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {
+    // The window's part of the picture, at the picture's own pixels.
+    const QImage& Picture = Image1->Picture();
+    const double Ratio = Picture.isNull() ? 1 : Picture.devicePixelRatio();
     const DeviceWriteResult Result =
-        WriteBitmap(Image1->Picture(), GraphWidth, GraphHeight, Format, ToFileSystemName(FileName));
+        WriteBitmap(Picture, int(std::lround(GraphWidth * Ratio)),
+                    int(std::lround(GraphHeight * Ratio)), Format, ToFileSystemName(FileName));
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)

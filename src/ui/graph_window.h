@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/bitmap_file.h"
+#include "render/redraw_graph.h"
 #include "ui/graph_form.h"
 
 #include <QImage>
@@ -87,6 +88,12 @@ public:
     void PrintGraph();
     void PrintSetup1Click();
 
+    // The chart as the last redraw drew it, in device pixels of the picture.
+    const RedrawResult& LastChart() const { return LastChart_; }
+    // Device pixels of the picture to a pixel of the window (2 on a screen of
+    // double density).
+    double PictureRatio() const { return PictureRatio_; }
+
     TGraphImage* Image1 = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Settings2 = nullptr;
@@ -113,6 +120,8 @@ private:
     // The window's place while it is neither minimized nor maximized; that is
     // what opening it again restores.
     QRect NormalPlace_;
+    RedrawResult LastChart_;
+    double PictureRatio_ = 1;
 };
 
 // The graph window GraphF names, as this class; none while it is closed.

@@ -10,6 +10,7 @@
 #include "ui/child_form.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
+#include "ui/frame_place.h"
 #include "ui/graph_form.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -17,6 +18,7 @@
 #include "ui/prompts.h"
 #include "ui/series_form.h"
 #include "ui/text_window.h"
+#include "ui/tile_follower.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -69,6 +71,10 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     MdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea_);
     connect(MdiArea_, &QMdiArea::subWindowActivated, this, &TMDIMainF::SubWindowActivated);
+    TileFollower_ = new TTileFollower(*MdiArea_, [this](TileDirection Direction) {
+        Tile(Direction);
+        RedrawGraphIfOpen();
+    });
     BuildMenus();
     InstallHelpKey();
 
@@ -341,6 +347,8 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         Document_.ForgetHistory();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
         HistoryMoved();
+        // The new windows fill the frame, as a graph file's do.
+        Tile(TileDirection::Vertical);
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
@@ -400,10 +408,19 @@ void TMDIMainF::Tile(TileDirection Direction) {
     // bars that windows reaching beyond it may have brought.
     const QRect Area(QPoint(0, 0), MdiArea_->maximumViewportSize());
     const std::vector<QRect> Places = TileRects(int(Windows.size()), Area, Direction);
+    std::vector<QRect> Taken;
     for (std::size_t I = 0; I < Places.size(); ++I) {
         if (Windows[I]->isMaximized()) Windows[I]->showNormal();
         Windows[I]->setGeometry(Places[I]);
+        // A window smaller than its least size keeps that size.
+        Taken.push_back(Windows[I]->geometry());
     }
+    TileFollower_->Tiled(Direction, Windows, Taken);
+}
+
+void TMDIMainF::KeepPlaceAcrossRuns() {
+    RestoreFramePlace(*this);
+    KeepsPlace_ = true;
 }
 
 QPoint TMDIMainF::NextChildPosition(const QSize& Size) {
@@ -590,6 +607,7 @@ void TMDIMainF::closeEvent(QCloseEvent* Event) {
     }
     Closing_ = true;
     CloseHelpWindow();
+    if (KeepsPlace_) SaveFramePlace(*this);
     QMainWindow::closeEvent(Event);
 }
 

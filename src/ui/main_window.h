@@ -23,6 +23,7 @@ namespace tessel::ui {
 
 class TChildForm;
 class TSeriesForm;
+class TTileFollower;
 class TTextF;
 
 inline constexpr int MaxTextWindows = 10;
@@ -105,7 +106,14 @@ public:
     // read is reported with the system's reason.
     void SetStartupFile(const QString& FileName) { StartupFile_ = FileName; }
 
+    // Tiles the shown windows over the area; they are tiled again when the
+    // area changes size, until one of them is moved or one comes or goes.
     void Tile(TileDirection Direction);
+
+    // The frame at the place, size and state of the last run's close (or
+    // centred over 80 % of the screen on a first start), and its place
+    // kept for the next run when it closes.
+    void KeepPlaceAcrossRuns();
 
     // Where the next child of Size goes when it has no place of its own:
     // one caption lower and further right than the one before, back at the
@@ -157,6 +165,8 @@ private:
     bool Closing_ = false;
     bool Shown_ = false;
     bool TearingDown_ = false;
+    bool KeepsPlace_ = false;
+    TTileFollower* TileFollower_ = nullptr;
     // The filter the open dialog shows next (the one chosen last).
     int OpenFilterIndex_ = 2;
     int NextCascade_ = 0;

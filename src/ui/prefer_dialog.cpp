@@ -10,11 +10,14 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace tessel::ui {
 
@@ -80,8 +83,14 @@ void TPreferF::OKBtnClick() {
     ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     std::string Error;
+    const std::string Path = ProgramConfigPath();
+    // The user's configuration folder may not be there yet; any other
+    // folder is the user's to make.
+    const QString Folder = QFileInfo(FromFileSystemName(Path)).absolutePath();
+    if (Folder == QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        QDir().mkpath(Folder);
     // A failed save leaves the old file; the new values hold for this run.
-    if (SaveConfigIfChanged(Before, Doc, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)
+    if (SaveConfigIfChanged(Before, Doc, Path, Error) == ConfigSaveOutcome::Failed)
         CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 

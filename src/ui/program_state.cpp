@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace tessel::ui {
 
@@ -27,11 +28,12 @@ int ScreenWidthClassFor(int ScreenWidth) {
     return 1600;
 }
 
-QImage MakeGraphBitmap() {
+QImage MakeGraphBitmap(double Ratio) {
     QSize Screen(640, 480);
     if (const QScreen* Primary = QGuiApplication::primaryScreen()) Screen = Primary->size();
-    const int Height = std::max(1, Screen.height() - 2 * MenuBarHeight);
-    QImage Bitmap(std::max(1, Screen.width()), Height, QImage::Format_RGB32);
+    const int Height = std::max(1, int(std::lround((Screen.height() - 2 * MenuBarHeight) * Ratio)));
+    QImage Bitmap(std::max(1, int(std::lround(Screen.width() * Ratio))), Height,
+                  QImage::Format_RGB32);
     Bitmap.fill(Qt::black);
     return Bitmap;
 }

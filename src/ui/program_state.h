@@ -36,8 +36,9 @@ extern int MenuBarHeight;
 // 640, 800, 1024, 1152, 1280 or 1600 for a screen ScreenWidth pixels wide.
 int ScreenWidthClassFor(int ScreenWidth);
 
-// A new GraphBitmap for the primary screen.
-QImage MakeGraphBitmap();
+// A new GraphBitmap for the primary screen, Ratio device pixels to a pixel
+// of the screen's measure (2 on a screen of double density) across and down.
+QImage MakeGraphBitmap(double Ratio = 1);
 
 // The printer every print command and the printer set-up share, so that a
 // choice made in set-up holds for the next print.

@@ -111,6 +111,46 @@ TEST(ConfigFilePath, ReadsTheEnvironment) {
     if (Outer) ::setenv(ConfigPathVariable, Saved.c_str(), 1);
 }
 
+// The file beside the program while it can be kept there, the user's folder
+// otherwise; TESSEL_CONFIG above both.
+TEST_F(ConfigFileTest, LivesBesideTheProgramOnlyWhereItCanBeWritten) {
+    const fs::path Open = Dir / "open";
+    const fs::path Locked = Dir / "locked";
+    const fs::path LockedWithFile = Dir / "locked-with-file";
+    for (const fs::path& Folder : {Open, Locked, LockedWithFile})
+        fs::create_directories(Folder);
+    std::ofstream(LockedWithFile / "tessel.cfg") << "20\r\n2\r\n";
+    std::ofstream(Dir / "plain-file") << "x";
+    fs::permissions(Locked, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(LockedWithFile, fs::perms::owner_read | fs::perms::owner_exec);
+    // The super-user writes into any folder: there a locked one is an open one.
+    const bool LocksHold = ::access(Locked.c_str(), W_OK) != 0;
+    const std::string User = (Dir / "user").string();
+    struct Case {
+        fs::path Program;
+        const char* Override;
+        std::string Expected;
+        bool NeedsLocks;
+    };
+    const Case Cases[] = {
+        {Open / "tessel", nullptr, (Open / "tessel.cfg").string(), false},
+        {Open / "tessel", "/srv/my.cfg", "/srv/my.cfg", false},
+        {Open / "tessel", "", (Open / "tessel.cfg").string(), false},
+        {Dir / "missing" / "tessel", nullptr, User + "/tessel.cfg", false},
+        {Dir / "plain-file" / "tessel.exe", nullptr, User + "/tessel.cfg", false},
+        {Locked / "tessel", nullptr, User + "/tessel.cfg", true},
+        {Locked / "tessel", "/srv/my.cfg", "/srv/my.cfg", false},
+        {LockedWithFile / "tessel", nullptr, (LockedWithFile / "tessel.cfg").string(), false},
+    };
+    for (const Case& C : Cases) {
+        if (C.NeedsLocks && !LocksHold) continue;
+        EXPECT_EQ(ConfigFileLocation(C.Program.string(), C.Override, User), C.Expected)
+            << C.Program << " / " << (C.Override ? C.Override : "(unset)");
+    }
+    fs::permissions(Locked, fs::perms::owner_all);
+    fs::permissions(LockedWithFile, fs::perms::owner_all);
+}
+
 TEST_F(ConfigFileTest, AMissingFileKeepsTheValuesAndCreatesNothing) {
     const ConfigLoadResult R = LoadConfig(Path, Doc());
     EXPECT_FALSE(R.Failed);

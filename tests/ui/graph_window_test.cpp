@@ -85,13 +85,14 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
                            "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
-              QStringList({"&Scale", "&Grid", "&Log Scale", "L&egend"}));
+              QStringList({"&Scale", "&Grid", "&Log Scale", "L&egend", "&Full Range"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));
-    EXPECT_EQ(Captions(Graph->PopupMenu1->actions()),
-              QStringList({"&Scale", "&Grid", "&Log Scale", "&Preferences", "&Main Titles",
-                           "&X Titles", "&Y Titles", "Sa&ve Graph", "Save &Bitmap"}));
+    EXPECT_EQ(
+        Captions(Graph->PopupMenu1->actions()),
+        QStringList({"&Scale", "&Grid", "&Log Scale", "&Preferences", "&Main Titles", "&X Titles",
+                     "&Y Titles", "Sa&ve Graph", "Save &Bitmap", "&Full Range"}));
     EXPECT_EQ(Graph->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
 
     struct Topic {

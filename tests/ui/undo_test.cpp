@@ -1,16 +1,22 @@
 #include "core/document.h"
 #include "core/graph_file.h"
+#include "device/qt_canvas.h"
 #include "monkey_checks.h"
+#include "render/chart_profile.h"
+#include "render/redraw_graph.h"
 #include "series_menus_fixture.h"
 #include "test_document.h"
 #include "ui/constant_dialog.h"
 #include "ui/fit_dialog.h"
+#include "ui/graph_zoom.h"
 #include "ui/grid_dialog.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_title_dialog.h"
 #include "ui/title_dialogs.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <string>
@@ -30,6 +36,17 @@ public:
                 QTest::mouseClick(F.OKBtn, Qt::LeftButton);
             },
             [&Window] { Window.Menus->Yfit1Click(); });
+    }
+
+    // The chart as a 640 x 480 graph window draws it.
+    static RedrawResult DrawnChart() {
+        QImage Picture(640, 480, QImage::Format_RGB32);
+        QPainter Painter(&Picture);
+        QtCanvas Surface(Painter, 96);
+        ScreenSurface Screen;
+        Screen.WindowWidth = Picture.width();
+        Screen.WindowHeight = Picture.height();
+        return ::tessel::RedrawGraph(Surface, Doc(), ChartProfile::ForScreen(Screen));
     }
 
     template <class Dialog>
@@ -98,6 +115,20 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
              T.Confirm<TTitleTF>([](TTitleTF& D) { D.TitTop1->setText("A chart"); },
                                  [&W] { W.Menus->Main1Click(); });
          }},
+        {"Zoom",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             const RedrawResult Chart = DrawnChart();
+             const ChartLayout& L = Chart.Layout;
+             ZoomChartToRect(W.MainF(), Chart, {L.PlotLeft + 10, L.PlotTop() + 10},
+                             {L.PlotRight() - 30, L.PlotBottom - 20});
+         }},
+        {"Zoom",
+         [](UndoTest&, MenuSeriesWindow& W) {
+             const RedrawResult Chart = DrawnChart();
+             const ChartLayout& L = Chart.Layout;
+             ZoomChartAbout(W.MainF(), Chart, {L.PlotLeft + 40, L.PlotBottom - 30}, 0.8);
+         }},
+        {"Full Range", [](UndoTest&, MenuSeriesWindow& W) { FullRangeChart(W.MainF()); }},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -1,0 +1,182 @@
+#include "ui/graph_zoom.h"
+
+#include "core/document.h"
+#include "core/undo_history.h"
+#include "render/chart_zoom.h"
+#include "render/redraw_graph.h"
+#include "ui/data_cursor.h"
+#include "ui/graph_window.h"
+#include "ui/help_topics.h"
+#include "ui/main_window.h"
+#include "ui/menu_groups.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRubberBand>
+#include <QWheelEvent>
+#include <cmath>
+#include <optional>
+
+namespace tessel::ui {
+
+namespace {
+
+// New settings for the chart as one step, and the chart drawn with them
+// while the step records, so that what the drawing writes back belongs to it.
+bool ApplySettingsStep(TMDIMainF& Main, const char* Name, const TGraphSettings& Settings) {
+    TDocument& Doc = Main.Doc();
+    {
+        const TUndoRecorder Step(Doc, Name, {}, TUndoRecorder::Scope::WithSettings);
+        Doc.GraphSettings = Settings;
+        Main.RedrawGraphIfOpen();
+    }
+    Main.HistoryMoved();
+    return true;
+}
+
+} // namespace
+
+bool ZoomChartToRect(TMDIMainF& Main, const RedrawResult& Chart, QPoint From, QPoint To) {
+    const TDocument& Doc = Main.Doc();
+    const std::optional<TGraphSettings> Zoomed = ZoomedToRect(
+        Doc.GraphSettings, Chart, Doc.SeriesList(), From.x(), From.y(), To.x(), To.y());
+    return Zoomed && ApplySettingsStep(Main, "Zoom", *Zoomed);
+}
+
+bool ZoomChartAbout(TMDIMainF& Main, const RedrawResult& Chart, QPoint At, Extended Factor) {
+    const TDocument& Doc = Main.Doc();
+    const std::optional<TGraphSettings> Zoomed =
+        ZoomedAbout(Doc.GraphSettings, Chart, Doc.SeriesList(), At.x(), At.y(), Factor);
+    return Zoomed && ApplySettingsStep(Main, "Zoom", *Zoomed);
+}
+
+bool FullRangeChart(TMDIMainF& Main) {
+    TGraphSettings Full = Main.Doc().GraphSettings;
+    SetFullRange(Full, Main.Doc().SeriesList());
+    if (Full == Main.Doc().GraphSettings) return false;
+    return ApplySettingsStep(Main, "Full Range", Full);
+}
+
+namespace {
+
+// The mouse over the graph window's picture.
+class TGraphMouse final : public QObject {
+public:
+    explicit TGraphMouse(TGraphF& Graph) : QObject(&Graph), Graph_(Graph) {
+        Graph_.Image1->setMouseTracking(true);
+        Graph_.Image1->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != Graph_.Image1) return false;
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+            return Pressed(*static_cast<QMouseEvent*>(Event));
+        case QEvent::MouseMove:
+            Moved(*static_cast<QMouseEvent*>(Event));
+            return false;
+        case QEvent::MouseButtonRelease:
+            return Released(*static_cast<QMouseEvent*>(Event));
+        case QEvent::Wheel:
+            return Wheeled(*static_cast<QWheelEvent*>(Event));
+        case QEvent::Leave:
+            ShowCursorReadout(Graph_.MainF(), {});
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // A point of the window as a device pixel of the picture.
+    QPoint PicturePixel(QPointF At) const {
+        const double Ratio = Graph_.PictureRatio();
+        return QPoint(int(std::floor(At.x() * Ratio)), int(std::floor(At.y() * Ratio)));
+    }
+
+    bool InPlot(QPoint Pixel) const {
+        const ChartLayout& L = Graph_.LastChart().Layout;
+        return Pixel.x() >= L.PlotLeft && Pixel.x() <= L.PlotRight() && Pixel.y() >= L.PlotTop() &&
+               Pixel.y() <= L.PlotBottom;
+    }
+
+    bool Pressed(const QMouseEvent& Event) {
+        if (Event.button() != Qt::LeftButton || !InPlot(PicturePixel(Event.position())))
+            return false;
+        Origin_ = Event.position().toPoint();
+        if (!Band_) Band_ = new QRubberBand(QRubberBand::Rectangle, Graph_.Image1);
+        Band_->setGeometry(QRect(Origin_, QSize()));
+        Band_->show();
+        Dragging_ = true;
+        return true;
+    }
+
+    void Moved(const QMouseEvent& Event) {
+        const QPoint At = Event.position().toPoint();
+        if (Dragging_) Band_->setGeometry(QRect(Origin_, At).normalized());
+        const QPoint Pixel = PicturePixel(Event.position());
+        const int Radius = int(std::lround(PointHoverRadius * Graph_.PictureRatio()));
+        ShowCursorReadout(Graph_.MainF(),
+                          CursorReadout(Graph_.LastChart(), Graph_.MainF().Doc().SeriesList(),
+                                        Pixel.x(), Pixel.y(), Radius));
+    }
+
+    bool Released(const QMouseEvent& Event) {
+        if (Event.button() != Qt::LeftButton || !Dragging_) return false;
+        Dragging_ = false;
+        if (Band_) Band_->hide();
+        // The chart the rectangle was drawn over; the zoom redraws it.
+        const RedrawResult Chart = Graph_.LastChart();
+        ZoomChartToRect(Graph_.MainF(), Chart, PicturePixel(Origin_),
+                        PicturePixel(Event.position()));
+        return true;
+    }
+
+    bool Wheeled(const QWheelEvent& Event) {
+        const int Notches = Event.angleDelta().y() / 120;
+        const QPoint Pixel = PicturePixel(Event.position());
+        if (Notches == 0 || !InPlot(Pixel)) return false;
+        const RedrawResult Chart = Graph_.LastChart();
+        ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches));
+        return true;
+    }
+
+    TGraphF& Graph_;
+    QPointer<QRubberBand> Band_;
+    QPoint Origin_;
+    bool Dragging_ = false;
+};
+
+QAction* AddFullRangeItem(TGraphF& Graph, QMenu* Menu, const char* Name) {
+    QAction* Item = AddMenuItem(Menu, QStringLiteral("&Full Range"), {}, TopicScale,
+                                [&Graph] { FullRangeChart(Graph.MainF()); });
+    Item->setObjectName(QString::fromLatin1(Name));
+    return Item;
+}
+
+} // namespace
+
+void InstallGraphZoom(TGraphF& Graph) {
+    AddFullRangeItem(Graph, Graph.Settings2, "FullRange2");
+    AddFullRangeItem(Graph, Graph.PopupMenu1, "FullRange1");
+    new TGraphMouse(Graph);
+
+    auto* Undo = new QAction(QStringLiteral("Undo"), &Graph);
+    Undo->setObjectName(QStringLiteral("GraphUndo"));
+    Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(Undo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().UndoStep(); });
+    auto* Redo = new QAction(QStringLiteral("Redo"), &Graph);
+    Redo->setObjectName(QStringLiteral("GraphRedo"));
+    Redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(Redo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().RedoStep(); });
+    Graph.addAction(Undo);
+    Graph.addAction(Redo);
+}
+
+} // namespace tessel::ui
