@@ -10,6 +10,7 @@
 #include "device/qt_canvas.h"
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
+#include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
@@ -209,6 +210,7 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(Settings2, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Log2");
+    AddAutoAxesItem(Settings2, Main);
     QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
     Legend2->setObjectName(QStringLiteral("Legend2"));
     SetHelpContext(Legend2, TopicTitles);
@@ -242,6 +244,7 @@ void TGraphF::BuildPopupMenu() {
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { ShowAndRedraw(TLogScaleF::Instance(MainF())); }),
           "LogScale1");
+    AddAutoAxesItem(PopupMenu1, MainF())->setObjectName(QStringLiteral("AutoAxes2"));
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Preferences"), {}, TopicPreferences,
                       [this] { ShowAndRedraw(TPreferF::Instance(MainF())); }),
           "Preferences1");
