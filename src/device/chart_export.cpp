@@ -18,10 +18,20 @@ namespace tessel {
 namespace {
 
 constexpr int PictureDotsPerInch = 96;
+// The paper layout was made for a page of 300 dots per inch: its markers are
+// 10 dots, its fonts of 10 to 12 points. A picture in paper colours is drawn
+// at twice its size in both directions (192 per inch) and shown at its own,
+// so that it looks like the printed page made small.
+constexpr int PaperPictureScale = 2;
 const char* const Creator = "Tessel Graphics";
 
-void DrawOn(QPainter& Painter, const ChartDrawing& D) {
-    QtCanvas Surface(Painter, D.Width, D.Height, PictureDotsPerInch);
+int ScaleOf(const ChartDrawing& D) {
+    return D.Profile.Medium == ChartMedium::Paper ? PaperPictureScale : 1;
+}
+
+// The chart on Painter's device, which is Scale times the picture's size.
+void DrawOn(QPainter& Painter, const ChartDrawing& D, int Scale) {
+    QtCanvas Surface(Painter, D.Width * Scale, D.Height * Scale, PictureDotsPerInch * Scale);
     RedrawGraph(Surface, D.Doc, D.Profile);
 }
 
@@ -40,41 +50,48 @@ ChartProfile PaperColoursProfile(int Width, int Height) {
 
 QImage ChartImage(const ChartDrawing& D) {
     if (!Drawable(D)) return {};
-    QImage Picture(D.Width, D.Height, QImage::Format_RGB32);
+    const int Scale = ScaleOf(D);
+    QImage Picture(D.Width * Scale, D.Height * Scale, QImage::Format_RGB32);
     if (Picture.isNull()) return Picture;
-    QPainter Painter(&Picture);
-    DrawOn(Painter, D);
-    return Picture;
+    {
+        QPainter Painter(&Picture);
+        DrawOn(Painter, D, Scale);
+    }
+    if (Scale == 1) return Picture;
+    return Picture.scaled(D.Width, D.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray ChartSvg(const ChartDrawing& D) {
     if (!Drawable(D)) return {};
+    const int Scale = ScaleOf(D);
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QSvgGenerator Svg;
     Svg.setOutputDevice(&Buffer);
+    // Shown at the picture's size, drawn in units of the scaled surface.
     Svg.setSize(QSize(D.Width, D.Height));
-    Svg.setViewBox(QRect(0, 0, D.Width, D.Height));
-    Svg.setResolution(PictureDotsPerInch);
+    Svg.setViewBox(QRect(0, 0, D.Width * Scale, D.Height * Scale));
+    Svg.setResolution(PictureDotsPerInch * Scale);
     Svg.setTitle(QString::fromStdString(D.Doc.GraphSettings.TitTop1));
     Svg.setDescription(QString::fromLatin1(Creator));
     QPainter Painter;
     if (!Painter.begin(&Svg)) return {};
-    DrawOn(Painter, D);
+    DrawOn(Painter, D, Scale);
     Painter.end();
     return Bytes;
 }
 
 QByteArray ChartPdf(const ChartDrawing& D) {
     if (!Drawable(D)) return {};
+    const int Scale = ScaleOf(D);
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QPdfWriter Pdf(&Buffer);
     Pdf.setCreator(QString::fromLatin1(Creator));
     Pdf.setTitle(QString::fromStdString(D.Doc.GraphSettings.TitTop1));
-    Pdf.setResolution(PictureDotsPerInch);
+    Pdf.setResolution(PictureDotsPerInch * Scale);
     // A page of exactly the picture's size, in points, without margins.
     const QSizeF Points(D.Width * 72.0 / PictureDotsPerInch, D.Height * 72.0 / PictureDotsPerInch);
     Pdf.setPageLayout(
@@ -82,7 +99,7 @@ QByteArray ChartPdf(const ChartDrawing& D) {
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter Painter;
     if (!Painter.begin(&Pdf)) return {};
-    DrawOn(Painter, D);
+    DrawOn(Painter, D, Scale);
     if (!Painter.end()) return {};
     return Bytes;
 }

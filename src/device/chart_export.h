@@ -15,8 +15,9 @@ class TDocument;
 enum class PictureFormat { Bmp, Png, Svg, Pdf };
 
 // The chart of Doc drawn afresh on Width x Height pixels of 96 per inch,
-// with Profile (the screen's or the paper's colours and layout). The
-// document is only read: what the drawing would write back stays out.
+// with Profile (the screen's or the paper's colours and layout; the paper
+// layout on a surface twice the size, shown at this one). The document is
+// only read: what the drawing would write back stays out.
 struct ChartDrawing {
     const TDocument& Doc;
     ChartProfile Profile;

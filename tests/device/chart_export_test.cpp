@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QXmlStreamReader>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,19 +124,19 @@ TEST_F(ChartExportTest, PdfIsOnePageOfThePictureSizeWithItsText) {
         EXPECT_NE(Text.find(Part), std::string::npos) << Part << " in\n" << Text;
 }
 
-// Screen colours are drawn on black, paper colours on white with a black
+// Screen colours are drawn on black, paper colours on white with a dark
 // frame, as Print Graph draws them.
 TEST_F(ChartExportTest, RasterPicturesInScreenOrPaperColours) {
     struct Case {
         ChartDrawing Drawing;
         PictureFormat Format;
         const char* Name;
-        QRgb Background, Frame;
+        QRgb Background;
     };
     const std::vector<Case> Cases = {
-        {Screen(), PictureFormat::Png, "screen.png", qRgb(0, 0, 0), qRgb(255, 255, 255)},
-        {Paper(), PictureFormat::Png, "paper.png", qRgb(255, 255, 255), qRgb(0, 0, 0)},
-        {Paper(300, 400), PictureFormat::Bmp, "paper.bmp", qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {Screen(), PictureFormat::Png, "screen.png", qRgb(0, 0, 0)},
+        {Paper(), PictureFormat::Png, "paper.png", qRgb(255, 255, 255)},
+        {Paper(300, 400), PictureFormat::Bmp, "paper.bmp", qRgb(255, 255, 255)},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -144,11 +145,12 @@ TEST_F(ChartExportTest, RasterPicturesInScreenOrPaperColours) {
         ASSERT_TRUE(Picture.load(QString::fromStdString(Path(C.Name))));
         EXPECT_EQ(Picture.size(), QSize(C.Drawing.Width, C.Drawing.Height));
         EXPECT_EQ(Picture.pixel(0, 0) | 0xFF000000, C.Background);
-        // The frame crosses the middle row at the plot's left edge.
+        // The frame crosses the middle row at the plot's left edge, in the
+        // other extreme of grey.
         const int Y = Picture.height() / 2;
         int FrameAt = -1;
         for (int X = 0; X < Picture.width() / 2 && FrameAt < 0; ++X)
-            if ((Picture.pixel(X, Y) | 0xFF000000) == C.Frame) FrameAt = X;
+            if (std::abs(qGray(Picture.pixel(X, Y)) - qGray(C.Background)) > 100) FrameAt = X;
         EXPECT_GT(FrameAt, 0);
     }
 }
