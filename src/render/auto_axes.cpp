@@ -162,7 +162,15 @@ struct DataUse {
     bool X = false, Left = false, Right = false;
     // The smallest X above 0, for a logarithmic X axis.
     std::optional<Extended> LeastPositiveX;
+    // Series drawn with bars on either side, and half the widest mean
+    // spacing of their points: the room a bar at either end of X takes.
+    bool BarsLeft = false, BarsRight = false;
+    Extended BarMargin = 0;
 };
+
+bool HasBars(std::int32_t Style) {
+    return Style == StyleBar || Style == StyleLineBar || Style == StyleBarFit;
+}
 
 DataUse UseOf(std::span<Series* const> SeriesList) {
     DataUse Use;
@@ -170,26 +178,61 @@ DataUse UseOf(std::span<Series* const> SeriesList) {
         if (S->ValidCount == 0) continue;
         Use.X = true;
         (S->LeftAxis ? Use.Left : Use.Right) = true;
+        Extended Least = 0, Most = 0;
         for (std::int32_t I = 0; I < S->ValidCount && std::size_t(I) < S->Points.size(); ++I) {
             const Extended X = S->Points[std::size_t(I)].X;
+            if (I == 0 || X < Least) Least = X;
+            if (I == 0 || X > Most) Most = X;
             if (X > 0 && (!Use.LeastPositiveX || X < *Use.LeastPositiveX)) Use.LeastPositiveX = X;
         }
+        if (!HasBars(S->Style)) continue;
+        (S->LeftAxis ? Use.BarsLeft : Use.BarsRight) = true;
+        if (S->ValidCount >= 2)
+            Use.BarMargin = std::max(Use.BarMargin, (Most - Least) / (S->ValidCount - 1) / 2);
     }
     return Use;
 }
 
-void SetLinear(Extended Lo, Extended Hi, NumberRow Row, std::optional<int> Steps, Extended& Min,
-               Extended& Max, bool& MultiScale, std::int32_t& Ticks, std::int32_t& Decimals,
-               std::int32_t* Major, std::int32_t* Minor) {
-    const std::optional<LinearAxisChoice> C = ChooseLinearAxis(Lo, Hi, Row, Steps);
-    if (!C) return;
-    Min = C->Min;
-    Max = C->Max;
+void Store(const LinearAxisChoice& C, Extended& Min, Extended& Max, bool& MultiScale,
+           std::int32_t& Ticks, std::int32_t& Decimals) {
+    Min = C.Min;
+    Max = C.Max;
     MultiScale = false;
-    Ticks = C->Ticks;
-    Decimals = C->Decimals;
-    if (Major) *Major = C->Major;
-    if (Minor) *Minor = C->Minor;
+    Ticks = C.Ticks;
+    Decimals = C.Decimals;
+}
+
+void StoreGrid(const LinearAxisChoice& C, std::int32_t& Major, std::int32_t& Minor) {
+    Major = C.Major;
+    Minor = C.Minor;
+}
+
+// The share of an axis the data leave empty.
+Extended Waste(const LinearAxisChoice& C, Extended Lo, Extended Hi) {
+    const Extended Span = C.Max - C.Min;
+    return Span > 0 ? 1 - (Hi - Lo) / Span : 1;
+}
+
+struct YPair {
+    LinearAxisChoice Left, Right;
+};
+
+// Two Y axes on one grid: the same count of steps, the one from 4 to 10
+// that leaves the least of both axes empty (the more steps on a tie).
+std::optional<YPair> ChooseYPair(Extended LoL, Extended HiL, Extended LoR, Extended HiR) {
+    std::optional<YPair> Best;
+    Extended BestWaste = 0;
+    for (int Steps = MostSteps; Steps >= 4; --Steps) {
+        const std::optional<LinearAxisChoice> L = ChooseLinearAxis(LoL, HiL, NumberRow::Y, Steps);
+        const std::optional<LinearAxisChoice> R = ChooseLinearAxis(LoR, HiR, NumberRow::Y, Steps);
+        if (!L || !R || L->Ticks != Steps || R->Ticks != Steps) continue;
+        const Extended W = Waste(*L, LoL, HiL) + Waste(*R, LoR, HiR);
+        if (!Best || W < BestWaste) {
+            Best = YPair{*L, *R};
+            BestWaste = W;
+        }
+    }
+    return Best;
 }
 
 // The ends a logarithmic axis takes, as its redraw repairs them.
@@ -209,28 +252,45 @@ void AutoAxes(std::span<Series* const> SeriesList, TGraphSettings& G) {
     FindAllRanges(SeriesList, Found);
     const DataUse Use = UseOf(SeriesList);
     if (Use.X) {
-        if (G.LogX)
+        if (G.LogX) {
             SetLog(Use.LeastPositiveX.value_or(0), Found.MaxX, G.MinX, G.MaxX, G.MultiScaleX);
-        else
-            SetLinear(Found.MinX, Found.MaxX, NumberRow::X, std::nullopt, G.MinX, G.MaxX,
-                      G.MultiScaleX, G.XTicks, G.XDec, &G.XMajor, &G.XMinor);
+        } else if (const std::optional<LinearAxisChoice> C = ChooseLinearAxis(
+                       Found.MinX - Use.BarMargin, Found.MaxX + Use.BarMargin, NumberRow::X)) {
+            Store(*C, G.MinX, G.MaxX, G.MultiScaleX, G.XTicks, G.XDec);
+            StoreGrid(*C, G.XMajor, G.XMinor);
+        }
     }
     if (G.LogY) {
         if (Use.Left) SetLog(Found.MinYL, Found.MaxYL, G.MinYL, G.MaxYL, G.MultiScaleYL);
         if (Use.Right) SetLog(Found.MinYR, Found.MaxYR, G.MinYR, G.MaxYR, G.MultiScaleYR);
         return;
     }
-    // Both Y axes share the grid: the left one sets it, and the right one
-    // takes as many steps, so that its numbers stand on the same lines.
-    if (Use.Left)
-        SetLinear(Found.MinYL, Found.MaxYL, NumberRow::Y, std::nullopt, G.MinYL, G.MaxYL,
-                  G.MultiScaleYL, G.YLTicks, G.YLDec, &G.YMajor, &G.YMinor);
+    // Bars stand on the bottom of the plot: their axis starts at 0 at most.
+    if (Use.BarsLeft && Found.MinYL > 0) Found.MinYL = 0;
+    if (Use.BarsRight && Found.MinYR > 0) Found.MinYR = 0;
+    // Both Y axes share the grid, so their numbers stand on the same lines.
+    if (Use.Left && Use.Right) {
+        if (const std::optional<YPair> P =
+                ChooseYPair(Found.MinYL, Found.MaxYL, Found.MinYR, Found.MaxYR)) {
+            Store(P->Left, G.MinYL, G.MaxYL, G.MultiScaleYL, G.YLTicks, G.YLDec);
+            Store(P->Right, G.MinYR, G.MaxYR, G.MultiScaleYR, G.YRTicks, G.YRDec);
+            StoreGrid(P->Left, G.YMajor, G.YMinor);
+            return;
+        }
+    }
+    if (Use.Left) {
+        if (const std::optional<LinearAxisChoice> C =
+                ChooseLinearAxis(Found.MinYL, Found.MaxYL, NumberRow::Y)) {
+            Store(*C, G.MinYL, G.MaxYL, G.MultiScaleYL, G.YLTicks, G.YLDec);
+            StoreGrid(*C, G.YMajor, G.YMinor);
+        }
+    }
     if (Use.Right) {
-        const std::optional<int> Steps =
-            Use.Left && !G.MultiScaleYL ? std::optional<int>(G.YLTicks) : std::nullopt;
-        SetLinear(Found.MinYR, Found.MaxYR, NumberRow::Y, Steps, G.MinYR, G.MaxYR, G.MultiScaleYR,
-                  G.YRTicks, G.YRDec, Use.Left ? nullptr : &G.YMajor,
-                  Use.Left ? nullptr : &G.YMinor);
+        if (const std::optional<LinearAxisChoice> C =
+                ChooseLinearAxis(Found.MinYR, Found.MaxYR, NumberRow::Y)) {
+            Store(*C, G.MinYR, G.MaxYR, G.MultiScaleYR, G.YRTicks, G.YRDec);
+            if (!Use.Left) StoreGrid(*C, G.YMajor, G.YMinor);
+        }
     }
 }
 

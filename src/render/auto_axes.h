@@ -49,8 +49,10 @@ LogAxisChoice ChooseLogAxis(Extended Lo, Extended Hi);
 // multi-scale flag off) over the data of all series in SeriesList (each is
 // sorted, as the Scale dialog's Find does): a linear axis as
 // ChooseLinearAxis gives it, with its grid, tick count and decimals; a
-// logarithmic one whole decades over its positive values. Axes without data
-// keep their settings.
+// logarithmic one whole decades over its positive values. Two linear Y axes
+// take the same count of steps, so that both number the same grid lines. A
+// Y axis with bars on it starts at 0 at most, and bars at the ends of X keep
+// half a spacing of room. Axes without data keep their settings.
 void AutoAxes(std::span<Series* const> SeriesList, TGraphSettings& Settings);
 
 } // namespace tessel

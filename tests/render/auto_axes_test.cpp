@@ -120,6 +120,24 @@ TEST_F(AutoAxesTest, RightAxisSharesTheLeftGrid) {
     EXPECT_TRUE(Doc().GraphSettings.MultiScaleYL);
 }
 
+// Bars stand on the bottom of the plot, so their axis starts at 0, and the
+// bars at the ends of X keep half a spacing of room; the two Y axes take the
+// count of steps that leaves the least of them empty.
+TEST_F(AutoAxesTest, BarsStartAtZeroAndKeepRoomAtTheEnds) {
+    AddSeries({{"1", "1.6"}, {"6", "19.3"}, {"12", "2"}});
+    std::vector<std::pair<std::string, std::string>> Monthly;
+    for (int Month = 1; Month <= 12; ++Month)
+        Monthly.emplace_back(std::to_string(Month), Month == 6 ? "69" : "33");
+    Series& Bars = AddSeries(Monthly, false);
+    Bars.Style = StyleBar;
+    Auto();
+    DrawScreen();
+    EXPECT_EQ(Drawn(TextAlign::Center), (Texts{"0", "2", "4", "6", "8", "10", "12", "14"}));
+    EXPECT_EQ(Drawn(TextAlign::Right),
+              (Texts{"0.0", "2.5", "5.0", "7.5", "10.0", "12.5", "15.0", "17.5", "20.0"}));
+    EXPECT_EQ(Drawn(TextAlign::Left), (Texts{"0", "10", "20", "30", "40", "50", "60", "70", "80"}));
+}
+
 // Logarithmic axes get whole decades over the positive values; values at or
 // below zero are left out.
 TEST_F(AutoAxesTest, LogAxesGetWholeDecades) {
