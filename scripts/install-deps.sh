@@ -12,6 +12,9 @@ packages=(
     libgtest-dev
     libbenchmark-dev
     qt6-base-dev
+    qt6-svg-dev
+    # pdftotext: the tests read the text of the PDF files written
+    poppler-utils
     fonts-liberation
     clang-format
     xvfb

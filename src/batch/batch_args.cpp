@@ -53,14 +53,19 @@ const std::vector<CommandEntry>& BatchCommands() {
          FitCommand},
         {"convert",
          "convert IN.prn|IN.gra|IN.csv|IN.tsv OUT.gra [--delimiter C] [--decimal-comma] "
-         "[--skip N] [--x-column K]",
+         "[--skip N] [--x-column K] [--auto-axes]",
          "Builds the chart as Open does (a data file gives one series per Y column, with\n"
          "the default chart settings) and writes it as Save Graph does. A CSV or TSV\n"
          "table is read as File > Import Table reads it: its delimiter, decimal separator\n"
          "and header lines are detected; --delimiter (, ; tab space), --decimal-comma and\n"
          "--skip N (header lines) override them. X is column K (1 by default), every\n"
-         "other column a series named after its column.",
-         {{"--delimiter", "C"}, {"--decimal-comma", ""}, {"--skip", "N"}, {"--x-column", "K"}},
+         "other column a series named after its column. --auto-axes gives the chart the\n"
+         "axes of Graph > Auto Axes before it is written.",
+         {{"--delimiter", "C"},
+          {"--decimal-comma", ""},
+          {"--skip", "N"},
+          {"--x-column", "K"},
+          {"--auto-axes", ""}},
          2,
          ConvertCommand},
         {"export-csv",
@@ -72,10 +77,13 @@ const std::vector<CommandEntry>& BatchCommands() {
          2,
          ExportCsvCommand},
         {"render",
-         "render FILE.gra OUT.bmp|OUT.png [--size WxH] [--screen WIDTH]",
+         "render FILE.gra OUT.bmp|OUT.png|OUT.svg|OUT.pdf [--size WxH] [--screen WIDTH] "
+         "[--paper] [--auto-axes]",
          "Draws the chart as the graph window does, on W x H pixels (640x480 by default)\n"
-         "of a screen WIDTH pixels wide (1280 by default).",
-         {{"--size", "WxH"}, {"--screen", "WIDTH"}},
+         "of a screen WIDTH pixels wide (1280 by default), as a picture, an SVG drawing\n"
+         "or a one-page PDF. --paper draws it on white in the colours of Print Graph;\n"
+         "--auto-axes gives it the axes of Graph > Auto Axes first.",
+         {{"--size", "WxH"}, {"--screen", "WIDTH"}, {"--paper", ""}, {"--auto-axes", ""}},
          2,
          RenderCommand},
         {"print",

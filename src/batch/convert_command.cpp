@@ -8,6 +8,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "fit_command.h"
+#include "render/auto_axes.h"
 #include "table_commands.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
         return ExitUsage;
     }
 
+    if (Parsed->Has("--auto-axes")) AutoAxes(Doc.SeriesList(), Doc.GraphSettings);
     const GraphWriteResult Written = WriteGraphFile(Doc, OutName);
     if (!Written.Ok) {
         Err << Written.Error << '\n';

@@ -7,8 +7,10 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "device/bitmap_file.h"
+#include "device/chart_export.h"
 #include "device/pdf_document.h"
 #include "device/qt_canvas.h"
+#include "render/auto_axes.h"
 #include "render/chart_profile.h"
 #include "render/data_tables.h"
 #include "render/redraw_graph.h"
@@ -74,6 +76,14 @@ std::string LowerExtension(const std::string& FileName) {
     return Ext;
 }
 
+std::optional<PictureFormat> PictureFormatOf(const std::string& Extension) {
+    if (Extension == ".bmp") return PictureFormat::Bmp;
+    if (Extension == ".png") return PictureFormat::Png;
+    if (Extension == ".svg") return PictureFormat::Svg;
+    if (Extension == ".pdf") return PictureFormat::Pdf;
+    return std::nullopt;
+}
+
 int ReportWrite(const DeviceWriteResult& R, std::ostream& Err) {
     if (R.Ok) return ExitOk;
     Err << R.Message << '\n';
@@ -127,33 +137,31 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
         }
     }
     const std::vector<std::string>& Names = Parsed->Files;
-    const std::string Ext = LowerExtension(Names[1]);
-    if (Ext != ".bmp" && Ext != ".png")
-        return UsageError("render", Names[1] + " is neither a .bmp nor a .png file", Err);
+    const std::optional<PictureFormat> Format = PictureFormatOf(LowerExtension(Names[1]));
+    if (!Format)
+        return UsageError("render", Names[1] + " is no .bmp, .png, .svg or .pdf file", Err);
 
     EnsureGuiApplication();
     TDocument C;
     if (!OpenGraphInput(C, Names[0], Err)) return ExitUsage;
-    QImage Picture(Width, Height, QImage::Format_RGB32);
-    if (Picture.isNull()) {
-        Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
-            << '\n';
-        return ExitUsage;
-    }
+    if (Parsed->Has("--auto-axes")) AutoAxes(C.SeriesList(), C.GraphSettings);
     ScreenSurface Screen;
     Screen.WindowWidth = Width;
     Screen.WindowHeight = Height;
     Screen.MenuBarHeight = 0;
     Screen.ScreenWidthClass = ScreenWidthClassFor(ScreenWidth);
     Screen.GraphFontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
-    {
-        QPainter Painter(&Picture);
-        QtCanvas Surface(Painter, Width, Height, ScreenDpi);
-        RedrawGraph(Surface, C, ChartProfile::ForScreen(Screen));
+    const ChartProfile Profile = Parsed->Has("--paper") ? PaperColoursProfile(Width, Height)
+                                                        : ChartProfile::ForScreen(Screen);
+    const ChartDrawing Drawing{C, Profile, Width, Height};
+    if (!IsRaster(*Format)) return ReportWrite(WriteChartFile(Drawing, *Format, Names[1]), Err);
+    const QImage Picture = ChartImage(Drawing);
+    if (Picture.isNull()) {
+        Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
+            << '\n';
+        return ExitUsage;
     }
-    return ReportWrite(
-        WriteImageFile(Picture, Ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp, Names[1]),
-        Err);
+    return ReportWrite(WriteImageFile(Picture, RasterKind(*Format), Names[1]), Err);
 }
 
 int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {

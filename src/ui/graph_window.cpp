@@ -10,7 +10,9 @@
 #include "device/qt_canvas.h"
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
+#include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
+#include "ui/graph_export.h"
 #include "ui/graph_zoom.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
@@ -70,40 +72,6 @@ int CurrentScreenWidth() {
 QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
-}
-
-// The kinds of picture Save Bitmap writes, in the order of its dialog's
-// filters.
-struct PictureKind {
-    const char* Filter;
-    const char* Extension;
-    ImageFormat Format;
-};
-constexpr PictureKind PictureKinds[] = {
-    {"Bitmap File", "bmp", ImageFormat::Bmp},
-    {"PNG File", "png", ImageFormat::Png},
-};
-
-struct PictureFile {
-    QString Name;
-    ImageFormat Format;
-};
-
-// What Save Bitmap writes for the dialog's choice. A typed .bmp or .png says
-// the format; any other name is written in the format of the filter chosen,
-// and a name without extension gets that filter's, as the dialog's default
-// extension gives it.
-PictureFile PictureFileFor(const FileChoice& Choice) {
-    const QString& Name = Choice.FileName;
-    const QString Stem = WithoutExtension(Name);
-    const bool HasExtension = Stem.size() != Name.size();
-    const QString Typed = HasExtension ? Name.mid(Stem.size() + 1).toLower() : QString();
-    for (const PictureKind& Kind : PictureKinds)
-        if (Typed == QLatin1String(Kind.Extension)) return {Name, Kind.Format};
-    const int Last = int(std::size(PictureKinds));
-    const PictureKind& Chosen = PictureKinds[std::clamp(Choice.FilterIndex, 1, Last) - 1];
-    if (HasExtension) return {Name, Chosen.Format};
-    return {Name + QLatin1Char('.') + QLatin1String(Chosen.Extension), Chosen.Format};
 }
 
 } // namespace
@@ -184,6 +152,9 @@ void TGraphF::BuildMenus() {
         "SaveGraph1");
     Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap1");
+    Named(AddMenuItem(File1, QStringLiteral("&Copy Graph"), QKeySequence::Copy, 0,
+                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+          "CopyGraph1");
     Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, TopicFiles, [this] { close(); }),
           "Close1");
     File1->addSeparator();
@@ -212,6 +183,8 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(Settings2, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Log2");
+    AddAutoAxesItem(Settings2, Main);
+    AddPaperColoursItem(Settings2);
     QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
     Legend2->setObjectName(QStringLiteral("Legend2"));
     SetHelpContext(Legend2, TopicTitles);
@@ -245,6 +218,7 @@ void TGraphF::BuildPopupMenu() {
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                       [this] { ShowAndRedraw(TLogScaleF::Instance(MainF())); }),
           "LogScale1");
+    AddAutoAxesItem(PopupMenu1, MainF())->setObjectName(QStringLiteral("AutoAxes2"));
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Preferences"), {}, TopicPreferences,
                       [this] { ShowAndRedraw(TPreferF::Instance(MainF())); }),
           "Preferences1");
@@ -262,6 +236,9 @@ void TGraphF::BuildPopupMenu() {
           "SaveGraph2");
     Named(AddMenuItem(PopupMenu1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap2");
+    Named(AddMenuItem(PopupMenu1, QStringLiteral("&Copy Graph"), {}, 0,
+                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+          "CopyGraph2");
 }
 
 // ---- Lifecycle --------------------------------------------------------------
@@ -384,11 +361,11 @@ void TGraphF::WriteGraph(const QString& FileName) {
 
 void TGraphF::SaveBitmap() {
     FileDialogRequest Request;
-    for (const PictureKind& Kind : PictureKinds)
+    for (const PictureKind& Kind : PictureKinds())
         Request.Filters.push_back({QString::fromLatin1(Kind.Filter),
                                    QStringLiteral("*.") + QLatin1String(Kind.Extension)});
     Request.FileName = WithoutExtension(FromFileSystemName(MainF().Doc().GraphFileName));
-    Request.DefaultExtension = QString::fromLatin1(PictureKinds[0].Extension);
+    Request.DefaultExtension = QString::fromLatin1(PictureKinds()[0].Extension);
     Request.HideReadOnly = true;
     OverwriteRules Rules;
     Rules.Question = OverwriteQuestion;
@@ -402,17 +379,8 @@ void TGraphF::SaveBitmap() {
     WriteBitmapFile(Target.Name, Target.Format);
 }
 
-void TGraphF::WriteBitmapFile(const QString& FileName, ImageFormat Format) {
-    // The window's part of the picture, at the picture's own pixels.
-    const QImage& Picture = Image1->Picture();
-    const double Ratio = Picture.isNull() ? 1 : Picture.devicePixelRatio();
-    const DeviceWriteResult Result =
-        WriteBitmap(Picture, int(std::lround(GraphWidth * Ratio)),
-                    int(std::lround(GraphHeight * Ratio)), Format, ToFileSystemName(FileName));
-    // The fixed message, then the system's reason: a full disk is told apart
-    // from a folder that takes no files.
-    if (!Result.Ok)
-        CurrentPrompts().StandardError(FromFileSystemName(Result.Message + "\n" + Result.Reason));
+void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format) {
+    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format);
 }
 
 // ---- Printing ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/bitmap_file.h"
+#include "device/chart_export.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
 
@@ -76,7 +77,8 @@ public:
     // Save Graph: the save dialog with its overwrite question, then the
     // graph file. Also run by the series windows' Save Graph.
     void SaveGraph();
-    // Save Bitmap: the picture of the last redraw as a .bmp or .png file.
+    // Save Bitmap: the picture of the last redraw as a .bmp or .png file, or
+    // the chart drawn afresh as .svg or .pdf (or in paper colours).
     void SaveBitmap();
     // Print Graph: the print dialog, then PrintGraph if it was confirmed.
     void PrintGraph1Click();
@@ -111,7 +113,7 @@ private:
     void ShowAndRedraw(TChartDialog& Dialog);
     void FormResize();
     void WriteGraph(const QString& FileName);
-    void WriteBitmapFile(const QString& FileName, ImageFormat Format);
+    void WriteBitmapFile(const QString& FileName, PictureFormat Format);
     void RememberNormalPlace();
     // The size the chart is laid out for: the window's own, or the size it
     // returns to while it is minimized.

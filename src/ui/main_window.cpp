@@ -7,6 +7,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "ui/about_box.h"
+#include "ui/auto_axes_command.h"
 #include "ui/child_form.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
@@ -199,6 +200,7 @@ void TMDIMainF::ShowGraph() {
         return;
     }
     if (SeriesList_.empty() || !Hooks_.NewGraphWindow) return;
+    AutoAxesOnFirstShow(*this);
     GraphOpening = true;
     GraphF = Hooks_.NewGraphWindow(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "core/config_file.h"
 #include "core/graph_settings.h"
+#include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
@@ -9,6 +10,7 @@
 #include "ui/prompts.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +48,9 @@ TPreferF::TPreferF(TMDIMainF& Main)
     Boxes->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Boxes->addRow(NewLabel(QStringLiteral("Max Data  Index [ 1..10000 ]"), PreferBox1), MaxLenth1);
     Boxes->addRow(NewLabel(QStringLiteral("Bar Width [ 1..10 ]"), PreferBox1), BarWidth1);
+    AutoAxes1 = new QCheckBox(QStringLiteral("&Auto axes for new charts"), PreferBox1);
+    AutoAxes1->setObjectName(QStringLiteral("AutoAxes1"));
+    Boxes->addRow(AutoAxes1);
 
     HelpBtn = HelpButton();
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
@@ -74,6 +79,7 @@ void TPreferF::FormShow() {
     const TDocument& Doc = MainF().Doc();
     MaxLenth1->setText(QString::number(Doc.MaxDataIndex));
     BarWidth1->setText(QString::number(Doc.BarWidth));
+    AutoAxes1->setChecked(AutoAxesForNewCharts());
     FocusAndSelect(MaxLenth1);
 }
 
@@ -82,6 +88,8 @@ void TPreferF::OKBtnClick() {
     const Preferences Before = PreferencesOf(Doc);
     ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
+    if (AutoAxes1->isChecked() != AutoAxesForNewCharts())
+        SetAutoAxesForNewCharts(AutoAxes1->isChecked());
     std::string Error;
     const std::string Path = ProgramConfigPath();
     // The user's configuration folder may not be there yet; any other

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     QGroupBox* PreferBox1 = nullptr;
     QLineEdit* MaxLenth1 = nullptr;
     QLineEdit* BarWidth1 = nullptr;
+    // Kept in the user's settings, not in the configuration file.
+    QCheckBox* AutoAxes1 = nullptr;
     QPushButton* HelpBtn = nullptr;
 
 protected:

@@ -5,6 +5,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "core/undo_history.h"
+#include "ui/auto_axes_command.h"
 #include "ui/constant_dialog.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
@@ -141,6 +142,7 @@ void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
     Grid1 = AddMenuItem(Graph1, QStringLiteral("&Grid"), {}, TopicGrid, [this] { Grid1Click(); });
     LogScale = AddMenuItem(Graph1, QStringLiteral("&Log Scale"), {}, TopicLogScale,
                            [this] { LogScaleClick(); });
+    AutoAxes1 = AddAutoAxesItem(Graph1, Main());
     Legend1 = Graph1->addMenu(QStringLiteral("L&egend"));
     SetHelpContext(Legend1, TopicTitles);
     SetHelpContext(Legend1->menuAction(), TopicTitles);

@@ -97,6 +97,7 @@ public:
     QMenu* Graph1 = nullptr;
     QAction* View1 = nullptr;
     QAction* Scale2 = nullptr;
+    QAction* AutoAxes1 = nullptr;
     QAction* Grid1 = nullptr;
     QAction* LogScale = nullptr;
     QMenu* Legend1 = nullptr;

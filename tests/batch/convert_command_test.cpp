@@ -1,5 +1,6 @@
 #include "convert_command.h"
 #include "core/document.h"
+#include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "fit_command.h"
 #include "test_document.h"
@@ -106,6 +107,30 @@ TEST_F(ConvertCommandTest, ADataFileBecomesOneSeriesPerYColumnAndConvertsBackUnc
     // The command converts a chart of its own: the program's chart is left alone.
     EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
     EXPECT_TRUE(Doc().SeriesList().empty());
+}
+
+// --auto-axes writes the chart with the axes of Auto Axes; without it the
+// axes stay multi-scaled.
+TEST_F(ConvertCommandTest, AutoAxesAreWrittenWhenAsked) {
+    const std::string In = Write("data.prn", "0 -3\r\n9 12\r\n");
+    for (const bool Auto : {false, true}) {
+        SCOPED_TRACE(Auto);
+        std::vector<std::string> Args = {In, Path("auto.gra")};
+        if (Auto) Args.push_back("--auto-axes");
+        std::ostringstream O, E;
+        ASSERT_EQ(ConvertCommand(Args, O, E), ExitOk) << E.str();
+        TDocument Chart;
+        ASSERT_TRUE(ReadGraphFile(Chart, Path("auto.gra"), [](Series&) { return true; }).Ok);
+        const TGraphSettings& G = Chart.GraphSettings;
+        EXPECT_EQ(G.MultiScaleX, !Auto);
+        EXPECT_EQ(G.MultiScaleYL, !Auto);
+        if (Auto) {
+            EXPECT_EQ(G.MaxX, 9);
+            EXPECT_EQ(G.MinYL, -4);
+            EXPECT_EQ(G.MaxYL, 12);
+            EXPECT_EQ(G.YLTicks, 8);
+        }
+    }
 }
 
 TEST_F(ConvertCommandTest, ManyDigitsSurviveTheRoundTrip) {

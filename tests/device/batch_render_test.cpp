@@ -100,6 +100,43 @@ TEST_F(BatchRenderTest, RenderWritesAPictureOfTheAskedSize) {
     }
 }
 
+// Every kind of picture: BMP and PNG pixels, SVG with its texts, PDF of one
+// page the picture's size; --paper on white, --auto-axes with scale numbers.
+TEST_F(BatchRenderTest, RenderWritesAllFourFormats) {
+    struct Case {
+        std::string Out;
+        std::vector<std::string> Options;
+    };
+    for (const Case& C : std::vector<Case>{{"s.bmp", {"--paper"}},
+                                           {"s.png", {"--paper", "--auto-axes"}},
+                                           {"s.svg", {"--auto-axes"}},
+                                           {"s.pdf", {"--paper", "--size", "400x300"}}}) {
+        SCOPED_TRACE(C.Out);
+        std::vector<std::string> Args{Graph, Path(C.Out)};
+        Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+        ASSERT_EQ(Run(RenderCommand, Args), ExitOk) << Err;
+        const std::string Bytes = FileBytes(Path(C.Out));
+        if (C.Out.ends_with(".svg")) {
+            EXPECT_NE(Bytes.find("<svg"), std::string::npos);
+            EXPECT_NE(Bytes.find(">Batch chart</text>"), std::string::npos);
+            // Auto Axes numbers the X axis 1 to 12 and the Y axis up to 40.
+            EXPECT_NE(Bytes.find(">12</text>"), std::string::npos);
+            EXPECT_NE(Bytes.find(">40</text>"), std::string::npos);
+        } else if (C.Out.ends_with(".pdf")) {
+            EXPECT_EQ(PdfPageCount(Bytes), 1);
+            double W = 0, H = 0;
+            ASSERT_TRUE(PdfMediaBox(Bytes, W, H));
+            EXPECT_NEAR(W, 300, 1);
+            EXPECT_NEAR(H, 225, 1);
+        } else {
+            QImage Picture;
+            ASSERT_TRUE(Picture.load(QString::fromStdString(Path(C.Out))));
+            EXPECT_EQ(Picture.size(), QSize(640, 480));
+            EXPECT_EQ(Picture.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+        }
+    }
+}
+
 TEST_F(BatchRenderTest, BadArgumentsAndFilesExitWithTwoAndWriteNothing) {
     const std::string Out = Path("out.bmp");
     const std::vector<std::vector<std::string>> Cases{

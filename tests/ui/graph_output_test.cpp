@@ -1,13 +1,20 @@
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
+#include "pdf_pages.h"
 #include "render/chart_profile.h"
 #include "test_document.h"
+#include "ui/graph_export.h"
 #include "ui/program_state.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QXmlStreamReader>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,9 +36,32 @@ protected:
     }
 
     void TearDown() override {
+        SetPaperColours(false);
         ProgramPrinter().setOutputFileName(QString());
         GraphTest::TearDown();
     }
+
+    // The texts of an SVG drawing's text elements and its count of line
+    // elements; nothing when it is no well-formed SVG.
+    static std::optional<std::pair<QStringList, int>> SvgContent(const QByteArray& Svg) {
+        QStringList Texts;
+        int Lines = 0;
+        bool Root = false;
+        QXmlStreamReader Xml(Svg);
+        while (!Xml.atEnd()) {
+            if (Xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (Xml.name() == u"svg") Root = true;
+            if (Xml.name() == u"text")
+                Texts << Xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            else if (Xml.name() == u"polyline" || Xml.name() == u"path")
+                ++Lines;
+        }
+        if (Xml.hasError() || !Root) return std::nullopt;
+        return std::make_pair(Texts, Lines);
+    }
+
+    // The chart's drawing area: the window less its two menu bars.
+    static QSize DrawnSize() { return {350, 300 - 2 * MenuBarHeight}; }
 
     static QString BitmapQuestion(const QString& Name) {
         return "The File  " + Name + "  already exists overwrite it?";
@@ -45,8 +75,10 @@ TEST_F(GraphOutputTest, SaveBitmapWritesTheWindowsPictureAtItsSize) {
 
     ASSERT_EQ(Prompts_->SaveRequests.size(), 1u);
     const FileDialogRequest& Request = Prompts_->SaveRequests[0];
-    EXPECT_EQ(Request.Filters,
-              (std::vector<FileFilter>{{"Bitmap File", "*.bmp"}, {"PNG File", "*.png"}}));
+    EXPECT_EQ(Request.Filters, (std::vector<FileFilter>{{"Bitmap File", "*.bmp"},
+                                                        {"PNG File", "*.png"},
+                                                        {"SVG File", "*.svg"},
+                                                        {"PDF File", "*.pdf"}}));
     EXPECT_EQ(Request.FilterIndex, 1);
     EXPECT_EQ(Request.FileName, "/data/run1");
     EXPECT_EQ(Request.DefaultExtension, "bmp");
@@ -114,6 +146,65 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveBitmapFormatTest,
                                            // Another extension: the filter says the format.
                                            PictureCase{"chart.v2", 1, "chart.v2", "BM"},
                                            PictureCase{"chart.v2", 2, "chart.v2", "\x89PNG"}));
+
+// SVG and PDF are drawn afresh: texts as texts, lines as lines, one page of
+// the chart's size.
+TEST_F(GraphOutputTest, SaveBitmapWritesSvgAndPdfByFilterOrExtension) {
+    Doc().GraphSettings.TitTop1 = "Output chart";
+    Graph->RedrawGraph();
+    Prompts_->ChooseSave(PathOf("chart"), 3);
+    Graph->SaveBitmap();
+    const std::optional<std::pair<QStringList, int>> Svg = SvgContent(ReadBytes("chart.svg"));
+    ASSERT_TRUE(Svg);
+    EXPECT_TRUE(Svg->first.contains("Output chart"));
+    EXPECT_TRUE(Svg->first.contains("10.00")); // the fixed axes' top number
+    EXPECT_GT(Svg->second, 5);
+
+    Prompts_->ChooseSave(PathOf("chart.PDF"), 1);
+    Graph->SaveBitmap();
+    const QList<PdfPage> Pages = PdfPagesOf(ReadBytes("chart.PDF"));
+    ASSERT_EQ(Pages.size(), 1);
+    EXPECT_NEAR(Pages[0].MediaBox.width(), DrawnSize().width() * 0.75, 1);
+    EXPECT_NEAR(Pages[0].MediaBox.height(), DrawnSize().height() * 0.75, 1);
+    EXPECT_FALSE(Pages[0].Content.isEmpty());
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
+
+// "Paper Colours" in the Graph menu: pictures on white as Print Graph draws
+// them, the window itself still in screen colours.
+TEST_F(GraphOutputTest, PaperColoursExportOnWhite) {
+    QAction* Paper = ActionNamed(Graph->Settings2, "&Paper Colours");
+    ASSERT_NE(Paper, nullptr);
+    EXPECT_FALSE(Paper->isChecked());
+    Paper->trigger();
+    EXPECT_TRUE(PaperColoursChosen());
+    Prompts_->ChooseSave(PathOf("paper.png"));
+    Graph->SaveBitmap();
+    QImage Saved;
+    ASSERT_TRUE(Saved.load(PathOf("paper.png")));
+    EXPECT_EQ(Saved.size(), DrawnSize());
+    EXPECT_EQ(Saved.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
+    Paper->trigger();
+    EXPECT_FALSE(PaperColoursChosen());
+}
+
+TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
+    QAction* Copy = ActionNamed(Graph->File1, "&Copy Graph");
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    QApplication::clipboard()->clear();
+    Copy->trigger();
+    const QMimeData* Data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(Data, nullptr);
+    ASSERT_TRUE(Data->hasImage());
+    const QImage Picture = qvariant_cast<QImage>(Data->imageData());
+    EXPECT_EQ(Picture.size(), DrawnSize());
+    EXPECT_EQ(Picture.pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
+    const std::optional<std::pair<QStringList, int>> Svg = SvgContent(Data->data("image/svg+xml"));
+    ASSERT_TRUE(Svg);
+    EXPECT_TRUE(Svg->first.contains("10.00"));
+}
 
 TEST_F(GraphOutputTest, TheOverwriteQuestionNamesTheFileToBeWritten) {
     WriteBytes("chart.png", "old");

@@ -81,18 +81,19 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     EXPECT_EQ(Frame.menuBar()->actions().at(2), Graph->Settings2->menuAction());
     EXPECT_EQ(Captions(Graph->File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "&Save Graph", "Save &Bitmap",
-                           "&Close Graph", "-", "Print &Data", "&Print Graph", "P&rint Setup...",
-                           "-", "E&xit"}));
+                           "&Copy Graph", "&Close Graph", "-", "Print &Data", "&Print Graph",
+                           "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
-              QStringList({"&Scale", "&Grid", "&Log Scale", "L&egend", "&Full Range"}));
+              QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Paper Colours",
+                           "L&egend", "&Full Range"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));
-    EXPECT_EQ(
-        Captions(Graph->PopupMenu1->actions()),
-        QStringList({"&Scale", "&Grid", "&Log Scale", "&Preferences", "&Main Titles", "&X Titles",
-                     "&Y Titles", "Sa&ve Graph", "Save &Bitmap", "&Full Range"}));
+    EXPECT_EQ(Captions(Graph->PopupMenu1->actions()),
+              QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Preferences",
+                           "&Main Titles", "&X Titles", "&Y Titles", "Sa&ve Graph", "Save &Bitmap",
+                           "&Copy Graph", "&Full Range"}));
     EXPECT_EQ(Graph->Image1->contextMenuPolicy(), Qt::CustomContextMenu);
 
     struct Topic {

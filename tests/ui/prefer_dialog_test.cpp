@@ -3,9 +3,11 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
 #include "test_document.h"
+#include "ui/auto_axes_command.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -228,6 +230,26 @@ TEST_F(PreferDialogTest, CancelChangesNothing) {
     EXPECT_EQ(Doc().BarWidth, 1);
     EXPECT_EQ(Prompts_->Beeps, 0);
     EXPECT_FALSE(ConfigExists());
+}
+
+// The auto axes choice lives in the user's settings: off at first, kept by
+// OK, left by Cancel, and no reason to write the configuration file.
+TEST_F(PreferDialogTest, AutoAxesForNewChartsIsAUserSetting) {
+    TPreferF& D = ShowDialog();
+    EXPECT_EQ(D.AutoAxes1->parentWidget(), D.PreferBox1);
+    EXPECT_FALSE(D.AutoAxes1->isChecked());
+    D.AutoAxes1->setChecked(true);
+    Click(D.CancelBtn);
+    ProcessEvents();
+    EXPECT_FALSE(AutoAxesForNewCharts());
+    ShowDialog().AutoAxes1->setChecked(true);
+    EXPECT_TRUE(PressOK(D));
+    EXPECT_TRUE(AutoAxesForNewCharts());
+    EXPECT_FALSE(ConfigExists());
+    EXPECT_TRUE(ShowDialog().AutoAxes1->isChecked());
+    D.AutoAxes1->setChecked(false);
+    EXPECT_TRUE(PressOK(D));
+    EXPECT_FALSE(AutoAxesForNewCharts());
 }
 
 TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {

@@ -85,7 +85,7 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
     EXPECT_EQ(Captions(M.Regression1->actions()),
               QStringList({"&Select  YFit", "&Clear YFit", "&Fit Error %"}));
     EXPECT_EQ(Captions(M.Graph1->actions()),
-              QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "L&egend"}));
+              QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "&Auto Axes", "L&egend"}));
     EXPECT_EQ(Captions(M.Legend1->actions()),
               QStringList({"&Main", "&X Axis", "&Y Axis", "&Series"}));
     const QStringList Styles = {"&Line",        "&Bar",         "&Fit",       "&None",

@@ -110,6 +110,7 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
              T.Confirm<TGridF>([](TGridF& D) { D.XMajor->setText("5"); },
                                [&W] { W.Menus->Grid1Click(); });
          }},
+        {"Auto Axes", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->AutoAxes1->trigger(); }},
         {"Titles",
          [](UndoTest& T, MenuSeriesWindow& W) {
              T.Confirm<TTitleTF>([](TTitleTF& D) { D.TitTop1->setText("A chart"); },

@@ -1,0 +1,297 @@
+#include "auto_axes.h"
+
+#include "axis_numbers.h"
+#include "axis_scale.h"
+#include "checked_math.h"
+#include "core/number_parser.h"
+#include "core/numeric.h"
+#include "core/range_find.h"
+#include "core/series.h"
+
+#include <array>
+#include <cmath>
+
+namespace tessel {
+
+namespace {
+
+constexpr int MostSteps = 10;
+// Candidates tried from the finest step on before the plain range is taken.
+constexpr int MostCandidates = 100;
+// Quotients this close to a whole number are taken as whole: the data's own
+// round values come out a hair beside it after division.
+constexpr Extended WholeTolerance = 1E-9L;
+
+// A step of Mantissas[Index] x 10^Exponent.
+constexpr std::array<Extended, 4> Mantissas = {1, 2, 2.5L, 5};
+// Minor divisions per step: halves of 1, 2 and 2.5, fifths of 5.
+constexpr std::array<std::int32_t, 4> MinorCounts = {2, 2, 5, 5};
+
+struct Step {
+    int Index = 0;
+    int Exponent = 0;
+
+    // Mantissa x 10^Exponent; negative powers divide, so that 0.1 and 0.2
+    // are the nearest extended values to the decimals.
+    Extended Times(Extended Multiple) const {
+        const Extended M = Multiple * Mantissas[std::size_t(Index)];
+        if (Exponent >= 0) return M * std::pow(10.0L, Extended(Exponent));
+        return M / std::pow(10.0L, Extended(-Exponent));
+    }
+    Extended Size() const { return Times(1); }
+    void Grow() {
+        if (++Index == int(Mantissas.size())) {
+            Index = 0;
+            ++Exponent;
+        }
+    }
+    // The decimals its multiples need in fixed notation.
+    int Decimals() const {
+        const int Fraction = Mantissas[std::size_t(Index)] == 2.5L ? 1 : 0;
+        return std::max(0, Fraction - Exponent);
+    }
+};
+
+// The range a single value gets: a tenth of its size on either side, or
+// 0 to 1 for 0.
+void WidenSingleValue(Extended& Lo, Extended& Hi) {
+    if (Hi > Lo) return;
+    if (Lo == 0) {
+        Hi = 1;
+        return;
+    }
+    const Extended Margin = std::fabs(Lo) / 10;
+    Lo -= Margin;
+    Hi += Margin;
+}
+
+// Whether the axis' own format rules write every number of Choice as the
+// exact value; they may lower the decimals or ask for exponent notation,
+// and Choice takes what they leave.
+bool NumbersAreRound(LinearAxisChoice& Choice, Extended StepSize, NumberRow Row) {
+    std::int32_t Decimals = Choice.Decimals;
+    std::int32_t Ticks = Choice.Ticks;
+    const bool ExponentMode = Row == NumberRow::X
+                                  ? XNumberFormat(Choice.Max, Choice.Min, Decimals, Ticks, false)
+                                  : YNumberFormat(Choice.Max, Choice.Min, Decimals);
+    if (Ticks != Choice.Ticks) return false;
+    for (int I = 0; I <= Ticks; ++I) {
+        // The value the axis computes for its I-th number.
+        const Extended Drawn =
+            Extended(I) * (Choice.Max - Choice.Min) / Extended(Ticks) + Choice.Min;
+        const Extended Meant = Choice.Min + Extended(I) * StepSize;
+        // The text drawn must be the multiple's own, and that must say it.
+        const std::optional<std::string> Text = LinearNumberText(Drawn, Decimals, ExponentMode);
+        if (!Text || Text != LinearNumberText(Meant, Decimals, ExponentMode)) return false;
+        Extended Read = 0;
+        if (!ParseNumber(*Text, Read) || std::fabs(Read - Meant) > StepSize * 1E-6L) return false;
+    }
+    Choice.Decimals = Decimals;
+    return true;
+}
+
+// The first and last multiples of the step S that enclose Lo..Hi.
+struct Multiples {
+    Extended First, Last;
+};
+Multiples Enclosing(Extended Lo, Extended Hi, const Step& S) {
+    const Extended Size = S.Size();
+    const Extended First = std::floor(Lo / Size + WholeTolerance);
+    Extended Last = std::ceil(Hi / Size - WholeTolerance);
+    if (Last <= First) Last = First + 1;
+    return {First, Last};
+}
+
+// The finest step that covers Lo..Hi in at most Most steps.
+Step FinestStep(Extended Lo, Extended Hi, int Most) {
+    Step S;
+    S.Exponent = LogFloor(Log10((Hi - Lo) / Most)) - 1;
+    for (int Tried = 0; Tried < MostCandidates; ++Tried, S.Grow()) {
+        const Multiples M = Enclosing(Lo, Hi, S);
+        if (M.Last - M.First <= Most) break;
+    }
+    return S;
+}
+
+// Steps wanted: exactly that many (the last bound moves up to make them), or
+// as many as the range takes.
+LinearAxisChoice ChoiceFor(Extended Lo, Extended Hi, const Step& S, std::optional<int> Steps) {
+    Multiples M = Enclosing(Lo, Hi, S);
+    if (Steps && M.Last - M.First < *Steps) M.Last = M.First + *Steps;
+    LinearAxisChoice C;
+    C.Min = S.Times(M.First);
+    C.Max = S.Times(M.Last);
+    C.Ticks = ClampToInt(std::int64_t(M.Last - M.First));
+    C.Major = C.Ticks;
+    C.Minor = MinorCounts[std::size_t(S.Index)];
+    C.Decimals = std::min(S.Decimals(), int(DecMax));
+    return C;
+}
+
+} // namespace
+
+std::optional<LinearAxisChoice> ChooseLinearAxis(Extended Lo, Extended Hi, NumberRow Row,
+                                                 std::optional<int> Steps) {
+    if (Lo > Hi) std::swap(Lo, Hi);
+    WidenSingleValue(Lo, Hi);
+    if (!std::isfinite(Lo) || !std::isfinite(Hi) || !std::isfinite(Hi - Lo)) return std::nullopt;
+    Step S = FinestStep(Lo, Hi, Steps.value_or(MostSteps));
+    for (int Tried = 0; Tried < MostCandidates; ++Tried, S.Grow()) {
+        LinearAxisChoice C = ChoiceFor(Lo, Hi, S, Steps);
+        if (!std::isfinite(C.Min) || !std::isfinite(C.Max)) break;
+        if (NumbersAreRound(C, S.Size(), Row)) return C;
+    }
+    // No step gives round numbers: the data's own range in one step.
+    LinearAxisChoice Plain;
+    Plain.Min = Lo;
+    Plain.Max = Hi;
+    return Plain;
+}
+
+LogAxisChoice ChooseLogAxis(Extended Lo, Extended Hi) {
+    const int Bottom = LogFloor(Log10(Lo));
+    const Extended G = Log10(Hi);
+    int Top = FractionNearZero(G) ? TruncToInt(std::round(G)) : TruncToInt(std::floor(G)) + 1;
+    if (Top <= Bottom) Top = Bottom + 1;
+    return {Power(10, Bottom), Power(10, Top)};
+}
+
+namespace {
+
+struct DataUse {
+    bool X = false, Left = false, Right = false;
+    // The smallest X above 0, for a logarithmic X axis.
+    std::optional<Extended> LeastPositiveX;
+    // Series drawn with bars on either side, and half the widest mean
+    // spacing of their points: the room a bar at either end of X takes.
+    bool BarsLeft = false, BarsRight = false;
+    Extended BarMargin = 0;
+};
+
+bool HasBars(std::int32_t Style) {
+    return Style == StyleBar || Style == StyleLineBar || Style == StyleBarFit;
+}
+
+DataUse UseOf(std::span<Series* const> SeriesList) {
+    DataUse Use;
+    for (const Series* S : SeriesList) {
+        if (S->ValidCount == 0) continue;
+        Use.X = true;
+        (S->LeftAxis ? Use.Left : Use.Right) = true;
+        Extended Least = 0, Most = 0;
+        for (std::int32_t I = 0; I < S->ValidCount && std::size_t(I) < S->Points.size(); ++I) {
+            const Extended X = S->Points[std::size_t(I)].X;
+            if (I == 0 || X < Least) Least = X;
+            if (I == 0 || X > Most) Most = X;
+            if (X > 0 && (!Use.LeastPositiveX || X < *Use.LeastPositiveX)) Use.LeastPositiveX = X;
+        }
+        if (!HasBars(S->Style)) continue;
+        (S->LeftAxis ? Use.BarsLeft : Use.BarsRight) = true;
+        if (S->ValidCount >= 2)
+            Use.BarMargin = std::max(Use.BarMargin, (Most - Least) / (S->ValidCount - 1) / 2);
+    }
+    return Use;
+}
+
+void Store(const LinearAxisChoice& C, Extended& Min, Extended& Max, bool& MultiScale,
+           std::int32_t& Ticks, std::int32_t& Decimals) {
+    Min = C.Min;
+    Max = C.Max;
+    MultiScale = false;
+    Ticks = C.Ticks;
+    Decimals = C.Decimals;
+}
+
+void StoreGrid(const LinearAxisChoice& C, std::int32_t& Major, std::int32_t& Minor) {
+    Major = C.Major;
+    Minor = C.Minor;
+}
+
+// The share of an axis the data leave empty.
+Extended Waste(const LinearAxisChoice& C, Extended Lo, Extended Hi) {
+    const Extended Span = C.Max - C.Min;
+    return Span > 0 ? 1 - (Hi - Lo) / Span : 1;
+}
+
+struct YPair {
+    LinearAxisChoice Left, Right;
+};
+
+// Two Y axes on one grid: the same count of steps, the one from 4 to 10
+// that leaves the least of both axes empty (the more steps on a tie).
+std::optional<YPair> ChooseYPair(Extended LoL, Extended HiL, Extended LoR, Extended HiR) {
+    std::optional<YPair> Best;
+    Extended BestWaste = 0;
+    for (int Steps = MostSteps; Steps >= 4; --Steps) {
+        const std::optional<LinearAxisChoice> L = ChooseLinearAxis(LoL, HiL, NumberRow::Y, Steps);
+        const std::optional<LinearAxisChoice> R = ChooseLinearAxis(LoR, HiR, NumberRow::Y, Steps);
+        if (!L || !R || L->Ticks != Steps || R->Ticks != Steps) continue;
+        const Extended W = Waste(*L, LoL, HiL) + Waste(*R, LoR, HiR);
+        if (!Best || W < BestWaste) {
+            Best = YPair{*L, *R};
+            BestWaste = W;
+        }
+    }
+    return Best;
+}
+
+// The ends a logarithmic axis takes, as its redraw repairs them.
+void SetLog(Extended Lo, Extended Hi, Extended& Min, Extended& Max, bool& MultiScale) {
+    if (!(Hi > 0)) Hi = 10;
+    if (!(Lo > 0)) Lo = std::min(0.1L, Hi / 10);
+    const LogAxisChoice C = ChooseLogAxis(Lo, Hi);
+    Min = C.Min;
+    Max = C.Max;
+    MultiScale = false;
+}
+
+} // namespace
+
+void AutoAxes(std::span<Series* const> SeriesList, TGraphSettings& G) {
+    TGraphSettings Found = G;
+    FindAllRanges(SeriesList, Found);
+    const DataUse Use = UseOf(SeriesList);
+    if (Use.X) {
+        if (G.LogX) {
+            SetLog(Use.LeastPositiveX.value_or(0), Found.MaxX, G.MinX, G.MaxX, G.MultiScaleX);
+        } else if (const std::optional<LinearAxisChoice> C = ChooseLinearAxis(
+                       Found.MinX - Use.BarMargin, Found.MaxX + Use.BarMargin, NumberRow::X)) {
+            Store(*C, G.MinX, G.MaxX, G.MultiScaleX, G.XTicks, G.XDec);
+            StoreGrid(*C, G.XMajor, G.XMinor);
+        }
+    }
+    if (G.LogY) {
+        if (Use.Left) SetLog(Found.MinYL, Found.MaxYL, G.MinYL, G.MaxYL, G.MultiScaleYL);
+        if (Use.Right) SetLog(Found.MinYR, Found.MaxYR, G.MinYR, G.MaxYR, G.MultiScaleYR);
+        return;
+    }
+    // Bars stand on the bottom of the plot: their axis starts at 0 at most.
+    if (Use.BarsLeft && Found.MinYL > 0) Found.MinYL = 0;
+    if (Use.BarsRight && Found.MinYR > 0) Found.MinYR = 0;
+    // Both Y axes share the grid, so their numbers stand on the same lines.
+    if (Use.Left && Use.Right) {
+        if (const std::optional<YPair> P =
+                ChooseYPair(Found.MinYL, Found.MaxYL, Found.MinYR, Found.MaxYR)) {
+            Store(P->Left, G.MinYL, G.MaxYL, G.MultiScaleYL, G.YLTicks, G.YLDec);
+            Store(P->Right, G.MinYR, G.MaxYR, G.MultiScaleYR, G.YRTicks, G.YRDec);
+            StoreGrid(P->Left, G.YMajor, G.YMinor);
+            return;
+        }
+    }
+    if (Use.Left) {
+        if (const std::optional<LinearAxisChoice> C =
+                ChooseLinearAxis(Found.MinYL, Found.MaxYL, NumberRow::Y)) {
+            Store(*C, G.MinYL, G.MaxYL, G.MultiScaleYL, G.YLTicks, G.YLDec);
+            StoreGrid(*C, G.YMajor, G.YMinor);
+        }
+    }
+    if (Use.Right) {
+        if (const std::optional<LinearAxisChoice> C =
+                ChooseLinearAxis(Found.MinYR, Found.MaxYR, NumberRow::Y)) {
+            Store(*C, G.MinYR, G.MaxYR, G.MultiScaleYR, G.YRTicks, G.YRDec);
+            if (!Use.Left) StoreGrid(*C, G.YMajor, G.YMinor);
+        }
+    }
+}
+
+} // namespace tessel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/extended.h"
+#include "core/graph_settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tessel {
+
+class Series;
+
+// Whether the numbers of a linear axis are drawn along X (one budget of
+// characters for the whole row) or along a Y axis (a budget per number).
+enum class NumberRow { X, Y };
+
+// What a linear axis needs to show round numbers: its bounds, the count of
+// scale numbers less one, the major and minor grid divisions and the
+// decimals of the numbers.
+struct LinearAxisChoice {
+    Extended Min = 0;
+    Extended Max = 0;
+    std::int32_t Ticks = 1;
+    std::int32_t Major = 1;
+    std::int32_t Minor = 1;
+    std::int32_t Decimals = 0;
+};
+
+// The bounds of a linear axis over the data range Lo..Hi widened to
+// multiples of a step of 1, 2, 2.5 or 5 times a power of ten, with at most
+// ten steps (exactly Steps when given: the upper bound moves up to make
+// them), each a scale number that the axis' number format rules (which
+// may lower decimals or switch to exponent notation) still write as the
+// exact value. A range of one value is widened around it. Nothing for
+// bounds that are not finite.
+std::optional<LinearAxisChoice> ChooseLinearAxis(Extended Lo, Extended Hi, NumberRow Row,
+                                                 std::optional<int> Steps = std::nullopt);
+
+// The whole decades around Lo..Hi (both above 0): 10^floor and 10^ceil of
+// their decimal logarithms, at least one decade apart.
+struct LogAxisChoice {
+    Extended Min = 1;
+    Extended Max = 10;
+};
+LogAxisChoice ChooseLogAxis(Extended Lo, Extended Hi);
+
+// Auto Axes: every axis that some series uses gets a common range (its
+// multi-scale flag off) over the data of all series in SeriesList (each is
+// sorted, as the Scale dialog's Find does): a linear axis as
+// ChooseLinearAxis gives it, with its grid, tick count and decimals; a
+// logarithmic one whole decades over its positive values. Two linear Y axes
+// take the same count of steps, so that both number the same grid lines. A
+// Y axis with bars on it starts at 0 at most, and bars at the ends of X keep
+// half a spacing of room. Axes without data keep their settings.
+void AutoAxes(std::span<Series* const> SeriesList, TGraphSettings& Settings);
+
+} // namespace tessel

@@ -1,0 +1,168 @@
+#include "core/document.h"
+#include "core/graph_settings.h"
+#include "core/series.h"
+#include "device/chart_export.h"
+#include "pdf_test_support.h"
+#include "render/auto_axes.h"
+
+#include <QImage>
+#include <QXmlStreamReader>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The texts of an SVG document's text elements and how many of its elements
+// draw lines.
+struct SvgContent {
+    std::vector<std::string> Texts;
+    int LineElements = 0;
+    int Images = 0;
+    bool Valid = false;
+};
+
+SvgContent ParseSvg(const QByteArray& Svg) {
+    SvgContent C;
+    QXmlStreamReader Xml(Svg);
+    while (!Xml.atEnd()) {
+        if (Xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QStringView Name = Xml.name();
+        if (Name == u"text")
+            C.Texts.push_back(Xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                                  .trimmed()
+                                  .toStdString());
+        else if (Name == u"polyline" || Name == u"path" || Name == u"line")
+            ++C.LineElements;
+        else if (Name == u"image")
+            ++C.Images;
+    }
+    C.Valid = !Xml.hasError();
+    return C;
+}
+
+bool Has(const std::vector<std::string>& Texts, const std::string& Text) {
+    return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+}
+
+// pdftotext's reading of a PDF file.
+std::string PdfText(const std::string& FileName) {
+    std::string Text;
+    const std::string Command = "pdftotext -layout '" + FileName + "' - 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> Pipe(popen(Command.c_str(), "r"), pclose);
+    if (!Pipe) return Text;
+    char Buffer[4096];
+    while (const std::size_t N = std::fread(Buffer, 1, sizeof Buffer, Pipe.get()))
+        Text.append(Buffer, N);
+    return Text;
+}
+
+class ChartExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() / ("tessel-export-" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+        Doc.GraphSettings.TitTop1 = "Export chart";
+        Doc.GraphSettings.TitX1 = "Time";
+        Series& S = Doc.NewSeries(12);
+        for (int I = 0; I <= 9; ++I) {
+            S.SetCell(Series::ColX, I + 1, std::to_string(I));
+            S.SetCell(Series::ColY, I + 1, std::to_string(I * I));
+        }
+        AutoAxes(Doc.SeriesList(), Doc.GraphSettings);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+    std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
+
+    ChartDrawing Screen(int W = 640, int H = 480) const {
+        ScreenSurface S;
+        S.WindowWidth = W;
+        S.WindowHeight = H;
+        return {Doc, ChartProfile::ForScreen(S), W, H};
+    }
+    ChartDrawing Paper(int W = 640, int H = 480) const {
+        return {Doc, PaperColoursProfile(W, H), W, H};
+    }
+
+    TDocument Doc;
+    fs::path Dir;
+};
+
+TEST_F(ChartExportTest, SvgKeepsTextsAsTextAndLinesAsLines) {
+    for (const ChartDrawing& D : {Screen(), Paper()}) {
+        const SvgContent C = ParseSvg(ChartSvg(D));
+        ASSERT_TRUE(C.Valid);
+        EXPECT_TRUE(Has(C.Texts, "Export chart"));
+        EXPECT_TRUE(Has(C.Texts, "Time"));
+        // The axis numbers of 0..9 and 0..90 (step 10).
+        for (const char* Number : {"0", "5", "9", "40", "90"})
+            EXPECT_TRUE(Has(C.Texts, Number)) << Number;
+        EXPECT_GT(C.LineElements, 10);
+        EXPECT_EQ(C.Images, 0);
+    }
+}
+
+TEST_F(ChartExportTest, PdfIsOnePageOfThePictureSizeWithItsText) {
+    const std::string File = Path("chart.pdf");
+    ASSERT_TRUE(WriteChartFile(Paper(800, 600), PictureFormat::Pdf, File).Ok);
+    const std::string Pdf = test::FileBytes(File);
+    EXPECT_EQ(test::PdfPageCount(Pdf), 1);
+    double W = 0, H = 0;
+    ASSERT_TRUE(test::PdfMediaBox(Pdf, W, H));
+    EXPECT_NEAR(W, 600, 1);
+    EXPECT_NEAR(H, 450, 1);
+    const std::string Text = PdfText(File);
+    for (const char* Part : {"Export chart", "Time", "90", "40"})
+        EXPECT_NE(Text.find(Part), std::string::npos) << Part << " in\n" << Text;
+}
+
+// Screen colours are drawn on black, paper colours on white with a dark
+// frame, as Print Graph draws them.
+TEST_F(ChartExportTest, RasterPicturesInScreenOrPaperColours) {
+    struct Case {
+        ChartDrawing Drawing;
+        PictureFormat Format;
+        const char* Name;
+        QRgb Background;
+    };
+    const std::vector<Case> Cases = {
+        {Screen(), PictureFormat::Png, "screen.png", qRgb(0, 0, 0)},
+        {Paper(), PictureFormat::Png, "paper.png", qRgb(255, 255, 255)},
+        {Paper(300, 400), PictureFormat::Bmp, "paper.bmp", qRgb(255, 255, 255)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_TRUE(WriteChartFile(C.Drawing, C.Format, Path(C.Name)).Ok);
+        QImage Picture;
+        ASSERT_TRUE(Picture.load(QString::fromStdString(Path(C.Name))));
+        EXPECT_EQ(Picture.size(), QSize(C.Drawing.Width, C.Drawing.Height));
+        EXPECT_EQ(Picture.pixel(0, 0) | 0xFF000000, C.Background);
+        // The frame crosses the middle row at the plot's left edge, in the
+        // other extreme of grey.
+        const int Y = Picture.height() / 2;
+        int FrameAt = -1;
+        for (int X = 0; X < Picture.width() / 2 && FrameAt < 0; ++X)
+            if (std::abs(qGray(Picture.pixel(X, Y)) - qGray(C.Background)) > 100) FrameAt = X;
+        EXPECT_GT(FrameAt, 0);
+    }
+}
+
+TEST_F(ChartExportTest, AnEmptyPictureOrAnUnwritableFileFails) {
+    EXPECT_FALSE(WriteChartFile(Screen(0, 10), PictureFormat::Svg, Path("a.svg")).Ok);
+    EXPECT_FALSE(fs::exists(Path("a.svg")));
+    const DeviceWriteResult R =
+        WriteChartFile(Screen(), PictureFormat::Pdf, Path("no/folder/a.pdf"));
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Message, "Cannot create file " + Path("no/folder/a.pdf"));
+}
+
+} // namespace
+} // namespace tessel
