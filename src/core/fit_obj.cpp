@@ -21,6 +21,12 @@ bool AllFinite(const std::array<Extended, 7>& Values) {
 }
 
 // Whether two values agree in their first 6 significant digits.
+// Whether R^2 lies in 0..1, give or take the rounding of a perfect fit.
+bool PlausibleR2(Extended R2) {
+    constexpr Extended Rounding = 1e-12L;
+    return R2 >= -Rounding && R2 <= 1 + Rounding;
+}
+
 bool SameSixDigits(Extended A, Extended B) {
     char TextA[64], TextB[64];
     std::snprintf(TextA, sizeof TextA, "%.5Le", A);
@@ -215,10 +221,11 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index]);
     if (Accurate) {
         Report.AccurateCoef = Coef;
+        Report.AccurateSolved = true;
         return;
     }
     if (!Qr.Determined) {
-        Report.Inaccurate = !(Coef[R2Index] >= 0 && Coef[R2Index] <= 1);
+        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
         return;
     }
     // The accurate solution of the same points, compared digit by digit. A
@@ -230,7 +237,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
         // Values near the end of the extended range: there is nothing to
         // compare with.
         Report.AccurateCoef = {};
-        Report.Inaccurate = !(Coef[R2Index] >= 0 && Coef[R2Index] <= 1);
+        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
         return;
     }
     std::array<Extended, QrMaxTerms> AccurateLine{};
@@ -251,7 +258,8 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
         if (!SameSixDigits(A, B)) Differs = true;
     }
     if (Equation.LogY) Report.AccurateCoef[0] = std::exp(Report.AccurateCoef[0]);
-    Report.Inaccurate = Differs || !(Coef[R2Index] >= 0 && Coef[R2Index] <= 1);
+    Report.AccurateSolved = true;
+    Report.Inaccurate = Differs || !PlausibleR2(Coef[R2Index]);
 }
 
 bool TFitObj::DeterminantIsZero() {

@@ -17,6 +17,9 @@ struct FitReport {
     // The accurate solver's A..F and R^2 of the same points (of the
     // transformed data's line, with A of a fit to ln Y as e^A).
     std::array<Extended, 7> AccurateCoef{};
+    // AccurateCoef holds the accurate solver's result (it does not when the
+    // points leave the design rank-deficient or reach the end of the range).
+    bool AccurateSolved = false;
     // The normal equations gave a result not to be trusted: R^2 outside
     // 0..1, or coefficients that differ from the accurate solver's in their
     // first 6 digits. Never set for a fit by the accurate solver.

@@ -170,20 +170,23 @@ TEST_P(NistAccurateTest, CertifiedValuesAndDeviations) {
     std::printf("LRE %s\n", Table.c_str());
     const Extended YScale = std::fabs(Ref.Y.back()) + 1;
     for (std::size_t J = 0; J < Ref.CertifiedSD.size(); ++J) {
-        if (Ref.CertifiedSD[J] == 0)
+        if (Ref.CertifiedSD[J] == 0) {
             EXPECT_LE(Stats.StandardError[J], YScale * 1e-15L) << C.Name << " SE " << J;
-        else
+        } else {
             EXPECT_GE(Lre(Stats.StandardError[J], Ref.CertifiedSD[J]), 13.0)
                 << C.Name << " SE " << J;
+        }
     }
-    if (Ref.ResidualSD == 0)
+    if (Ref.ResidualSD == 0) {
         EXPECT_LE(Stats.ResidualSD, YScale * 1e-15L);
-    else
+    } else {
         EXPECT_GE(Lre(Stats.ResidualSD, Ref.ResidualSD), 13.0);
+    }
     // The normal equations' own statistics use the same accurate design, so
     // where their coefficients hold, their standard errors do as well.
-    if (Plain->FitObj.FitOk && !Plain->FitObj.Report.Inaccurate && Ref.CertifiedSD[0] != 0)
+    if (Plain->FitObj.FitOk && !Plain->FitObj.Report.Inaccurate && Ref.CertifiedSD[0] != 0) {
         EXPECT_GE(Lre(Plain->FitObj.Report.Statistics.StandardError[0], Ref.CertifiedSD[0]), 12.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StRD, NistAccurateTest,
