@@ -41,6 +41,17 @@ std::string StatisticsScope(const TFitObj& Fit) {
     return Equation->LogX ? "of the line fitted to ln X" : "of the line fitted to ln Y";
 }
 
+std::string EquationText(const TFitObj& Fit) {
+    const FitEquation* Equation = FindFitEquation(Fit.FitType);
+    if (!IsFitEquation(Fit.FitType)) return {};
+    std::string Text(Equation->Sample);
+    for (int J = 0; J < Equation->CoefficientCount; ++J)
+        Text += "   " + std::string(CoefficientNames[std::size_t(J)]) + " = " +
+                Trimmed(FormatCell(Fit.Coef[std::size_t(J)]));
+    Text += "   " + std::string(R2Name) + " = " + Trimmed(FormatCell(Fit.Coef[TFitObj::R2Index]));
+    return Text;
+}
+
 std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate) {
     if (!Fit.FitOk || !Fit.Report.Inaccurate) return {};
     if (!Fit.Report.AccurateSolved)
