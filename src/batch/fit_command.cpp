@@ -6,6 +6,7 @@
 #include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
+#include "core/fit_report_text.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
@@ -113,6 +114,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     const std::optional<ParsedArgs> Parsed = ParseCommandArgs("fit", Args, Out, Err, Exit);
     if (!Parsed) return Exit;
     int Type = FitLinear, Column = 1;
+    const bool Accurate = Parsed->Has("--accurate"), Stats = Parsed->Has("--stats");
     std::vector<AtValue> Ats;
     for (const auto& [Option, Value] : Parsed->Options) {
         if (Option == "--type") {
@@ -137,6 +139,9 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
 
     TFitObj& Fit = S->FitObj;
     Fit.FitType = Type;
+    // The accurate solver when asked for; otherwise a graph file's series
+    // keeps the solver it was saved with.
+    if (Accurate) Fit.Accurate = true;
     S->Style = AddFitStyle(S->Style); // as the fit explorer does
     Fit.RunFit();
     if (!Fit.FitOk) {
@@ -149,6 +154,16 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
             << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
     const Extended R2 = Fit.Coef[TFitObj::R2Index];
     Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    if (Stats)
+        for (const StatisticLine& Line : StatisticLines(Fit)) {
+            Out << Line.Name << '\t';
+            if (Line.Defined)
+                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
+            else
+                Out << "undefined\tundefined\n";
+        }
+    if (const std::string Warning = InaccuracyWarning(Fit, "--accurate gives "); !Warning.empty())
+        Err << "warning: " << Warning << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
         Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'

@@ -5,7 +5,10 @@
 #include "numeric.h"
 #include "series.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace tessel {
 
@@ -15,6 +18,31 @@ bool AllFinite(const std::array<Extended, 7>& Values) {
     for (const Extended V : Values)
         if (!std::isfinite(V)) return false;
     return true;
+}
+
+// Whether two values agree in their first 6 significant digits.
+// Whether R^2 lies in 0..1, give or take the rounding of a perfect fit.
+bool PlausibleR2(Extended R2) {
+    constexpr Extended Rounding = 1e-12L;
+    return R2 >= -Rounding && R2 <= 1 + Rounding;
+}
+
+bool SameSixDigits(Extended A, Extended B) {
+    char TextA[64], TextB[64];
+    std::snprintf(TextA, sizeof TextA, "%.5Le", A);
+    std::snprintf(TextB, sizeof TextB, "%.5Le", B);
+    return std::string(TextA) == TextB;
+}
+
+// The points a fit of Equation uses, transformed as it fits them.
+void FittedPoints(const std::vector<Tdata>& Points, int Count, const FitEquation& Equation,
+                  std::vector<Extended>& X, std::vector<Extended>& Y) {
+    X.resize(std::size_t(Count));
+    Y.resize(std::size_t(Count));
+    for (std::size_t I = 0; I < std::size_t(Count); ++I) {
+        X[I] = Equation.LogX ? std::log(Points[I].X) : Points[I].X;
+        Y[I] = Equation.LogY ? std::log(Points[I].Y) : Points[I].Y;
+    }
 }
 
 } // namespace
@@ -97,9 +125,19 @@ void TFitObj::RunFit() {
         SumX5Y = SumX5Y + Y * P5;
     }
 
+    std::vector<Extended> FitX, FitY;
+    FittedPoints(Points, Count, Equation, FitX, FitY);
+    const PolynomialQr Qr = FitPolynomialQr(FitX, FitY, Equation.SolverOrder);
+
     const std::array<Extended, 7> Before = Coef;
+    const FitReport ReportBefore = Report;
     ClearCoef();
-    switch (Equation.SolverOrder) {
+    // The accurate solver, when chosen, in place of the normal equations.
+    constexpr int AccurateSolver = -1;
+    switch (Accurate ? AccurateSolver : Equation.SolverOrder) {
+    case AccurateSolver:
+        SolveAccurately(Qr, FitX, FitY);
+        break;
     case 2:
         QUAD();
         break;
@@ -121,9 +159,11 @@ void TFitObj::RunFit() {
     // series keeps the fit, coefficients and grid it had.
     if (FitOk && !AllFinite(Coef)) {
         Coef = Before;
+        Report = ReportBefore;
         Refuse(FitRefusal::Overflow);
         return;
     }
+    if (FitOk) MakeReport(Qr, FitX, FitY);
 
     Owner_.FitPresent = true;
     for (int I = 0; I < Count; ++I) {
@@ -141,6 +181,85 @@ void TFitObj::RunFit() {
         Points[I].YFitValid = false;
     }
     Owner_.DataToGrid();
+}
+
+void TFitObj::SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> X,
+                              std::span<const Extended> Y) {
+    if (!Qr.Determined) {
+        // The design matrix is rank-deficient: its normal equations have a
+        // zero determinant, refused as the described method refuses it.
+        Beep();
+        FitOk = false;
+        LastRefusal = FitRefusal::ZeroDeterminant;
+        return;
+    }
+    const int K = Qr.Order;
+    std::array<Extended, QrMaxTerms> Line{};
+    for (int J = 0; J <= K; ++J)
+        Line[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Line, K);
+    for (int J = 0; J <= K; ++J)
+        Coef[std::size_t(J)] = Line[std::size_t(J)];
+    if (Sums.Total.Hi == 0) {
+        Coef[R2Index] = 1.0L;
+        Beep();
+    } else {
+        Coef[R2Index] = (WideReal(1) - Sums.Residual / Sums.Total).Value();
+    }
+    const FitEquation* Equation = FindFitEquation(FitType);
+    if (Equation != nullptr && Equation->LogY) Coef[0] = std::exp(Coef[0]);
+}
+
+void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
+                         std::span<const Extended> Y) {
+    const FitEquation& Equation = *FindFitEquation(FitType);
+    const int K = Equation.SolverOrder;
+    std::array<Extended, QrMaxTerms> Line{};
+    for (int J = 0; J <= K; ++J)
+        Line[std::size_t(J)] = Coef[std::size_t(J)];
+    if (Equation.LogY) Line[0] = std::log(Line[0]);
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index]);
+    if (Accurate) {
+        Report.AccurateCoef = Coef;
+        Report.AccurateSolved = true;
+        return;
+    }
+    if (!Qr.Determined) {
+        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
+        return;
+    }
+    // The accurate solution of the same points, compared digit by digit. A
+    // term too small to change any fitted value by a digit in 10^10 of the
+    // largest Y is no disagreement, whatever its digits.
+    for (int J = 0; J <= K; ++J)
+        Report.AccurateCoef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    if (!AllFinite(Report.AccurateCoef)) {
+        // Values near the end of the extended range: there is nothing to
+        // compare with.
+        Report.AccurateCoef = {};
+        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
+        return;
+    }
+    std::array<Extended, QrMaxTerms> AccurateLine{};
+    std::copy_n(Report.AccurateCoef.begin(), QrMaxTerms, AccurateLine.begin());
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K);
+    Report.AccurateCoef[R2Index] =
+        Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
+    Extended XMax = 0, YMax = 0;
+    for (std::size_t I = 0; I < X.size(); ++I) {
+        XMax = std::max(XMax, std::fabs(X[I]));
+        YMax = std::max(YMax, std::fabs(Y[I]));
+    }
+    bool Differs = false;
+    for (int J = 0; J <= K; ++J) {
+        const Extended A = Line[std::size_t(J)], B = Report.AccurateCoef[std::size_t(J)];
+        const Extended Reach = std::pow(XMax, Extended(J)), Floor = YMax * 1e-10L;
+        if (std::fabs(A) * Reach <= Floor && std::fabs(B) * Reach <= Floor) continue;
+        if (!SameSixDigits(A, B)) Differs = true;
+    }
+    if (Equation.LogY) Report.AccurateCoef[0] = std::exp(Report.AccurateCoef[0]);
+    Report.AccurateSolved = true;
+    Report.Inaccurate = Differs || !PlausibleR2(Coef[R2Index]);
 }
 
 bool TFitObj::DeterminantIsZero() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "fit_statistics.h"
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,23 @@
 namespace tessel {
 
 class Series;
+
+// What a fit tells besides its coefficients: its statistics, and how far the
+// accurate solver's result for the same points lies from it.
+struct FitReport {
+    FitStatistics Statistics;
+    // The accurate solver's A..F and R^2 of the same points (of the
+    // transformed data's line, with A of a fit to ln Y as e^A).
+    std::array<Extended, 7> AccurateCoef{};
+    // AccurateCoef holds the accurate solver's result (it does not when the
+    // points leave the design rank-deficient or reach the end of the range).
+    bool AccurateSolved = false;
+    // The normal equations gave a result not to be trusted: R^2 outside
+    // 0..1, or coefficients that differ from the accurate solver's in their
+    // first 6 digits. Never set for a fit by the accurate solver.
+    bool Inaccurate = false;
+    friend bool operator==(const FitReport&, const FitReport&) = default;
+};
 
 // The fit choices, in the order of the fit explorer's radio items.
 enum FitTypes : std::int32_t {
@@ -52,6 +70,12 @@ public:
 
     FitRefusal LastRefusal = FitRefusal::None;
 
+    // Solve by the accurate solver (centred and scaled X, QR factorisation)
+    // instead of the normal equations.
+    bool Accurate = false;
+    // Of the last successful fit; cleared with the coefficients.
+    FitReport Report;
+
     // The engine always fits the series that owns it.
     explicit TFitObj(Series& Owner) : Owner_(Owner) {}
     TFitObj(const TFitObj&) = delete;
@@ -83,7 +107,10 @@ public:
     std::array<Extended, 11> PowerSums() const;
     std::array<Extended, 6> ProductSums() const;
 
-    void ClearCoef() { Coef.fill(0); }
+    void ClearCoef() {
+        Coef.fill(0);
+        Report = {};
+    }
     void ClearSums();
 
 private:
@@ -92,6 +119,11 @@ private:
     void SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&));
     bool DeterminantIsZero();
     void ComputeR2(int K);
+    // The accurate solution of the points the fit uses, then the report.
+    void SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> X,
+                         std::span<const Extended> Y);
+    void MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
+                    std::span<const Extended> Y);
 
     Series& Owner_;
 };

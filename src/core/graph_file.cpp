@@ -103,6 +103,33 @@ void PutSettings(std::string& Out, const TDocument& Doc) {
         PutText(Out, *T);
 }
 
+// The options of this program that the chart file's described lines have no
+// place for, in a block after the last title line, written only when one of
+// them is set (docs/graph-file-options.md).
+constexpr std::string_view OptionsMarker = "#TESSEL-OPTIONS 1";
+
+bool HasOptions(const TDocument& Doc) {
+    if (Doc.GraphSettings.ShowEquations) return true;
+    for (const Series* S : Doc.SeriesList())
+        if (S->FitObj.Accurate || S->ShowBands) return true;
+    return false;
+}
+
+void PutOptions(std::string& Out, const TDocument& Doc) {
+    if (!HasOptions(Doc)) return;
+    PutText(Out, std::string(OptionsMarker));
+    PutBoolean(Out, Doc.GraphSettings.ShowEquations);
+    std::vector<const Series*> Marked;
+    for (const Series* S : Doc.SeriesList())
+        if (S->FitObj.Accurate || S->ShowBands) Marked.push_back(S);
+    PutInteger(Out, static_cast<long long>(Marked.size()));
+    for (const Series* S : Marked) {
+        PutInteger(Out, S->SeriesNumber);
+        PutBoolean(Out, S->FitObj.Accurate);
+        PutBoolean(Out, S->ShowBands);
+    }
+}
+
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
     return UpperAscii(std::string(A)) == UpperAscii(std::string(B));
 }
@@ -297,6 +324,32 @@ bool ReadSettings(GraphTextReader& In, TDocument& Doc) {
     return true;
 }
 
+// The block of PutOptions, if the file has one; a block that is damaged is
+// passed over whole, as anything else after the last title line is.
+void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>& Created) {
+    std::string Marker = In.Text();
+    while (!Marker.empty() && (Marker.back() == '\r' || Marker.back() == ' '))
+        Marker.pop_back();
+    if (Marker != OptionsMarker) return;
+    struct Marks {
+        std::int32_t Number = 0;
+        bool Accurate = false, Bands = false;
+    };
+    bool Equations = false;
+    std::int32_t Count = 0;
+    if (!In.Boolean(Equations) || !In.Integer(Count) || Count < 0 || Count > MaxSeries) return;
+    std::vector<Marks> Read(static_cast<std::size_t>(Count));
+    for (Marks& M : Read)
+        if (!In.Integer(M.Number) || !In.Boolean(M.Accurate) || !In.Boolean(M.Bands)) return;
+    Doc.GraphSettings.ShowEquations = Equations;
+    for (const Marks& M : Read)
+        for (Series* S : Created)
+            if (S->SeriesNumber == M.Number) {
+                S->FitObj.Accurate = M.Accurate;
+                S->ShowBands = M.Bands;
+            }
+}
+
 bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
              std::vector<Series*>& Created) {
     // Numbers past the end read as 0, so an empty file would open as a chart
@@ -306,7 +359,9 @@ bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)
         if (!ReadSeries(In, Doc, Show, Created)) return false;
-    return ReadSettings(In, Doc);
+    if (!ReadSettings(In, Doc)) return false;
+    ReadOptions(In, Doc, Created);
+    return true;
 }
 
 std::string IncompatibleMessage(const TDocument& Doc) {
@@ -331,6 +386,7 @@ std::string GraphFileText(const TDocument& Doc) {
     for (Series* S : List)
         PutSeries(Out, *S);
     PutSettings(Out, Doc);
+    PutOptions(Out, Doc);
     return Out;
 }
 

@@ -35,6 +35,9 @@ struct TGraphSettings {
     std::string TitYL;
     std::string TitYR;
     bool LogFormatExp = true;
+    // Each fitted series' equation with its coefficients and R^2 is written
+    // under the legend.
+    bool ShowEquations = false;
 
     friend bool operator==(const TGraphSettings&, const TGraphSettings&) = default;
 };

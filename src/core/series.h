@@ -89,6 +89,8 @@ public:
     bool LeftAxis = true;
     std::int32_t PrintColorCode = PrintDefault;
     bool ShowPoints = true;
+    // The 95 % confidence and prediction bands of the fit are drawn with it.
+    bool ShowBands = false;
     std::int32_t Style = StyleLine;
     bool FitPresent = false;
     std::string Title;

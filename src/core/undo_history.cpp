@@ -11,7 +11,7 @@ namespace tessel {
 namespace {
 
 FitState FitStateOf(const TFitObj& F) {
-    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal};
+    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal, F.Accurate, F.Report};
 }
 
 void RestoreFit(TFitObj& F, const FitState& State) {
@@ -20,6 +20,8 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.FitOk = State.FitOk;
     F.InDomain = State.InDomain;
     F.LastRefusal = State.LastRefusal;
+    F.Accurate = State.Accurate;
+    F.Report = State.Report;
 }
 
 // Bit for bit, the 80 bits of the values: a value equal to the old one in
@@ -56,6 +58,7 @@ SeriesRecordState RecordStateOf(const Series& S) {
     State.Title = S.Title;
     State.LeftAxis = S.LeftAxis;
     State.ShowPoints = S.ShowPoints;
+    State.ShowBands = S.ShowBands;
     State.FitPresent = S.FitPresent;
     State.PrintColorCode = S.PrintColorCode;
     State.Style = S.Style;
@@ -70,6 +73,7 @@ void RestoreRecordState(Series& S, const SeriesRecordState& State) {
     S.Title = State.Title;
     S.LeftAxis = State.LeftAxis;
     S.ShowPoints = State.ShowPoints;
+    S.ShowBands = State.ShowBands;
     S.FitPresent = State.FitPresent;
     S.PrintColorCode = State.PrintColorCode;
     S.Style = State.Style;

@@ -23,6 +23,8 @@ struct FitState {
     bool FitOk = false;
     bool InDomain = true;
     FitRefusal LastRefusal = FitRefusal::None;
+    bool Accurate = false;
+    FitReport Report;
     friend bool operator==(const FitState&, const FitState&) = default;
 };
 
@@ -35,6 +37,7 @@ struct SeriesRecordState {
     std::string Title;
     bool LeftAxis = true;
     bool ShowPoints = true;
+    bool ShowBands = false;
     bool FitPresent = false;
     std::int32_t PrintColorCode = PrintDefault;
     std::int32_t Style = StyleLine;

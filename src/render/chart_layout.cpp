@@ -2,6 +2,7 @@
 
 #include "chart_profile.h"
 #include "checked_math.h"
+#include "core/fit_equations.h"
 #include "core/series.h"
 
 #include <algorithm>
@@ -18,10 +19,15 @@ int ScreenWidthClassFor(int ScreenWidth) {
     return 1600;
 }
 
+bool ShowsEquation(const TGraphSettings& Settings, const Series& S) {
+    return Settings.ShowEquations && S.FitPresent && IsFitEquation(S.FitObj.FitType);
+}
+
 ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> SeriesList) {
     ChartCounts C;
-    std::int64_t Titled = 0;
+    std::int64_t Titled = 0, Fitted = 0;
     for (const Series* S : SeriesList) {
+        if (ShowsEquation(Settings, *S)) ++Fitted;
         if (S->LeftAxis)
             C.AnyLeft = true;
         else
@@ -30,6 +36,7 @@ ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> 
     }
     C.TitledSeries = ClampToInt(Titled);
     C.LegendRows = ClampToInt((Titled + 2) / 3);
+    C.EquationRows = ClampToInt(Fitted);
     for (const std::string* T : {&Settings.TitTop1, &Settings.TitTop2, &Settings.TitTop3})
         C.MainTitles += !T->empty();
     for (const std::string* T : {&Settings.TitX1, &Settings.TitX2, &Settings.TitX3})
@@ -79,9 +86,10 @@ ChartLayout ScreenLayout(const TGraphSettings& Settings, const ChartCounts& Coun
     const std::int64_t H = SurfaceHeight;
     L.LineUnit = ClampToInt(H * 80 / 10000 + 1);
     // Each legend row and title line costs 3.2 % of the height.
-    const std::int64_t Below = std::int64_t(Counts.LegendRows) + Counts.XTitles;
+    const std::int64_t Legend = std::int64_t(Counts.LegendRows) + Counts.EquationRows;
+    const std::int64_t Below = Legend + Counts.XTitles;
     const std::int64_t Lines =
-        std::int64_t(Counts.MainTitles) + Counts.YTitles - 2 + Counts.LegendRows + Counts.XTitles;
+        std::int64_t(Counts.MainTitles) + Counts.YTitles - 2 + Legend + Counts.XTitles;
     L.PlotBottom = ClampToInt(H - (32 * Below + 120) * H / 1000);
     std::int64_t PlotHeight = H - (32 * Lines + 220) * H / 1000;
     if (PlotHeight < 80) PlotHeight = 80 - (80 - PlotHeight) * 25 / 20;
@@ -107,7 +115,8 @@ ChartLayout PaperLayout(const TGraphSettings& Settings, const ChartCounts& Count
     const std::int64_t H = SurfaceHeight;
     L.LineUnit = ClampToInt(H * (Portrait ? 45 : 50) / 10000 + 1);
     const std::int64_t Margin = H * 100 / 1000, Unit = 4 * std::int64_t(L.LineUnit);
-    const std::int64_t Bottom = Margin + Unit * (std::int64_t(Counts.LegendRows) + Counts.XTitles);
+    const std::int64_t Bottom =
+        Margin + Unit * (std::int64_t(Counts.LegendRows) + Counts.EquationRows + Counts.XTitles);
     const std::int64_t Top = Margin + Unit * (std::int64_t(Counts.MainTitles) + Counts.YTitles - 1);
     L.PlotBottom = ClampToInt(H - Bottom);
     L.PlotHeight = ClampToInt(std::int64_t(L.PlotBottom) - Top);

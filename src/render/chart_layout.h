@@ -14,10 +14,16 @@ struct ChartCounts {
     bool AnyRight = false; // some series lies on the right Y axis
     int TitledSeries = 0;
     int LegendRows = 0; // three entries to a row
+    // Lines under the legend, one for each fitted series, when the chart
+    // shows their equations.
+    int EquationRows = 0;
     int MainTitles = 0;
     int XTitles = 0;
     int YTitles = 0;
 };
+
+// Whether the chart writes S's equation under its legend.
+bool ShowsEquation(const TGraphSettings& Settings, const Series& S);
 
 ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> SeriesList);
 

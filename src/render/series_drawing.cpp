@@ -2,6 +2,7 @@
 
 #include "chart_context.h"
 #include "core/series.h"
+#include "fit_bands.h"
 #include "fit_curve.h"
 #include "markers.h"
 #include "titles_legend.h"
@@ -130,7 +131,7 @@ void DrawPoints(const ChartContext& C, Series& W, const SeriesScales& S, StyleFe
 } // namespace
 
 void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop) {
-    int LegendEntry = 0;
+    int LegendEntry = 0, EquationRow = 0;
     for (Series* W : SeriesList) {
         const TColor Color = SeriesColor(C.Profile.Medium, *W);
         C.Surface.SetPen({Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
@@ -138,6 +139,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Font.Color = Color;
         C.Surface.SetFont(Font);
         if (!W->Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, *W);
+        if (ShowsEquation(C.Settings, *W)) DrawEquationRow(C, EquationRow++, LegendTop, *W);
 
         W->SortByX(SortDirection::Ascending);
         const SeriesScales S = ScalesOf(C, *W);
@@ -146,6 +148,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (S.OwnY && W->YMin == W->YMax) continue;
         if (W->Style == StyleNone && !W->ShowPoints) continue;
         if (F.Fit) DrawFitCurve(C, *W, S.X, S.Y, S.CommonYBase);
+        if (F.Fit && W->ShowBands && W->FitPresent) DrawFitBands(C, *W, S.X, S.Y);
         DrawPoints(C, *W, S, F, Color);
     }
 }

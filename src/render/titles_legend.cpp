@@ -2,6 +2,7 @@
 
 #include "chart_context.h"
 #include "checked_math.h"
+#include "core/fit_report_text.h"
 #include "core/series.h"
 #include "markers.h"
 
@@ -67,7 +68,8 @@ CanvasPoint LegendEntryAt(const ChartContext& C, int N, int LegendTop) {
     if (C.OnPaper()) {
         // Anchored to the bottom of the page: the last row 11 line units above it.
         if (!C.Profile.Printer.Portrait) Offset -= 10;
-        Y = H - ((C.Counts.LegendRows - Row) * 4 + 7) * L.LineUnit;
+        Y = H - ((std::int64_t(C.Counts.LegendRows) + C.Counts.EquationRows - Row) * 4 + 7) *
+                    L.LineUnit;
     } else {
         Y = Row * 40 * H / 1000 + LegendTop;
     }
@@ -80,6 +82,16 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
     DrawMarker(C.Surface, At.X - 4 * M, At.Y, W.SeriesNumber, M,
                C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard);
     C.Surface.DrawTextAt(At.X, At.Y, W.Title, TextAlign::Left);
+}
+
+CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
+    // The rows after the legend's last, at the place of a first legend entry.
+    return LegendEntryAt(C, 3 * (C.Counts.LegendRows + N), LegendTop);
+}
+
+void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
+    const CanvasPoint At = EquationRowAt(C, N, LegendTop);
+    C.Surface.DrawTextAt(At.X, At.Y, EquationText(W.FitObj), TextAlign::Left);
 }
 
 } // namespace tessel

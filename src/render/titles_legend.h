@@ -18,4 +18,12 @@ CanvasPoint LegendEntryAt(const ChartContext& C, int N, int LegendTop);
 // Legend entry N of W in the current pen and font: its marker and its title.
 void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& W);
 
+// Where equation line N (counted over the series whose equation is shown)
+// puts its text, left-aligned: the rows after the legend's last.
+CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop);
+
+// Equation line N of W in the current pen and font: its equation with its
+// coefficients and R^2 (EquationText).
+void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W);
+
 } // namespace tessel

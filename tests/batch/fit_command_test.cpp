@@ -107,6 +107,73 @@ TEST_F(FitCommandTest, FifthOrderOfWampler1) {
     EXPECT_EQ(Fields(L[29]).size(), 3u);
 }
 
+// The normal equations lose digits on Wampler1 and say so on stderr; the
+// accurate solver gets every coefficient to the last digits, and --stats
+// adds the statistics after R^2 in the same three fields.
+TEST_F(FitCommandTest, AccurateSolverStatisticsAndTheWarning) {
+    const std::string File = Write("wampler1.prn", Wampler1Prn());
+    ASSERT_EQ(Run({"--type", "5", File}), ExitOk);
+    EXPECT_TRUE(Err.starts_with("warning: the result is inaccurate; --accurate gives R^2 = 1\n"))
+        << Err;
+    EXPECT_EQ(Lines(Out).size(), 7u + 21u);
+
+    ASSERT_EQ(Run({"--type", "5", "--accurate", "--stats", File}), ExitOk) << Err;
+    EXPECT_EQ(Err, "");
+    const auto L = Lines(Out);
+    ASSERT_EQ(L.size(), 7u + 9u + 21u);
+    for (std::size_t I = 0; I < 7; ++I)
+        EXPECT_NEAR(double(std::strtold(Fields(L[I])[2].c_str(), nullptr)), 1.0, 1e-15) << L[I];
+    const char* Names[] = {"SE A",         "SE B",        "SE C",
+                           "SE D",         "SE E",        "SE F",
+                           "adjusted R^2", "residual SD", "degrees of freedom"};
+    for (std::size_t I = 0; I < 9; ++I) {
+        const auto F = Fields(L[7 + I]);
+        ASSERT_EQ(F.size(), 3u) << L[7 + I];
+        EXPECT_EQ(F[0], Names[I]);
+        EXPECT_EQ(F[1], FormatCell(std::strtold(F[2].c_str(), nullptr)));
+    }
+    // An exact polynomial: no spread, 21 - 6 degrees of freedom.
+    EXPECT_LT(std::fabs(double(std::strtold(Fields(L[7])[2].c_str(), nullptr))), 1e-10);
+    EXPECT_EQ(Fields(L[15])[2], "1.50000000000000000000e+01");
+    EXPECT_TRUE(L[16].starts_with("0\t1\t")) << L[16];
+}
+
+TEST_F(FitCommandTest, StatisticsOfTransformedAndExactFits) {
+    struct Case {
+        const char* Type;
+        const char* Prn;
+        std::vector<std::string> Names;
+        bool Defined;
+    };
+    for (const Case& C :
+         {Case{"7",
+               "1 2\r\n2 4.1\r\n3 7.9\r\n4 16.5\r\n",
+               {"SE ln A", "SE B", "adjusted R^2", "residual SD of ln Y", "degrees of freedom"},
+               true},
+          Case{"8",
+               "1 2\r\n2 4.1\r\n3 7.9\r\n4 16.5\r\n",
+               {"SE A", "SE B", "adjusted R^2", "residual SD", "degrees of freedom"},
+               true},
+          Case{"2",
+               "1 2\r\n2 4.1\r\n3 7.9\r\n",
+               {"SE A", "SE B", "SE C", "adjusted R^2", "residual SD", "degrees of freedom"},
+               false}}) {
+        const std::string File = Write("t.prn", C.Prn);
+        ASSERT_EQ(Run({"--type", C.Type, "--stats", File}), ExitOk) << Err;
+        EXPECT_EQ(Err, "") << C.Type;
+        const auto L = Lines(Out);
+        const std::size_t First = std::size_t(std::stoi(C.Type) == 2 ? 4 : 3);
+        ASSERT_GE(L.size(), First + C.Names.size());
+        for (std::size_t I = 0; I < C.Names.size(); ++I) {
+            const auto F = Fields(L[First + I]);
+            ASSERT_EQ(F.size(), 3u) << L[First + I];
+            EXPECT_EQ(F[0], C.Names[I]);
+            const bool Last = I + 1 == C.Names.size();
+            EXPECT_EQ(F[1] == "undefined", !C.Defined && !Last) << L[First + I];
+        }
+    }
+}
+
 TEST_F(FitCommandTest, LinearIsTheDefaultAndColumnsAreChosen) {
     const std::string File = Write("two.prn", "3 7 1\r\n1 3 1\r\n2 5 1\r\n");
     ASSERT_EQ(Run({File}), ExitOk) << Err;
@@ -231,7 +298,7 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
         EXPECT_EQ(Run({"--column", C.Column, C.File}), ExitUsage);
         EXPECT_EQ(Err, "tessel-batch fit: " + C.Said +
                            "\nusage: tessel-batch fit [--type N] "
-                           "[--column K] [--at X]... FILE.prn|FILE.gra\n");
+                           "[--column K] [--at X]... [--accurate] [--stats] FILE.prn|FILE.gra\n");
         EXPECT_TRUE(Out.empty());
     }
 }

@@ -304,6 +304,48 @@ TEST_F(GraphFileTest, WriteReadWriteGivesTheSameBytes) {
     EXPECT_EQ(Get(Path("b.gra")), First);
 }
 
+// The options the described lines have no place for follow the last title
+// line in a block of their own, written only when one is set: the lines
+// before it are the file the chart would give without them.
+TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
+    std::string Plain;
+    {
+        auto A = test::MakeSeries(3, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}});
+        auto B = test::MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}});
+        B->FitObj.FitType = FitQuad;
+        B->FitObj.RunFit();
+        Plain = GraphFileText(Doc());
+        B->FitObj.Accurate = true;
+        B->ShowBands = true;
+        Doc().GraphSettings.ShowEquations = true;
+        ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
+    }
+    const std::string First = Get(Path("a.gra"));
+    EXPECT_EQ(First, Plain + Crlf({"#TESSEL-OPTIONS 1", "0", "1", "2", "0", "0"}));
+    NewTestDocument();
+    GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_TRUE(Doc().GraphSettings.ShowEquations);
+    EXPECT_FALSE(R.Created[0]->FitObj.Accurate || R.Created[0]->ShowBands);
+    EXPECT_TRUE(R.Created[1]->FitObj.Accurate && R.Created[1]->ShowBands);
+    // The fit run again on reading is the accurate solver's.
+    EXPECT_TRUE(R.Created[1]->FitObj.Report.AccurateSolved);
+    EXPECT_EQ(R.Created[1]->FitObj.Report.AccurateCoef, R.Created[1]->FitObj.Coef);
+    EXPECT_EQ(GraphFileText(Doc()), First);
+
+    // Without the block, or with a damaged one, the file reads as before.
+    for (const std::string& Tail :
+         {std::string(), Crlf({"#TESSEL-OPTIONS 1", "0", "1", "2", "zero", "0"}),
+          Crlf({"#TESSEL-OPTIONS 9", "0", "1", "2", "0", "0"}), Crlf({"anything"})}) {
+        NewTestDocument();
+        R = ReadGraphText(Doc(), Plain + Tail);
+        ASSERT_TRUE(R.Ok) << Tail;
+        EXPECT_FALSE(Doc().GraphSettings.ShowEquations) << Tail;
+        EXPECT_FALSE(R.Created[1]->FitObj.Accurate || R.Created[1]->ShowBands) << Tail;
+        EXPECT_EQ(GraphFileText(Doc()), Plain) << Tail;
+    }
+}
+
 TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) {
     auto S = test::MakeSeries(1, {{"1", "2"}});
     S->FitObj.Coef = {std::numeric_limits<Extended>::infinity(),

@@ -1,0 +1,63 @@
+#include "fit_report_text.h"
+
+#include "fit_equations.h"
+#include "fit_obj.h"
+#include "number_text.h"
+
+namespace tessel {
+
+namespace {
+
+std::string Trimmed(const std::string& Text) {
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+} // namespace
+
+std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
+    const FitEquation* Equation = FindFitEquation(Fit.FitType);
+    const FitStatistics& S = Fit.Report.Statistics;
+    if (!IsFitEquation(Fit.FitType) || !S.Available) return {};
+    const bool Spread = S.HasSpread();
+    std::vector<StatisticLine> Lines;
+    for (int J = 0; J < Equation->CoefficientCount; ++J) {
+        std::string Name = "SE ";
+        if (J == 0 && Equation->LogY) Name += "ln ";
+        Name += CoefficientNames[std::size_t(J)];
+        Lines.push_back({Name, Spread, S.StandardError[std::size_t(J)]});
+    }
+    Lines.push_back({"adjusted R^2", Spread, S.AdjustedR2});
+    Lines.push_back({Equation->LogY ? "residual SD of ln Y" : "residual SD", Spread, S.ResidualSD});
+    Lines.push_back({"degrees of freedom", true, Extended(S.DegreesOfFreedom)});
+    return Lines;
+}
+
+std::string StatisticsScope(const TFitObj& Fit) {
+    const FitEquation* Equation = FindFitEquation(Fit.FitType);
+    if (Equation == nullptr || (!Equation->LogX && !Equation->LogY)) return {};
+    if (Equation->LogX && Equation->LogY) return "of the line fitted to ln X and ln Y";
+    return Equation->LogX ? "of the line fitted to ln X" : "of the line fitted to ln Y";
+}
+
+std::string EquationText(const TFitObj& Fit) {
+    const FitEquation* Equation = FindFitEquation(Fit.FitType);
+    if (!IsFitEquation(Fit.FitType)) return {};
+    std::string Text(Equation->Sample);
+    for (int J = 0; J < Equation->CoefficientCount; ++J)
+        Text += "   " + std::string(CoefficientNames[std::size_t(J)]) + " = " +
+                Trimmed(FormatCell(Fit.Coef[std::size_t(J)]));
+    Text += "   " + std::string(R2Name) + " = " + Trimmed(FormatCell(Fit.Coef[TFitObj::R2Index]));
+    return Text;
+}
+
+std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate) {
+    if (!Fit.FitOk || !Fit.Report.Inaccurate) return {};
+    if (!Fit.Report.AccurateSolved)
+        return "the result is inaccurate; the points do not determine the equation";
+    return "the result is inaccurate; " + Accurate +
+           "R^2 = " + Trimmed(FormatCell(Fit.Report.AccurateCoef[TFitObj::R2Index]));
+}
+
+} // namespace tessel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "extended.h"
+
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+class TFitObj;
+
+// One statistic of a fit as the fit explorer, Print Data and the batch tool
+// show it: its name, and its value unless it is undefined (no residual
+// degrees of freedom).
+struct StatisticLine {
+    std::string Name;
+    bool Defined = false;
+    Extended Value = 0;
+};
+
+// The statistics of Fit's last successful fit, in the order they are shown:
+// "SE A", "SE B", ... (one per coefficient), "adjusted R^2", "residual SD",
+// "degrees of freedom". The power, exponential and log fits describe the
+// straight line fitted to the transformed data: the names say so where it
+// matters ("SE ln A" and "residual SD of ln Y" for a fit to ln Y). Empty
+// without a fit or without statistics.
+std::vector<StatisticLine> StatisticLines(const TFitObj& Fit);
+
+// What the statistics are of, for a fit to transformed data: "of the line
+// fitted to ln X and ln Y" and the like; empty for the polynomials.
+std::string StatisticsScope(const TFitObj& Fit);
+
+// The line of a fitted series under the chart's legend: its sample equation,
+// then each coefficient and R^2 as name = cell text, "Y = A + B*X   A = 2.2
+// B = .6   R^2 = .6"; empty without a fit.
+std::string EquationText(const TFitObj& Fit);
+
+// The warning of a fit by the normal equations whose result is not to be
+// trusted: "the result is inaccurate; " followed by what the accurate
+// solver gives, Accurate + "R^2 = " and its cell text; empty when the result
+// holds.
+std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate);
+
+} // namespace tessel

@@ -1,0 +1,132 @@
+#include "fit_statistics.h"
+
+#include "student_t.h"
+
+#include <cmath>
+
+namespace tessel {
+
+namespace {
+
+// Binomial coefficient m over j, exact for m <= QrMaxOrder.
+Extended Binomial(int M, int J) {
+    Extended B = 1;
+    for (int I = 1; I <= J; ++I)
+        B = B * Extended(M - J + I) / Extended(I);
+    return B;
+}
+
+// Sum of squares of x' R^-1 for x = (1, t, ..., t^Order): the variance of
+// the fitted value at t in units of the residual variance.
+Extended LeverageAt(const FitStatistics& S, Extended X) {
+    const Extended T = (X - S.Centre) / S.Scale;
+    std::array<Extended, QrMaxTerms> Z{};
+    Extended Power = 1;
+    for (int J = 0; J <= S.Order; ++J) {
+        Z[std::size_t(J)] = Power;
+        Power *= T;
+    }
+    Extended Sum = 0;
+    for (int K = 0; K <= S.Order; ++K) {
+        Extended V = 0;
+        for (int M = 0; M <= K; ++M)
+            V += Z[std::size_t(M)] * S.RInverse[std::size_t(M * QrMaxTerms + K)];
+        Sum += V * V;
+    }
+    return Sum;
+}
+
+bool Finite(const FitStatistics& S) {
+    for (const Extended V : S.StandardError)
+        if (!std::isfinite(V)) return false;
+    for (const Extended V : S.RInverse)
+        if (!std::isfinite(V)) return false;
+    return std::isfinite(S.AdjustedR2) && std::isfinite(S.ResidualSD) && std::isfinite(S.T95) &&
+           std::isfinite(S.Centre) && std::isfinite(S.Scale);
+}
+
+} // namespace
+
+SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order) {
+    std::array<WideReal, QrMaxTerms> Wide{};
+    for (std::size_t J = 0; J < Wide.size(); ++J)
+        Wide[J] = Coef[J];
+    WideReal SumY;
+    for (const Extended V : Y)
+        SumY += V;
+    const WideReal Mean = SumY / WideReal(Extended(Y.size()));
+    SumsOfSquares Sums;
+    for (std::size_t I = 0; I < X.size(); ++I) {
+        const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide, Order, X[I]);
+        const WideReal D = WideReal(Y[I]) - Mean;
+        Sums.Residual += R * R;
+        Sums.Total += D * D;
+    }
+    return Sums;
+}
+
+FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
+                           std::span<const Extended> Y,
+                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2) {
+    FitStatistics S;
+    if (!Qr.Determined) return S;
+    const int K = Qr.Order, M = K + 1, N = int(X.size());
+    S.Count = N;
+    S.Order = K;
+    S.DegreesOfFreedom = N - M;
+    S.Centre = Qr.Centre;
+    S.Scale = Qr.Scale;
+    for (std::size_t I = 0; I < S.RInverse.size(); ++I)
+        S.RInverse[I] = Qr.RInverse[I].Value();
+    S.Available = true;
+    if (S.DegreesOfFreedom <= 0) return S;
+
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K);
+    const WideReal Variance = Sums.Residual / WideReal(Extended(S.DegreesOfFreedom));
+    const WideReal Sigma = Sqrt(Variance);
+    S.ResidualSD = Sigma.Value();
+    S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
+    S.T95 = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
+
+    // The coefficients of X are T b for those b of t: T[j][m] =
+    // C(m, j) (-c)^(m-j) / s^m. Their covariance is sigma^2 (T R^-1)(T R^-1)^T.
+    const WideReal InvScale = WideReal(1) / WideReal(Qr.Scale);
+    const WideReal Shift = -WideReal(Qr.Centre);
+    std::array<std::array<WideReal, QrMaxTerms>, QrMaxTerms> T{};
+    for (int Mm = 0; Mm < M; ++Mm) {
+        WideReal ScalePower = 1;
+        for (int I = 0; I < Mm; ++I)
+            ScalePower = ScalePower * InvScale;
+        for (int J = 0; J <= Mm; ++J) {
+            WideReal Term = WideReal(Binomial(Mm, J)) * ScalePower;
+            for (int I = 0; I < Mm - J; ++I)
+                Term = Term * Shift;
+            T[std::size_t(J)][std::size_t(Mm)] = Term;
+        }
+    }
+    for (int J = 0; J < M; ++J) {
+        WideReal Sum;
+        for (int C = 0; C < M; ++C) {
+            WideReal W;
+            for (int Mm = J; Mm <= C; ++Mm)
+                W += T[std::size_t(J)][std::size_t(Mm)] * Qr.RInv(Mm, C);
+            Sum += W * W;
+        }
+        S.StandardError[std::size_t(J)] = (Sigma * Sqrt(Sum)).Value();
+    }
+    if (!Finite(S)) return {};
+    return S;
+}
+
+Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X) {
+    if (!S.HasSpread()) return 0;
+    return S.T95 * S.ResidualSD * std::sqrt(LeverageAt(S, X));
+}
+
+Extended PredictionHalfWidth(const FitStatistics& S, Extended X) {
+    if (!S.HasSpread()) return 0;
+    return S.T95 * S.ResidualSD * std::sqrt(1 + LeverageAt(S, X));
+}
+
+} // namespace tessel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "extended.h"
+#include "qr_solver.h"
+
+#include <array>
+#include <span>
+
+namespace tessel {
+
+// The statistics of a least-squares polynomial fit (for the power,
+// exponential and log fits, of the straight line fitted to the transformed
+// data), computed in wide arithmetic from the points the fit used. All zero
+// while no fit was computed; a fit without residual degrees of freedom has
+// Count and DegreesOfFreedom but no standard errors (HasSpread false).
+struct FitStatistics {
+    bool Available = false;
+    int Count = 0;
+    int Order = 0;
+    // n - k - 1 for n points and a polynomial of order k.
+    int DegreesOfFreedom = 0;
+    std::array<Extended, QrMaxTerms> StandardError{};
+    Extended AdjustedR2 = 0;
+    Extended ResidualSD = 0;
+    // The two-sided 95 % quantile of Student's t with DegreesOfFreedom.
+    Extended T95 = 0;
+    // The centred and scaled design of the fit and the inverse of its
+    // triangular factor, for the variance of the fitted value at any X.
+    Extended Centre = 0;
+    Extended Scale = 1;
+    std::array<Extended, QrMaxTerms * QrMaxTerms> RInverse{};
+
+    bool HasSpread() const { return Available && DegreesOfFreedom > 0; }
+
+    friend bool operator==(const FitStatistics&, const FitStatistics&) = default;
+};
+
+// Residual and total sums of squares of the polynomial Coef (order Order)
+// at the points (X[i], Y[i]), in wide arithmetic.
+struct SumsOfSquares {
+    WideReal Residual;
+    WideReal Total;
+};
+SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order);
+
+// The statistics of the polynomial Coef of order Qr.Order, with the
+// coefficient of determination R2, fitted to the points (X[i], Y[i]); Qr is
+// the accurate fit of the same points. Nothing is Available when Qr is not
+// Determined or a statistic lies beyond the extended range.
+FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
+                           std::span<const Extended> Y,
+                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2);
+
+// Half the width of the 95 % confidence band of the fitted value at X (of
+// the transformed data), and of the 95 % prediction band of one new
+// observation there. Zero without HasSpread.
+Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X);
+Extended PredictionHalfWidth(const FitStatistics& S, Extended X);
+
+} // namespace tessel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "extended.h"
+#include "wide_real.h"
+
+#include <array>
+#include <span>
+
+namespace tessel {
+
+// The highest polynomial order the solver takes, and its coefficient count.
+inline constexpr int QrMaxOrder = 5;
+inline constexpr int QrMaxTerms = QrMaxOrder + 1;
+
+// The least-squares polynomial of one order through a set of points, found
+// with X centred and scaled: t = (X - Centre) / Scale, a Householder QR
+// factorisation of the design matrix [1 t t^2 ...] in wide arithmetic, and
+// the coefficients of the powers of t transformed back to those of X.
+struct PolynomialQr {
+    // False when the points do not determine the polynomial: fewer distinct
+    // X values than coefficients (the design matrix is rank-deficient).
+    bool Determined = false;
+    int Order = 0;
+    Extended Centre = 0;
+    Extended Scale = 1;
+    // The coefficients of X^0..X^Order.
+    std::array<WideReal, QrMaxTerms> Coef{};
+    // The inverse of the triangular factor R, row by row (QrMaxTerms to a
+    // row): (R^T R)^-1 is (X^T X)^-1 of the centred and scaled design.
+    std::array<WideReal, QrMaxTerms * QrMaxTerms> RInverse{};
+
+    WideReal RInv(int Row, int Col) const { return RInverse[std::size_t(Row * QrMaxTerms + Col)]; }
+};
+
+// Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
+PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order);
+
+// Sum of Coef[j] * X^j for j = 0..Order, by Horner's rule in wide arithmetic.
+WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X);
+
+} // namespace tessel
