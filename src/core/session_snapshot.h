@@ -89,6 +89,7 @@ struct ChartCopy {
     std::int32_t MaxDataIndex = 10;
     std::int32_t BarWidth = 1;
     Extended ConstantK = 0;
+    friend bool operator==(const ChartCopy&, const ChartCopy&) = default;
 };
 
 // What one snapshot writes: copies of what changed since the last one, made
