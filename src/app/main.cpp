@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/session_snapshot.h"
 #include "core/version.h"
 #include "ui/about_box.h"
 #include "ui/constant_dialog.h"
@@ -11,6 +12,7 @@
 #include "ui/program_windows.h"
 #include "ui/prompts.h"
 #include "ui/qt_prompts.h"
+#include "ui/recovery.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_title_dialog.h"
 #include "ui/tessel_application.h"
@@ -101,6 +103,10 @@ int main(int argc, char* argv[]) {
     TitleSerF(MainF);
     FitF(MainF);
 
+    // Unsaved work goes to the user's state folder as it is typed, and a
+    // session that did not end cleanly is offered at start-up.
+    TRecovery Recovery(MainF, tessel::RecoveryRoot());
+    MainF.SetStartupStep([&Recovery] { Recovery.OfferAbandoned(); });
     MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
     MainF.KeepPlaceAcrossRuns();
     MainF.show();

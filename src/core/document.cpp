@@ -20,21 +20,29 @@ TDocument::~TDocument() {
     Owned_.clear();
 }
 
+Series& TDocument::Listed(Series& S) {
+    // A revision of its own: no series made later, at the same place in
+    // memory, is taken for this one by what remembers series by revision.
+    S.Revision = S.SavedRevision = NextRevision();
+    List_.push_back(&S);
+    return S;
+}
+
 Series& TDocument::NewSeries(std::int32_t Rows) {
     const std::int32_t Number = AllocateSeriesNumber();
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintDefault));
-    List_.push_back(Owned_.back().get());
-    Notify(DocumentChange::SeriesAdded, List_.back());
-    return *Owned_.back();
+    Series& S = Listed(*Owned_.back());
+    Notify(DocumentChange::SeriesAdded, &S);
+    return S;
 }
 
 Series& TDocument::NewSeriesNumbered(std::int32_t Rows, std::int32_t Number) {
     if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size())) SeriesSlotUsed[Number] = true;
     // The graph-file reader sets the print colour next.
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintBlack));
-    List_.push_back(Owned_.back().get());
-    Notify(DocumentChange::SeriesAdded, List_.back());
-    return *Owned_.back();
+    Series& S = Listed(*Owned_.back());
+    Notify(DocumentChange::SeriesAdded, &S);
+    return S;
 }
 
 SeriesHandle TDocument::MakeSeries(std::int32_t Rows) {

@@ -135,6 +135,7 @@ public:
     void ResetGraphSettings();
 
 private:
+    Series& Listed(Series& S);
     void Apply(const UndoStep& Step, bool Forward);
 
     std::vector<std::unique_ptr<Series>> Owned_;

@@ -152,6 +152,19 @@ void Series::SetContent(int Col, int Row, const CellContent& Content) {
     }
 }
 
+void Series::SetColumns(std::array<std::vector<CellKind>, 3> Kinds,
+                        std::array<std::vector<Extended>, 3> Values) {
+    TypedTexts_.clear();
+    for (std::size_t C = 0; C < 3; ++C) {
+        Kinds[C].resize(std::size_t(MaxIndex), CellKind::Empty);
+        Values[C].resize(std::size_t(MaxIndex), 0);
+        for (CellKind& K : Kinds[C])
+            if (K == CellKind::Typed) K = CellKind::Number;
+        Kinds_[C] = std::move(Kinds[C]);
+        Values_[C] = std::move(Values[C]);
+    }
+}
+
 void Series::SetRowCount(std::int32_t NewMaxIndex) {
     NewMaxIndex = std::max<std::int32_t>(NewMaxIndex, 0);
     for (std::int32_t Row = NewMaxIndex + 1; Row <= MaxIndex; ++Row)

@@ -133,6 +133,12 @@ public:
     CellContent Content(int Col, int Row) const;
     void SetContent(int Col, int Row, const CellContent& Content);
 
+    // Every data cell at once from whole columns of MaxIndex cells each (a
+    // copy of another series' columns); a typed cell becomes the number its
+    // text reads as.
+    void SetColumns(std::array<std::vector<CellKind>, 3> Kinds,
+                    std::array<std::vector<Extended>, 3> Values);
+
     // Grows (or shrinks) the series to NewMaxIndex rows; new rows are empty.
     void SetRowCount(std::int32_t NewMaxIndex);
 

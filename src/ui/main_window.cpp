@@ -617,7 +617,11 @@ void TMDIMainF::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Shown_) return;
     Shown_ = true;
-    if (!StartupFile_.isEmpty()) QTimer::singleShot(0, this, [this] { OpenStartupFile(); });
+    if (StartupFile_.isEmpty() && !StartupStep_) return;
+    QTimer::singleShot(0, this, [this] {
+        if (StartupStep_) StartupStep_();
+        if (!StartupFile_.isEmpty()) OpenStartupFile();
+    });
 }
 
 void TMDIMainF::OpenStartupFile() {
@@ -632,7 +636,8 @@ void TMDIMainF::OpenStartupFile() {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".TXT"))
         OpenFile(FileName, TextFilter);
-    else
+    else if (SeriesList_.empty() || ConfirmDataLoss())
+        // Work recovered at start-up is not replaced without a question.
         OpenGraphFile(FileName);
 }
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,9 @@ public:
     // text window, any other file as a graph file. A file that cannot be
     // read is reported with the system's reason.
     void SetStartupFile(const QString& FileName) { StartupFile_ = FileName; }
+    // Runs once the frame is first shown, before the start-up file opens
+    // (the offer of unsaved work to recover).
+    void SetStartupStep(std::function<void()> Step) { StartupStep_ = std::move(Step); }
 
     // Tiles the shown windows over the area; they are tiled again when the
     // area changes size, until one of them is moved or one comes or goes.
@@ -172,6 +176,7 @@ private:
     int NextCascade_ = 0;
     QString LastOpenName_;
     QString StartupFile_;
+    std::function<void()> StartupStep_;
 
     TMenuGroups FrameGroups_;
     std::vector<QAction*> WindowListActions_;

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextDocument>
 #include <algorithm>
 #include <string>
 
@@ -48,6 +49,12 @@ TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TopicFiles) {
     TextMemo->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
     resize(435, 300);
     SetCaption(NoNameText);
+    // The "*" of unsaved text: typed since the file was opened or saved.
+    // A new text given to the editor may leave its modified flag changed
+    // without a signal, so every change of the text looks again.
+    const auto FollowMark = [this] { SetUnsavedMark(TextMemo->document()->isModified()); };
+    connect(TextMemo->document(), &QTextDocument::modificationChanged, this, FollowMark);
+    connect(TextMemo->document(), &QTextDocument::contentsChanged, this, FollowMark);
     Main.AddToTextList(this);
 }
 
@@ -100,6 +107,8 @@ bool TTextF::Open(const QString& FileName) {
     DecodedText Decoded = DecodeTextBytes(Bytes);
     TextMemo->SetLines(SplitTextLines(Decoded.Text));
     TextMemo->moveCursor(QTextCursor::Start);
+    TextMemo->document()->setModified(false);
+    SetUnsavedMark(false);
     Encoding_ = Decoded.Encoding;
     SetCaption(FileName);
     return true;
@@ -112,6 +121,8 @@ bool TTextF::SaveTo(const QString& FileName) {
                            Error)) {
         // The window takes the name only once the file holds its text.
         SetCaption(FileName);
+        TextMemo->document()->setModified(false);
+        SetUnsavedMark(false);
         return true;
     }
     CurrentPrompts().StandardError(FromFileSystemName(Error));

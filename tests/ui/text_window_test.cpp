@@ -130,7 +130,7 @@ TEST_F(TextWindowTest, OverwritingAnotherFileAsksAndNoShowsTheDialogAgain) {
     EXPECT_EQ(Prompts_->Messages[0].Buttons, YesNoButtons);
     EXPECT_EQ(Prompts_->SaveRequests[1].FileName, PathOf("other.txt"));
     EXPECT_EQ(ReadBytes("other.txt"), "keep me\r\n");
-    EXPECT_EQ(Text.windowTitle(), "NoName.txt");
+    EXPECT_EQ(Text.windowTitle(), "NoName.txt*");
 
     Prompts_->ChooseSave(PathOf("other.txt"));
     Prompts_->Answers.push_back(MessageButton::Yes);
@@ -239,8 +239,8 @@ TEST_F(TextWindowTest, SavingIntoAMissingFolderReportsTheError) {
     Text.SaveText1Click();
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_TRUE(Prompts_->StandardErrors[0].contains("folder.txt"));
-    // The window keeps its name: there is no such file.
-    EXPECT_EQ(Text.windowTitle(), "NoName.txt");
+    // The window keeps its name and its unsaved mark: there is no such file.
+    EXPECT_EQ(Text.windowTitle(), "NoName.txt*");
     EXPECT_FALSE(QFile::exists(PathOf("no/such/folder.txt")));
 }
 

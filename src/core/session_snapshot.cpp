@@ -1,0 +1,430 @@
+#include "session_snapshot.h"
+
+#include "document.h"
+#include "graph_file.h"
+#include "safe_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tessel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view ManifestHeader = "tessel-recovery 1";
+constexpr std::string_view SessionPrefix = "session-";
+constexpr std::string_view KeptPrefix = "kept-";
+
+// Names in the manifest may hold any byte; line ends and "%" are escaped.
+std::string Escaped(std::string_view Text) {
+    std::string Out;
+    for (const char C : Text) {
+        if (C == '%' || C == '\n' || C == '\r') {
+            char Code[4];
+            std::snprintf(Code, sizeof Code, "%%%02X", unsigned(static_cast<unsigned char>(C)));
+            Out += Code;
+        } else {
+            Out += C;
+        }
+    }
+    return Out;
+}
+
+std::optional<std::string> Unescaped(std::string_view Text) {
+    std::string Out;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '%') {
+            Out += Text[I];
+            continue;
+        }
+        unsigned Code = 0;
+        if (I + 2 >= Text.size()) return std::nullopt;
+        const auto [End, Error] =
+            std::from_chars(Text.data() + I + 1, Text.data() + I + 3, Code, 16);
+        if (Error != std::errc() || End != Text.data() + I + 3) return std::nullopt;
+        Out += char(Code);
+        I += 2;
+    }
+    return Out;
+}
+
+// The next field of a line (up to a blank); the rest stays in Line.
+std::string_view Field(std::string_view& Line) {
+    const std::size_t Blank = Line.find(' ');
+    const std::string_view Out = Line.substr(0, Blank);
+    Line = Blank == std::string_view::npos ? std::string_view() : Line.substr(Blank + 1);
+    return Out;
+}
+
+template <class T> bool Number(std::string_view Text, T& Value) {
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return !Text.empty() && Error == std::errc() && End == Text.data() + Text.size();
+}
+
+bool Flag(std::string_view Text, bool& Value) {
+    if (Text != "0" && Text != "1") return false;
+    Value = Text == "1";
+    return true;
+}
+
+// A file name of the folder: never a path.
+bool PlainName(std::string_view Name) {
+    return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string_view::npos;
+}
+
+// The start time of a running process (clock ticks after boot), or none for
+// a process that has ended or is a zombie.
+std::optional<unsigned long long> ProcessStart(long long Pid) {
+    if (Pid <= 0) return std::nullopt;
+    if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH) return std::nullopt;
+    std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string Line;
+    if (!std::getline(Stat, Line)) return std::nullopt;
+    const std::size_t Close = Line.rfind(')');
+    if (Close == std::string::npos) return std::nullopt;
+    std::istringstream Rest(Line.substr(Close + 2));
+    std::string State;
+    Rest >> State;
+    if (State == "Z" || State == "X") return std::nullopt;
+    // Fields 4 to 21 come before the start time (field 22).
+    std::string Skip;
+    for (int I = 4; I <= 21; ++I)
+        Rest >> Skip;
+    unsigned long long Start = 0;
+    if (!(Rest >> Start)) return std::nullopt;
+    return Start;
+}
+
+// The process id and start time a folder name carries after its prefix.
+bool SessionOwner(std::string_view Name, long long& Pid, unsigned long long& Start) {
+    if (Name.starts_with(SessionPrefix))
+        Name.remove_prefix(SessionPrefix.size());
+    else if (Name.starts_with(KeptPrefix))
+        Name.remove_prefix(KeptPrefix.size());
+    else
+        return false;
+    const std::size_t Dash = Name.find('-');
+    if (Dash == std::string_view::npos) return false;
+    return Number(Name.substr(0, Dash), Pid) && Number(Name.substr(Dash + 1), Start);
+}
+
+} // namespace
+
+// ---- The manifest ----------------------------------------------------------------
+
+std::string ManifestText(const SnapshotManifest& M) {
+    std::string Out(ManifestHeader);
+    Out += '\n';
+    Out += "sequence " + std::to_string(M.Sequence) + '\n';
+    Out += "saved-at " + std::to_string(M.SavedAt) + '\n';
+    Out += "graph " + std::string(M.GraphUnsaved ? "1 " : "0 ") + Escaped(M.GraphFileName) + '\n';
+    Out += "chart " + M.ChartFile + '\n';
+    for (const SnapshotSeries& S : M.Series)
+        Out += "series " + std::to_string(S.Number) + (S.Unsaved ? " 1 " : " 0 ") + S.File + ' ' +
+               Escaped(S.DataFileName) + '\n';
+    for (const SnapshotText& T : M.Texts)
+        Out += std::string("text ") + (T.Unsaved ? "1 " : "0 ") + T.File + ' ' +
+               Escaped(T.FileName) + '\n';
+    Out += "end\n";
+    return Out;
+}
+
+std::optional<SnapshotManifest> ParseManifest(std::string_view Text) {
+    SnapshotManifest M;
+    bool Header = false, Ended = false, Chart = false;
+    while (!Text.empty() && !Ended) {
+        const std::size_t End = Text.find('\n');
+        if (End == std::string_view::npos) return std::nullopt; // cut short
+        std::string_view Line = Text.substr(0, End);
+        Text.remove_prefix(End + 1);
+        if (!Header) {
+            if (Line != ManifestHeader) return std::nullopt;
+            Header = true;
+            continue;
+        }
+        const std::string_view Key = Field(Line);
+        if (Key == "sequence") {
+            if (!Number(Line, M.Sequence)) return std::nullopt;
+        } else if (Key == "saved-at") {
+            if (!Number(Line, M.SavedAt)) return std::nullopt;
+        } else if (Key == "graph") {
+            std::optional<std::string> Name;
+            if (!Flag(Field(Line), M.GraphUnsaved) || !(Name = Unescaped(Line)))
+                return std::nullopt;
+            M.GraphFileName = *Name;
+        } else if (Key == "chart") {
+            if (!PlainName(Line)) return std::nullopt;
+            M.ChartFile = std::string(Line);
+            Chart = true;
+        } else if (Key == "series") {
+            SnapshotSeries S;
+            std::optional<std::string> Name;
+            if (!Number(Field(Line), S.Number) || !Flag(Field(Line), S.Unsaved))
+                return std::nullopt;
+            S.File = std::string(Field(Line));
+            if (!PlainName(S.File) || !(Name = Unescaped(Line))) return std::nullopt;
+            S.DataFileName = *Name;
+            M.Series.push_back(std::move(S));
+        } else if (Key == "text") {
+            SnapshotText T;
+            std::optional<std::string> Name;
+            if (!Flag(Field(Line), T.Unsaved)) return std::nullopt;
+            T.File = std::string(Field(Line));
+            if (!PlainName(T.File) || !(Name = Unescaped(Line))) return std::nullopt;
+            T.FileName = *Name;
+            M.Texts.push_back(std::move(T));
+        } else if (Key == "end") {
+            Ended = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!Ended || !Chart) return std::nullopt;
+    return M;
+}
+
+bool ReadSnapshotFile(const std::string& Folder, const std::string& Name, std::string& Bytes) {
+    if (!PlainName(Name)) return false;
+    std::ifstream In(fs::path(Folder) / Name, std::ios::binary);
+    if (!In) return false;
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    return !In.bad();
+}
+
+std::optional<SnapshotManifest> ReadManifest(const std::string& Folder) {
+    std::string Text;
+    if (!ReadSnapshotFile(Folder, ManifestName, Text)) return std::nullopt;
+    return ParseManifest(Text);
+}
+
+// ---- Taking and writing ------------------------------------------------------------
+
+bool SessionUnsaved(const TDocument& Doc, const std::vector<TextWindowState>& Texts) {
+    if (Doc.ChangedSinceSaved()) return true;
+    for (const Series* S : Doc.SeriesList())
+        if (S->ChangedSinceSaved()) return true;
+    return std::any_of(Texts.begin(), Texts.end(),
+                       [](const TextWindowState& T) { return T.Unsaved; });
+}
+
+std::string SnapshotGraphText(const ChartCopy& Chart, const SeriesCopy* Copy) {
+    TDocument Scratch;
+    Scratch.GraphSettings = Chart.Settings;
+    Scratch.MaxDataIndex = Chart.MaxDataIndex;
+    Scratch.BarWidth = Chart.BarWidth;
+    Scratch.ConstantK = Chart.ConstantK;
+    if (Copy != nullptr) {
+        Series& S = Scratch.NewSeriesNumbered(Copy->Record.Rows, Copy->Number);
+        RestoreRecordState(S, Copy->Record);
+        S.SetColumns(Copy->Kinds, Copy->Values);
+    }
+    return GraphFileText(Scratch);
+}
+
+SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
+                                     const std::vector<TextWindowState>& Texts, std::int64_t Now) {
+    SnapshotJob Job;
+    Job.Folder = Folder_;
+    SnapshotManifest& M = Job.Manifest;
+    M.Sequence = Sequence_ + 1;
+    M.SavedAt = Now;
+    M.GraphFileName = Doc.GraphFileName;
+    M.GraphUnsaved = Doc.ChangedSinceSaved();
+    M.ChartFile = "chart-" + std::to_string(M.Sequence) + ".gra";
+    Job.Chart.Settings = Doc.GraphSettings;
+    Job.Chart.MaxDataIndex = Doc.MaxDataIndex;
+    Job.Chart.BarWidth = Doc.BarWidth;
+    Job.Chart.ConstantK = Doc.ConstantK;
+    for (const Series* S : Doc.SeriesList()) {
+        const auto Known = std::find_if(SeriesFiles_.begin(), SeriesFiles_.end(),
+                                        [S](const SnapshotJob::SeriesKey& K) {
+                                            return K.Of == S && K.Revision == S->Revision;
+                                        });
+        std::string File;
+        if (Known != SeriesFiles_.end()) {
+            File = Known->File;
+        } else {
+            File = "series-" + std::to_string(S->SeriesNumber) + "-" + std::to_string(M.Sequence) +
+                   ".gra";
+            SeriesCopy Copy;
+            Copy.Number = S->SeriesNumber;
+            Copy.Record = RecordStateOf(*S);
+            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+                Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
+                Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+            }
+            Job.NewSeries.emplace_back(File, std::move(Copy));
+        }
+        M.Series.push_back({S->SeriesNumber, S->ChangedSinceSaved(), File, S->FileName});
+        Job.SeriesFiles.push_back({S, S->Revision, File});
+    }
+    for (const TextWindowState& T : Texts) {
+        const auto Known =
+            std::find_if(TextFiles_.begin(), TextFiles_.end(), [&T](const SnapshotJob::TextKey& K) {
+                return K.Id == T.Id && K.Change == T.Change;
+            });
+        std::string File;
+        if (Known != TextFiles_.end()) {
+            File = Known->File;
+        } else {
+            File = "text-" + std::to_string(T.Id) + "-" + std::to_string(M.Sequence) + ".txt";
+            Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
+        }
+        M.Texts.push_back({T.Unsaved, File, T.FileName});
+        Job.TextFiles.push_back({T.Id, T.Change, File});
+    }
+    return Job;
+}
+
+bool SessionSnapshotter::Write(const SnapshotJob& Job, std::string& Error) {
+    std::error_code Ec;
+    const fs::path Folder(Job.Folder);
+    fs::create_directories(Folder, Ec);
+    if (Ec) {
+        Error = Job.Folder + ": " + Ec.message();
+        return false;
+    }
+    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace, Ec);
+    const auto Save = [&Folder, &Error](const std::string& Name, std::string_view Bytes) {
+        return SaveFileAtomically((Folder / Name).string(), Bytes, Error);
+    };
+    if (!Save(Job.Manifest.ChartFile, SnapshotGraphText(Job.Chart, nullptr))) return false;
+    for (const auto& [File, Copy] : Job.NewSeries)
+        if (!Save(File, SnapshotGraphText(Job.Chart, &Copy))) return false;
+    for (const auto& [File, Text] : Job.NewTexts)
+        if (!Save(File, Text)) return false;
+    if (!Save(ManifestName, ManifestText(Job.Manifest))) return false;
+    RemoveUnnamedFiles(Job.Folder, Job.Manifest);
+    return true;
+}
+
+void SessionSnapshotter::Wrote(const SnapshotJob& Job) {
+    Sequence_ = Job.Manifest.Sequence;
+    SeriesFiles_ = Job.SeriesFiles;
+    TextFiles_ = Job.TextFiles;
+    Exists_ = true;
+}
+
+void SessionSnapshotter::Adopt(const SnapshotManifest& Manifest,
+                               std::vector<SnapshotJob::SeriesKey> SeriesFiles,
+                               std::vector<SnapshotJob::TextKey> TextFiles) {
+    Sequence_ = Manifest.Sequence;
+    SeriesFiles_ = std::move(SeriesFiles);
+    TextFiles_ = std::move(TextFiles);
+    Exists_ = true;
+}
+
+void SessionSnapshotter::Remove() {
+    RemoveSessionFolder(Folder_);
+    SeriesFiles_.clear();
+    TextFiles_.clear();
+    Exists_ = false;
+}
+
+// ---- The folders -----------------------------------------------------------------
+
+std::string RecoveryRoot() {
+    if (const char* Dir = std::getenv("TESSEL_RECOVERY_DIR"); Dir != nullptr && *Dir != '\0')
+        return Dir;
+    fs::path State;
+    if (const char* Xdg = std::getenv("XDG_STATE_HOME"); Xdg != nullptr && *Xdg == '/')
+        State = Xdg;
+    else if (const char* Home = std::getenv("HOME"); Home != nullptr && *Home != '\0')
+        State = fs::path(Home) / ".local" / "state";
+    else
+        State = fs::temp_directory_path();
+    return (State / "tessel" / "recovery").string();
+}
+
+std::string OwnSessionName() {
+    const long long Pid = ::getpid();
+    return std::string(SessionPrefix) + std::to_string(Pid) + "-" +
+           std::to_string(ProcessStart(Pid).value_or(0));
+}
+
+bool SessionOwnerRunning(std::string_view FolderName) {
+    long long Pid = 0;
+    unsigned long long Start = 0;
+    if (!FolderName.starts_with(SessionPrefix) || !SessionOwner(FolderName, Pid, Start))
+        return false;
+    const std::optional<unsigned long long> Now = ProcessStart(Pid);
+    return Now && *Now == Start;
+}
+
+std::vector<AbandonedSession> AbandonedSessions(const std::string& Root) {
+    std::vector<AbandonedSession> Found;
+    std::error_code Ec;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Root, Ec)) {
+        const std::string Name = Entry.path().filename().string();
+        long long Pid = 0;
+        unsigned long long Start = 0;
+        if (!Entry.is_directory(Ec) || !SessionOwner(Name, Pid, Start)) continue;
+        if (SessionOwnerRunning(Name)) continue;
+        std::optional<SnapshotManifest> Manifest = ReadManifest(Entry.path().string());
+        if (!Manifest) {
+            // Killed before its first snapshot was whole: nothing to offer.
+            RemoveSessionFolder(Entry.path().string());
+            continue;
+        }
+        Found.push_back(
+            {Entry.path().string(), Name.starts_with(KeptPrefix), std::move(*Manifest)});
+    }
+    std::sort(Found.begin(), Found.end(), [](const AbandonedSession& A, const AbandonedSession& B) {
+        if (A.Manifest.SavedAt != B.Manifest.SavedAt)
+            return A.Manifest.SavedAt > B.Manifest.SavedAt;
+        return A.Folder < B.Folder;
+    });
+    return Found;
+}
+
+bool ClaimSession(const std::string& From, const std::string& To) {
+    // A rename is atomic: of two programs starting at once, one takes it.
+    return ::rename(From.c_str(), To.c_str()) == 0;
+}
+
+void SetSessionAside(const AbandonedSession& Session, const std::string& Claimed) {
+    if (Session.Kept) {
+        RemoveSessionFolder(Claimed);
+        return;
+    }
+    const fs::path Old(Session.Folder);
+    std::string Name = Old.filename().string();
+    Name.replace(0, SessionPrefix.size(), KeptPrefix);
+    if (::rename(Claimed.c_str(), (Old.parent_path() / Name).c_str()) != 0)
+        RemoveSessionFolder(Claimed);
+}
+
+void RemoveUnnamedFiles(const std::string& Folder, const SnapshotManifest& Manifest) {
+    std::set<std::string> Named{ManifestName, Manifest.ChartFile};
+    for (const SnapshotSeries& S : Manifest.Series)
+        Named.insert(S.File);
+    for (const SnapshotText& T : Manifest.Texts)
+        Named.insert(T.File);
+    std::error_code Ec;
+    std::vector<fs::path> Gone;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Folder, Ec))
+        if (!Named.contains(Entry.path().filename().string())) Gone.push_back(Entry.path());
+    for (const fs::path& P : Gone)
+        fs::remove_all(P, Ec);
+}
+
+void RemoveSessionFolder(const std::string& Folder) {
+    std::error_code Ec;
+    fs::remove_all(Folder, Ec);
+}
+
+} // namespace tessel

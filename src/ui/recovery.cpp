@@ -1,0 +1,271 @@
+#include "ui/recovery.h"
+
+#include "core/graph_file.h"
+#include "core/series.h"
+#include "ui/file_names.h"
+#include "ui/main_window.h"
+#include "ui/mdi_tiling.h"
+#include "ui/program_state.h"
+#include "ui/prompts.h"
+#include "ui/series_form.h"
+#include "ui/spread_window.h"
+#include "ui/text_memo.h"
+#include "ui/text_window.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QMdiArea>
+#include <QTextDocument>
+#include <algorithm>
+#include <filesystem>
+
+namespace tessel::ui {
+
+namespace {
+
+// The snapshot as a whole, leaving out what every snapshot has anew.
+SnapshotManifest Contents(SnapshotManifest M) {
+    M.Sequence = 0;
+    M.SavedAt = 0;
+    M.ChartFile.clear();
+    return M;
+}
+
+} // namespace
+
+TRecovery::TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times)
+    : Main_(Main), Times_(Times),
+      Snapshots_((std::filesystem::path(Root) / OwnSessionName()).string()), Root_(Root) {
+    Quiet_.setSingleShot(true);
+    Longest_.setSingleShot(true);
+    connect(&Quiet_, &QTimer::timeout, this, [this] { SnapshotNow(); });
+    connect(&Longest_, &QTimer::timeout, this, [this] { SnapshotNow(); });
+    Main_.Doc().AddObserver(this);
+    // Windows come and go in the area; their titles carry the unsaved marks,
+    // so a save shows there too.
+    Main_.MdiArea()->viewport()->installEventFilter(this);
+    WatchWindows();
+}
+
+TRecovery::~TRecovery() {
+    Main_.Doc().RemoveObserver(this);
+    JoinWorker();
+    // A clean exit: nothing is left to recover.
+    Snapshots_.Remove();
+}
+
+void TRecovery::DocumentChanged(DocumentChange, Series*) {
+    Changed();
+}
+
+bool TRecovery::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        // The window is not whole yet when it joins the area.
+        QTimer::singleShot(0, this, [this] {
+            WatchWindows();
+            Changed();
+        });
+        break;
+    case QEvent::WindowTitleChange:
+        Changed();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TRecovery::WatchWindows() {
+    std::erase_if(Watched_, [](const QPointer<QObject>& P) { return P.isNull(); });
+    for (QMdiSubWindow* Window : Main_.MdiArea()->subWindowList()) {
+        if (std::find(Watched_.begin(), Watched_.end(), Window) == Watched_.end()) {
+            Window->installEventFilter(this);
+            Watched_.emplace_back(Window);
+        }
+    }
+    for (TTextF* Window : Main_.TextList())
+        Track(Window);
+}
+
+TRecovery::TrackedText& TRecovery::Track(TTextF* Window) {
+    std::erase_if(Texts_, [](const TrackedText& T) { return T.Window.isNull(); });
+    const auto Known = std::find_if(Texts_.begin(), Texts_.end(),
+                                    [Window](const TrackedText& T) { return T.Window == Window; });
+    if (Known != Texts_.end()) return *Known;
+    Texts_.push_back({Window, NextId_++, NextChange_++});
+    const std::uint64_t Id = Texts_.back().Id;
+    connect(Window->TextMemo->document(), &QTextDocument::contentsChanged, this, [this, Id] {
+        for (TrackedText& T : Texts_)
+            if (T.Id == Id) T.Change = NextChange_++;
+        Changed();
+    });
+    connect(Window->TextMemo->document(), &QTextDocument::modificationChanged, this,
+            [this] { Changed(); });
+    return Texts_.back();
+}
+
+std::vector<TextWindowState> TRecovery::TextStates() {
+    std::vector<TextWindowState> States;
+    // In the order of the frame's list, as they open again.
+    for (TTextF* Window : Main_.TextList()) {
+        TrackedText& T = Track(Window);
+        const QPointer<TTextF> Guard(Window);
+        States.push_back({T.Id, T.Change, ToFileSystemName(Window->Caption()),
+                          Window->TextMemo->document()->isModified(), [Guard] {
+                              if (!Guard) return std::string();
+                              return Guard->TextMemo->toPlainText().toUtf8().toStdString();
+                          }});
+    }
+    return States;
+}
+
+void TRecovery::Changed() {
+    if (!Longest_.isActive()) Longest_.start(Times_.LongestMs);
+    Quiet_.start(Times_.QuietMs);
+}
+
+void TRecovery::SnapshotNow() {
+    Quiet_.stop();
+    Longest_.stop();
+    if (Writing_) {
+        // One write at a time; the next follows it with what is new by then.
+        Again_ = true;
+        return;
+    }
+    const std::vector<TextWindowState> Texts = TextStates();
+    if (!SessionUnsaved(Main_.Doc(), Texts)) {
+        if (Snapshots_.Written() || std::filesystem::exists(Snapshots_.Folder()))
+            Snapshots_.Remove();
+        LastManifest_.reset();
+        LastChart_.reset();
+        return;
+    }
+    auto Job = std::make_shared<SnapshotJob>(
+        Snapshots_.Take(Main_.Doc(), Texts, QDateTime::currentSecsSinceEpoch()));
+    if (Snapshots_.Written() && Job->NewSeries.empty() && Job->NewTexts.empty() && LastManifest_ &&
+        Contents(Job->Manifest) == Contents(*LastManifest_) && LastChart_ &&
+        *LastChart_ == Job->Chart)
+        return;
+    LastManifest_ = Job->Manifest;
+    LastChart_ = Job->Chart;
+    if (Taken) Taken(Job->Manifest.Sequence);
+    Writing_ = true;
+    JoinWorker();
+    Worker_ = std::thread([this, Job] {
+        std::string Error;
+        const bool Ok = SessionSnapshotter::Write(*Job, Error);
+        QMetaObject::invokeMethod(
+            this, [this, Job, Ok] { WriteDone(Job, Ok); }, Qt::QueuedConnection);
+    });
+}
+
+void TRecovery::WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok) {
+    JoinWorker();
+    Writing_ = false;
+    if (Ok) {
+        Snapshots_.Wrote(*Job);
+        if (Written) Written(Job->Manifest.Sequence);
+    } else {
+        // The last whole snapshot stays; the next change tries again.
+        LastManifest_.reset();
+    }
+    if (Again_) {
+        Again_ = false;
+        SnapshotNow();
+    }
+}
+
+void TRecovery::JoinWorker() {
+    if (Worker_.joinable()) Worker_.join();
+}
+
+void TRecovery::WaitForWrite() {
+    JoinWorker();
+    // The write's report is waiting in the event queue.
+    while (Writing_)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool TRecovery::OfferAbandoned() {
+    for (const AbandonedSession& Session : AbandonedSessions(Root_)) {
+        if (!ClaimSession(Session.Folder, Snapshots_.Folder())) continue;
+        RemoveUnnamedFiles(Snapshots_.Folder(), Session.Manifest);
+        const QString When = QDateTime::fromSecsSinceEpoch(Session.Manifest.SavedAt)
+                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const MessageButton Answer = CurrentPrompts().Message(
+            QStringLiteral("Recover the unsaved work of ") + When + QStringLiteral("?"),
+            MessageIcon::Confirmation, YesNoButtons);
+        if (Answer == MessageButton::Yes) {
+            Restore(Session.Manifest);
+            return true;
+        }
+        SetSessionAside(Session, Snapshots_.Folder());
+    }
+    return false;
+}
+
+void TRecovery::Restore(const SnapshotManifest& Manifest) {
+    TDocument& Doc = Main_.Doc();
+    const std::string& Folder = Snapshots_.Folder();
+    const auto& NewSeriesWindow = Main_.Hooks().NewSeriesWindow;
+    const GraphSeriesView Show = [this, &NewSeriesWindow](Series& S) {
+        return NewSeriesWindow && NewSeriesWindow(Main_, S) != nullptr;
+    };
+    std::vector<SnapshotJob::SeriesKey> SeriesFiles;
+    QStringList Unread;
+    std::string Bytes;
+    for (const SnapshotSeries& Entry : Manifest.Series) {
+        GraphReadResult Read;
+        if (ReadSnapshotFile(Folder, Entry.File, Bytes)) Read = ReadGraphText(Doc, Bytes, Show);
+        if (!Read.Ok) Unread << QString::number(Entry.Number);
+        for (Series* S : Read.Created) {
+            S->FileName = Entry.DataFileName;
+            if (Entry.DataFileName != NoNameData) S->SetFileCaption(Entry.DataFileName);
+            if (Entry.Unsaved) S->Revision = Doc.NextRevision();
+            if (Read.Ok) SeriesFiles.push_back({S, S->Revision, Entry.File});
+        }
+    }
+    if (ReadSnapshotFile(Folder, Manifest.ChartFile, Bytes)) ReadGraphText(Doc, Bytes);
+    Doc.GraphFileName = Manifest.GraphFileName;
+    Doc.ForgetHistory();
+    Doc.SavedRevision = Doc.Revision;
+    if (Manifest.GraphUnsaved) Doc.Revision = Doc.NextRevision();
+    for (TSeriesForm* Window : Main_.SeriesList()) {
+        Window->SeriesRecordChanged();
+        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) {
+            Spread->GridChanged();
+            if (Spread->UpdateMenuMarks) Spread->UpdateMenuMarks();
+        }
+    }
+
+    std::vector<SnapshotJob::TextKey> TextFiles;
+    for (const SnapshotText& Entry : Manifest.Texts) {
+        TTextF* Window = Main_.NewTextWindow();
+        if (Window == nullptr) break;
+        std::string Text;
+        ReadSnapshotFile(Folder, Entry.File, Text);
+        Window->TextMemo->setPlainText(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
+        Window->SetCaption(FromFileSystemName(Entry.FileName));
+        Window->TextMemo->document()->setModified(Entry.Unsaved);
+        Window->SetUnsavedMark(Entry.Unsaved);
+        const TrackedText& T = Track(Window);
+        TextFiles.push_back({T.Id, T.Change, Entry.File});
+    }
+    Snapshots_.Adopt(Manifest, std::move(SeriesFiles), std::move(TextFiles));
+
+    Main_.SortSeriesList();
+    Main_.ShowGraph();
+    Main_.Tile(TileDirection::Vertical);
+    Main_.HistoryMoved();
+    Main_.RedrawGraphIfOpen();
+    GraphOpening = false;
+    if (!Unread.isEmpty())
+        ShowErrorMessage(QStringLiteral("The recovered work lacks series ") +
+                         Unread.join(QStringLiteral(", ")) +
+                         QStringLiteral(": their files could not be read."));
+}
+
+} // namespace tessel::ui

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/document.h"
+#include "core/session_snapshot.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessel::ui {
+
+class TMDIMainF;
+class TTextF;
+
+// How soon a snapshot follows the changes.
+struct RecoveryTimes {
+    // After the last change, once the user pauses.
+    int QuietMs = 2000;
+    // At the latest after the first change not in a snapshot yet.
+    int LongestMs = 30000;
+};
+
+// Crash recovery of the program: while anything is unsaved, the whole session
+// (series, chart, text windows, their file names and marks) is written to
+// this program's recovery folder soon after it changes, by a worker thread
+// from a copy of what changed; saving everything or a clean exit (this
+// object going) removes the folder. At start-up the snapshots of programs
+// that did not end cleanly are offered.
+class TRecovery final : public QObject, public TDocumentObserver {
+    Q_OBJECT
+
+public:
+    // Root holds the folders of the sessions (RecoveryRoot() for the program).
+    TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times = {});
+    ~TRecovery() override;
+
+    // Asks "Recover the unsaved work of <date time>?" for each snapshot of
+    // an ended program, the newest first, until one is recovered: Yes opens
+    // it as it was, No keeps it aside for one more start. True when a
+    // snapshot was recovered.
+    bool OfferAbandoned();
+
+    void DocumentChanged(DocumentChange What, Series* S) override;
+
+    // The folder of this session's snapshots.
+    const std::string& Folder() const { return Snapshots_.Folder(); }
+    // The number of the last snapshot written or recovered, 0 for none.
+    std::int64_t Sequence() const { return Snapshots_.Sequence(); }
+    // Takes a snapshot now, or removes the folder when nothing is unsaved.
+    void SnapshotNow();
+    // Waits until the snapshot being written is on disk.
+    void WaitForWrite();
+
+    // Told on this thread when a snapshot is taken (its copy made, the
+    // session as it is now) and when it is on disk.
+    std::function<void(std::int64_t Sequence)> Taken;
+    std::function<void(std::int64_t Sequence)> Written;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    struct TrackedText {
+        QPointer<TTextF> Window;
+        std::uint64_t Id = 0;
+        std::uint64_t Change = 0;
+    };
+
+    void Changed();
+    void WatchWindows();
+    TrackedText& Track(TTextF* Window);
+    std::vector<TextWindowState> TextStates();
+    void Restore(const SnapshotManifest& Manifest);
+    void WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok);
+    void JoinWorker();
+
+    TMDIMainF& Main_;
+    RecoveryTimes Times_;
+    SessionSnapshotter Snapshots_;
+    std::string Root_;
+    QTimer Quiet_, Longest_;
+    std::vector<TrackedText> Texts_;
+    std::vector<QPointer<QObject>> Watched_;
+    std::uint64_t NextId_ = 1;
+    std::uint64_t NextChange_ = 1;
+    std::thread Worker_;
+    bool Writing_ = false;
+    bool Again_ = false;
+    // What the last snapshot taken held, to leave out one that would add nothing.
+    std::optional<SnapshotManifest> LastManifest_;
+    std::optional<ChartCopy> LastChart_;
+};
+
+} // namespace tessel::ui

@@ -1,0 +1,263 @@
+#include "core/graph_file.h"
+#include "core/session_snapshot.h"
+#include "core/undo_history.h"
+#include "test_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SessionSnapshotTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Root = fs::temp_directory_path() / ("tessel-snapshot-" + std::to_string(::getpid()));
+        fs::remove_all(Root);
+        fs::create_directories(Root);
+    }
+    void TearDown() override {
+        fs::remove_all(Root);
+        CoreTest::TearDown();
+    }
+
+    static std::set<std::string> Names(const fs::path& Folder) {
+        std::set<std::string> Out;
+        for (const auto& Entry : fs::directory_iterator(Folder))
+            Out.insert(Entry.path().filename().string());
+        return Out;
+    }
+
+    // A typed change of one cell, recorded as the windows record it.
+    static void Type(Series& S, int Col, int Row, const char* Text) {
+        const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        S.SetCellValue(Col, Row, std::strtold(Text, nullptr));
+    }
+
+    // A process id that has certainly ended.
+    static long long EndedPid() {
+        const pid_t Child = ::fork();
+        if (Child == 0) ::_exit(0);
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        return Child;
+    }
+
+    static void WriteManifestIn(const fs::path& Folder, std::int64_t SavedAt) {
+        fs::create_directories(Folder);
+        SnapshotManifest M;
+        M.SavedAt = SavedAt;
+        M.ChartFile = "chart-1.gra";
+        std::ofstream(Folder / ManifestName) << ManifestText(M);
+    }
+
+    fs::path Root;
+};
+
+TEST_F(SessionSnapshotTest, TheManifestReadsBackAndACutOrStrangeOneIsRefused) {
+    SnapshotManifest M;
+    M.Sequence = 42;
+    M.SavedAt = 1766300000;
+    M.GraphFileName = "/home/u/a chart %20\nwith a line end.gra";
+    M.GraphUnsaved = true;
+    M.ChartFile = "chart-42.gra";
+    M.Series = {{3, true, "series-3-40.gra", "/d/x y.prn"},
+                {5, false, "series-5-1.gra", "NoName.prn"}};
+    M.Texts = {{true, "text-1-42.txt", "NoName.txt"}, {false, "text-2-7.txt", "/t/\r100%.txt"}};
+    const std::string Text = ManifestText(M);
+    EXPECT_EQ(ParseManifest(Text), M);
+
+    const std::string Bad[] = {
+        Text.substr(0, Text.size() - 4),                     // cut before its end
+        "tessel-recovery 2\nchart c\nend\n",                 // another format
+        "tessel-recovery 1\nend\n",                          // no chart file
+        "tessel-recovery 1\nchart ../x\nend\n",              // a path, not a name
+        "tessel-recovery 1\nchart c\nseries x 1 s n\nend\n", // no number
+        "tessel-recovery 1\nchart c\ngraph 1 %4\nend\n",     // a broken escape
+        "tessel-recovery 1\nchart c\nsomething 1\nend\n",
+    };
+    for (const std::string& B : Bad)
+        EXPECT_FALSE(ParseManifest(B)) << B;
+}
+
+TEST_F(SessionSnapshotTest,
+       ASnapshotReadsBackAsTheGraphFileReaderMakesItAndRewritesOnlyWhatChanged) {
+    const SeriesHandle A = MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"", "-7"}});
+    const SeriesHandle B = MakeSeries(3, {{"10", "1"}, {"20", "2"}, {"30", "3.25"}});
+    A->Title = "first";
+    A->FileName = "/data/a.prn";
+    B->FitObj.FitType = FitLinear;
+    B->FitObj.RunFit();
+    B->Style = StyleLineFit;
+    Doc().GraphSettings.TitTop1 = "the chart";
+    Doc().GraphFileName = "/c/chart.gra";
+    Type(*A, Series::ColY, 4, "8");
+
+    const fs::path Folder = Root / OwnSessionName();
+    SessionSnapshotter Snapshots(Folder.string());
+    std::uint64_t TextChange = 1;
+    std::vector<TextWindowState> Texts = {
+        {7, TextChange, "/n/notes.txt", true, [] { return std::string("line 1\nline 2"); }}};
+    ASSERT_TRUE(SessionUnsaved(Doc(), Texts));
+    SnapshotJob First = Snapshots.Take(Doc(), Texts, 1000);
+    EXPECT_EQ(First.NewSeries.size(), 2u);
+    std::string Error;
+    ASSERT_TRUE(SessionSnapshotter::Write(First, Error)) << Error;
+    Snapshots.Wrote(First);
+
+    const std::optional<SnapshotManifest> M = ReadManifest(Folder.string());
+    ASSERT_TRUE(M);
+    EXPECT_EQ(M->GraphFileName, "/c/chart.gra");
+    EXPECT_TRUE(M->GraphUnsaved);
+    ASSERT_EQ(M->Series.size(), 2u);
+    EXPECT_TRUE(M->Series[0].Unsaved);
+    EXPECT_FALSE(M->Series[1].Unsaved);
+    EXPECT_EQ(M->Series[0].DataFileName, "/data/a.prn");
+    std::string Text;
+    ASSERT_TRUE(ReadSnapshotFile(Folder.string(), M->Texts.at(0).File, Text));
+    EXPECT_EQ(Text, "line 1\nline 2");
+
+    // Each series file is a graph file: read back, it is the series as it was.
+    TDocument Back;
+    for (const SnapshotSeries& S : M->Series) {
+        ASSERT_TRUE(ReadSnapshotFile(Folder.string(), S.File, Text));
+        ASSERT_TRUE(ReadGraphText(Back, Text).Ok) << S.File;
+    }
+    ASSERT_TRUE(ReadSnapshotFile(Folder.string(), M->ChartFile, Text));
+    ASSERT_TRUE(ReadGraphText(Back, Text).Ok);
+    ASSERT_EQ(Back.SeriesList().size(), 2u);
+    const Series& A2 = *Back.SeriesList()[0];
+    const Series& B2 = *Back.SeriesList()[1];
+    EXPECT_EQ(GridRows(A2, 4), GridRows(*A, 4));
+    EXPECT_EQ(A2.Title, "first");
+    EXPECT_EQ(GridRows(B2, 3), GridRows(*B, 3));
+    EXPECT_EQ(B2.Style, StyleLineFit);
+    EXPECT_TRUE(B2.FitPresent);
+    EXPECT_EQ(B2.FitObj.Coef, B->FitObj.Coef);
+    EXPECT_EQ(Back.GraphSettings.TitTop1, "the chart");
+
+    // A change to A only: B's file and the text stay, A's is new, the
+    // folder holds nothing the manifest does not name.
+    Type(*A, Series::ColX, 1, "-1");
+    const SnapshotJob Second = Snapshots.Take(Doc(), Texts, 1001);
+    ASSERT_EQ(Second.NewSeries.size(), 1u);
+    EXPECT_EQ(Second.NewSeries[0].second.Number, A->SeriesNumber);
+    EXPECT_TRUE(Second.NewTexts.empty());
+    ASSERT_TRUE(SessionSnapshotter::Write(Second, Error)) << Error;
+    Snapshots.Wrote(Second);
+    const std::optional<SnapshotManifest> M2 = ReadManifest(Folder.string());
+    ASSERT_TRUE(M2);
+    EXPECT_EQ(M2->Sequence, M->Sequence + 1);
+    EXPECT_NE(M2->Series[0].File, M->Series[0].File);
+    EXPECT_EQ(M2->Series[1].File, M->Series[1].File);
+    EXPECT_EQ(M2->Texts[0].File, M->Texts[0].File);
+    EXPECT_EQ(Names(Folder), (std::set<std::string>{ManifestName, M2->ChartFile, M2->Series[0].File,
+                                                    M2->Series[1].File, M2->Texts[0].File}));
+
+    // A series made anew after one was closed is written anew, wherever it lives.
+    const std::int32_t Number = B->SeriesNumber;
+    Doc().CloseSeries(*B.get());
+    const SeriesHandle C = MakeSeries(3, {});
+    EXPECT_EQ(C->SeriesNumber, Number);
+    Texts[0].Change = ++TextChange;
+    const SnapshotJob Third = Snapshots.Take(Doc(), Texts, 1002);
+    EXPECT_EQ(Third.NewSeries.size(), 1u);
+    EXPECT_EQ(Third.NewTexts.size(), 1u);
+
+    Snapshots.Remove();
+    EXPECT_FALSE(fs::exists(Folder));
+}
+
+TEST_F(SessionSnapshotTest,
+       OnlySessionsOfEndedProgramsAreOfferedAndANoKeepsOneAsideForOneMoreStart) {
+    const long long Gone = EndedPid();
+    const fs::path Mine = Root / OwnSessionName();
+    const fs::path Older = Root / ("session-" + std::to_string(Gone) + "-5");
+    const fs::path Newer = Root / ("session-" + std::to_string(Gone) + "-6");
+    const fs::path Empty = Root / ("session-" + std::to_string(Gone) + "-7");
+    const fs::path Reused =
+        Root / ("session-" + std::to_string(::getpid()) + "-1"); // another start
+    WriteManifestIn(Mine, 300);
+    WriteManifestIn(Older, 100);
+    WriteManifestIn(Newer, 200);
+    WriteManifestIn(Reused, 50);
+    fs::create_directories(Empty);
+    std::ofstream(Empty / "series-1-1.gra") << "1\r\n";
+
+    EXPECT_TRUE(SessionOwnerRunning(Mine.filename().string()));
+    EXPECT_FALSE(SessionOwnerRunning(Older.filename().string()));
+    EXPECT_FALSE(SessionOwnerRunning(Reused.filename().string()));
+    std::vector<AbandonedSession> Found = AbandonedSessions(Root.string());
+    ASSERT_EQ(Found.size(), 3u);
+    EXPECT_EQ(Found[0].Folder, Newer.string());
+    EXPECT_EQ(Found[1].Folder, Older.string());
+    EXPECT_EQ(Found[2].Folder, Reused.string());
+    EXPECT_FALSE(Found[0].Kept);
+    EXPECT_FALSE(fs::exists(Empty)); // nothing whole to offer
+    EXPECT_TRUE(fs::exists(Mine));
+
+    // One program takes it; a second one, too late, cannot.
+    const fs::path Claimed = Root / "session-claimed-1";
+    ASSERT_TRUE(ClaimSession(Found[0].Folder, Claimed.string()));
+    EXPECT_FALSE(ClaimSession(Found[0].Folder, (Root / "session-other-1").string()));
+    SetSessionAside(Found[0], Claimed.string());
+    const fs::path Kept = Root / ("kept-" + std::to_string(Gone) + "-6");
+    ASSERT_TRUE(fs::exists(Kept));
+
+    Found = AbandonedSessions(Root.string());
+    ASSERT_EQ(Found.size(), 3u);
+    EXPECT_EQ(Found[0].Folder, Kept.string());
+    EXPECT_TRUE(Found[0].Kept);
+    ASSERT_TRUE(ClaimSession(Found[0].Folder, Claimed.string()));
+    SetSessionAside(Found[0], Claimed.string());
+    EXPECT_FALSE(fs::exists(Claimed));
+    EXPECT_FALSE(fs::exists(Kept));
+    EXPECT_EQ(AbandonedSessions(Root.string()).size(), 2u);
+}
+
+TEST_F(SessionSnapshotTest, FilesNoManifestNamesAreRemovedFromAKilledSnapshot) {
+    const fs::path Folder = Root / "s";
+    WriteManifestIn(Folder, 1);
+    for (const char* Stray : {"series-1-9.gra", ".tessel-save-99999999-abcdef", "text-1-9.txt"})
+        std::ofstream(Folder / Stray) << "x";
+    std::ofstream(Folder / "chart-1.gra") << "0\r\n";
+    RemoveUnnamedFiles(Folder.string(), *ReadManifest(Folder.string()));
+    EXPECT_EQ(Names(Folder), (std::set<std::string>{ManifestName, "chart-1.gra"}));
+}
+
+TEST_F(SessionSnapshotTest, TheStateDirectoryComesFromTheEnvironment) {
+    struct Kept {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    std::vector<Kept> Env;
+    for (const char* Name : {"TESSEL_RECOVERY_DIR", "XDG_STATE_HOME", "HOME"}) {
+        const char* V = std::getenv(Name);
+        Env.push_back({Name, V ? std::optional<std::string>(V) : std::nullopt});
+    }
+    ::setenv("TESSEL_RECOVERY_DIR", "/r/d", 1);
+    EXPECT_EQ(RecoveryRoot(), "/r/d");
+    ::unsetenv("TESSEL_RECOVERY_DIR");
+    ::setenv("XDG_STATE_HOME", "/x/state", 1);
+    EXPECT_EQ(RecoveryRoot(), "/x/state/tessel/recovery");
+    ::setenv("XDG_STATE_HOME", "relative", 1); // not absolute: ignored
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(RecoveryRoot(), "/home/u/.local/state/tessel/recovery");
+    for (const Kept& K : Env)
+        if (K.Value)
+            ::setenv(K.Name, K.Value->c_str(), 1);
+        else
+            ::unsetenv(K.Name);
+}
+
+} // namespace
+} // namespace tessel::test

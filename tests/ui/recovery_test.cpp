@@ -1,0 +1,186 @@
+#include "core/session_snapshot.h"
+#include "session_typing.h"
+#include "ui/program_windows.h"
+#include "ui/recovery.h"
+#include "ui/spread_window.h"
+#include "ui/text_window.h"
+#include "ui_test_support.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessel::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr RecoveryTimes Quick{30, 300};
+
+class RecoveryTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Root = PathOf(QStringLiteral("recovery")).toStdString();
+    }
+    void TearDown() override {
+        Recovery.reset();
+        UiTest::TearDown();
+    }
+
+    TMDIMainF& Start(RecoveryTimes Times = Quick) {
+        Recovery.reset();
+        Frame_.reset();
+        NewTestDocument();
+        TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
+        Recovery = std::make_unique<TRecovery>(Frame, Root, Times);
+        Recovery->Written = [this](std::int64_t) { ++Writes; };
+        return Frame;
+    }
+
+    // Waits for the next snapshot on disk.
+    bool NextWrite() {
+        const int Before = Writes;
+        return QTest::qWaitFor([&] { return Writes > Before; }, 5000);
+    }
+
+    bool FolderGone() {
+        return QTest::qWaitFor([&] { return !fs::exists(Recovery->Folder()); }, 5000);
+    }
+
+    // The program's session ends as a kill ends it: its folder is left with
+    // the name of a program that is gone, and nothing is removed.
+    void Crash() {
+        ASSERT_TRUE(NextWrite() || fs::exists(Recovery->Folder()));
+        Recovery->WaitForWrite();
+        const pid_t Child = ::fork();
+        if (Child == 0) ::_exit(0);
+        ::waitpid(Child, nullptr, 0);
+        fs::rename(Recovery->Folder(),
+                   fs::path(Root) / ("session-" + std::to_string(Child) + "-1"));
+    }
+
+    // A session of two series, one of a data file, and a text window.
+    std::string TypeASession(TMDIMainF& Frame) {
+        TSpreadF& A = NewTypingSeries(Frame, 6);
+        TypeCell(A, 1, 1, QStringLiteral("1.5"));
+        TypeCell(A, 2, 1, QStringLiteral("-2e3"));
+        TypeCell(A, 2, 6, QStringLiteral("7"));
+        TSpreadF& B = NewTypingSeries(Frame, 3);
+        B.SeriesRecord().FileName = "/data/b.prn";
+        B.SeriesRecord().SetFileCaption("/data/b.prn");
+        TypeCell(B, 1, 2, QStringLiteral("0.125"));
+        TTextF* Text = Frame.NewTextWindow();
+        TypeText(*Text, QStringLiteral("notes\nsecond line"));
+        ProcessEvents();
+        return SessionDump(Frame);
+    }
+
+    std::string Root;
+    std::unique_ptr<TRecovery> Recovery;
+    int Writes = 0;
+};
+
+TEST_F(RecoveryTest, TypingIsWrittenOnceTheUserPausesAndGoesOnceNothingIsUnsaved) {
+    TMDIMainF& Frame = Start();
+    TSpreadF& W = NewTypingSeries(Frame, 4);
+    ProcessEvents();
+    EXPECT_FALSE(fs::exists(Recovery->Folder())); // an empty series is nothing unsaved
+    TypeCell(W, 1, 1, QStringLiteral("3"));
+    ASSERT_TRUE(NextWrite());
+    std::optional<SnapshotManifest> M = ReadManifest(Recovery->Folder());
+    ASSERT_TRUE(M);
+    ASSERT_EQ(M->Series.size(), 1u);
+    EXPECT_TRUE(M->Series[0].Unsaved);
+    EXPECT_TRUE(M->GraphUnsaved);
+
+    // Undone, the chart is as it was saved: nothing left to recover.
+    Frame.UndoStep();
+    EXPECT_TRUE(FolderGone());
+
+    // A text window's typing, and its save.
+    TTextF* Text = Frame.NewTextWindow();
+    TypeText(*Text, QStringLiteral("abc"));
+    ASSERT_TRUE(NextWrite());
+    M = ReadManifest(Recovery->Folder());
+    ASSERT_TRUE(M);
+    ASSERT_EQ(M->Texts.size(), 1u);
+    EXPECT_TRUE(Text->UnsavedMark());
+    Prompts_->SaveAnswers.push_back(FileChoice{PathOf(QStringLiteral("n.txt")), 1});
+    Text->SaveText1Click();
+    EXPECT_FALSE(Text->UnsavedMark());
+    EXPECT_TRUE(FolderGone());
+}
+
+TEST_F(RecoveryTest, TypingWithoutAPauseIsWrittenAfterTheLongestWait) {
+    TMDIMainF& Frame = Start({60000, 200});
+    TTextF* Text = Frame.NewTextWindow();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Writes == 0 && Clock.elapsed() < 3000) {
+        TypeText(*Text, QStringLiteral("x"));
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(Writes, 1);
+    EXPECT_LT(Clock.elapsed(), 2000);
+}
+
+TEST_F(RecoveryTest, AnEndedSessionIsOfferedAndYesOpensItAsItWas) {
+    const std::string Typed = TypeASession(Start());
+    Crash();
+
+    TMDIMainF& Frame = Start();
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    ASSERT_TRUE(Recovery->OfferAbandoned());
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    const ScriptedPrompts::ShownMessage& Asked = Prompts_->Messages[0];
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(
+                "^Recover the unsaved work of \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\?$"))
+            .match(Asked.Text)
+            .hasMatch())
+        << Asked.Text.toStdString();
+    EXPECT_EQ(Asked.Buttons, YesNoButtons);
+    EXPECT_EQ(SessionDump(Frame), Typed);
+    EXPECT_EQ(Frame.TextList().at(0)->Caption(), QStringLiteral("NoName.txt"));
+    EXPECT_EQ(Frame.SeriesList().at(1)->Caption(), QStringLiteral("Series Number: 2   -   B.PRN"));
+    // The snapshot is this program's now: nothing else is left, and a change
+    // rewrites only the series it touched.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1);
+    const SnapshotManifest Before = *ReadManifest(Recovery->Folder());
+    TypeCell(*qobject_cast<TSpreadF*>(Frame.SeriesList().at(0)), 1, 2, QStringLiteral("4"));
+    ASSERT_TRUE(NextWrite());
+    const SnapshotManifest After = *ReadManifest(Recovery->Folder());
+    EXPECT_NE(After.Series[0].File, Before.Series[0].File);
+    EXPECT_EQ(After.Series[1].File, Before.Series[1].File);
+    EXPECT_EQ(After.Texts[0].File, Before.Texts[0].File);
+
+    // A clean exit removes it.
+    const std::string Folder = Recovery->Folder();
+    Recovery.reset();
+    EXPECT_FALSE(fs::exists(Folder));
+}
+
+TEST_F(RecoveryTest, NoKeepsTheWorkAsideForOneMoreStartThenItIsRemoved) {
+    TypeASession(Start());
+    Crash();
+    for (int Start_ = 0; Start_ < 2; ++Start_) {
+        TMDIMainF& Frame = Start();
+        Prompts_->Answers.push_back(MessageButton::No);
+        EXPECT_FALSE(Recovery->OfferAbandoned());
+        EXPECT_TRUE(Frame.SeriesList().empty());
+        EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()),
+                  Start_ == 0 ? 1 : 0);
+    }
+    Start();
+    EXPECT_FALSE(Recovery->OfferAbandoned());
+    EXPECT_EQ(Prompts_->Messages.size(), 2u);
+}
+
+} // namespace
+} // namespace tessel::ui::test
