@@ -58,6 +58,25 @@ void TDocument::CloseSeries(Series& S) {
     Owned_.erase(It);
 }
 
+bool TDocument::AdoptSeries(TDocument& From) {
+    for (const Series* S : From.List_)
+        if (S->SeriesNumber >= 1 && S->SeriesNumber <= MaxSeries &&
+            SeriesSlotUsed[std::size_t(S->SeriesNumber)])
+            return false;
+    for (std::unique_ptr<Series>& Owned : From.Owned_) {
+        Owned->Doc_ = this;
+        const std::int32_t Number = Owned->SeriesNumber;
+        if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size()))
+            SeriesSlotUsed[std::size_t(Number)] = true;
+        From.ReleaseSeriesNumber(Number);
+        Owned_.push_back(std::move(Owned));
+    }
+    From.Owned_.clear();
+    List_.insert(List_.end(), From.List_.begin(), From.List_.end());
+    From.List_.clear();
+    return true;
+}
+
 void TDocument::ForgetHistory() {
     History.Clear();
     Notify(DocumentChange::History, nullptr);

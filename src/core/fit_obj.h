@@ -8,6 +8,7 @@
 namespace tessel {
 
 class Series;
+class TProgress;
 
 // The fit choices, in the order of the fit explorer's radio items.
 enum FitTypes : std::int32_t {
@@ -57,7 +58,9 @@ public:
     TFitObj(const TFitObj&) = delete;
     TFitObj& operator=(const TFitObj&) = delete;
 
-    void RunFit();
+    // Progress hears of the points summed; when it asks to stop, the engine
+    // and the grid are left as they were and TCancelled is thrown.
+    void RunFit(TProgress* Progress = nullptr);
     // The fitted equation's value at X; sets InDomain.
     Extended YFIT(Extended X);
 

@@ -324,9 +324,11 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
-        // What the history would undo belongs to what was there before.
-        Document_.ForgetHistory();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        // What the history would undo belongs to what was there before; an
+        // open that was stopped changed nothing.
+        if (!OpenCancelled) Document_.ForgetHistory();
+        OpenCancelled = false;
         HistoryMoved();
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
@@ -354,9 +356,15 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
 }
 
 void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
+    const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
-    Document_.ForgetHistory();
     Hooks_.ReadGraphFile(*this, FileName);
+    if (OpenCancelled) {
+        OpenCancelled = false;
+        Document_.GraphFileName = NameBefore;
+        return;
+    }
+    Document_.ForgetHistory();
     Document_.MarkSaved();
     if (GraphLoadFailed) {
         GraphLoadFailed = false;

@@ -11,6 +11,7 @@
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_form.h"
@@ -284,6 +285,7 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     Series& S = TheSeries();
     // The step gives back the constant as it was before the dialog.
     const Extended KBefore = S.Doc().ConstantK;
+    const std::int32_t OpBefore = S.Doc().MathOp;
     BeginMathCommand(S, Command);
     if (AsksConstant(Command) && !AskConstantK(Main(), S)) return;
     const GridRect Selection = Hooks_.Selection ? Hooks_.Selection() : GridRect{};
@@ -294,7 +296,20 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
         TUndoRecorder Step(S.Doc(), MathCommandName(Command), {&S},
                            TUndoRecorder::Scope::WithSettings);
         Step.SetConstantBefore(KBefore);
-        Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
+        TProgressDialog Progress(&Main(), QStringLiteral("Computing"));
+        try {
+            Outcome =
+                RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol, &Progress);
+        } catch (const TCancelled&) {
+            // Stopped by the user, the command leaves no step: the cells are
+            // as they were, and so must the constant and the command be.
+            S.Doc().ConstantK = KBefore;
+            S.Doc().MathOp = OpBefore;
+            throw;
+        }
+    } catch (const TCancelled&) {
+        if (Hooks_.GridChanged) Hooks_.GridChanged();
+        return;
     } catch (const std::exception& Failure) {
         if (Hooks_.GridChanged) Hooks_.GridChanged();
         CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));

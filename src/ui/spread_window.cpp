@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/save_csv.h"
 #include "ui/save_prompt.h"
@@ -763,7 +764,11 @@ void TSpreadF::SaveData() {
 void TSpreadF::WriteData(const QString& Name) {
     WriteDataResult Result;
     try {
-        Result = WriteDataFile(*Series_, ToFileSystemName(Name));
+        TProgressDialog Progress(&MainF(), FileProgressLabel(QStringLiteral("Saving"), Name));
+        Result = WriteDataFile(*Series_, ToFileSystemName(Name), &Progress);
+    } catch (const TCancelled&) {
+        // The old file and the series' name are as they were.
+        return;
     } catch (const std::exception& Failure) {
         Result.Ok = false;
         Result.Error = Failure.what();
@@ -811,8 +816,12 @@ void TSpreadF::PrintData() {
                             ? PageOrientation::Landscape
                             : PageOrientation::Portrait;
                     try {
+                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-                        PrintDataTables(Document, Orientation, MainF().Doc());
+                        PrintDataTables(Document, Orientation, MainF().Doc(), &Progress);
+                    } catch (const TCancelled&) {
+                        // No page of a job stopped part way reaches the paper.
+                        Printer.abort();
                     } catch (const std::exception& Error) {
                         return QString::fromLocal8Bit(Error.what());
                     }
@@ -924,7 +933,14 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     std::vector<QPointer<TSpreadF>> Windows;
     DataOpenResult Result;
     DataOpenPlan Planned;
+    // The windows made for the file go again when the open does not end.
+    const auto CloseNewWindows = [&Main, &Windows] {
+        for (const QPointer<TSpreadF>& Window : Windows)
+            delete Window.data();
+        Main.SortSeriesList();
+    };
     try {
+        TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
         Result = OpenDataFile(
             Main.Doc(), ToFileSystemName(FileName),
             [&Main, &Windows](Series& S) {
@@ -937,13 +953,20 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
                     ShowLimitMessage(FromFileSystemName(Plan.Message));
                 else if (Plan.Beep)
                     CurrentPrompts().Beep();
-            });
+            },
+            &Progress);
+    } catch (const TCancelled&) {
+        // Closing a series forgets the history, but these series are in none
+        // of its steps: what could be undone before the open still can.
+        TUndoHistory Kept = std::move(Main.Doc().History);
+        CloseNewWindows();
+        Main.Doc().History = std::move(Kept);
+        OpenCancelled = true;
+        return;
     } catch (const std::bad_alloc&) {
         // The estimate fell short of what the file took: the windows made for
         // it go again, and the chart is as it was.
-        for (const QPointer<TSpreadF>& Window : Windows)
-            delete Window.data();
-        Main.SortSeriesList();
+        CloseNewWindows();
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
             ToFileSystemName(FileName),
             DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),
