@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -809,8 +810,9 @@ void TSpreadF::PrintData() {
     if (!CurrentPrompts().Print(Printer, Request)) return;
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
+    bool Stopped = false;
     RunPrintJob(Printer, QStringLiteral("Tessel Graphics"), UnfinishedJob::Unreported,
-                [this, &Printer](QPainter& Painter) {
+                [this, &Printer, &Stopped](QPainter& Painter) {
                     const PageOrientation Orientation =
                         Printer.pageLayout().orientation() == QPageLayout::Landscape
                             ? PageOrientation::Landscape
@@ -820,13 +822,18 @@ void TSpreadF::PrintData() {
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
                         PrintDataTables(Document, Orientation, MainF().Doc(), &Progress);
                     } catch (const TCancelled&) {
-                        // No page of a job stopped part way reaches the paper.
+                        Stopped = true;
                         Printer.abort();
                     } catch (const std::exception& Error) {
                         return QString::fromLocal8Bit(Error.what());
                     }
                     return QString();
                 });
+    // A print engine that cannot abort has ended the job with the pages
+    // made so far: printed to a file, the half-made file goes.
+    if (Stopped && Printer.printerState() != QPrinter::Aborted &&
+        !Printer.outputFileName().isEmpty())
+        QFile::remove(Printer.outputFileName());
 }
 
 void TSpreadF::PrintSetup1Click() {
