@@ -387,20 +387,23 @@ GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show, TProgress* Progress) {
     const std::string NameBefore = Doc.GraphFileName;
     Doc.GraphFileName = FileName;
-    GraphReadResult Refused;
-    Refused.Message = GraphFileOpenProblem(FileName);
-    if (!Refused.Message.empty()) return Refused;
-    std::string Text, Error;
-    // Past the largest graph file there is no chart: a device or a file of
-    // gigabytes is incompatible rather than read until memory runs out.
-    const LoadOutcome Loaded =
-        LoadInputText(FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error);
-    if (Loaded != LoadOutcome::Loaded) {
-        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
-        return Refused;
-    }
+    // Checking and loading the file pass over it faster than reading it.
+    TProgressPart Checking(Progress, 0, 100, 1000), Loading(Progress, 100, 150, 1000),
+        Reading(Progress, 250, 750, 1000);
     try {
-        return ReadGraphText(Doc, Text, Show, Progress);
+        GraphReadResult Refused;
+        Refused.Message = GraphFileOpenProblem(FileName, Checking.Get());
+        if (!Refused.Message.empty()) return Refused;
+        std::string Text, Error;
+        // Past the largest graph file there is no chart: a device or a file of
+        // gigabytes is incompatible rather than read until memory runs out.
+        const LoadOutcome Loaded = LoadInputText(FileName, InputKinds::RegularOnly,
+                                                 MaxGraphFileBytes(), Text, Error, Loading.Get());
+        if (Loaded != LoadOutcome::Loaded) {
+            Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
+            return Refused;
+        }
+        return ReadGraphText(Doc, Text, Show, Reading.Get());
     } catch (const TCancelled&) {
         Doc.GraphFileName = NameBefore;
         throw;

@@ -14,6 +14,7 @@
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/series_form.h"
 #include "ui/text_window.h"
@@ -342,7 +343,13 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
 bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
     // A device, or a chart too big for memory, is refused while the open
     // windows and the chart's name are still as they were.
-    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+    std::string Problem;
+    try {
+        TProgressDialog Progress(this, FileProgressLabel(QStringLiteral("Checking"), FileName));
+        Problem = GraphFileOpenProblem(ToFileSystemName(FileName), &Progress);
+    } catch (const TCancelled&) {
+        return true; // the user gave the open up: nothing more to say
+    }
     if (Problem.empty()) return false;
     CurrentPrompts().StandardError(FromFileSystemName(Problem));
     return true;

@@ -49,6 +49,8 @@ void TProgressDialog::Show() {
     Bar_->setAutoReset(false);
     Bar_->setAutoClose(false);
     Bar_->setMinimumDuration(0);
+    // Wide enough for the caption and a file name.
+    Bar_->setMinimumWidth(360);
     Bar_->setValue(0);
     Bar_->show();
     Shown_ = true;

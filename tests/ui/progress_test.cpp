@@ -92,12 +92,15 @@ protected:
         return *SpreadOf(Frame).findChild<TSeriesMenus*>();
     }
 
-    // The bar comes up at once and Cancel is chosen at the first report past
-    // Share of the work; Stopped says where.
-    void CancelAt(double Share) {
+    // The bar comes up at once, and Cancel is chosen on the bar whose label
+    // begins with Work at its first report past Share of the work; Stopped
+    // says where.
+    void CancelAt(const QString& Work, double Share) {
         TProgressDialog::SetForTesting(
-            0, [this, Share](QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) {
-                if (Stopped >= 0 || Total == 0 || double(Done) < Share * double(Total)) return;
+            0, [this, Work, Share](QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) {
+                if (Stopped >= 0 || !Bar.labelText().startsWith(Work) || Total == 0 ||
+                    double(Done) < Share * double(Total))
+                    return;
                 Stopped = double(Done) / double(Total);
                 Bar.cancel();
             });
@@ -117,7 +120,8 @@ class CancelTest;
 
 struct CancelCase {
     const char* Name;
-    double Share; // where Cancel is chosen
+    const char* Work; // the label of the bar Cancel is chosen on
+    double Share;     // and where
     void (*Run)(CancelTest& Test, TMDIMainF& Frame);
 };
 
@@ -136,8 +140,18 @@ public:
     using SeriesMenusTest::WithDialog;
 };
 
-void OpenGraph(CancelTest& Test, TMDIMainF& Frame) {
+void WriteOtherChart(CancelTest& Test) {
     Test.WriteBytes("other.gra", QByteArray::fromStdString(BigChartText(CancelTest::Rows / 2, 2)));
+}
+
+// Stopped while the file is checked, before the question about the open windows.
+void CheckGraph(CancelTest& Test, TMDIMainF& Frame) {
+    WriteOtherChart(Test);
+    Frame.OpenFile(Test.PathOf("other.gra"), 2);
+}
+
+void OpenGraph(CancelTest& Test, TMDIMainF& Frame) {
+    WriteOtherChart(Test);
     Test.Prompts_->Answers.push_back(MessageButton::Yes); // the open windows may go
     Frame.OpenFile(Test.PathOf("other.gra"), 2);
 }
@@ -204,7 +218,7 @@ TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
     TMDIMainF& Frame = MakeChartFrame();
     const ChartState Before = StateOf(Frame);
     const QByteArray GraphBefore = ReadBytes("start.gra");
-    CancelAt(GetParam().Share);
+    CancelAt(QString::fromLatin1(GetParam().Work), GetParam().Share);
     GetParam().Run(*this, Frame);
     ProcessEvents();
     TProgressDialog::SetForTesting(-1, {});
@@ -226,11 +240,14 @@ TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CancelTest,
-    ::testing::Values(CancelCase{"OpenGraph", 0.3, OpenGraph},
-                      CancelCase{"OpenData", 0.6, OpenData},
-                      CancelCase{"SaveGraphWhileWriting", 0.75, SaveGraph},
-                      CancelCase{"SaveDataWhileMaking", 0.2, SaveData}, CancelCase{"Fit", 0.5, Fit},
-                      CancelCase{"Math", 0.5, Math}, CancelCase{"PrintData", 0.01, PrintData}),
+    ::testing::Values(CancelCase{"CheckGraph", "Checking", 0.3, CheckGraph},
+                      CancelCase{"OpenGraph", "Opening", 0.5, OpenGraph},
+                      CancelCase{"OpenData", "Opening", 0.6, OpenData},
+                      CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
+                      CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
+                      CancelCase{"Fit", "Fitting", 0.5, Fit},
+                      CancelCase{"Math", "Computing", 0.5, Math},
+                      CancelCase{"PrintData", "Printing", 0.01, PrintData}),
     [](const ::testing::TestParamInfo<CancelCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
