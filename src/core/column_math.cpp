@@ -4,6 +4,7 @@
 #include "number_parser.h"
 #include "number_text.h"
 #include "numeric.h"
+#include "progress_ticker.h"
 #include "series.h"
 
 #include <algorithm>
@@ -171,10 +172,19 @@ void ClearFitOf(Series& S, MathOutcome& Out) {
     S.ClearFit();
 }
 
-MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellRef>& Cells) {
+MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellRef>& Cells,
+                     TProgress* Progress) {
     MathOutcome Out;
     bool AnyUndefined = false;
-    for (const CellRef& C : Cells) {
+    // Every result is found before the first is written, so that a command
+    // stopped part way has changed no cell.
+    std::vector<std::pair<CellRef, Extended>> Results;
+    Results.reserve(Cells.size());
+    TProgressTicker Ticker(Progress, Cells.size(), ProgressPointsStep);
+    bool Failed = false;
+    for (std::size_t I = 0; I < Cells.size(); ++I) {
+        Ticker.At(I);
+        const CellRef& C = Cells[I];
         Extended V = 0;
         if (!S.CellNumber(C.Col, C.Row, V)) continue;
         volatile Extended In = V, InK = K, Result = 0;
@@ -185,12 +195,18 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
             // The command stops here: the cells before keep their new text,
             // and neither the fit nor the picture is touched.
             Fail(Out, Raised ? Raised : FE_OVERFLOW);
-            return Out;
+            Failed = true;
+            break;
         }
         AnyUndefined = AnyUndefined || Undefined;
+        Results.emplace_back(C, Result);
+    }
+    Out.CellsWritten.reserve(Results.size());
+    for (const auto& [C, Result] : Results) {
         S.SetCellValue(C.Col, C.Row, Result);
         Out.CellsWritten.push_back(C);
     }
+    if (Failed) return Out;
     if (AnyUndefined) {
         Out.MessageKind = MathMessageKind::Undefined;
         Out.Message = std::string(UndefinedMathText);
@@ -199,6 +215,16 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
     ClearFitOf(S, Out);
     Out.Redraw = true;
     return Out;
+}
+
+// Work on the points stopped part way: they go back to what the grid holds.
+void TickOverPoints(Series& S, TProgressTicker& Ticker, std::uint64_t Done) {
+    try {
+        Ticker.At(Done);
+    } catch (const TCancelled&) {
+        S.GridToData();
+        throw;
+    }
 }
 
 } // namespace
@@ -271,7 +297,8 @@ Extended RoundToPlaces(Extended V, Extended K) {
     return N < 0 ? W * A : W / A;
 }
 
-MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Extended K) {
+MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Extended K,
+                            TProgress* Progress) {
     if (Engine == MathEngine::Selection)
         throw std::invalid_argument("the selection engine needs a selection");
     const ColumnOp Op = OperationOf(Engine, Code);
@@ -280,11 +307,11 @@ MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Ext
     Cells.reserve(std::size_t(S.MaxIndex));
     for (int R = 1; R <= S.MaxIndex; ++R)
         Cells.push_back({Col, R});
-    return RunCells(S, Op, K, Cells);
+    return RunCells(S, Op, K, Cells, Progress);
 }
 
 MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const GridRect& Selection,
-                               int CurrentCol) {
+                               int CurrentCol, TProgress* Progress) {
     const ColumnOp Op = OperationOf(MathEngine::Selection, Code);
     std::vector<CellRef> Cells;
     // Fitted values are the fit's own; from the Y Fit column nothing is changed.
@@ -298,15 +325,17 @@ MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const G
             for (int C = Left; C <= Right; ++C)
                 Cells.push_back({C, R});
     }
-    return RunCells(S, Op, K, Cells);
+    return RunCells(S, Op, K, Cells, Progress);
 }
 
-MathOutcome RunXAndY(Series& S, std::int32_t Entry) {
+MathOutcome RunXAndY(Series& S, std::int32_t Entry, TProgress* Progress) {
     if (Entry < 1 || Entry > 5)
         throw std::invalid_argument("no such X-and-Y command: " + std::to_string(Entry));
     MathOutcome Out;
     S.GridToData();
+    TProgressTicker Ticker(Progress, S.Points.size(), ProgressPointsStep);
     for (Tdata& P : S.Points) {
+        TickOverPoints(S, Ticker, std::uint64_t(&P - S.Points.data()));
         volatile Extended X = P.X, Y = P.Y, Result = 0;
         bool Applies = false;
         const int Raised = Checked([&] {
@@ -379,10 +408,12 @@ MathOutcome RunSortX(Series& S, SortDirection Direction) {
     return Out;
 }
 
-MathOutcome RunSwitchXY(Series& S) {
+MathOutcome RunSwitchXY(Series& S, TProgress* Progress) {
     MathOutcome Out;
     S.GridToData();
+    TProgressTicker Ticker(Progress, S.Points.size(), ProgressPointsStep);
     for (Tdata& P : S.Points) {
+        TickOverPoints(S, Ticker, std::uint64_t(&P - S.Points.data()));
         if (!P.XValid && !P.YValid) continue;
         std::swap(P.X, P.Y);
         std::swap(P.XValid, P.YValid);
@@ -395,16 +426,16 @@ MathOutcome RunSwitchXY(Series& S) {
 }
 
 MathOutcome RunMathCommand(Series& S, const MathCommand& Command, Extended K,
-                           const GridRect& Selection, int CurrentCol) {
+                           const GridRect& Selection, int CurrentCol, TProgress* Progress) {
     switch (Command.Kind) {
     case Cmd::Selection:
-        return RunSelectionEngine(S, Command.Code, K, Selection, CurrentCol);
+        return RunSelectionEngine(S, Command.Code, K, Selection, CurrentCol, Progress);
     case Cmd::X:
-        return RunColumnEngine(S, MathEngine::X, Command.Code, K);
+        return RunColumnEngine(S, MathEngine::X, Command.Code, K, Progress);
     case Cmd::Y:
-        return RunColumnEngine(S, MathEngine::Y, Command.Code, K);
+        return RunColumnEngine(S, MathEngine::Y, Command.Code, K, Progress);
     case Cmd::XAndY:
-        return RunXAndY(S, Command.Code);
+        return RunXAndY(S, Command.Code, Progress);
     case Cmd::IndexX:
         return RunIndex(S, Series::ColX, K);
     case Cmd::IndexY:
@@ -416,7 +447,7 @@ MathOutcome RunMathCommand(Series& S, const MathCommand& Command, Extended K,
     case Cmd::SwitchXY:
         break;
     }
-    return RunSwitchXY(S);
+    return RunSwitchXY(S, Progress);
 }
 
 } // namespace tessel

@@ -12,6 +12,8 @@
 
 namespace tessel {
 
+class TProgress;
+
 // The three engines. Each reads the same codes differently: code 13 is
 // S = S + K for the selection engine but X = 10^X for the X engine.
 enum class MathEngine : std::uint8_t { Y, X, Selection };
@@ -102,25 +104,29 @@ struct MathOutcome {
 
 // Runs Command on S with the constant K (the dialog's result, when AsksConstant).
 // Selection and CurrentCol are the grid's selection rectangle and current column;
-// only the selection engine looks at them.
+// only the selection engine looks at them. Progress hears of the cells or
+// points done; when it asks to stop, the series is left as it was and
+// TCancelled is thrown.
 MathOutcome RunMathCommand(Series& S, const MathCommand& Command, Extended K,
-                           const GridRect& Selection, int CurrentCol);
+                           const GridRect& Selection, int CurrentCol,
+                           TProgress* Progress = nullptr);
 
 // A code or entry the command does not have throws std::invalid_argument.
 
 // The Y engine (column 2) or the X engine (column 1) for code Code. A
 // floating-point failure stops it at the failing cell (MathMessageKind::FloatingPoint).
-MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Extended K);
+MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Extended K,
+                            TProgress* Progress = nullptr);
 // The selection engine (codes 13..21) on the data cells of Selection.
 MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const GridRect& Selection,
-                               int CurrentCol);
+                               int CurrentCol, TProgress* Progress = nullptr);
 // Y=X+Y, Y=X-Y, Y=X*Y, Y=X/Y, Y=Y/X for Entry 1..5; empty values count as 0.
 // A zero divisor is passed over silently; a floating-point failure leaves the grid as it was.
 // The fit is cleared and the picture redrawn.
-MathOutcome RunXAndY(Series& S, std::int32_t Entry);
+MathOutcome RunXAndY(Series& S, std::int32_t Entry, TProgress* Progress = nullptr);
 // Fills the empty X (Col 1) or Y (Col 2) cells of rows 1..trunc(K) with their row number.
 MathOutcome RunIndex(Series& S, int Col, Extended K);
 MathOutcome RunSortX(Series& S, SortDirection Direction);
-MathOutcome RunSwitchXY(Series& S);
+MathOutcome RunSwitchXY(Series& S, TProgress* Progress = nullptr);
 
 } // namespace tessel

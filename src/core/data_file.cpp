@@ -4,6 +4,7 @@
 #include "extended.h"
 #include "file_checks.h"
 #include "number_text.h"
+#include "progress_ticker.h"
 #include "safe_file.h"
 #include "series.h"
 #include "series_numbers.h"
@@ -68,6 +69,8 @@ public:
 
     bool Failed() const { return Failed_; }
     int ErrorCode() const { return ErrorCode_; }
+    // Bytes of the file passed so far.
+    std::uint64_t Position() const { return Total_ - (End_ - Pos_); }
     bool TooLong() const { return TooLong_; }
 
 private:
@@ -147,9 +150,11 @@ FileHandle OpenDataInput(const std::string& FileName, std::string& Error) {
     return File;
 }
 
-template <class Reader> DataFileShape CountLines(Reader& R, int LineLimit) {
+template <class Reader>
+DataFileShape CountLines(Reader& R, int LineLimit, TProgressTicker* Ticker = nullptr) {
     DataFileShape Shape;
     while (!R.AtEnd() && Shape.Lines < LineLimit) {
+        if (Ticker) Ticker->At(R.Position());
         int Tokens = 0;
         while (R.SeekFurtherValue()) {
             R.TokenHere();
@@ -162,8 +167,11 @@ template <class Reader> DataFileShape CountLines(Reader& R, int LineLimit) {
     return Shape;
 }
 
-template <class Reader> void ReadRows(Reader& R, std::span<Series* const> Targets, int LineCount) {
+template <class Reader>
+void ReadRows(Reader& R, std::span<Series* const> Targets, int LineCount,
+              TProgressTicker* Ticker = nullptr) {
     for (int Row = 0; Row < LineCount; ++Row) {
+        if (Ticker) Ticker->At(R.Position());
         const std::string_view First = R.NextToken();
         if (First.empty()) break; // the end of the file: no line holds a further value
         Extended X = 0;
@@ -188,7 +196,8 @@ DataFileShape CountDataText(std::string_view Text) {
     return CountLines(Reader, INT_MAX);
 }
 
-bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error) {
+bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error,
+                   TProgress* Progress) {
     const FileHandle File = OpenDataInput(FileName, Error);
     if (!File) return false;
     // Past the largest data file there is no table a chart could take.
@@ -199,7 +208,9 @@ bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::strin
         return false;
     }
     FileTokenReader Reader(File.get(), MaxDataFileBytes());
-    Shape = CountLines(Reader, MaxDataRows + 1);
+    TProgressTicker Ticker(Progress, std::uint64_t(std::max<off_t>(Info.st_size, 0)),
+                           ProgressBytesStep);
+    Shape = CountLines(Reader, MaxDataRows + 1, &Ticker);
     if (Reader.Failed()) {
         Error = SystemMessage(FileName, Reader.ErrorCode());
         return false;
@@ -253,12 +264,17 @@ void FinishDataRead(std::span<Series* const> Targets, const std::string& FileNam
 } // namespace
 
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
-                            int LineCount) {
+                            int LineCount, TProgress* Progress) {
     bool Read = false;
     std::string OpenError;
     if (const FileHandle File = OpenDataInput(FileName, OpenError)) {
         FileTokenReader Reader(File.get(), MaxDataFileBytes());
-        ReadRows(Reader, Targets, LineCount);
+        struct stat Info {};
+        const std::uint64_t Size = ::fstat(::fileno(File.get()), &Info) == 0
+                                       ? std::uint64_t(std::max<off_t>(Info.st_size, 0))
+                                       : 0;
+        TProgressTicker Ticker(Progress, Size, ProgressBytesStep);
+        ReadRows(Reader, Targets, LineCount, &Ticker);
         Read = !Reader.Failed() && !Reader.TooLong();
     }
     ReadDataResult Result;
@@ -272,12 +288,14 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
     return Result;
 }
 
-std::string DataFileBytes(Series& S) {
+std::string DataFileBytes(Series& S, TProgress* Progress) {
     S.GridToData();
     constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
     std::string Bytes;
     Bytes.reserve(S.Points.size() * LineLength);
+    TProgressTicker Ticker(Progress, S.Points.size(), ProgressPointsStep);
     for (const Tdata& P : S.Points) {
+        Ticker.At(std::uint64_t(&P - S.Points.data()));
         if (P.XValid)
             Bytes += FormatRealField(P.X);
         else
@@ -292,9 +310,12 @@ std::string DataFileBytes(Series& S) {
     return Bytes;
 }
 
-WriteDataResult WriteDataFile(Series& S, const std::string& Name) {
+WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Progress) {
     WriteDataResult Result;
-    Result.Ok = SaveFileAtomically(Name, DataFileBytes(S), Result.Error);
+    // Making the text and writing it take about as long as each other.
+    TProgressPart Making(Progress, 0, 500, 1000), Writing(Progress, 500, 500, 1000);
+    const std::string Bytes = DataFileBytes(S, Making.Get());
+    Result.Ok = SaveFileAtomically(Name, Bytes, Result.Error, Writing.Get());
     if (Result.Ok) {
         S.FileName = Name;
         S.SetFileCaption(Name);
@@ -366,17 +387,19 @@ std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName,
 }
 
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
-                            const DataPlanHandler& OnPlan) {
+                            const DataPlanHandler& OnPlan, TProgress* Progress) {
     DataFileShape Shape;
     std::string ScanError;
-    if (!CountDataFile(FileName, Shape, ScanError)) {
+    // Counting passes over the file faster than reading it into the series.
+    TProgressPart Counting(Progress, 0, 400, 1000), Reading(Progress, 400, 600, 1000);
+    if (!CountDataFile(FileName, Shape, ScanError, Counting.Get())) {
         DataOpenResult Result;
         Result.ScanError = ScanError;
         return Result;
     }
     return OpenCounted(Doc, FileName, Shape, Show, OnPlan,
-                       [&FileName](std::span<Series* const> Targets, int Rows) {
-                           return ReadDataFile(Targets, FileName, Rows);
+                       [&FileName, &Reading](std::span<Series* const> Targets, int Rows) {
+                           return ReadDataFile(Targets, FileName, Rows, Reading.Get());
                        });
 }
 

@@ -10,6 +10,7 @@ namespace tessel {
 
 class Series;
 class TDocument;
+class TProgress;
 
 // The most rows a series may have, read from a data file or grown by paste
 // and typing. A longer file would need gigabytes of cells, so Open refuses it
@@ -31,8 +32,10 @@ DataFileShape CountDataText(std::string_view Text);
 // The same count straight from the file, without holding it in memory. It
 // stops after MaxDataRows + 1 lines: such a file is refused whatever the rest
 // of it holds. False with the system's message when the file cannot be opened
-// or read.
-bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error);
+// or read. Progress hears of the bytes counted; when it asks to stop,
+// TCancelled is thrown.
+bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error,
+                   TProgress* Progress = nullptr);
 
 // Reads the X column and one Y column per target into the targets' points,
 // row i from the i-th line that holds a value (blank lines are passed over,
@@ -56,12 +59,15 @@ struct ReadDataResult {
 // each, LineCount rows), names the file in the last target's FileName and in
 // every target's caption, and fills their grids. When the file cannot be read
 // nothing is named and no grid is filled. Redrawing is the caller's.
+// Progress hears of the bytes read; when it asks to stop, TCancelled is
+// thrown with the targets' points part read and their grids untouched.
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
-                            int LineCount);
+                            int LineCount, TProgress* Progress = nullptr);
 
 // The data file of a series: one line per grid row, X and Y fields of 23
 // characters separated by one blank, CR LF line ends, empty cells as EmptyValue.
-std::string DataFileBytes(Series& S);
+// Progress hears of the rows made; when it asks to stop, TCancelled is thrown.
+std::string DataFileBytes(Series& S, TProgress* Progress = nullptr);
 
 struct WriteDataResult {
     bool Ok = true;
@@ -71,8 +77,9 @@ struct WriteDataResult {
 
 // Saves the series to Name (GridToData first). FileName and the caption name
 // Name once the file is written; a failed save leaves them, and the old file,
-// as they were.
-WriteDataResult WriteDataFile(Series& S, const std::string& Name);
+// as they were. A save stopped through Progress throws TCancelled and leaves
+// the same as a failed one, no temporary file either.
+WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Progress = nullptr);
 
 // What Open does with a data file of the given shape while OpenSeries series
 // are open.
@@ -110,9 +117,11 @@ struct DataOpenResult {
 // Open of a data file: count, plan (with the series Doc has open), create
 // the planned series in Doc (each shown through Show), read them. The caller
 // sorts the series list, closes the last window when Read says so, and
-// redraws.
+// redraws. Progress hears of the counting and the reading; an open it stops
+// throws TCancelled with the series it made (each shown through Show) still
+// in Doc, for the caller to close with their views.
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
-                            const DataPlanHandler& OnPlan = nullptr);
+                            const DataPlanHandler& OnPlan = nullptr, TProgress* Progress = nullptr);
 
 // The same for a file read once into Text (a pipe); FileName names it.
 DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,

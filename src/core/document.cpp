@@ -69,6 +69,30 @@ void TDocument::CloseSeries(Series& S) {
     Notify(DocumentChange::SeriesRemoved, Gone.get());
 }
 
+bool TDocument::AdoptSeries(TDocument& From) {
+    for (const Series* S : From.List_)
+        if (S->SeriesNumber >= 1 && S->SeriesNumber <= MaxSeries &&
+            SeriesSlotUsed[std::size_t(S->SeriesNumber)])
+            return false;
+    for (std::unique_ptr<Series>& Owned : From.Owned_) {
+        Owned->Doc_ = this;
+        // A revision of this document's own, as for a series made here.
+        Owned->Revision = Owned->SavedRevision = NextRevision();
+        const std::int32_t Number = Owned->SeriesNumber;
+        if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size()))
+            SeriesSlotUsed[std::size_t(Number)] = true;
+        From.ReleaseSeriesNumber(Number);
+        Owned_.push_back(std::move(Owned));
+    }
+    From.Owned_.clear();
+    const std::size_t First = List_.size();
+    List_.insert(List_.end(), From.List_.begin(), From.List_.end());
+    From.List_.clear();
+    for (std::size_t I = First; I < List_.size(); ++I)
+        Notify(DocumentChange::SeriesAdded, List_[I]);
+    return true;
+}
+
 void TDocument::ForgetHistory() {
     History.Clear();
     Notify(DocumentChange::History, nullptr);

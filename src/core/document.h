@@ -94,6 +94,11 @@ public:
     // destroys it.
     void CloseSeries(Series& S);
     void SortSeriesList();
+    // Takes every series of From, in its list order, with its number and all
+    // it holds: work done on a document of its own (a file read that may be
+    // stopped) becomes this one's. False, and nothing taken, when one of
+    // the numbers is in use here.
+    bool AdoptSeries(TDocument& From);
 
     // Undo and redo of the user's commands (TUndoRecorder records them).
     // Closing a series, opening a file and Clear All forget them.

@@ -3,6 +3,7 @@
 #include "data_file.h"
 #include "extended.h"
 #include "graph_file.h"
+#include "progress_ticker.h"
 #include "series_numbers.h"
 #include "tdata.h"
 #include "token_reader.h"
@@ -227,7 +228,7 @@ std::uint64_t MaxDataFileBytes() {
 }
 
 LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64_t Limit,
-                          std::string& Text, std::string& Error) {
+                          std::string& Text, std::string& Error, TProgress* Progress) {
     FileKind Kind = FileKind::Missing;
     const int Fd = OpenInputFile(Path, Kinds, Kind, Error);
     if (Fd < 0) return LoadOutcome::Failed;
@@ -240,7 +241,10 @@ LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64
         if (Sized && std::uint64_t(Info.st_size) > Limit) Outcome = LoadOutcome::TooLong;
         if (Sized && Outcome == LoadOutcome::Loaded) Text.reserve(std::size_t(Info.st_size));
         std::vector<char> Chunk(std::size_t(1) << 16);
+        TProgressTicker Ticker(Progress, Sized ? std::uint64_t(Info.st_size) : 0,
+                               ProgressBytesStep);
         while (Outcome == LoadOutcome::Loaded) {
+            Ticker.At(Text.size());
             const ssize_t Got = ::read(Fd, Chunk.data(), Chunk.size());
             if (Got < 0) {
                 if (errno == EINTR) continue;
@@ -255,6 +259,10 @@ LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64
             }
             Text.append(Chunk.data(), std::size_t(Got));
         }
+    } catch (const TCancelled&) {
+        ::close(Fd);
+        Text = std::string();
+        throw;
     } catch (const std::bad_alloc&) {
         // Growing the text wanted about twice what it held.
         const std::uint64_t Need = SaturatingMultiply(std::max<std::uint64_t>(Text.size(), 1), 2);
@@ -277,7 +285,7 @@ std::uint64_t CountTextLines(std::string_view Text) {
     return Lines + (Unended ? 1 : 0);
 }
 
-std::string GraphFileOpenProblem(const std::string& FileName) {
+std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress) {
     FileKind Kind = FileKind::Missing;
     std::string Error;
     const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
@@ -291,7 +299,14 @@ std::string GraphFileOpenProblem(const std::string& FileName) {
         // boundary counts once, as the readers take it.
         std::vector<char> Block(std::size_t(1) << 16);
         char Last = 0;
+        TProgressTicker Ticker(Progress, std::uint64_t(Info.st_size), ProgressBytesStep);
         for (;;) {
+            try {
+                Ticker.At(Bytes);
+            } catch (const TCancelled&) {
+                ::close(Fd);
+                throw;
+            }
             const ssize_t Got = ::read(Fd, Block.data(), Block.size());
             if (Got < 0 && errno == EINTR) continue;
             if (Got <= 0) {

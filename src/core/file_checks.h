@@ -7,6 +7,8 @@
 
 namespace tessel {
 
+class TProgress;
+
 // What a name on disk is, after symbolic links are followed.
 enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };
 
@@ -89,8 +91,9 @@ enum class LoadOutcome { Loaded, Failed, TooLong, OutOfMemory };
 // The whole of an input of at most Limit bytes, read once (OpenInputFile's
 // kinds). Failed with the system's message; OutOfMemory with
 // NotEnoughMemoryMessage when the text outgrows memory; TooLong past Limit.
+// Progress hears of the bytes read; when it asks to stop, TCancelled is thrown.
 LoadOutcome LoadInputText(const std::string& Path, InputKinds Kinds, std::uint64_t Limit,
-                          std::string& Text, std::string& Error);
+                          std::string& Text, std::string& Error, TProgress* Progress = nullptr);
 
 // Lines of Text as the readers end them (CR LF, CR or LF; a last line
 // without an end counts).
@@ -100,8 +103,9 @@ std::uint64_t CountTextLines(std::string_view Text);
 // read or changed: it is not a regular file, or its series would not fit in
 // memory (GraphOpenNeed of its size and lines). Empty when it may be read; a
 // file that cannot be opened or is longer than MaxGraphFileBytes is left to
-// the reader, which finds it incompatible.
-std::string GraphFileOpenProblem(const std::string& FileName);
+// the reader, which finds it incompatible. Progress hears of the bytes
+// counted; when it asks to stop, TCancelled is thrown.
+std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress = nullptr);
 
 // A text window opens a file of at most this many bytes and lines: an
 // editor holding more takes minutes and gigabytes to lay out.

@@ -3,6 +3,7 @@
 #include "beep.h"
 #include "fit_equations.h"
 #include "numeric.h"
+#include "progress_ticker.h"
 #include "series.h"
 
 #include <algorithm>
@@ -62,7 +63,9 @@ std::array<Extended, 6> TFitObj::ProductSums() const {
     return {SumY, SumXY, SumX2Y, SumX3Y, SumX4Y, SumX5Y};
 }
 
-void TFitObj::RunFit() {
+void TFitObj::RunFit(TProgress* Progress) {
+    const bool FitOkBefore = FitOk;
+    const FitRefusal RefusalBefore = LastRefusal;
     FitOk = true;
     LastRefusal = FitRefusal::None;
     if (!IsFitEquation(FitType)) return;
@@ -97,9 +100,32 @@ void TFitObj::RunFit() {
         return;
     }
 
+    const std::array<Extended, 11> PowersBefore = PowerSums();
+    const std::array<Extended, 6> ProductsBefore = ProductSums();
+    const Extended SumYYBefore = SumYY, DetBefore = Det;
+    TProgressTicker Ticker(Progress, std::uint64_t(Count), ProgressPointsStep);
     ClearSums();
     N = Count;
     for (int I = 0; I < Count; ++I) {
+        try {
+            Ticker.At(std::uint64_t(I));
+        } catch (const TCancelled&) {
+            N = PowersBefore[0];
+            Extended* Powers[] = {&SumX,  &SumX2, &SumX3, &SumX4, &SumX5,
+                                  &SumX6, &SumX7, &SumX8, &SumX9, &SumX10};
+            for (std::size_t J = 0; J < 10; ++J)
+                *Powers[J] = PowersBefore[J + 1];
+            Extended* Products[] = {&SumY, &SumXY, &SumX2Y, &SumX3Y, &SumX4Y, &SumX5Y};
+            for (std::size_t J = 0; J < 6; ++J)
+                *Products[J] = ProductsBefore[J];
+            SumYY = SumYYBefore;
+            Det = DetBefore;
+            FitOk = FitOkBefore;
+            LastRefusal = RefusalBefore;
+            // The points go back to what the grid holds.
+            Owner_.GridToData();
+            throw;
+        }
         const Tdata& P = Points[std::size_t(I)];
         Extended X = P.X, Y = P.Y;
         if (Equation.LogX) X = std::log(X);

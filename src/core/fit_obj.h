@@ -9,6 +9,7 @@
 namespace tessel {
 
 class Series;
+class TProgress;
 
 // What a fit tells besides its coefficients: its statistics, and how far the
 // accurate solver's result for the same points lies from it.
@@ -81,7 +82,9 @@ public:
     TFitObj(const TFitObj&) = delete;
     TFitObj& operator=(const TFitObj&) = delete;
 
-    void RunFit();
+    // Progress hears of the points summed; when it asks to stop, the engine
+    // and the grid are left as they were and TCancelled is thrown.
+    void RunFit(TProgress* Progress = nullptr);
     // The fitted equation's value at X; sets InDomain.
     Extended YFIT(Extended X);
 

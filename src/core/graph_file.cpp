@@ -8,6 +8,7 @@
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
+#include "progress_ticker.h"
 #include "safe_file.h"
 #include "series.h"
 #include "series_numbers.h"
@@ -53,11 +54,12 @@ void PutText(std::string& Out, const std::string& Text) {
     Out += LineEnd;
 }
 
-void PutSeries(std::string& Out, Series& S) {
+void PutSeries(std::string& Out, Series& S, TProgressTicker& Ticker) {
     S.GridToData();
     PutInteger(Out, S.MaxIndex);
     PutInteger(Out, S.SeriesNumber);
     for (int R = 0; R < S.MaxIndex; ++R) {
+        Ticker.At(Out.size());
         const Tdata& P = S.Points[std::size_t(R)];
         if (P.XValid)
             Out += FormatRealField(P.X);
@@ -173,6 +175,8 @@ public:
 
     std::string Text() { return std::string(Tokens_.ReadLine()); }
 
+    std::size_t Position() const { return Tokens_.Position(); }
+
     // X and Y of one point line; anything after them on the line is passed over.
     bool PointLine(Tdata& P) {
         const std::string_view XToken = Tokens_.NextToken();
@@ -231,8 +235,9 @@ private:
     TokenReader Tokens_;
 };
 
-bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
+bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows, TProgressTicker& Ticker) {
     for (int R = 0; R < Rows; ++R) {
+        Ticker.At(In.Position());
         Tdata Point;
         if (!In.PointLine(Point)) return false;
         if (std::size_t(R) < S.Points.size()) S.Points[std::size_t(R)] = Point;
@@ -260,7 +265,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows) {
 }
 
 bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-                std::vector<Series*>& Created) {
+                std::vector<Series*>& Created, TProgressTicker& Ticker) {
     std::int32_t Rows = 0, Number = 0;
     if (!In.Integer(Rows) || Rows < 1 || Rows > MaxGraphFileRows) return false;
     if (!In.Integer(Number) || Number < 1 || Number > MaxSeries ||
@@ -274,7 +279,7 @@ bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show
         return false;
     }
     Created.push_back(S);
-    const bool Ok = ReadSeriesBody(In, *S, Rows);
+    const bool Ok = ReadSeriesBody(In, *S, Rows, Ticker);
     // Also after a failure: the window stays open and shows what was read into it.
     S->DataToGrid();
     return Ok;
@@ -351,14 +356,14 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
 }
 
 bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-             std::vector<Series*>& Created) {
+             std::vector<Series*>& Created, TProgressTicker& Ticker) {
     // Numbers past the end read as 0, so an empty file would open as a chart
     // of no series with every setting 0: it is no graph file at all.
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)
-        if (!ReadSeries(In, Doc, Show, Created)) return false;
+        if (!ReadSeries(In, Doc, Show, Created, Ticker)) return false;
     if (!ReadSettings(In, Doc)) return false;
     ReadOptions(In, Doc, Created);
     return true;
@@ -375,24 +380,29 @@ std::string GraphCaption(const TDocument& Doc) {
     return "Graph   -   " + CaptionFileName(Doc.GraphFileName);
 }
 
-std::string GraphFileText(const TDocument& Doc) {
+std::string GraphFileText(const TDocument& Doc, TProgress* Progress) {
     const std::vector<Series*>& List = Doc.SeriesList();
     std::size_t Rows = 0;
     for (const Series* S : List)
         Rows += std::size_t(std::max(S->MaxIndex, 0));
     std::string Out;
-    Out.reserve(Rows * 49 + List.size() * 400 + 1024);
+    const std::size_t Estimate = Rows * 49 + List.size() * 400 + 1024;
+    Out.reserve(Estimate);
+    TProgressTicker Ticker(Progress, Estimate, ProgressBytesStep);
     PutInteger(Out, static_cast<long long>(List.size()));
     for (Series* S : List)
-        PutSeries(Out, *S);
+        PutSeries(Out, *S, Ticker);
     PutSettings(Out, Doc);
     PutOptions(Out, Doc);
     return Out;
 }
 
-GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName) {
+GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName, TProgress* Progress) {
     GraphWriteResult Result;
-    Result.Ok = SaveFileAtomically(FileName, GraphFileText(Doc), Result.Error);
+    // Making the text and writing it take about as long as each other.
+    TProgressPart Making(Progress, 0, 500, 1000), Writing(Progress, 500, 500, 1000);
+    const std::string Text = GraphFileText(Doc, Making.Get());
+    Result.Ok = SaveFileAtomically(FileName, Text, Result.Error, Writing.Get());
     if (Result.Ok) {
         Doc.GraphFileName = FileName;
         Doc.SavedRevision = Doc.Revision;
@@ -400,10 +410,21 @@ GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName) {
     return Result;
 }
 
-GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const GraphSeriesView& Show) {
+GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const GraphSeriesView& Show,
+                              TProgress* Progress) {
     GraphReadResult Result;
     GraphTextReader In(Text);
-    if (!ReadAll(In, Doc, Show, Result.Created)) {
+    TProgressTicker Ticker(Progress, Text.size(), ProgressBytesStep);
+    bool Read = false;
+    try {
+        Read = ReadAll(In, Doc, Show, Result.Created, Ticker);
+    } catch (const TCancelled&) {
+        // Only series rows report, so no setting has been read yet.
+        for (auto It = Result.Created.rbegin(); It != Result.Created.rend(); ++It)
+            Doc.CloseSeries(**It);
+        throw;
+    }
+    if (!Read) {
         Result.Message = IncompatibleMessage(Doc);
         return Result;
     }
@@ -419,21 +440,30 @@ GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const Graph
 }
 
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
-                              const GraphSeriesView& Show) {
+                              const GraphSeriesView& Show, TProgress* Progress) {
+    const std::string NameBefore = Doc.GraphFileName;
     Doc.GraphFileName = FileName;
-    GraphReadResult Refused;
-    Refused.Message = GraphFileOpenProblem(FileName);
-    if (!Refused.Message.empty()) return Refused;
-    std::string Text, Error;
-    // Past the largest graph file there is no chart: a device or a file of
-    // gigabytes is incompatible rather than read until memory runs out.
-    const LoadOutcome Loaded =
-        LoadInputText(FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error);
-    if (Loaded != LoadOutcome::Loaded) {
-        Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
-        return Refused;
+    // Checking and loading the file pass over it faster than reading it.
+    TProgressPart Checking(Progress, 0, 100, 1000), Loading(Progress, 100, 150, 1000),
+        Reading(Progress, 250, 750, 1000);
+    try {
+        GraphReadResult Refused;
+        Refused.Message = GraphFileOpenProblem(FileName, Checking.Get());
+        if (!Refused.Message.empty()) return Refused;
+        std::string Text, Error;
+        // Past the largest graph file there is no chart: a device or a file of
+        // gigabytes is incompatible rather than read until memory runs out.
+        const LoadOutcome Loaded = LoadInputText(FileName, InputKinds::RegularOnly,
+                                                 MaxGraphFileBytes(), Text, Error, Loading.Get());
+        if (Loaded != LoadOutcome::Loaded) {
+            Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
+            return Refused;
+        }
+        return ReadGraphText(Doc, Text, Show, Reading.Get());
+    } catch (const TCancelled&) {
+        Doc.GraphFileName = NameBefore;
+        throw;
     }
-    return ReadGraphText(Doc, Text, Show);
 }
 
 } // namespace tessel

@@ -10,6 +10,7 @@ namespace tessel {
 
 class Series;
 class TDocument;
+class TProgress;
 
 // Readers refuse files that declare more rows than this for one series.
 inline constexpr int MaxGraphFileRows = 1000000;
@@ -26,13 +27,16 @@ struct GraphWriteResult {
 
 // The bytes of a graph file of the document's series (in its list order) and
 // its chart settings. Each series first copies its grid into its points.
-std::string GraphFileText(const TDocument& Doc);
+// Progress hears of the bytes made; when it asks to stop, TCancelled is thrown.
+std::string GraphFileText(const TDocument& Doc, TProgress* Progress = nullptr);
 
 // Save Graph's writer: the file is replaced atomically, and only then
 // GraphFileName := FileName, so a failed save leaves any old file and
 // GraphFileName as they were. On success the caller sets the graph window's
-// caption (GraphCaption) and redraws.
-GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName);
+// caption (GraphCaption) and redraws. A save stopped through Progress throws
+// TCancelled and leaves the same as a failed one, no temporary file either.
+GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName,
+                                TProgress* Progress = nullptr);
 
 // Called for each series the reader made in the document, as soon as it is
 // made with its number and rows: the window layer makes its view. False
@@ -52,13 +56,15 @@ struct GraphReadResult {
 
 // Open's reader for a graph file. The caller has closed the series windows;
 // after a good read it sorts SeriesList, shows the graph and tiles. Settings
-// read before a failure keep their new values.
+// read before a failure keep their new values. Progress hears of the bytes
+// read; a read it stops closes the series made so far, gives GraphFileName
+// back and throws TCancelled.
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
-                              const GraphSeriesView& Show = nullptr);
+                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
 
 // The same for a file's contents already in memory (GraphFileName is left as
 // it is and names the file in the message).
 GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text,
-                              const GraphSeriesView& Show = nullptr);
+                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
 
 } // namespace tessel

@@ -1,7 +1,9 @@
 #include "safe_file.h"
 
 #include "file_checks.h"
+#include "progress_ticker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,13 +31,16 @@ mode_t NewFileMode() {
     return 0666 & ~Mask;
 }
 
-bool WriteAll(int Fd, std::string_view Bytes, int& Code) {
+bool WriteAll(int Fd, std::string_view Bytes, int& Code, TProgress* Progress) {
+    TProgressTicker Ticker(Progress, Bytes.size(), ProgressBytesStep);
     std::size_t Done = 0;
     std::size_t Limit = Bytes.size();
     const bool Faulty = FaultAfterBytes >= 0 && std::size_t(FaultAfterBytes) < Limit;
     if (Faulty) Limit = std::size_t(FaultAfterBytes);
     while (Done < Limit) {
-        const ssize_t N = ::write(Fd, Bytes.data() + Done, Limit - Done);
+        Ticker.At(Done);
+        const std::size_t Chunk = std::min<std::size_t>(Limit - Done, ProgressBytesStep);
+        const ssize_t N = ::write(Fd, Bytes.data() + Done, Chunk);
         if (N < 0) {
             if (errno == EINTR) continue;
             Code = errno;
@@ -108,7 +113,8 @@ void SetSaveFaultAfterBytesForTesting(long long Bytes) {
     FaultAfterBytes = Bytes;
 }
 
-bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error) {
+bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
+                        TProgress* Progress) {
     namespace fs = std::filesystem;
     std::error_code Ec;
     fs::path Target(Path);
@@ -155,7 +161,14 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     }
     const std::string Temp(Name.data());
     int Code = 0;
-    bool Ok = WriteAll(Fd, Bytes, Code);
+    bool Ok = false;
+    try {
+        Ok = WriteAll(Fd, Bytes, Code, Progress);
+    } catch (const TCancelled&) {
+        ::close(Fd);
+        ::unlink(Temp.c_str());
+        throw;
+    }
     if (Ok && ::fchmod(Fd, Mode) != 0) {
         Code = errno;
         Ok = false;

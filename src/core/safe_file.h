@@ -6,6 +6,8 @@
 
 namespace tessel {
 
+class TProgress;
+
 // Replaces the file Path by Bytes so that Path names either the old file or
 // the complete new one, never a part: the bytes go to a temporary file beside
 // Path, are flushed to disk, and the temporary file is renamed over Path. A
@@ -14,8 +16,11 @@ namespace tessel {
 // On failure the temporary file is removed, Path is untouched, and Error
 // holds the system's message naming Path. A Path that names a device, a FIFO,
 // a socket or a folder is refused and left as it is. Temporary files that
-// saves killed part-way left in the folder are removed first.
-bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error);
+// saves killed part-way left in the folder are removed first. Progress hears
+// of the bytes written; when it asks to stop, the temporary file is removed,
+// Path is untouched and TCancelled is thrown.
+bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
+                        TProgress* Progress = nullptr);
 
 // Whether a name in a folder is one of the temporary files of a save.
 bool IsSaveTempName(std::string_view Name);

@@ -36,7 +36,7 @@ std::int32_t DropFitStyle(std::int32_t Style) {
 }
 
 Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
-    : Doc_(Document) {
+    : Doc_(&Document) {
     SeriesNumber = Number;
     PrintColorCode = PrintColor;
     MaxIndex = std::max<std::int32_t>(Rows, 0);
@@ -231,7 +231,7 @@ void Series::SortByX(SortDirection Direction) {
         std::stable_sort(First, Last, [](const Tdata& A, const Tdata& B) { return A.X > B.X; });
     XMin = Points[0].X;
     XMax = Points[std::size_t(ValidCount - 1)].X;
-    if (Doc_.GraphSettings.LogX) {
+    if (Doc_->GraphSettings.LogX) {
         for (int I = 0; I < ValidCount; ++I) {
             XMin = Points[std::size_t(I)].X;
             if (XMin > 0) break;
@@ -242,7 +242,7 @@ void Series::SortByX(SortDirection Direction) {
 
 void Series::YRange() {
     if (ValidCount < 1) return;
-    const bool LogY = Doc_.GraphSettings.LogY;
+    const bool LogY = Doc_->GraphSettings.LogY;
     YMax = Points[0].Y;
     YMin = LogY ? EmptyValue : Points[0].Y;
     for (int I = 0; I < ValidCount; ++I) {

@@ -69,7 +69,7 @@ public:
     Series(const Series&) = delete;
     Series& operator=(const Series&) = delete;
 
-    TDocument& Doc() const { return Doc_; }
+    TDocument& Doc() const { return *Doc_; }
 
     std::vector<Tdata> Points;
     TFitObj FitObj{*this};
@@ -155,7 +155,9 @@ public:
     void ClearFit();
 
 private:
-    TDocument& Doc_;
+    // A document hands its series to another (TDocument::AdoptSeries).
+    friend class TDocument;
+    TDocument* Doc_;
 
     static std::uint64_t TypedKey(int Col, int Row) {
         return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);

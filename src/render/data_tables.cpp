@@ -6,9 +6,12 @@
 #include "core/fit_obj.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
+#include "core/progress.h"
 #include "core/series.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace tessel {
 
@@ -30,8 +33,9 @@ enum class Table { Fitted, Plain };
 
 class DataPrinter {
 public:
-    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart)
-        : Document_(Document), Orientation_(Orientation), Chart_(Chart) {
+    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                TProgress* Progress)
+        : Document_(Document), Orientation_(Orientation), Chart_(Chart), Progress_(Progress) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -43,8 +47,13 @@ public:
         SetFont(Heading, Black);
         TitleBlock();
         if (Orientation_ == PageOrientation::Portrait) ++Line_;
-        for (Series* S : List)
+        for (const Series* S : List)
+            RowsTotal_ += std::uint64_t(std::max(S->MaxIndex, 0));
+        for (Series* S : List) {
+            Row_ = 0;
             PrintSeries(*S);
+            RowsBefore_ += std::uint64_t(std::max(S->MaxIndex, 0));
+        }
     }
 
 private:
@@ -89,6 +98,7 @@ private:
 
     // A new page with its "Page " line; the caller's font stays.
     void StartPage() {
+        if (Progress_ && !Progress_->Advance(RowsBefore_ + Row_, RowsTotal_)) throw TCancelled{};
         Document_.NewPage();
         Document_.Page().SetBrushColor(White);
         Line_ = 3;
@@ -145,6 +155,7 @@ private:
         for (const Tdata& P : S.Points)
             if (P.XValid || P.YValid || P.YFitValid) ++N;
         for (std::size_t I = 0; I < N; ++I) {
+            Row_ = I;
             const Tdata& P = S.Points[I];
             Left(C.Index, std::to_string(I + 1));
             if (P.XValid) Left(C.X, FormatCell(P.X));
@@ -179,6 +190,7 @@ private:
         for (int R = 1; R <= S.MaxIndex; ++R)
             if (!S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty()) ++Filled;
         for (int R = 1; R <= S.MaxIndex; ++R) {
+            Row_ = std::uint64_t(R);
             const std::string X = S.Cell(Series::ColX, R);
             const std::string Y = S.Cell(Series::ColY, R);
             if (!X.empty() || !Y.empty()) {
@@ -194,6 +206,10 @@ private:
     PrintDocument& Document_;
     PageOrientation Orientation_;
     const TDocument& Chart_;
+    TProgress* Progress_;
+    // Rows of the series before the one printing, of all series, and the
+    // row of this one printing now.
+    std::uint64_t RowsBefore_ = 0, RowsTotal_ = 0, Row_ = 0;
     int Unit_ = 0;
     int LastLine_ = 0;
     int Line_ = 3;
@@ -211,8 +227,9 @@ std::string EquationText(int FitType) {
     return Equation != nullptr ? std::string(Equation->PrintedLine) : std::string();
 }
 
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart) {
-    DataPrinter(Document, Orientation, Chart).Print(Chart.SeriesList());
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                     TProgress* Progress) {
+    DataPrinter(Document, Orientation, Chart, Progress).Print(Chart.SeriesList());
 }
 
 } // namespace tessel

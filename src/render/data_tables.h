@@ -9,6 +9,7 @@ namespace tessel {
 
 class Series;
 class TDocument;
+class TProgress;
 
 enum class PageOrientation { Portrait, Landscape };
 
@@ -40,6 +41,9 @@ std::string EquationText(int FitType);
 // then one block per series of Chart in its list order, a fitted table with coefficients, R^2 and
 // the equation for a series with an equation chosen, else the filled rows of
 // its grid; new pages with a "Page " heading whenever a page is full.
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart);
+// Progress hears of the rows printed at every new page; when it asks to stop,
+// TCancelled is thrown and the caller abandons the job.
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                     TProgress* Progress = nullptr);
 
 } // namespace tessel

@@ -9,6 +9,7 @@
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/menu_groups.h"
+#include "ui/progress_dialog.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -234,16 +235,33 @@ void TFitF::RadioFit1Click(int ItemIndex) {
     if (!Series_) return;
     Series& S = *Series_;
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
+    const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Style;
     S.FitObj.FitType = ItemIndex;
     if (ItemIndex != FitNone) {
         S.Style = AddFitStyle(S.Style);
-        S.FitObj.RunFit();
+        if (!RunFitWithProgress(S)) {
+            // Stopped: the fit and the choice shown are the ones before.
+            S.FitObj.FitType = TypeBefore;
+            S.Style = StyleBefore;
+            SelectItem(FindFitEquation(TypeBefore) != nullptr ? TypeBefore : FitNone);
+            return;
+        }
     } else {
         S.ClearFit();
     }
     ShowCoefficients();
     Label8->setText(SampleEquation(S.FitObj.FitType));
     Refresh();
+}
+
+bool TFitF::RunFitWithProgress(Series& S) {
+    try {
+        TProgressDialog Progress(this, QStringLiteral("Fitting"));
+        S.FitObj.RunFit(&Progress);
+    } catch (const TCancelled&) {
+        return false;
+    }
+    return true;
 }
 
 void TFitF::ShowCoefficients() {
@@ -267,9 +285,15 @@ void TFitF::OKBtnClick() {
     if (Series_ && Series_->FitObj.FitOk) {
         Series& S = *Series_;
         const int Index = ItemIndex();
+        const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Style;
         S.FitObj.FitType = Index < 0 ? FitNone : Index;
         S.Style = S.FitObj.FitType != FitNone ? AddFitStyle(S.Style) : DropFitStyle(S.Style);
-        S.FitObj.RunFit();
+        if (!RunFitWithProgress(S)) {
+            // Stopped: the dialog stays open with the fit it showed.
+            S.FitObj.FitType = TypeBefore;
+            S.Style = StyleBefore;
+            return;
+        }
         OKPressed = true;
     }
     done(OKPressed ? Accepted : Rejected);

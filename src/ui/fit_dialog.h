@@ -95,6 +95,9 @@ protected:
 
 private:
     void SelectItem(int Index);
+    // RunFit with a progress bar: false when the user stopped it, the
+    // series then as it was.
+    bool RunFitWithProgress(Series& S);
     void ShowCoefficients();
     void Refresh();
 

@@ -22,6 +22,7 @@
 #include "ui/prefer_dialog.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 #include "ui/scale_dialog.h"
@@ -346,7 +347,14 @@ void TGraphF::SaveGraph() {
 }
 
 void TGraphF::WriteGraph(const QString& FileName) {
-    const GraphWriteResult Result = WriteGraphFile(MainF().Doc(), ToFileSystemName(FileName));
+    GraphWriteResult Result;
+    try {
+        TProgressDialog Progress(&MainF(), FileProgressLabel(QStringLiteral("Saving"), FileName));
+        Result = WriteGraphFile(MainF().Doc(), ToFileSystemName(FileName), &Progress);
+    } catch (const TCancelled&) {
+        // The old file, the chart's name and its unsaved mark are as they were.
+        return;
+    }
     // A file that could not be made leaves the window under its old name.
     if (!Result.Ok) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
@@ -432,26 +440,41 @@ TGraphForm* NewGraphWindow(TMDIMainF& Main) {
 }
 
 void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
-    Main.CloseAllWindows(TextWindows::Keep);
     TDocument& Doc = Main.Doc();
-    Doc.GraphFileName = ToFileSystemName(FileName);
-    const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
+    const std::string Name = ToFileSystemName(FileName);
+    // The chart is read beside the one shown, which stays as it is until the
+    // reading has ended: stopped, the windows and the chart are untouched.
+    TDocument Read;
+    Read.GraphSettings = Doc.GraphSettings;
+    Read.ConstantK = Doc.ConstantK;
+    Read.MaxDataIndex = Doc.MaxDataIndex;
+    Read.BarWidth = Doc.BarWidth;
     GraphReadResult Result;
     try {
-        Result = ReadGraphFile(Doc, Doc.GraphFileName, [&Main, &NewSeriesWindow](Series& S) {
-            return NewSeriesWindow && NewSeriesWindow(Main, S) != nullptr;
-        });
+        TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
+        Result = ReadGraphFile(Read, Name, nullptr, &Progress);
+    } catch (const TCancelled&) {
+        OpenCancelled = true;
+        return;
     } catch (const std::bad_alloc&) {
-        // Half a chart read until memory ran out is no chart: its windows go.
-        Main.CloseAllWindows(TextWindows::Keep);
+        // Half a chart read until memory ran out is no chart: the one shown stays.
         const std::optional<MemoryNote> Note = LastMemoryNeed();
-        const std::uint64_t Need = Note && Note->FileName == Doc.GraphFileName ? Note->Need : 0;
-        CurrentPrompts().StandardError(
-            FromFileSystemName(NotEnoughMemoryMessage(Doc.GraphFileName, Need)));
+        const std::uint64_t Need = Note && Note->FileName == Name ? Note->Need : 0;
+        CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(Name, Need)));
         GraphLoadFailed = true;
         return;
     }
-    // The reader filled the series after each window had come up.
+    Main.CloseAllWindows(TextWindows::Keep);
+    Doc.GraphFileName = Name;
+    Doc.GraphSettings = Read.GraphSettings;
+    Doc.ConstantK = Read.ConstantK;
+    Doc.MaxDataIndex = Read.MaxDataIndex;
+    Doc.BarWidth = Read.BarWidth;
+    Doc.AdoptSeries(Read);
+    const auto& NewSeriesWindow = Main.Hooks().NewSeriesWindow;
+    for (Series* S : std::vector<Series*>(Doc.SeriesList()))
+        if (!NewSeriesWindow || NewSeriesWindow(Main, *S) == nullptr) Doc.CloseSeries(*S);
+    // Each window shows its series and its menus' marks as read.
     for (TSeriesForm* Window : Main.SeriesList()) {
         Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
         Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());

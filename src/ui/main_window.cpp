@@ -16,6 +16,7 @@
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/series_form.h"
 #include "ui/text_window.h"
@@ -345,9 +346,11 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
-        // What the history would undo belongs to what was there before.
-        Document_.ForgetHistory();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        // What the history would undo belongs to what was there before; an
+        // open that was stopped changed nothing.
+        if (!OpenCancelled) Document_.ForgetHistory();
+        OpenCancelled = false;
         HistoryMoved();
         // The new windows fill the frame, as a graph file's do.
         Tile(TileDirection::Vertical);
@@ -363,7 +366,13 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
 bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
     // A device, or a chart too big for memory, is refused while the open
     // windows and the chart's name are still as they were.
-    const std::string Problem = GraphFileOpenProblem(ToFileSystemName(FileName));
+    std::string Problem;
+    try {
+        TProgressDialog Progress(this, FileProgressLabel(QStringLiteral("Checking"), FileName));
+        Problem = GraphFileOpenProblem(ToFileSystemName(FileName), &Progress);
+    } catch (const TCancelled&) {
+        return true; // the user gave the open up: nothing more to say
+    }
     if (Problem.empty()) return false;
     CurrentPrompts().StandardError(FromFileSystemName(Problem));
     return true;
@@ -377,9 +386,15 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
 }
 
 void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
+    const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
-    Document_.ForgetHistory();
     Hooks_.ReadGraphFile(*this, FileName);
+    if (OpenCancelled) {
+        OpenCancelled = false;
+        Document_.GraphFileName = NameBefore;
+        return;
+    }
+    Document_.ForgetHistory();
     Document_.MarkSaved();
     if (GraphLoadFailed) {
         GraphLoadFailed = false;

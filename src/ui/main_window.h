@@ -155,7 +155,8 @@ private:
     void SubWindowActivated(QMdiSubWindow* Window);
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
-    // The error box and true when FileName cannot be read as a chart.
+    // The error box and true when FileName cannot be read as a chart; true
+    // without a word when the user stopped the check.
     bool RefusedGraphFile(const QString& FileName);
     // OpenGraphFile once the file's name is absolute and it was not refused.
     void ReadCheckedGraphFile(const QString& FileName);

@@ -16,6 +16,7 @@ bool GraphOpening = false;
 bool GraphFontPresent = false;
 int ScreenWidthClass = 1280;
 bool GraphLoadFailed = false;
+bool OpenCancelled = false;
 QImage GraphBitmap;
 int MenuBarHeight = 0;
 
@@ -59,6 +60,7 @@ QPrinter& ProgramPrinter() {
 void ResetWindowState() {
     GraphOpening = false;
     GraphLoadFailed = false;
+    OpenCancelled = false;
     AboutF = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/scale_dialog.h"
 #include "ui/series_form.h"
@@ -305,6 +306,7 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
     Series& S = TheSeries();
     // The step gives back the constant as it was before the dialog.
     const Extended KBefore = S.Doc().ConstantK;
+    const std::int32_t OpBefore = S.Doc().MathOp;
     BeginMathCommand(S, Command);
     if (AsksConstant(Command) && !AskConstantK(Main(), S)) return;
     const GridRect Selection = Hooks_.Selection ? Hooks_.Selection() : GridRect{};
@@ -315,8 +317,20 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
         TUndoRecorder Step(S.Doc(), MathCommandName(Command), {&S},
                            TUndoRecorder::Scope::WithSettings);
         Step.SetConstantBefore(KBefore);
-        Outcome = RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol);
+        TProgressDialog Progress(&Main(), QStringLiteral("Computing"));
+        try {
+            Outcome =
+                RunMathCommand(S, Command, S.Doc().ConstantK, Selection, CurrentCol, &Progress);
+        } catch (const TCancelled&) {
+            // Stopped by the user, the command leaves no step: the cells are
+            // as they were, and so must the constant and the command be.
+            S.Doc().ConstantK = KBefore;
+            S.Doc().MathOp = OpBefore;
+            throw;
+        }
         Step.DrawWhenDone(Outcome.Redraw);
+    } catch (const TCancelled&) {
+        return;
     } catch (const std::exception& Failure) {
         CurrentPrompts().StandardError(QString::fromStdString(Failure.what()));
         return;

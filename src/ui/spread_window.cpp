@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/save_csv.h"
 #include "ui/save_prompt.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -754,7 +756,11 @@ void TSpreadF::SaveData() {
 void TSpreadF::WriteData(const QString& Name) {
     WriteDataResult Result;
     try {
-        Result = WriteDataFile(*Series_, ToFileSystemName(Name));
+        TProgressDialog Progress(&MainF(), FileProgressLabel(QStringLiteral("Saving"), Name));
+        Result = WriteDataFile(*Series_, ToFileSystemName(Name), &Progress);
+    } catch (const TCancelled&) {
+        // The old file and the series' name are as they were.
+        return;
     } catch (const std::exception& Failure) {
         Result.Ok = false;
         Result.Error = Failure.what();
@@ -796,20 +802,30 @@ void TSpreadF::PrintData() {
     if (!CurrentPrompts().Print(Printer, Request)) return;
     // The page range the dialog offers is not used: the whole document prints.
     Printer.setPrintRange(QPrinter::AllPages);
+    bool Stopped = false;
     RunPrintJob(Printer, QStringLiteral("Tessel Graphics"), UnfinishedJob::Unreported,
-                [this, &Printer](QPainter& Painter) {
+                [this, &Printer, &Stopped](QPainter& Painter) {
                     const PageOrientation Orientation =
                         Printer.pageLayout().orientation() == QPageLayout::Landscape
                             ? PageOrientation::Landscape
                             : PageOrientation::Portrait;
                     try {
+                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-                        PrintDataTables(Document, Orientation, MainF().Doc());
+                        PrintDataTables(Document, Orientation, MainF().Doc(), &Progress);
+                    } catch (const TCancelled&) {
+                        Stopped = true;
+                        Printer.abort();
                     } catch (const std::exception& Error) {
                         return QString::fromLocal8Bit(Error.what());
                     }
                     return QString();
                 });
+    // A print engine that cannot abort has ended the job with the pages
+    // made so far: printed to a file, the half-made file goes.
+    if (Stopped && Printer.printerState() != QPrinter::Aborted &&
+        !Printer.outputFileName().isEmpty())
+        QFile::remove(Printer.outputFileName());
 }
 
 void TSpreadF::PrintSetup1Click() {
@@ -917,7 +933,14 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     std::vector<QPointer<TSpreadF>> Windows;
     DataOpenResult Result;
     DataOpenPlan Planned;
+    // The windows made for the file go again when the open does not end.
+    const auto CloseNewWindows = [&Main, &Windows] {
+        for (const QPointer<TSpreadF>& Window : Windows)
+            delete Window.data();
+        Main.SortSeriesList();
+    };
     try {
+        TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
         Result = OpenDataFile(
             Main.Doc(), ToFileSystemName(FileName),
             [&Main, &Windows](Series& S) {
@@ -930,13 +953,20 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
                     ShowLimitMessage(FromFileSystemName(Plan.Message));
                 else if (Plan.Beep)
                     CurrentPrompts().Beep();
-            });
+            },
+            &Progress);
+    } catch (const TCancelled&) {
+        // Closing a series forgets the history, but these series are in none
+        // of its steps: what could be undone before the open still can.
+        TUndoHistory Kept = std::move(Main.Doc().History);
+        CloseNewWindows();
+        Main.Doc().History = std::move(Kept);
+        OpenCancelled = true;
+        return;
     } catch (const std::bad_alloc&) {
         // The estimate fell short of what the file took: the windows made for
         // it go again, and the chart is as it was.
-        for (const QPointer<TSpreadF>& Window : Windows)
-            delete Window.data();
-        Main.SortSeriesList();
+        CloseNewWindows();
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
             ToFileSystemName(FileName),
             DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),

@@ -1,0 +1,80 @@
+#include "ui/progress_dialog.h"
+
+#include "core/file_names.h"
+#include "ui/file_names.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <utility>
+
+namespace tessel::ui {
+
+namespace {
+
+// The bar's scale: the work's own units can exceed an int.
+constexpr int Steps = 1000;
+// Events wait at most this long between two reports of quick work.
+constexpr int EventsEveryMs = 20;
+
+int TestShowAfterMs = -1;
+TProgressDialog::Watcher TestWatcher;
+
+} // namespace
+
+QString FileProgressLabel(const QString& Verb, const QString& FileName) {
+    return Verb + QLatin1Char(' ') +
+           FromFileSystemName(CaptionFileName(ToFileSystemName(FileName)));
+}
+
+void TProgressDialog::SetForTesting(int Ms, Watcher Watch) {
+    TestShowAfterMs = Ms;
+    TestWatcher = std::move(Watch);
+}
+
+TProgressDialog::TProgressDialog(QWidget* Parent, const QString& Label)
+    : Parent_(Parent), Label_(Label) {
+    Running_.start();
+    SinceEvents_.start();
+}
+
+TProgressDialog::~TProgressDialog() {
+    delete Bar_;
+}
+
+void TProgressDialog::Show() {
+    Bar_ = new QProgressDialog(Label_, QStringLiteral("Cancel"), 0, Steps, Parent_);
+    Bar_->setObjectName(QStringLiteral("ProgressF"));
+    Bar_->setWindowTitle(QStringLiteral("Tessel Graphics"));
+    Bar_->setWindowModality(Qt::ApplicationModal);
+    Bar_->setAutoReset(false);
+    Bar_->setAutoClose(false);
+    Bar_->setMinimumDuration(0);
+    // Wide enough for the caption and a file name.
+    Bar_->setMinimumWidth(360);
+    Bar_->setValue(0);
+    Bar_->show();
+    Shown_ = true;
+}
+
+bool TProgressDialog::Advance(std::uint64_t Done, std::uint64_t Total) {
+    if (Cancelled_) return false;
+    const int ShowAfter = TestShowAfterMs >= 0 ? TestShowAfterMs : ShowAfterMs;
+    if (!Bar_ && Running_.elapsed() >= ShowAfter) Show();
+    if (Bar_) {
+        const double Share = Total == 0 ? 0.0 : double(std::min(Done, Total)) / double(Total);
+        // The modal bar lets events through as it takes the value.
+        Bar_->setValue(int(Share * Steps));
+        if (TestWatcher) TestWatcher(*Bar_, Done, Total);
+        QCoreApplication::processEvents();
+        SinceEvents_.restart();
+        Cancelled_ = Bar_->wasCanceled();
+    } else if (SinceEvents_.elapsed() >= EventsEveryMs) {
+        // Before the bar blocks the other windows they repaint, but what the
+        // user types or clicks waits: no command may start in the middle.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        SinceEvents_.restart();
+    }
+    return !Cancelled_;
+}
+
+} // namespace tessel::ui

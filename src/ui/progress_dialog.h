@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/progress.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace tessel::ui {
+
+// The progress of long work done on the user-interface thread (opening,
+// saving, a fit, Math, Print Data): once the work has run half a second, a
+// bar with a Cancel button. Every report lets the windows repaint and
+// timers run; while the bar shows it is application-modal, so no other
+// command can start, and Cancel asks the work to stop. The bar goes with
+// the object.
+class TProgressDialog final : public TProgress {
+public:
+    // Label says what runs, "Opening DATA.GRA"; Parent is the window the bar
+    // is centred over.
+    TProgressDialog(QWidget* Parent, const QString& Label);
+    ~TProgressDialog() override;
+    TProgressDialog(const TProgressDialog&) = delete;
+    TProgressDialog& operator=(const TProgressDialog&) = delete;
+
+    bool Advance(std::uint64_t Done, std::uint64_t Total) override;
+
+    // Whether the bar came up, and whether Cancel was chosen.
+    bool Shown() const { return Shown_; }
+    bool Cancelled() const { return Cancelled_; }
+
+    // The work runs this long before the bar comes up.
+    static constexpr int ShowAfterMs = 500;
+
+    // Tests: the bar comes up after Ms instead (0: at the first report), and
+    // Watch hears of every report with the bar once it shows, so that a
+    // test can choose Cancel part way. An empty Watch and a negative Ms put
+    // the usual behaviour back.
+    using Watcher =
+        std::function<void(QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total)>;
+    static void SetForTesting(int Ms, Watcher Watch);
+
+private:
+    void Show();
+
+    QPointer<QWidget> Parent_;
+    QString Label_;
+    QProgressDialog* Bar_ = nullptr;
+    QElapsedTimer Running_;
+    QElapsedTimer SinceEvents_;
+    bool Shown_ = false;
+    bool Cancelled_ = false;
+};
+
+// "Opening " and the file-name part of FileName in upper case, as captions
+// show it: the bar's label for work on a file.
+QString FileProgressLabel(const QString& Verb, const QString& FileName);
+
+} // namespace tessel::ui

@@ -1,0 +1,294 @@
+#include "core/document.h"
+#include "core/graph_file.h"
+#include "core/safe_file.h"
+#include "core/series.h"
+#include "core/undo_history.h"
+#include "series_menus_fixture.h"
+#include "ui/constant_dialog.h"
+#include "ui/file_names.h"
+#include "ui/graph_window.h"
+#include "ui/program_windows.h"
+#include "ui/progress_dialog.h"
+#include "ui/spread_window.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tessel::ui::test {
+namespace {
+
+// A chart of Count series of Rows points each, as a graph file holds it.
+std::string BigChartText(int Rows, int Count) {
+    TDocument Doc;
+    for (int N = 1; N <= Count; ++N) {
+        Series& S = Doc.NewSeries(Rows);
+        for (int R = 1; R <= Rows; ++R) {
+            S.SetCellValue(Series::ColX, R, R);
+            S.SetCellValue(Series::ColY, R, N * std::sin(R * 0.001L) + R * 0.01L);
+        }
+    }
+    return GraphFileText(Doc);
+}
+
+// What a command stopped part way must leave as it found it.
+struct ChartState {
+    std::string Chart; // every series, setting and constant, as a graph file
+    std::vector<std::vector<CellKind>> FitKinds;
+    std::vector<std::vector<Extended>> FitValues;
+    std::size_t Windows = 0;
+    std::string Name;
+    std::size_t UndoSteps = 0;
+    bool operator==(const ChartState&) const = default;
+};
+
+ChartState StateOf(TMDIMainF& Frame) {
+    ChartState State;
+    State.Chart = GraphFileText(Frame.Doc());
+    for (const Series* S : Frame.Doc().SeriesList()) {
+        State.FitKinds.push_back(S->ColumnKinds(Series::ColYFit));
+        State.FitValues.push_back(S->ColumnValues(Series::ColYFit));
+    }
+    State.Windows = Frame.MdiArea()->subWindowList().size();
+    State.Name = Frame.Doc().GraphFileName;
+    State.UndoSteps = Frame.Doc().History.UndoCount();
+    return State;
+}
+
+class ProgressTest : public SeriesMenusTest {
+protected:
+    static constexpr int Rows = 70000; // two reports of 64k points, three of 1 MB
+
+    void TearDown() override {
+        TProgressDialog::SetForTesting(-1, {});
+        SeriesMenusTest::TearDown();
+    }
+
+    // A frame of the program's windows showing one series of Rows points,
+    // with one step that can be undone.
+    TMDIMainF& MakeChartFrame() {
+        TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
+        WriteBytes("start.gra", QByteArray::fromStdString(BigChartText(Rows, 1)));
+        Frame.OpenGraphFile(PathOf("start.gra"));
+        ProcessEvents();
+        Series& S = *Frame.Doc().SeriesList().at(0);
+        {
+            const TUndoRecorder Step(Frame.Doc(), "Edit", {&S});
+            S.SetCellValue(Series::ColY, 1, 42);
+        }
+        return Frame;
+    }
+
+    static TSpreadF& SpreadOf(TMDIMainF& Frame) {
+        return *qobject_cast<TSpreadF*>(Frame.SeriesList().at(0));
+    }
+    static TSeriesMenus& MenusOf(TMDIMainF& Frame) {
+        return *SpreadOf(Frame).findChild<TSeriesMenus*>();
+    }
+
+    // The bar comes up at once, and Cancel is chosen on the bar whose label
+    // begins with Work at its first report past Share of the work; Stopped
+    // says where.
+    void CancelAt(const QString& Work, double Share) {
+        TProgressDialog::SetForTesting(
+            0, [this, Work, Share](QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) {
+                if (Stopped >= 0 || !Bar.labelText().startsWith(Work) || Total == 0 ||
+                    double(Done) < Share * double(Total))
+                    return;
+                Stopped = double(Done) / double(Total);
+                Bar.cancel();
+            });
+    }
+
+    bool SaveTempLeft() const {
+        const QStringList Names = QDir(PathOf(QString())).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& Name : Names)
+            if (IsSaveTempName(ToFileSystemName(Name))) return true;
+        return false;
+    }
+
+    double Stopped = -1;
+};
+
+class CancelTest;
+
+struct CancelCase {
+    const char* Name;
+    const char* Work; // the label of the bar Cancel is chosen on
+    double Share;     // and where
+    void (*Run)(CancelTest& Test, TMDIMainF& Frame);
+};
+
+class CancelTest : public ProgressTest, public ::testing::WithParamInterface<CancelCase> {
+public:
+    // Members the commands reach from outside the fixture.
+    using ProgressTest::MenusOf;
+    using ProgressTest::PathOf;
+    using ProgressTest::Prompts_;
+    using ProgressTest::Rows;
+    using ProgressTest::SpreadOf;
+    using ProgressTest::WriteBytes;
+    using SeriesMenusTest::ClickItem;
+    using SeriesMenusTest::Entry;
+    using SeriesMenusTest::Submenu;
+    using SeriesMenusTest::WithDialog;
+};
+
+void WriteOtherChart(CancelTest& Test) {
+    Test.WriteBytes("other.gra", QByteArray::fromStdString(BigChartText(CancelTest::Rows / 2, 2)));
+}
+
+// Stopped while the file is checked, before the question about the open windows.
+void CheckGraph(CancelTest& Test, TMDIMainF& Frame) {
+    WriteOtherChart(Test);
+    Frame.OpenFile(Test.PathOf("other.gra"), 2);
+}
+
+void OpenGraph(CancelTest& Test, TMDIMainF& Frame) {
+    WriteOtherChart(Test);
+    Test.Prompts_->Answers.push_back(MessageButton::Yes); // the open windows may go
+    Frame.OpenFile(Test.PathOf("other.gra"), 2);
+}
+
+void OpenData(CancelTest& Test, TMDIMainF& Frame) {
+    QByteArray Lines;
+    for (int R = 1; R <= CancelTest::Rows; ++R)
+        Lines += QByteArray::number(R) + " " + QByteArray::number(R * 0.5) + " 7.25e-3\r\n";
+    Test.WriteBytes("other.prn", Lines);
+    Frame.OpenFile(Test.PathOf("other.prn"), 1);
+}
+
+void SaveGraph(CancelTest& Test, TMDIMainF&) {
+    Test.WriteBytes("old.gra", "old");
+    Test.Prompts_->ChooseSave(Test.PathOf("old.gra"));
+    Test.Prompts_->Answers.push_back(MessageButton::Yes); // overwrite it
+    GraphWindow()->SaveGraph();
+}
+
+void SaveData(CancelTest& Test, TMDIMainF& Frame) {
+    Test.WriteBytes("old.prn", "old");
+    Test.Prompts_->ChooseSave(Test.PathOf("old.prn"));
+    Test.Prompts_->Answers.push_back(MessageButton::Yes);
+    Test.SpreadOf(Frame).SaveData();
+}
+
+void Fit(CancelTest& Test, TMDIMainF& Frame) {
+    TSeriesMenus& Menus = Test.MenusOf(Frame);
+    Test.WithDialog<TFitF>(
+        [](TFitF& F) {
+            CancelTest::ClickItem(F.Item(5));
+            // Stopped, the explorer shows the choice it had.
+            EXPECT_TRUE(F.Item(0)->isChecked());
+            QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+        },
+        [&Menus] { Menus.Yfit1->trigger(); });
+}
+
+void Math(CancelTest& Test, TMDIMainF& Frame) {
+    QMenu* OnY = CancelTest::Submenu(Test.MenusOf(Frame).Math1, "Operate on &Y");
+    ASSERT_NE(OnY, nullptr);
+    QAction* Add = CancelTest::Entry(OnY, "&1   Y=Y+K");
+    ASSERT_NE(Add, nullptr);
+    Test.WithDialog<TConstantF>(
+        [](TConstantF& C) {
+            C.ConstantEdit->setText("2.5");
+            QTest::mouseClick(C.OKBtn, Qt::LeftButton);
+        },
+        [Add] { Add->trigger(); });
+}
+
+void PrintData(CancelTest& Test, TMDIMainF& Frame) {
+    QPrinter& Printer = ProgramPrinter();
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    Printer.setOutputFileName(Test.PathOf("data.pdf"));
+    Test.Prompts_->PrintAnswers.push_back(true);
+    Test.SpreadOf(Frame).PrintData1->trigger();
+    // Stopped, the job leaves no pages behind.
+    EXPECT_FALSE(QFile::exists(Test.PathOf("data.pdf")));
+    Printer.setOutputFileName(QString());
+}
+
+TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
+    TMDIMainF& Frame = MakeChartFrame();
+    const ChartState Before = StateOf(Frame);
+    const QByteArray GraphBefore = ReadBytes("start.gra");
+    CancelAt(QString::fromLatin1(GetParam().Work), GetParam().Share);
+    GetParam().Run(*this, Frame);
+    ProcessEvents();
+    TProgressDialog::SetForTesting(-1, {});
+
+    EXPECT_GT(Stopped, 0.0) << "never stopped part way";
+    EXPECT_LT(Stopped, 1.0);
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+    EXPECT_TRUE(StateOf(Frame) == Before);
+    EXPECT_EQ(Frame.Doc().SeriesList().size(), 1u);
+    EXPECT_EQ(ReadBytes("start.gra"), GraphBefore);
+    if (QFile::exists(PathOf("old.gra"))) EXPECT_EQ(ReadBytes("old.gra"), "old");
+    if (QFile::exists(PathOf("old.prn"))) EXPECT_EQ(ReadBytes("old.prn"), "old");
+    EXPECT_FALSE(SaveTempLeft());
+    // The step before the command can still be undone.
+    const std::string Edited = Frame.Doc().SeriesList().at(0)->DataCell(Series::ColY, 1);
+    EXPECT_TRUE(Frame.Doc().Undo());
+    EXPECT_NE(Frame.Doc().SeriesList().at(0)->DataCell(Series::ColY, 1), Edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CancelTest,
+    ::testing::Values(CancelCase{"CheckGraph", "Checking", 0.3, CheckGraph},
+                      CancelCase{"OpenGraph", "Opening", 0.5, OpenGraph},
+                      CancelCase{"OpenData", "Opening", 0.6, OpenData},
+                      CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
+                      CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
+                      CancelCase{"Fit", "Fitting", 0.5, Fit},
+                      CancelCase{"Math", "Computing", 0.5, Math},
+                      CancelCase{"PrintData", "Printing", 0.01, PrintData}),
+    [](const ::testing::TestParamInfo<CancelCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
+    TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
+    constexpr int BigRows = 100000;
+    WriteBytes("big.gra", QByteArray::fromStdString(BigChartText(BigRows, 21)));
+    QString Label;
+    int Reports = 0;
+    TProgressDialog::SetForTesting(
+        0, [&Label, &Reports](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
+            Label = Bar.labelText();
+            ++Reports;
+        });
+    int Ticks = 0;
+    QTimer Clock;
+    QObject::connect(&Clock, &QTimer::timeout, [&Ticks] { ++Ticks; });
+    Clock.start(1);
+    Frame.OpenGraphFile(PathOf("big.gra"));
+    const int TicksDuringOpen = Ticks;
+    Clock.stop();
+
+    EXPECT_EQ(Label, "Opening BIG.GRA");
+    EXPECT_GT(Reports, 50); // about one a megabyte
+    EXPECT_GT(TicksDuringOpen, 0);
+    ASSERT_EQ(Frame.Doc().SeriesList().size(), 21u);
+    EXPECT_EQ(Frame.Doc().SeriesList().back()->MaxIndex, BigRows);
+    EXPECT_EQ(Frame.SeriesList().size(), 21u);
+    // The bar has gone with the open.
+    EXPECT_EQ(Frame.findChildren<QProgressDialog*>().size(), 0);
+}
+
+TEST_F(ProgressTest, QuickWorkShowsNoBar) {
+    TMDIMainF& Frame = MakeChartFrame();
+    bool Shown = false;
+    TProgressDialog::SetForTesting(
+        -1, [&Shown](QProgressDialog&, std::uint64_t, std::uint64_t) { Shown = true; });
+    Prompts_->ChooseSave(PathOf("quick.prn"));
+    SpreadOf(Frame).SaveData();
+    EXPECT_FALSE(Shown);
+    EXPECT_TRUE(QFile::exists(PathOf("quick.prn")));
+}
+
+} // namespace
+} // namespace tessel::ui::test
