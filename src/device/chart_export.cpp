@@ -72,7 +72,9 @@ QByteArray ChartSvg(const ChartDrawing& D) {
     // Shown at the picture's size, drawn in units of the scaled surface.
     Svg.setSize(QSize(D.Width, D.Height));
     Svg.setViewBox(QRect(0, 0, D.Width * Scale, D.Height * Scale));
-    Svg.setResolution(PictureDotsPerInch * Scale);
+    // The resolution gives the size in millimetres: the picture's at 96 per
+    // inch. Fonts are sized in units of the surface, so it is not theirs.
+    Svg.setResolution(PictureDotsPerInch);
     Svg.setTitle(QString::fromStdString(D.Doc.GraphSettings.TitTop1));
     Svg.setDescription(QString::fromLatin1(Creator));
     QPainter Painter;
