@@ -131,7 +131,7 @@ LinearAxisChoice ChoiceFor(Extended Lo, Extended Hi, const Step& S, std::optiona
     LinearAxisChoice C;
     C.Min = S.Times(M.First);
     C.Max = S.Times(M.Last);
-    C.Ticks = ClampToInt(std::int64_t(M.Last - M.First));
+    C.Ticks = TruncToInt(M.Last - M.First);
     C.Major = C.Ticks;
     C.Minor = MinorCount(S.Index, C.Ticks);
     C.Decimals = std::min(S.Decimals(), int(DecMax));
