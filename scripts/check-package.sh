@@ -34,7 +34,7 @@ for wanted in \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libqt6gui6 libqt6widgets6 libqt6svg6; do
     if ! grep -q "$library" <<<"$depends"; then
         echo "check-package: Depends ($depends) does not name $library" >&2
         exit 1

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <cstdint>
 
 namespace tessel {
 
@@ -23,6 +24,7 @@ constexpr int PictureDotsPerInch = 96;
 // at twice its size in both directions (192 per inch) and shown at its own,
 // so that it looks like the printed page made small.
 constexpr int PaperPictureScale = 2;
+constexpr std::int64_t MostScaledPixels = 64'000'000;
 const char* const Creator = "Tessel Graphics";
 
 int ScaleOf(const ChartDrawing& D) {
@@ -50,7 +52,9 @@ ChartProfile PaperColoursProfile(int Width, int Height) {
 
 QImage ChartImage(const ChartDrawing& D) {
     if (!Drawable(D)) return {};
-    const int Scale = ScaleOf(D);
+    int Scale = ScaleOf(D);
+    // A picture too big to draw at twice its size is drawn at its own.
+    if (std::int64_t(D.Width) * D.Height * Scale * Scale > MostScaledPixels) Scale = 1;
     QImage Picture(D.Width * Scale, D.Height * Scale, QImage::Format_RGB32);
     if (Picture.isNull()) return Picture;
     {
@@ -72,7 +76,9 @@ QByteArray ChartSvg(const ChartDrawing& D) {
     // Shown at the picture's size, drawn in units of the scaled surface.
     Svg.setSize(QSize(D.Width, D.Height));
     Svg.setViewBox(QRect(0, 0, D.Width * Scale, D.Height * Scale));
-    Svg.setResolution(PictureDotsPerInch * Scale);
+    // The resolution gives the size in millimetres: the picture's at 96 per
+    // inch. Fonts are sized in units of the surface, so it is not theirs.
+    Svg.setResolution(PictureDotsPerInch);
     Svg.setTitle(QString::fromStdString(D.Doc.GraphSettings.TitTop1));
     Svg.setDescription(QString::fromLatin1(Creator));
     QPainter Painter;

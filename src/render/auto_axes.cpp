@@ -24,8 +24,18 @@ constexpr Extended WholeTolerance = 1E-9L;
 
 // A step of Mantissas[Index] x 10^Exponent.
 constexpr std::array<Extended, 4> Mantissas = {1, 2, 2.5L, 5};
-// Minor divisions per step: halves of 1, 2 and 2.5, fifths of 5.
-constexpr std::array<std::int32_t, 4> MinorCounts = {2, 2, 5, 5};
+// Minor divisions a step may take, finest first, each a round value: fifths
+// or halves of 1, quarters or halves of 2, fifths of 2.5, fifths or halves
+// of 5. The finest that keeps the grid to MostGridCells cells is taken.
+constexpr std::array<std::array<std::int32_t, 2>, 4> MinorChoices = {
+    {{5, 2}, {4, 2}, {5, 1}, {5, 2}}};
+constexpr std::int32_t MostGridCells = 25;
+
+std::int32_t MinorCount(int Index, std::int32_t Steps) {
+    for (const std::int32_t Minor : MinorChoices[std::size_t(Index)])
+        if (std::int64_t(Minor) * Steps <= MostGridCells) return Minor;
+    return 1;
+}
 
 struct Step {
     int Index = 0;
@@ -121,9 +131,9 @@ LinearAxisChoice ChoiceFor(Extended Lo, Extended Hi, const Step& S, std::optiona
     LinearAxisChoice C;
     C.Min = S.Times(M.First);
     C.Max = S.Times(M.Last);
-    C.Ticks = ClampToInt(std::int64_t(M.Last - M.First));
+    C.Ticks = TruncToInt(M.Last - M.First);
     C.Major = C.Ticks;
-    C.Minor = MinorCounts[std::size_t(S.Index)];
+    C.Minor = MinorCount(S.Index, C.Ticks);
     C.Decimals = std::min(S.Decimals(), int(DecMax));
     return C;
 }

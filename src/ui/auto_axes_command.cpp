@@ -51,7 +51,11 @@ bool AxesUntouched(const TGraphSettings& G) {
 }
 
 void AutoAxesOnFirstShow(TMDIMainF& Main) {
-    if (AutoAxesForNewCharts() && AxesUntouched(Main.Doc().GraphSettings)) ApplyAutoAxes(Main);
+    const TDocument& Doc = Main.Doc();
+    // A chart read from a graph file is the file's, axes and all.
+    if (AutoAxesForNewCharts() && Doc.GraphFileName == NoNameGraph &&
+        AxesUntouched(Doc.GraphSettings))
+        ApplyAutoAxes(Main);
 }
 
 } // namespace tessel::ui

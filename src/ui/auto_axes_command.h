@@ -28,8 +28,9 @@ void SetAutoAxesForNewCharts(bool On);
 // bounds set.
 bool AxesUntouched(const TGraphSettings& Settings);
 
-// Run as the graph window opens: Auto Axes, when the preference is on and
-// the chart's axes are still untouched.
+// Run as the graph window opens: Auto Axes, when the preference is on, the
+// chart is a new one (not read from a graph file, not saved in one) and its
+// axes are still untouched.
 void AutoAxesOnFirstShow(TMDIMainF& Main);
 
 } // namespace tessel::ui

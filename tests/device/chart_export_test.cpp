@@ -27,6 +27,7 @@ struct SvgContent {
     std::vector<std::string> Texts;
     int LineElements = 0;
     int Images = 0;
+    double WidthMm = 0;
     bool Valid = false;
 };
 
@@ -36,6 +37,9 @@ SvgContent ParseSvg(const QByteArray& Svg) {
     while (!Xml.atEnd()) {
         if (Xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QStringView Name = Xml.name();
+        if (Name == u"svg")
+            C.WidthMm =
+                Xml.attributes().value(QStringLiteral("width")).toString().remove("mm").toDouble();
         if (Name == u"text")
             C.Texts.push_back(Xml.readElementText(QXmlStreamReader::IncludeChildElements)
                                   .trimmed()
@@ -106,6 +110,8 @@ TEST_F(ChartExportTest, SvgKeepsTextsAsTextAndLinesAsLines) {
         for (const char* Number : {"0", "5", "9", "40", "90"})
             EXPECT_TRUE(Has(C.Texts, Number)) << Number;
         EXPECT_GT(C.LineElements, 10);
+        // Shown at the picture's size at 96 per inch, whatever the units drawn in.
+        EXPECT_NEAR(C.WidthMm, 640 * 25.4 / 96, 0.5);
         EXPECT_EQ(C.Images, 0);
     }
 }

@@ -83,18 +83,34 @@ TEST_F(AutoAxesTest, RangesGiveRoundNumbers) {
     }
 }
 
+// A major line at every number and minor lines at round values between,
+// finer while the grid stays at 25 cells or fewer.
 TEST_F(AutoAxesTest, GridDivisionsFollowTheStep) {
-    AddSeries({{"0", "0"}, {"9", "22"}});
+    struct Case {
+        Extended Lo, Hi;
+        std::int32_t Major, Minor, Decimals;
+    };
+    for (const Case& C : std::vector<Case>{{0, 9, 9, 2, 0},     // halves of 1
+                                           {0, 22, 9, 1, 1},    // 2.5: fifths are too many
+                                           {0, 10.5L, 6, 4, 0}, // quarters of 2
+                                           {0, 3.7L, 8, 2, 1},  // halves of 0.5
+                                           {-0.9L, 0, 9, 2, 1}}) {
+        const std::optional<LinearAxisChoice> A = ChooseLinearAxis(C.Lo, C.Hi, NumberRow::Y);
+        ASSERT_TRUE(A);
+        EXPECT_EQ(A->Ticks, C.Major) << double(C.Hi);
+        EXPECT_EQ(A->Major, C.Major) << double(C.Hi);
+        EXPECT_EQ(A->Minor, C.Minor) << double(C.Hi);
+        EXPECT_EQ(A->Decimals, C.Decimals) << double(C.Hi);
+    }
+    AddSeries({{"0", "0"}, {"10.5", "22"}});
     Auto();
     const TGraphSettings& G = Doc().GraphSettings;
-    EXPECT_EQ(G.MinX, 0);
-    EXPECT_EQ(G.MaxX, 9);
-    EXPECT_EQ(G.XMajor, 9);
-    EXPECT_EQ(G.XMinor, 2); // halves of 1
-    EXPECT_EQ(G.XDec, 0);
-    EXPECT_EQ(G.YLTicks, 9);
+    EXPECT_EQ(G.MaxX, 12);
+    EXPECT_EQ(G.XMajor, 6);
+    EXPECT_EQ(G.XMinor, 4);
+    EXPECT_EQ(G.XTicks, 6);
     EXPECT_EQ(G.YMajor, 9);
-    EXPECT_EQ(G.YMinor, 5); // fifths of 2.5
+    EXPECT_EQ(G.YMinor, 1);
     EXPECT_EQ(G.YLDec, 1);
 }
 

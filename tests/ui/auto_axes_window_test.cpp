@@ -36,24 +36,29 @@ TEST_F(AutoAxesWindowTest, TheGraphMenuSetsRoundCommonAxes) {
     EXPECT_EQ(Doc().History.UndoName(), "Auto Axes");
 }
 
-// With the preference on, the chart's first graph window shows it with auto
-// axes as one step; axes the user has set are left as they are.
+// With the preference on, a new chart's first graph window shows it with
+// auto axes as one step; axes the user has set, and a graph file's, are left
+// as they are.
 TEST_F(AutoAxesWindowTest, NewChartsGetAutoAxesWhenThePreferenceIsOn) {
     struct Case {
         const char* Name;
         bool Preference;
         bool Touched;
+        const char* GraphFile;
         bool Expected;
     };
-    for (const Case& C : std::vector<Case>{{"off", false, false, false},
-                                           {"on", true, false, true},
-                                           {"set by the user", true, true, false}}) {
+    for (const Case& C :
+         std::vector<Case>{{"off", false, false, NoNameGraph, false},
+                           {"on", true, false, NoNameGraph, true},
+                           {"set by the user", true, true, NoNameGraph, false},
+                           {"from a graph file", true, false, "/data/a.gra", false}}) {
         SCOPED_TRACE(C.Name);
         NewTestDocument();
         SetAutoAxesForNewCharts(C.Preference);
         TMDIMainF& Frame = MakeSeriesFrame();
         AddSeries(Frame, {{"0", "1"}, {"9", "7"}});
         if (C.Touched) Doc().GraphSettings.MaxX = 50;
+        Doc().GraphFileName = C.GraphFile;
         Doc().History.Clear();
         OpenGraph(Frame);
         EXPECT_EQ(!Doc().GraphSettings.MultiScaleX, C.Expected);
