@@ -362,7 +362,7 @@ void TGraphF::WriteGraph(const QString& FileName) {
         return;
     }
     SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
-    MainF().HistoryMoved();
+    MainF().Doc().Notify(DocumentChange::History, nullptr);
     RedrawGraph();
 }
 

@@ -340,7 +340,7 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         // What the history would undo belongs to what was there before.
         Document_.ForgetHistory();
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
-        HistoryMoved();
+        Document_.Notify(DocumentChange::History, nullptr);
     } else if (Extension == QLatin1String(".GRA")) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
