@@ -225,8 +225,7 @@ void TGraphF::BuildMenus() {
 }
 
 void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {
-    Dialog.Execute();
-    RedrawGraph();
+    Dialog.ExecuteAndRedraw();
 }
 
 void TGraphF::BuildPopupMenu() {
