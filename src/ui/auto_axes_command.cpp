@@ -17,17 +17,17 @@ namespace {
 
 const char* const AutoAxesKey = "Chart/AutoAxesForNewCharts";
 
-void ApplyAutoAxes(TMDIMainF& Main) {
+void ApplyAutoAxes(TMDIMainF& Main, bool Draw) {
     TDocument& Doc = Main.Doc();
-    const TUndoRecorder Step(Doc, "Auto Axes", {}, TUndoRecorder::Scope::WithSettings);
+    TUndoRecorder Step(Doc, "Auto Axes", {}, TUndoRecorder::Scope::WithSettings);
     AutoAxes(Main.SeriesRecords(), Doc.GraphSettings);
+    Step.DrawWhenDone(Draw);
 }
 
 } // namespace
 
 void AutoAxesCommand(TMDIMainF& Main) {
-    ApplyAutoAxes(Main);
-    Main.RedrawGraphIfOpen();
+    ApplyAutoAxes(Main, true);
 }
 
 QAction* AddAutoAxesItem(QMenu* Menu, TMDIMainF& Main) {
@@ -55,7 +55,7 @@ void AutoAxesOnFirstShow(TMDIMainF& Main) {
     // A chart read from a graph file is the file's, axes and all.
     if (AutoAxesForNewCharts() && Doc.GraphFileName == NoNameGraph &&
         AxesUntouched(Doc.GraphSettings))
-        ApplyAutoAxes(Main);
+        ApplyAutoAxes(Main, false); // the graph window about to open draws it
 }
 
 } // namespace tessel::ui

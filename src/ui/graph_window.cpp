@@ -202,8 +202,7 @@ void TGraphF::BuildMenus() {
 }
 
 void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {
-    Dialog.Execute();
-    RedrawGraph();
+    Dialog.ExecuteAndRedraw();
 }
 
 void TGraphF::BuildPopupMenu() {
@@ -361,7 +360,7 @@ void TGraphF::WriteGraph(const QString& FileName) {
         return;
     }
     SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
-    MainF().HistoryMoved();
+    MainF().Doc().Notify(DocumentChange::History, nullptr);
     RedrawGraph();
 }
 

@@ -28,12 +28,9 @@ namespace {
 // while the step records, so that what the drawing writes back belongs to it.
 bool ApplySettingsStep(TMDIMainF& Main, const char* Name, const TGraphSettings& Settings) {
     TDocument& Doc = Main.Doc();
-    {
-        const TUndoRecorder Step(Doc, Name, {}, TUndoRecorder::Scope::WithSettings);
-        Doc.GraphSettings = Settings;
-        Main.RedrawGraphIfOpen();
-    }
-    Main.HistoryMoved();
+    TUndoRecorder Step(Doc, Name, {}, TUndoRecorder::Scope::WithSettings);
+    Doc.GraphSettings = Settings;
+    Step.DrawWhenDone();
     return true;
 }
 

@@ -348,10 +348,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     if (Extension == QLatin1String(".PRN")) {
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
         // What the history would undo belongs to what was there before; an
-        // open that was stopped changed nothing.
-        if (!OpenCancelled) Document_.ForgetHistory();
+        // open that was stopped changed nothing, but its windows were told.
+        if (!OpenCancelled)
+            Document_.ForgetHistory();
+        else
+            Document_.Notify(DocumentChange::History, nullptr);
         OpenCancelled = false;
-        HistoryMoved();
         // The new windows fill the frame, as a graph file's do.
         Tile(TileDirection::Vertical);
     } else if (Extension == QLatin1String(".GRA")) {

@@ -259,8 +259,8 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Main_.SortSeriesList();
     Main_.ShowGraph();
     Main_.Tile(TileDirection::Vertical);
-    Main_.HistoryMoved();
-    Main_.RedrawGraphIfOpen();
+    Main_.Doc().Notify(DocumentChange::History, nullptr);
+    Main_.Doc().Notify(DocumentChange::Redraw, nullptr);
     GraphOpening = false;
     if (!Unread.isEmpty())
         ShowErrorMessage(QStringLiteral("The recovered work lacks series ") +

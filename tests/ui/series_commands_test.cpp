@@ -181,6 +181,9 @@ TEST_F(SeriesCommandsTest, PointsAndAxisChoicesMoveTheMarksInBothMenus) {
         {"context Left", [](TSeriesMenus& M) { return M.Left2; }, true, true},
         {"Type Hide", [](TSeriesMenus& M) { return M.Hide1; }, false, true},
         {"context Right", [](TSeriesMenus& M) { return M.Right2; }, false, false},
+        // The item marked already keeps its mark.
+        {"Type Right again", [](TSeriesMenus& M) { return M.Right1; }, false, false},
+        {"context Hide again", [](TSeriesMenus& M) { return M.Hide2; }, false, false},
     };
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}});

@@ -176,5 +176,28 @@ TEST_F(UndoTest, ACancelledDialogOrACommandThatChangesNothingIsNoStep) {
     EXPECT_FALSE(Doc().History.CanUndo()) << Doc().History.UndoName();
 }
 
+// The views follow the document's notices: the check marks of both menus
+// and the grid come back with the step undone, and go again with its redo.
+TEST_F(UndoTest, TheMarksAndTheGridFollowUndoAndRedo) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& W = AddSeries(Frame, {{"1", "3"}, {"2", "5"}});
+    Activate(Frame, W);
+    W.Menus->Hide2->trigger();
+    W.Menus->StyleClick(StyleBar);
+    ASSERT_EQ(Doc().History.UndoCount(), 2u);
+    Frame.UndoStep();
+    Frame.UndoStep();
+    EXPECT_TRUE(W.Menus->Show1->isChecked());
+    EXPECT_TRUE(W.Menus->Show2->isChecked());
+    EXPECT_TRUE(W.Menus->TypeItems1[StyleLine - 1]->isChecked());
+    EXPECT_TRUE(W.Menus->TypeItems2[StyleLine - 1]->isChecked());
+    const int Grid = W.GridChanges;
+    Frame.RedoStep();
+    EXPECT_TRUE(W.Menus->Hide1->isChecked());
+    EXPECT_FALSE(W.Menus->Show2->isChecked());
+    // A redo of a step that changed no cells leaves the grid alone.
+    EXPECT_EQ(W.GridChanges, Grid);
+}
+
 } // namespace
 } // namespace tessel::ui::test
