@@ -26,6 +26,7 @@
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
 #include "ui/title_dialogs.h"
+#include "ui/window_keys.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -151,6 +152,9 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     setWidget(Image1);
     BuildMenus();
+    AddSaveKey(ActionOf(File1, "SaveGraph1"));
+    AddPrintKey(ActionOf(File1, "PrintGraph1"));
+    AddCloseKeys(ActionOf(File1, "Close1"), *this);
     BuildPopupMenu();
     InstallGraphZoom(*this);
     connect(Image1, &QWidget::customContextMenuRequested, this,

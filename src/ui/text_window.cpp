@@ -11,6 +11,7 @@
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 #include "ui/text_memo.h"
+#include "ui/window_keys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -45,6 +46,9 @@ TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TopicFiles) {
     Memo1->setPalette(Colours);
     setWidget(Memo1);
     BuildMenus();
+    AddSaveKey(SaveText1);
+    AddPrintKey(Print1);
+    AddCloseKeys(Close1, *this);
     Memo1->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
     resize(435, 300);
     SetCaption(NoNameText);
