@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStatusBar>
 #include <QStringList>
 #include <clocale>
 #include <cstdio>
@@ -103,6 +104,8 @@ int main(int argc, char* argv[]) {
 
     MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
     MainF.KeepPlaceAcrossRuns();
+    // Where the pointer's readout over the chart goes.
+    MainF.statusBar()->show();
     MainF.show();
     return App.exec();
 }

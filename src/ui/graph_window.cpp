@@ -381,6 +381,7 @@ void TGraphF::WriteGraph(const QString& FileName) {
     }
     SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
     MainF().HistoryMoved();
+    MainF().NoteRecentFile(FileName);
     RedrawGraph();
 }
 

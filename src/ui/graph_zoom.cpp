@@ -117,7 +117,13 @@ private:
     void Moved(const QMouseEvent& Event) {
         const QPoint At = Event.position().toPoint();
         if (Dragging_) Band_->setGeometry(QRect(Origin_, At).normalized());
-        const QPoint Pixel = PicturePixel(Event.position());
+        ReadAt(Event.position());
+    }
+
+    // The readout for the pointer at a point of the window, on the chart as
+    // last drawn.
+    void ReadAt(QPointF At) {
+        const QPoint Pixel = PicturePixel(At);
         const int Radius = int(std::lround(PointHoverRadius * Graph_.PictureRatio()));
         ShowCursorReadout(Graph_.MainF(),
                           CursorReadout(Graph_.LastChart(), Graph_.MainF().Doc().SeriesList(),
@@ -130,8 +136,9 @@ private:
         if (Band_) Band_->hide();
         // The chart the rectangle was drawn over; the zoom redraws it.
         const RedrawResult Chart = Graph_.LastChart();
-        ZoomChartToRect(Graph_.MainF(), Chart, PicturePixel(Origin_),
-                        PicturePixel(Event.position()));
+        if (ZoomChartToRect(Graph_.MainF(), Chart, PicturePixel(Origin_),
+                            PicturePixel(Event.position())))
+            ReadAt(Event.position());
         return true;
     }
 
@@ -140,7 +147,8 @@ private:
         const QPoint Pixel = PicturePixel(Event.position());
         if (Notches == 0 || !InPlot(Pixel)) return false;
         const RedrawResult Chart = Graph_.LastChart();
-        ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches));
+        if (ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches)))
+            ReadAt(Event.position());
         return true;
     }
 
