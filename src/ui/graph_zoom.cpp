@@ -143,9 +143,14 @@ private:
     }
 
     bool Wheeled(const QWheelEvent& Event) {
-        const int Notches = Event.angleDelta().y() / 120;
         const QPoint Pixel = PicturePixel(Event.position());
-        if (Notches == 0 || !InPlot(Pixel)) return false;
+        if (!InPlot(Pixel)) return false;
+        // A touchpad turns in small steps: they zoom once they add up to a
+        // notch of a wheel.
+        WheelTurn_ += Event.angleDelta().y();
+        const int Notches = WheelTurn_ / 120;
+        WheelTurn_ -= Notches * 120;
+        if (Notches == 0) return true;
         const RedrawResult Chart = Graph_.LastChart();
         if (ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches)))
             ReadAt(Event.position());
@@ -156,6 +161,7 @@ private:
     QPointer<QRubberBand> Band_;
     QPoint Origin_;
     bool Dragging_ = false;
+    int WheelTurn_ = 0;
 };
 
 QAction* AddFullRangeItem(TGraphF& Graph, QMenu* Menu, const char* Name) {
