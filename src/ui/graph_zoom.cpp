@@ -11,6 +11,7 @@
 #include "ui/menu_groups.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -84,6 +85,12 @@ public:
             return Wheeled(*static_cast<QWheelEvent*>(Event));
         case QEvent::Leave:
             ShowCursorReadout(Graph_.MainF(), {});
+            return false;
+        case QEvent::Paint:
+            // A new picture (an undone zoom, a changed series) under a
+            // pointer that stays where it is.
+            if (Graph_.Image1->underMouse() && !Dragging_)
+                ReadAt(Graph_.Image1->mapFromGlobal(QCursor::pos()));
             return false;
         default:
             return false;
