@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStatusBar>
 #include <QStringList>
 #include <clocale>
 #include <cstdio>
@@ -109,6 +110,8 @@ int main(int argc, char* argv[]) {
     MainF.SetStartupStep([&Recovery] { Recovery.OfferAbandoned(); });
     MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
     MainF.KeepPlaceAcrossRuns();
+    // Where the pointer's readout over the chart goes.
+    MainF.statusBar()->show();
     MainF.show();
     return App.exec();
 }

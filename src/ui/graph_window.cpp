@@ -29,6 +29,7 @@
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
 #include "ui/title_dialogs.h"
+#include "ui/window_keys.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -120,6 +121,9 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     setWidget(Image1);
     BuildMenus();
+    AddSaveKey(ActionOf(File1, "SaveGraph1"));
+    AddPrintKey(ActionOf(File1, "PrintGraph1"));
+    AddCloseKeys(ActionOf(File1, "Close1"), *this);
     BuildPopupMenu();
     InstallGraphZoom(*this);
     connect(Image1, &QWidget::customContextMenuRequested, this,
@@ -361,6 +365,7 @@ void TGraphF::WriteGraph(const QString& FileName) {
     }
     SetCaption(FromFileSystemName(GraphCaption(MainF().Doc())));
     MainF().Doc().Notify(DocumentChange::History, nullptr);
+    MainF().NoteRecentFile(FileName);
     RedrawGraph();
 }
 

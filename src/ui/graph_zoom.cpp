@@ -11,6 +11,7 @@
 #include "ui/menu_groups.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -82,6 +83,12 @@ public:
         case QEvent::Leave:
             ShowCursorReadout(Graph_.MainF(), {});
             return false;
+        case QEvent::Paint:
+            // A new picture (an undone zoom, a changed series) under a
+            // pointer that stays where it is.
+            if (Graph_.Image1->underMouse() && !Dragging_)
+                ReadAt(Graph_.Image1->mapFromGlobal(QCursor::pos()));
+            return false;
         default:
             return false;
         }
@@ -114,7 +121,13 @@ private:
     void Moved(const QMouseEvent& Event) {
         const QPoint At = Event.position().toPoint();
         if (Dragging_) Band_->setGeometry(QRect(Origin_, At).normalized());
-        const QPoint Pixel = PicturePixel(Event.position());
+        ReadAt(Event.position());
+    }
+
+    // The readout for the pointer at a point of the window, on the chart as
+    // last drawn.
+    void ReadAt(QPointF At) {
+        const QPoint Pixel = PicturePixel(At);
         const int Radius = int(std::lround(PointHoverRadius * Graph_.PictureRatio()));
         ShowCursorReadout(Graph_.MainF(),
                           CursorReadout(Graph_.LastChart(), Graph_.MainF().Doc().SeriesList(),
@@ -127,17 +140,24 @@ private:
         if (Band_) Band_->hide();
         // The chart the rectangle was drawn over; the zoom redraws it.
         const RedrawResult Chart = Graph_.LastChart();
-        ZoomChartToRect(Graph_.MainF(), Chart, PicturePixel(Origin_),
-                        PicturePixel(Event.position()));
+        if (ZoomChartToRect(Graph_.MainF(), Chart, PicturePixel(Origin_),
+                            PicturePixel(Event.position())))
+            ReadAt(Event.position());
         return true;
     }
 
     bool Wheeled(const QWheelEvent& Event) {
-        const int Notches = Event.angleDelta().y() / 120;
         const QPoint Pixel = PicturePixel(Event.position());
-        if (Notches == 0 || !InPlot(Pixel)) return false;
+        if (!InPlot(Pixel)) return false;
+        // A touchpad turns in small steps: they zoom once they add up to a
+        // notch of a wheel.
+        WheelTurn_ += Event.angleDelta().y();
+        const int Notches = WheelTurn_ / 120;
+        WheelTurn_ -= Notches * 120;
+        if (Notches == 0) return true;
         const RedrawResult Chart = Graph_.LastChart();
-        ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches));
+        if (ZoomChartAbout(Graph_.MainF(), Chart, Pixel, std::pow(WheelZoomFactor, Notches)))
+            ReadAt(Event.position());
         return true;
     }
 
@@ -145,6 +165,7 @@ private:
     QPointer<QRubberBand> Band_;
     QPoint Origin_;
     bool Dragging_ = false;
+    int WheelTurn_ = 0;
 };
 
 QAction* AddFullRangeItem(TGraphF& Graph, QMenu* Menu, const char* Name) {

@@ -261,15 +261,19 @@ void ImportTable1Click(TMDIMainF& Main) {
     Request.HelpContext = TopicFiles;
     const std::optional<FileChoice> Chosen = CurrentPrompts().OpenFile(Request);
     if (!Chosen) return;
-    const QString FileName = AbsoluteFileName(Chosen->FileName);
+    ImportTableFile(Main, AbsoluteFileName(Chosen->FileName));
+}
+
+bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
     std::string Text, Error;
     if (!LoadFileText(ToFileSystemName(FileName), Text, Error)) {
         CurrentPrompts().StandardError(FromFileSystemName(Error));
-        return;
+        return false;
     }
     TImportTableF Dialog(Text, FileName, &Main);
-    if (Dialog.exec() != QDialog::Accepted) return;
+    if (Dialog.exec() != QDialog::Accepted) return false;
     ImportTableWindows(Main, FileName, Text, Dialog.Choice());
+    return true;
 }
 
 void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,

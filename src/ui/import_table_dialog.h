@@ -76,6 +76,11 @@ private:
 // messages included), and the count of cells that were no numbers.
 void ImportTable1Click(TMDIMainF& Main);
 
+// The same once the file is chosen: its text read, the import dialog, the
+// windows. False when the file could not be read or the dialog was
+// cancelled.
+bool ImportTableFile(TMDIMainF& Main, const QString& FileName);
+
 // The windows of an import once file and choice are known.
 void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,
                         const TableImportChoice& Choice);

@@ -18,6 +18,7 @@
 #include "ui/program_state.h"
 #include "ui/progress_dialog.h"
 #include "ui/prompts.h"
+#include "ui/recent_files.h"
 #include "ui/series_form.h"
 #include "ui/text_window.h"
 #include "ui/tile_follower.h"
@@ -25,12 +26,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -43,6 +47,7 @@ namespace {
 
 // The filters of the open dialog, counted from 1 as the dialog counts them.
 constexpr int DataFilter = 1;
+constexpr int GraphFilter = 2;
 constexpr int TextFilter = 3;
 constexpr int AnyFileFilter = 4;
 
@@ -57,6 +62,20 @@ QMenu* NewMenu(QWidget* Owner, const QString& Caption, int HelpContext, const ch
 QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
+}
+// The local files of a drag that the frame opens: charts, data, tables and
+// texts by their extensions.
+QStringList DroppedFiles(const QMimeData* Data) {
+    QStringList Files;
+    if (!Data || !Data->hasUrls()) return Files;
+    for (const QUrl& Url : Data->urls()) {
+        if (!Url.isLocalFile()) continue;
+        const QString Suffix = QFileInfo(Url.toLocalFile()).suffix().toLower();
+        if (Suffix == QLatin1String("gra") || Suffix == QLatin1String("prn") ||
+            Suffix == QLatin1String("csv") || Suffix == QLatin1String("txt"))
+            Files.push_back(Url.toLocalFile());
+    }
+    return Files;
 }
 } // namespace
 
@@ -79,6 +98,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     });
     BuildMenus();
     InstallHelpKey();
+    setAcceptDrops(true);
 
     Document_.GraphSettings.LogFormatExp = true;
     GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
@@ -116,6 +136,10 @@ TMDIMainF::~TMDIMainF() {
 }
 
 void TMDIMainF::BuildMenus() {
+    // One submenu, in every File menu.
+    RecentFiles1 = NewMenu(this, QStringLiteral("Recent &Files"), TopicFiles, "RecentFiles1");
+    connect(RecentFiles1, &QMenu::aboutToShow, this, [this] { RebuildRecentFiles(); });
+    RecentFiles1->menuAction()->setEnabled(!RecentFiles().isEmpty());
     File1 = NewMenu(this, QStringLiteral("&File"), TopicFiles, "File1");
     AddNewAndOpenItems(File1);
     File1->addSeparator();
@@ -170,25 +194,71 @@ void TMDIMainF::BuildMenus() {
 
 void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
     if (OffersNewData())
-        Named(AddDeferredMenuItem(Menu, QStringLiteral("&New  Data"), {}, TopicFiles, this,
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&New  Data"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_N), TopicFiles, this,
                                   [this] { NewData1Click(); }),
               "NewData1");
     Named(AddDeferredMenuItem(Menu, QStringLiteral("New  &Text"), {}, TopicFiles, this,
                               [this] { NewText1Click(); }),
           "NewText1");
-    Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3), TopicFiles,
-                              this, [this] { Open1Click(); }),
-          "Open1");
+    QAction* Open1 =
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
+                                  TopicFiles, this, [this] { Open1Click(); }),
+              "Open1");
+    Open1->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
     if (Hooks_.ImportTable)
         Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, TopicFiles, this,
                                   [this] { Hooks_.ImportTable(*this); }),
               "ImportTable1");
+    Menu->addMenu(RecentFiles1);
 }
 
 void TMDIMainF::AddExitItem(QMenu* Menu, const QKeySequence& Shortcut) {
-    Named(AddDeferredMenuItem(Menu, QStringLiteral("E&xit"), Shortcut, 0, this,
-                              [this] { Exit1Click(); }),
-          "Exit1");
+    QAction* Exit1 = Named(AddDeferredMenuItem(Menu, QStringLiteral("E&xit"), Shortcut, 0, this,
+                                               [this] { Exit1Click(); }),
+                           "Exit1");
+    QList<QKeySequence> Keys;
+    if (!Shortcut.isEmpty()) Keys.push_back(Shortcut);
+    Keys.push_back(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Exit1->setShortcuts(Keys);
+}
+
+void TMDIMainF::RebuildRecentFiles() {
+    RecentFiles1->clear();
+    const QStringList Files = RecentFiles();
+    for (int I = 0; I < Files.size(); ++I) {
+        const QString File = Files[I];
+        AddDeferredMenuItem(RecentFiles1, RecentFileCaption(I, File), {}, TopicFiles, this,
+                            [this, File] { OpenFileOfKind(File); });
+    }
+}
+
+void TMDIMainF::NoteRecentFile(const QString& FileName) {
+    RememberRecentFile(FileName);
+    RecentFiles1->menuAction()->setEnabled(true);
+}
+
+void TMDIMainF::OpenFileOfKind(const QString& Chosen) {
+    const QString FileName = AbsoluteFileName(Chosen);
+    const std::string Problem = FileReadProblem(ToFileSystemName(FileName));
+    if (!Problem.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Problem));
+        ForgetRecentFile(FileName);
+        RecentFiles1->menuAction()->setEnabled(!RecentFiles().isEmpty());
+        return;
+    }
+    const QString Extension = OpenExtensionKey(FileName);
+    if (Extension == QLatin1String(".PRN"))
+        OpenFile(FileName, DataFilter);
+    else if (Extension == QLatin1String(".GRA"))
+        OpenFile(FileName, GraphFilter);
+    else if (Extension == QLatin1String(".CSV") && Hooks_.ImportTableFile) {
+        if (Hooks_.ImportTableFile(*this, FileName)) {
+            NoteRecentFile(FileName);
+            Tile(TileDirection::Vertical);
+        }
+    } else
+        OpenFile(FileName, TextFilter);
 }
 
 // ---- Operations for the other windows ------------------------------------
@@ -341,7 +411,8 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     // a save under the same name must find the same file.
     const QString FileName = AbsoluteFileName(Chosen);
     if (FilterIndex == TextFilter || FilterIndex == AnyFileFilter) {
-        if (TTextF* Window = NewTextWindow()) Window->Open(FileName);
+        if (TTextF* Window = NewTextWindow())
+            if (Window->Open(FileName)) NoteRecentFile(FileName);
         return;
     }
     const QString Extension = OpenExtensionKey(FileName);
@@ -349,10 +420,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
         // What the history would undo belongs to what was there before; an
         // open that was stopped changed nothing, but its windows were told.
-        if (!OpenCancelled)
+        if (!OpenCancelled) {
             Document_.ForgetHistory();
-        else
+            NoteRecentFile(FileName);
+        } else {
             Document_.Notify(DocumentChange::History, nullptr);
+        }
         OpenCancelled = false;
         // The new windows fill the frame, as a graph file's do.
         Tile(TileDirection::Vertical);
@@ -402,6 +475,7 @@ void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
         GraphLoadFailed = false;
         return;
     }
+    NoteRecentFile(FileName);
     Document_.Notify(DocumentChange::Redraw, nullptr);
     GraphOpening = false;
 }
@@ -638,6 +712,21 @@ void TMDIMainF::showEvent(QShowEvent* Event) {
     QTimer::singleShot(0, this, [this] {
         if (StartupStep_) StartupStep_();
         if (!StartupFile_.isEmpty()) OpenStartupFile();
+    });
+}
+
+void TMDIMainF::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) Event->acceptProposedAction();
+}
+
+void TMDIMainF::dropEvent(QDropEvent* Event) {
+    const QStringList Files = DroppedFiles(Event->mimeData());
+    if (Files.isEmpty()) return;
+    Event->acceptProposedAction();
+    // The drag's source waits for the drop to end; the questions come after.
+    QTimer::singleShot(0, this, [this, Files] {
+        for (const QString& File : Files)
+            OpenFileOfKind(File);
     });
 }
 

@@ -101,6 +101,16 @@ public:
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
 
+    // A file opened by its kind, as Open would open it chosen under the
+    // filter its extension belongs to, the questions included: .prn as
+    // data, .gra as a chart, .csv through the table import, anything else
+    // as text. For Recent Files and files dropped on the frame; a file that
+    // is gone is reported and leaves Recent Files.
+    void OpenFileOfKind(const QString& FileName);
+    // FileName in front of File > Recent Files.
+    void NoteRecentFile(const QString& FileName);
+    QMenu* RecentFilesMenu() const { return RecentFiles1; }
+
     // The file named on the command line, opened once the frame is first
     // shown: a data file (.prn) as Open opens one, a text file (.txt) in a
     // text window, any other file as a graph file. A file that cannot be
@@ -148,10 +158,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void BuildMenus();
     void RebuildWindowList();
+    void RebuildRecentFiles();
     void SubWindowActivated(QMdiSubWindow* Window);
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
@@ -184,6 +197,7 @@ private:
     QMenu* File1 = nullptr;
     QMenu* Window1 = nullptr;
     QMenu* Help1 = nullptr;
+    QMenu* RecentFiles1 = nullptr;
 };
 
 } // namespace tessel::ui

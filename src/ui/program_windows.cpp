@@ -37,6 +37,7 @@ TWindowHooks ProgramWindowHooks() {
         OpenDataFileWindows(Main, FileName);
     };
     Hooks.ImportTable = ImportTable1Click;
+    Hooks.ImportTableFile = ImportTableFile;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ShowPreferences = ShowPreferencesDialog;

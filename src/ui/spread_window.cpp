@@ -22,6 +22,7 @@
 #include "ui/save_csv.h"
 #include "ui/save_prompt.h"
 #include "ui/series_table_model.h"
+#include "ui/window_keys.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -472,6 +473,9 @@ TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
 
     UpdateCaption();
     BuildMenus();
+    AddSaveKey(SaveData1);
+    AddPrintKey(PrintData1);
+    AddCloseKeys(CloseData1, *this);
 
     StringGrid1->SetCurrentCell(Series::ColX, 1);
     StringGrid1->SetEditingOption(false);

@@ -11,6 +11,7 @@
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 #include "ui/text_memo.h"
+#include "ui/window_keys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -46,6 +47,9 @@ TTextF::TTextF(TMDIMainF& Main) : TChildForm(Main, TopicFiles) {
     TextMemo->setPalette(Colours);
     setWidget(TextMemo);
     BuildMenus();
+    AddSaveKey(SaveText1);
+    AddPrintKey(Print1);
+    AddCloseKeys(Close1, *this);
     TextMemo->LeaveShortcutsToMenu({Cut1->shortcut(), Copy1->shortcut(), Paste1->shortcut()});
     resize(435, 300);
     SetCaption(NoNameText);

@@ -32,6 +32,9 @@ struct TWindowHooks {
     std::function<TGraphForm*(TMDIMainF&)> NewGraphWindow;
     // File > Import Table...: a CSV or TSV table into new series windows.
     std::function<void(TMDIMainF&)> ImportTable;
+    // The same for a table file already chosen (dropped on the frame, or
+    // from Recent Files); false when nothing was imported.
+    std::function<bool(TMDIMainF&, const QString& FileName)> ImportTableFile;
     // Shows the Preferences dialog modally.
     std::function<void(TMDIMainF&)> ShowPreferences;
 };

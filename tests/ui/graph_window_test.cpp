@@ -80,9 +80,9 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     EXPECT_EQ(Frame.menuBar()->actions().at(0), Graph->File1->menuAction());
     EXPECT_EQ(Frame.menuBar()->actions().at(2), Graph->Settings2->menuAction());
     EXPECT_EQ(Captions(Graph->File1->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Save Graph", "Save &Bitmap",
-                           "&Copy Graph", "&Close Graph", "-", "Print &Data", "&Print Graph",
-                           "P&rint Setup...", "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "Recent &Files", "&Save Graph",
+                           "Save &Bitmap", "&Copy Graph", "&Close Graph", "-", "Print &Data",
+                           "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
               QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Paper Colours",

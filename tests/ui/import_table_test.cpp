@@ -66,7 +66,8 @@ protected:
 TEST_F(ImportTableTest, TheFileMenusOfferImportAndTheSeriesWindowsSaveAsCsv) {
     TMDIMainF& Frame = MakeProgramFrame();
     EXPECT_EQ(Captions(Frame.FileMenu()->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
+                           "-", "E&xit"}));
 }
 
 TEST_F(ImportTableTest, AEuropeanInstrumentExportIsPreviewedAndImportedAsDetected) {

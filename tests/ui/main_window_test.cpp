@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, FrameShowsItsCaptionAndMenusWithoutTheCommandsNotYetThere
     EXPECT_EQ(Frame.windowTitle(), "Tessel Graphics");
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Window", "&Help"}));
     EXPECT_EQ(Captions(Frame.FileMenu()->actions()),
-              QStringList({"New  &Text", "&Open", "-", "E&xit"}));
+              QStringList({"New  &Text", "&Open", "Recent &Files", "-", "E&xit"}));
     EXPECT_EQ(Captions(Frame.WindowMenu()->actions()),
               QStringList({"Tile &Vert.", "Tile &Horz.", "&Cascade", "C&lose All", "Clear  &All"}));
     EXPECT_EQ(Captions(Frame.HelpMenu()->actions()),
@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, NewDataAndPreferAppearOnceTheirWindowsExist) {
     TMDIMainF& Frame = MakeFakeFrame();
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Prefer", "&Window", "&Help"}));
     EXPECT_EQ(Captions(Frame.FileMenu()->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "Recent &Files", "-", "E&xit"}));
 }
 
 TEST_F(MainWindowTest, MenuItemsCarryTheirHelpTopics) {

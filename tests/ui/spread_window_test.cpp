@@ -233,9 +233,10 @@ TEST_F(SpreadWindowTest, MenusOfTheActiveSeriesWindow) {
     for (const char* Caption : {"&Math", "&Regression", "&Graph", "&Type", "&Window", "&Help"})
         EXPECT_TRUE(Bar.contains(Caption)) << Caption;
     EXPECT_EQ(Captions(W.File1->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "&Save Data",
-                           "Save Data as &CSV...", "Save &Graph", "Save &Bitmap", "&Close Data",
-                           "-", "Print &Data", "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
+                           "&Save Data", "Save Data as &CSV...", "Save &Graph", "Save &Bitmap",
+                           "&Close Data", "-", "Print &Data", "&Print Graph", "P&rint Setup...",
+                           "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(W.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(W.CloseData1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
     EXPECT_EQ(Captions(W.Edit1->actions()),
@@ -251,8 +252,8 @@ TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
     TMDIMainF& Frame = MakeFrame(std::move(Hooks));
     TSpreadF& W = NewSeries(Frame);
     EXPECT_EQ(Captions(W.File1->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "&Save Data",
-                           "Save Data as &CSV...", "&Close Data", "-", "Print &Data",
+              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
+                           "&Save Data", "Save Data as &CSV...", "&Close Data", "-", "Print &Data",
                            "P&rint Setup...", "-", "E&xit"}));
 }
 

@@ -53,12 +53,14 @@ TEST_F(TextWindowTest, NewWindowIsAnEmptyNoNameWithItsMenus) {
     EXPECT_EQ(Text.TextMemo->font().family(), "Arial");
     EXPECT_EQ(Text.HelpContext(), 500);
     EXPECT_EQ(Captions(Text.File1->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Save Text", "&Close Text", "-",
-                           "&Print Text", "P&rint Setup...", "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "Recent &Files", "&Save Text",
+                           "&Close Text", "-", "&Print Text", "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(Captions(Text.Edit1->actions()), QStringList({"Cu&t", "&Copy", "&Paste"}));
     EXPECT_EQ(ActionNamed(Text.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Text.Close1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
-    EXPECT_TRUE(ActionNamed(Text.File1, "E&xit")->shortcut().isEmpty());
+    // Only the key users expect from other programs.
+    EXPECT_EQ(ActionNamed(Text.File1, "E&xit")->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     EXPECT_EQ(Text.Cut1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(Text.Copy1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(Text.Paste1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
