@@ -61,7 +61,7 @@ ChartState StateOf(TMDIMainF& Frame) {
     return State;
 }
 
-class ProgressTest : public SeriesMenusTest {
+class ProgressDialogTest : public SeriesMenusTest {
 protected:
     static constexpr int Rows = 70000; // two reports of 64k points, three of 1 MB
 
@@ -125,15 +125,15 @@ struct CancelCase {
     void (*Run)(CancelTest& Test, TMDIMainF& Frame);
 };
 
-class CancelTest : public ProgressTest, public ::testing::WithParamInterface<CancelCase> {
+class CancelTest : public ProgressDialogTest, public ::testing::WithParamInterface<CancelCase> {
 public:
     // Members the commands reach from outside the fixture.
-    using ProgressTest::MenusOf;
-    using ProgressTest::PathOf;
-    using ProgressTest::Prompts_;
-    using ProgressTest::Rows;
-    using ProgressTest::SpreadOf;
-    using ProgressTest::WriteBytes;
+    using ProgressDialogTest::MenusOf;
+    using ProgressDialogTest::PathOf;
+    using ProgressDialogTest::Prompts_;
+    using ProgressDialogTest::Rows;
+    using ProgressDialogTest::SpreadOf;
+    using ProgressDialogTest::WriteBytes;
     using SeriesMenusTest::ClickItem;
     using SeriesMenusTest::Entry;
     using SeriesMenusTest::Submenu;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"PrintData", "Printing", 0.01, PrintData}),
     [](const ::testing::TestParamInfo<CancelCase>& Info) { return std::string(Info.param.Name); });
 
-TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
+TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
     constexpr int BigRows = 100000;
     WriteBytes("big.gra", QByteArray::fromStdString(BigChartText(BigRows, 21)));
@@ -279,7 +279,7 @@ TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
     EXPECT_EQ(Frame.findChildren<QProgressDialog*>().size(), 0);
 }
 
-TEST_F(ProgressTest, QuickWorkShowsNoBar) {
+TEST_F(ProgressDialogTest, QuickWorkShowsNoBar) {
     TMDIMainF& Frame = MakeChartFrame();
     bool Shown = false;
     TProgressDialog::SetForTesting(
