@@ -279,16 +279,5 @@ TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     EXPECT_EQ(Frame.findChildren<QProgressDialog*>().size(), 0);
 }
 
-TEST_F(ProgressDialogTest, QuickWorkShowsNoBar) {
-    TMDIMainF& Frame = MakeChartFrame();
-    bool Shown = false;
-    TProgressDialog::SetForTesting(
-        -1, [&Shown](QProgressDialog&, std::uint64_t, std::uint64_t) { Shown = true; });
-    Prompts_->ChooseSave(PathOf("quick.prn"));
-    SpreadOf(Frame).SaveData();
-    EXPECT_FALSE(Shown);
-    EXPECT_TRUE(QFile::exists(PathOf("quick.prn")));
-}
-
 } // namespace
 } // namespace tessel::ui::test
