@@ -320,7 +320,9 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     // a save under the same name must find the same file.
     const QString FileName = AbsoluteFileName(Chosen);
     if (FilterIndex == TextFilter || FilterIndex == AnyFileFilter) {
-        if (TTextF* Window = NewTextWindow()) Window->Open(FileName);
+        TTextF* Window = NewTextWindow();
+        // An open the user stopped leaves no window behind.
+        if (Window && !Window->Open(FileName) && Window->OpenStopped()) delete Window;
         return;
     }
     const QString Extension = OpenExtensionKey(FileName);

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 #include "ui/text_memo.h"
@@ -81,6 +82,7 @@ void TTextF::BuildMenus() {
 }
 
 bool TTextF::Open(const QString& FileName) {
+    OpenStopped_ = false;
     const std::string Path = ToFileSystemName(FileName);
     std::string Read, Error;
     const LoadOutcome Loaded =
@@ -98,7 +100,13 @@ bool TTextF::Open(const QString& FileName) {
     const QByteArray Bytes(Read.data(), qsizetype(Read.size()));
     Read = std::string();
     DecodedText Decoded = DecodeTextBytes(Bytes);
-    Memo1->SetLines(SplitTextLines(Decoded.Text));
+    try {
+        TProgressDialog Progress(&MainF(), FileProgressLabel(QStringLiteral("Opening"), FileName));
+        Memo1->SetLines(SplitTextLines(Decoded.Text), &Progress);
+    } catch (const TCancelled&) {
+        OpenStopped_ = true;
+        return false;
+    }
     Memo1->moveCursor(QTextCursor::Start);
     Encoding_ = Decoded.Encoding;
     SetCaption(FileName);

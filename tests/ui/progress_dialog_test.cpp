@@ -164,6 +164,14 @@ void OpenData(CancelTest& Test, TMDIMainF& Frame) {
     Frame.OpenFile(Test.PathOf("other.prn"), 1);
 }
 
+void OpenText(CancelTest& Test, TMDIMainF& Frame) {
+    QByteArray Lines;
+    for (int R = 1; R <= 40000; ++R)
+        Lines += "line " + QByteArray::number(R) + "\r\n";
+    Test.WriteBytes("notes.txt", Lines);
+    Frame.OpenFile(Test.PathOf("notes.txt"), 3);
+}
+
 void SaveGraph(CancelTest& Test, TMDIMainF&) {
     Test.WriteBytes("old.gra", "old");
     Test.Prompts_->ChooseSave(Test.PathOf("old.gra"));
@@ -243,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"CheckGraph", "Checking", 0.3, CheckGraph},
                       CancelCase{"OpenGraph", "Opening", 0.5, OpenGraph},
                       CancelCase{"OpenData", "Opening", 0.6, OpenData},
+                      CancelCase{"OpenText", "Opening", 0.5, OpenText},
                       CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
                       CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
                       CancelCase{"Fit", "Fitting", 0.5, Fit},
