@@ -11,6 +11,8 @@
 #include "ui/progress_dialog.h"
 #include "ui/spread_window.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
@@ -265,11 +267,16 @@ TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     WriteBytes("big.gra", QByteArray::fromStdString(BigChartText(BigRows, 21)));
     QString Label;
     int Reports = 0;
-    TProgressDialog::SetForTesting(
-        0, [&Label, &Reports](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
-            Label = Bar.labelText();
-            ++Reports;
-        });
+    bool CloseAccepted = true;
+    TProgressDialog::SetForTesting(0, [&](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
+        Label = Bar.labelText();
+        // The frame asked to close meanwhile stays, with all it holds.
+        if (++Reports == 3) {
+            QCloseEvent Close;
+            QCoreApplication::sendEvent(&Frame, &Close);
+            CloseAccepted = Close.isAccepted();
+        }
+    });
     int Ticks = 0;
     QTimer Clock;
     QObject::connect(&Clock, &QTimer::timeout, [&Ticks] { ++Ticks; });
@@ -281,6 +288,8 @@ TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     EXPECT_EQ(Label, "Opening BIG.GRA");
     EXPECT_GT(Reports, 50); // about one a megabyte
     EXPECT_GT(TicksDuringOpen, 0);
+    EXPECT_FALSE(CloseAccepted);
+    EXPECT_FALSE(Frame.Closing());
     ASSERT_EQ(Frame.Doc().SeriesList().size(), 21u);
     EXPECT_EQ(Frame.Doc().SeriesList().back()->MaxIndex, BigRows);
     EXPECT_EQ(Frame.SeriesList().size(), 21u);
