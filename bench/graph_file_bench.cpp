@@ -1,6 +1,7 @@
 // Writing and reading a graph file of 21 series of 10 000 rows.
 // Run: build/bin/graph_file_bench
 #include "core/document.h"
+#include "core/file_checks.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
@@ -84,6 +85,23 @@ void BM_ReadGraphFile(benchmark::State& State) {
     std::remove(Path.c_str());
 }
 BENCHMARK(BM_ReadGraphFile)->Unit(benchmark::kMillisecond);
+
+// The check Open makes before it asks about the open windows: the file's
+// size and line ends, against the memory its chart would need.
+void BM_GraphFileOpenProblem(benchmark::State& State) {
+    const std::string Path = TempPath();
+    {
+        TDocument Chart;
+        FillChart(Chart);
+        WriteGraphFile(Chart, Path);
+    }
+    for (auto _ : State)
+        benchmark::DoNotOptimize(GraphFileOpenProblem(Path));
+    State.SetBytesProcessed(std::int64_t(State.iterations()) *
+                            std::int64_t(std::filesystem::file_size(Path)));
+    std::remove(Path.c_str());
+}
+BENCHMARK(BM_GraphFileOpenProblem)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

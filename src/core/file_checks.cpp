@@ -313,12 +313,14 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
                 Counted = Got == 0;
                 break;
             }
-            for (ssize_t I = 0; I < Got; ++I) {
-                const char C = Block[std::size_t(I)];
-                if (C == '\n' && Last != '\r') ++Lines;
-                if (C == '\r') ++Lines;
-                Last = C;
-            }
+            // Without branches, so that the count runs at the speed of memory.
+            const unsigned char* P = reinterpret_cast<const unsigned char*>(Block.data());
+            std::uint32_t Ends = (P[0] == '\r') + (P[0] == '\n' && Last != '\r');
+            for (ssize_t I = 1; I < Got; ++I)
+                Ends += std::uint32_t(P[I] == '\r') +
+                        std::uint32_t((P[I] == '\n') & (P[I - 1] != '\r'));
+            Lines += Ends;
+            Last = char(P[Got - 1]);
             Bytes += std::uint64_t(Got);
             if (Bytes > MaxGraphFileBytes()) {
                 Counted = false;

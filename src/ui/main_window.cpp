@@ -411,8 +411,12 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     // a save under the same name must find the same file.
     const QString FileName = AbsoluteFileName(Chosen);
     if (FilterIndex == TextFilter || FilterIndex == AnyFileFilter) {
-        if (TTextF* Window = NewTextWindow())
-            if (Window->Open(FileName)) NoteRecentFile(FileName);
+        TTextF* Window = NewTextWindow();
+        if (!Window) return;
+        if (Window->Open(FileName))
+            NoteRecentFile(FileName);
+        else if (Window->OpenStopped())
+            delete Window; // an open the user stopped leaves no window behind
         return;
     }
     const QString Extension = OpenExtensionKey(FileName);

@@ -3,8 +3,10 @@
 #include "core/file_names.h"
 #include "ui/file_names.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QProgressDialog>
+#include <QWidget>
 #include <utility>
 
 namespace tessel::ui {
@@ -21,6 +23,29 @@ TProgressDialog::Watcher TestWatcher;
 
 } // namespace
 
+// While work runs, the windows the user asks to close stay: the work would
+// go on with windows, series or a dialog gone from under it. The bar itself
+// may close, which is Cancel.
+class TProgressDialog::CloseBlocker final : public QObject {
+public:
+    explicit CloseBlocker(const TProgressDialog& Owner) : Owner_(Owner) {
+        qApp->installEventFilter(this);
+    }
+    ~CloseBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Target, QEvent* Event) override {
+        if (Event->type() != QEvent::Close || Target == Owner_.Bar_) return false;
+        const auto* Widget = qobject_cast<QWidget*>(Target);
+        if (Widget == nullptr || !Widget->isWindow()) return false;
+        Event->ignore();
+        return true;
+    }
+
+private:
+    const TProgressDialog& Owner_;
+};
+
 QString FileProgressLabel(const QString& Verb, const QString& FileName) {
     return Verb + QLatin1Char(' ') +
            FromFileSystemName(CaptionFileName(ToFileSystemName(FileName)));
@@ -32,7 +57,7 @@ void TProgressDialog::SetForTesting(int Ms, Watcher Watch) {
 }
 
 TProgressDialog::TProgressDialog(QWidget* Parent, const QString& Label)
-    : Parent_(Parent), Label_(Label) {
+    : Parent_(Parent), Label_(Label), Blocker_(std::make_unique<CloseBlocker>(*this)) {
     Running_.start();
     SinceEvents_.start();
 }

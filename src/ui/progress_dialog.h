@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QProgressDialog;
 class QWidget;
@@ -16,8 +17,8 @@ namespace tessel::ui {
 // saving, a fit, Math, Print Data): once the work has run half a second, a
 // bar with a Cancel button. Every report lets the windows repaint and
 // timers run; while the bar shows it is application-modal, so no other
-// command can start, and Cancel asks the work to stop. The bar goes with
-// the object.
+// command can start, and Cancel asks the work to stop. No window but the
+// bar closes while the object lives. The bar goes with the object.
 class TProgressDialog final : public TProgress {
 public:
     // Label says what runs, "Opening DATA.GRA"; Parent is the window the bar
@@ -45,6 +46,7 @@ public:
     static void SetForTesting(int Ms, Watcher Watch);
 
 private:
+    class CloseBlocker;
     void Show();
 
     QPointer<QWidget> Parent_;
@@ -54,6 +56,7 @@ private:
     QElapsedTimer SinceEvents_;
     bool Shown_ = false;
     bool Cancelled_ = false;
+    std::unique_ptr<CloseBlocker> Blocker_;
 };
 
 // "Opening " and the file-name part of FileName in upper case, as captions

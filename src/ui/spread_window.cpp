@@ -181,11 +181,10 @@ TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model) : Owner_(Own
     auto* Rows = new TFixedCellHeader(Qt::Vertical, this);
     setHorizontalHeader(Columns);
     setVerticalHeader(Rows);
-    setModel(&Model);
-    setItemDelegate(new TCellEditorDelegate(*this));
 
     // Uniform, fixed sections: the view never measures a row, however many
-    // there are.
+    // there are. They are set before the model comes, so that a series of a
+    // million rows is not resized row by row.
     Rows->setSectionResizeMode(QHeaderView::Fixed);
     Rows->setMinimumSectionSize(1);
     Rows->setDefaultSectionSize(RowHeight);
@@ -200,6 +199,8 @@ TSeriesGrid::TSeriesGrid(TSpreadF& Owner, TSeriesTableModel& Model) : Owner_(Own
     Columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Columns->setSectionsClickable(false);
     Columns->setHighlightSections(false);
+    setModel(&Model);
+    setItemDelegate(new TCellEditorDelegate(*this));
 
     setCornerButtonEnabled(false);
     if (auto* Corner = findChild<QAbstractButton*>()) Corner->installEventFilter(this);

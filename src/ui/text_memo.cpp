@@ -1,10 +1,14 @@
 #include "ui/text_memo.h"
 
+#include "core/progress.h"
 #include "ui/text_codec.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
 namespace tessel::ui {
 
@@ -17,8 +21,39 @@ QStringList TMemo::Lines() const {
     return LinesOfEditorBlocks(Blocks);
 }
 
-void TMemo::SetLines(const QStringList& Lines) {
-    setPlainText(EditorTextOfLines(Lines));
+void TMemo::SetLines(const QStringList& Lines, TProgress* Progress) {
+    const QString Text = EditorTextOfLines(Lines);
+    if (Progress == nullptr) {
+        setPlainText(Text);
+        return;
+    }
+    // Laid out piece by piece, each ending before a line end, so that the
+    // bar moves and the windows answer; as fast as the whole text at once.
+    constexpr qsizetype PieceLength = 65536;
+    const QString Before = toPlainText();
+    QTextDocument* Doc = document();
+    Doc->setUndoRedoEnabled(false);
+    clear();
+    QTextCursor Cursor(Doc);
+    try {
+        for (qsizetype Pos = 0; Pos < Text.size();) {
+            if (!Progress->Advance(std::uint64_t(Pos), std::uint64_t(Text.size())))
+                throw TCancelled{};
+            qsizetype End = std::min(Text.size(), Pos + PieceLength);
+            if (End < Text.size()) {
+                const qsizetype Break = Text.indexOf(QLatin1Char('\n'), End);
+                End = Break < 0 ? Text.size() : Break;
+            }
+            Cursor.insertText(Text.sliced(Pos, End - Pos));
+            Pos = End;
+        }
+    } catch (const TCancelled&) {
+        setPlainText(Before);
+        Doc->setUndoRedoEnabled(true);
+        throw;
+    }
+    Doc->setUndoRedoEnabled(true);
+    Doc->setModified(false);
 }
 
 QString TMemo::SelectedText() const {

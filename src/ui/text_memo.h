@@ -4,6 +4,10 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+namespace tessel {
+class TProgress;
+}
+
 namespace tessel::ui {
 
 // The most characters one paste inserts.
@@ -24,7 +28,9 @@ public:
 
     // The editor's lines as a file holds them.
     QStringList Lines() const;
-    void SetLines(const QStringList& Lines);
+    // Progress hears of the characters laid out; when it asks to stop, the
+    // editor gets its old text back and TCancelled is thrown.
+    void SetLines(const QStringList& Lines, TProgress* Progress = nullptr);
 
     // The selection with plain line feeds between its lines.
     QString SelectedText() const;

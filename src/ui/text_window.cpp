@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/save_prompt.h"
 #include "ui/text_memo.h"
@@ -92,6 +93,7 @@ void TTextF::BuildMenus() {
 }
 
 bool TTextF::Open(const QString& FileName) {
+    OpenStopped_ = false;
     const std::string Path = ToFileSystemName(FileName);
     std::string Read, Error;
     const LoadOutcome Loaded =
@@ -109,7 +111,13 @@ bool TTextF::Open(const QString& FileName) {
     const QByteArray Bytes(Read.data(), qsizetype(Read.size()));
     Read = std::string();
     DecodedText Decoded = DecodeTextBytes(Bytes);
-    TextMemo->SetLines(SplitTextLines(Decoded.Text));
+    try {
+        TProgressDialog Progress(&MainF(), FileProgressLabel(QStringLiteral("Opening"), FileName));
+        TextMemo->SetLines(SplitTextLines(Decoded.Text), &Progress);
+    } catch (const TCancelled&) {
+        OpenStopped_ = true;
+        return false;
+    }
     TextMemo->moveCursor(QTextCursor::Start);
     TextMemo->document()->setModified(false);
     SetUnsavedMark(false);

@@ -24,8 +24,10 @@ public:
     ~TTextF() override;
 
     // Loads FileName into the editor, replacing its text. A file that cannot
-    // be read is reported and leaves the window as it was.
+    // be read is reported and leaves the window as it was, and so does an
+    // open the user stopped (OpenStopped).
     bool Open(const QString& FileName);
+    bool OpenStopped() const { return OpenStopped_; }
 
     void SaveText1Click();
     void Print1Click();
@@ -59,6 +61,7 @@ private:
 
     TextEncoding Encoding_ = TextEncoding::Utf8;
     int SaveFilterIndex_ = 1;
+    bool OpenStopped_ = false;
 };
 
 } // namespace tessel::ui

@@ -165,6 +165,27 @@ TEST_F(FileChecksTest, AGraphFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIs
     EXPECT_EQ(GraphFileOpenProblem(Path), R.Message);
 }
 
+TEST_F(FileChecksTest, TheGraphFileCheckCountsLinesAsTheReadersEndThemAcrossItsBlocks) {
+    // The check reads 64 KB at a time: a CR LF split by that boundary is one line end.
+    constexpr std::size_t Block = std::size_t(1) << 16;
+    const struct {
+        std::string Text;
+        std::uint64_t Lines;
+    } Cases[] = {
+        {std::string(Block - 1, 'a') + "\r\nb", 2},
+        {std::string(Block - 1, 'a') + "\r\r\n\n", 3},
+        {std::string(Block, 'a') + "\n\rb\r", 3},
+        {"a\rb\nc", 3},
+    };
+    for (const auto& C : Cases) {
+        const std::string Path = Put("lines.gra", C.Text);
+        EXPECT_EQ(GraphFileOpenProblem(Path), "");
+        const std::optional<MemoryNote> Note = LastMemoryNeed();
+        ASSERT_TRUE(Note.has_value());
+        EXPECT_EQ(Note->Need, GraphOpenNeed(C.Text.size(), C.Lines)) << C.Lines;
+    }
+}
+
 TEST_F(FileChecksTest, WhatIsNoRegularFileIsRefusedByEveryReaderWithoutWaiting) {
     for (const Special& S : SpecialFiles()) {
         SCOPED_TRACE(S.Path);

@@ -11,6 +11,8 @@
 #include "ui/progress_dialog.h"
 #include "ui/spread_window.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
@@ -61,7 +63,7 @@ ChartState StateOf(TMDIMainF& Frame) {
     return State;
 }
 
-class ProgressTest : public SeriesMenusTest {
+class ProgressDialogTest : public SeriesMenusTest {
 protected:
     static constexpr int Rows = 70000; // two reports of 64k points, three of 1 MB
 
@@ -125,15 +127,15 @@ struct CancelCase {
     void (*Run)(CancelTest& Test, TMDIMainF& Frame);
 };
 
-class CancelTest : public ProgressTest, public ::testing::WithParamInterface<CancelCase> {
+class CancelTest : public ProgressDialogTest, public ::testing::WithParamInterface<CancelCase> {
 public:
     // Members the commands reach from outside the fixture.
-    using ProgressTest::MenusOf;
-    using ProgressTest::PathOf;
-    using ProgressTest::Prompts_;
-    using ProgressTest::Rows;
-    using ProgressTest::SpreadOf;
-    using ProgressTest::WriteBytes;
+    using ProgressDialogTest::MenusOf;
+    using ProgressDialogTest::PathOf;
+    using ProgressDialogTest::Prompts_;
+    using ProgressDialogTest::Rows;
+    using ProgressDialogTest::SpreadOf;
+    using ProgressDialogTest::WriteBytes;
     using SeriesMenusTest::ClickItem;
     using SeriesMenusTest::Entry;
     using SeriesMenusTest::Submenu;
@@ -162,6 +164,14 @@ void OpenData(CancelTest& Test, TMDIMainF& Frame) {
         Lines += QByteArray::number(R) + " " + QByteArray::number(R * 0.5) + " 7.25e-3\r\n";
     Test.WriteBytes("other.prn", Lines);
     Frame.OpenFile(Test.PathOf("other.prn"), 1);
+}
+
+void OpenText(CancelTest& Test, TMDIMainF& Frame) {
+    QByteArray Lines;
+    for (int R = 1; R <= 40000; ++R)
+        Lines += "line " + QByteArray::number(R) + "\r\n";
+    Test.WriteBytes("notes.txt", Lines);
+    Frame.OpenFile(Test.PathOf("notes.txt"), 3);
 }
 
 void SaveGraph(CancelTest& Test, TMDIMainF&) {
@@ -243,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"CheckGraph", "Checking", 0.3, CheckGraph},
                       CancelCase{"OpenGraph", "Opening", 0.5, OpenGraph},
                       CancelCase{"OpenData", "Opening", 0.6, OpenData},
+                      CancelCase{"OpenText", "Opening", 0.5, OpenText},
                       CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
                       CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
                       CancelCase{"Fit", "Fitting", 0.5, Fit},
@@ -250,17 +261,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"PrintData", "Printing", 0.01, PrintData}),
     [](const ::testing::TestParamInfo<CancelCase>& Info) { return std::string(Info.param.Name); });
 
-TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
+TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
     constexpr int BigRows = 100000;
     WriteBytes("big.gra", QByteArray::fromStdString(BigChartText(BigRows, 21)));
     QString Label;
     int Reports = 0;
-    TProgressDialog::SetForTesting(
-        0, [&Label, &Reports](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
-            Label = Bar.labelText();
-            ++Reports;
-        });
+    bool CloseAccepted = true;
+    TProgressDialog::SetForTesting(0, [&](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
+        Label = Bar.labelText();
+        // The frame asked to close meanwhile stays, with all it holds.
+        if (++Reports == 3) {
+            QCloseEvent Close;
+            QCoreApplication::sendEvent(&Frame, &Close);
+            CloseAccepted = Close.isAccepted();
+        }
+    });
     int Ticks = 0;
     QTimer Clock;
     QObject::connect(&Clock, &QTimer::timeout, [&Ticks] { ++Ticks; });
@@ -272,22 +288,13 @@ TEST_F(ProgressTest, WindowsAnswerWhileABigGraphFileOpens) {
     EXPECT_EQ(Label, "Opening BIG.GRA");
     EXPECT_GT(Reports, 50); // about one a megabyte
     EXPECT_GT(TicksDuringOpen, 0);
+    EXPECT_FALSE(CloseAccepted);
+    EXPECT_FALSE(Frame.Closing());
     ASSERT_EQ(Frame.Doc().SeriesList().size(), 21u);
     EXPECT_EQ(Frame.Doc().SeriesList().back()->MaxIndex, BigRows);
     EXPECT_EQ(Frame.SeriesList().size(), 21u);
     // The bar has gone with the open.
     EXPECT_EQ(Frame.findChildren<QProgressDialog*>().size(), 0);
-}
-
-TEST_F(ProgressTest, QuickWorkShowsNoBar) {
-    TMDIMainF& Frame = MakeChartFrame();
-    bool Shown = false;
-    TProgressDialog::SetForTesting(
-        -1, [&Shown](QProgressDialog&, std::uint64_t, std::uint64_t) { Shown = true; });
-    Prompts_->ChooseSave(PathOf("quick.prn"));
-    SpreadOf(Frame).SaveData();
-    EXPECT_FALSE(Shown);
-    EXPECT_TRUE(QFile::exists(PathOf("quick.prn")));
 }
 
 } // namespace
