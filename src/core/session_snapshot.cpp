@@ -236,7 +236,8 @@ std::string SnapshotGraphText(const ChartCopy& Chart, const SeriesCopy* Copy) {
 }
 
 SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
-                                     const std::vector<TextWindowState>& Texts, std::int64_t Now) {
+                                     const std::vector<TextWindowState>& Texts, std::int64_t Now,
+                                     SnapshotJob* Partial, std::int64_t RowBudget) {
     SnapshotJob Job;
     Job.Folder = Folder_;
     SnapshotManifest& M = Job.Manifest;
@@ -249,40 +250,64 @@ SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
     Job.Chart.MaxDataIndex = Doc.MaxDataIndex;
     Job.Chart.BarWidth = Doc.BarWidth;
     Job.Chart.ConstantK = Doc.ConstantK;
+    const std::vector<SnapshotJob::SeriesKey> NoSeries;
+    const std::vector<SnapshotJob::TextKey> NoTexts;
+    const auto& PartialSeries = Partial != nullptr ? Partial->NewSeriesKeys : NoSeries;
+    const auto& PartialTexts = Partial != nullptr ? Partial->NewTextKeys : NoTexts;
+    bool CopiedOne = false;
     for (const Series* S : Doc.SeriesList()) {
-        const auto Known = std::find_if(SeriesFiles_.begin(), SeriesFiles_.end(),
-                                        [S](const SnapshotJob::SeriesKey& K) {
-                                            return K.Of == S && K.Revision == S->Revision;
-                                        });
+        const auto Same = [S](const SnapshotJob::SeriesKey& K) {
+            return K.Of == S && K.Revision == S->Revision;
+        };
+        const auto Known = std::find_if(SeriesFiles_.begin(), SeriesFiles_.end(), Same);
         std::string File;
         if (Known != SeriesFiles_.end()) {
             File = Known->File;
         } else {
             File = "series-" + std::to_string(S->SeriesNumber) + "-" + std::to_string(M.Sequence) +
                    ".gra";
-            SeriesCopy Copy;
-            Copy.Number = S->SeriesNumber;
-            Copy.Record = RecordStateOf(*S);
-            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-                Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
-                Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+            const auto Made = std::find_if(PartialSeries.begin(), PartialSeries.end(), Same);
+            if (Made != PartialSeries.end()) {
+                const std::size_t I = std::size_t(Made - PartialSeries.begin());
+                Job.NewSeries.emplace_back(File, std::move(Partial->NewSeries[I].second));
+                Job.NewSeriesKeys.push_back({S, S->Revision, File});
+            } else if (!CopiedOne || RowBudget >= S->MaxIndex) {
+                SeriesCopy Copy;
+                Copy.Number = S->SeriesNumber;
+                Copy.Record = RecordStateOf(*S);
+                for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+                    Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
+                    Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+                }
+                Job.NewSeries.emplace_back(File, std::move(Copy));
+                Job.NewSeriesKeys.push_back({S, S->Revision, File});
+                RowBudget -= S->MaxIndex;
+                CopiedOne = true;
+            } else {
+                Job.Complete = false;
             }
-            Job.NewSeries.emplace_back(File, std::move(Copy));
         }
         M.Series.push_back({S->SeriesNumber, S->ChangedSinceSaved(), File, S->FileName});
         Job.SeriesFiles.push_back({S, S->Revision, File});
     }
     for (const TextWindowState& T : Texts) {
-        const auto Known =
-            std::find_if(TextFiles_.begin(), TextFiles_.end(), [&T](const SnapshotJob::TextKey& K) {
-                return K.Id == T.Id && K.Change == T.Change;
-            });
+        const auto Same = [&T](const SnapshotJob::TextKey& K) {
+            return K.Id == T.Id && K.Change == T.Change;
+        };
+        const auto Known = std::find_if(TextFiles_.begin(), TextFiles_.end(), Same);
         std::string File;
         if (Known != TextFiles_.end()) {
             File = Known->File;
         } else {
             File = "text-" + std::to_string(T.Id) + "-" + std::to_string(M.Sequence) + ".txt";
-            Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
+            const auto Made = std::find_if(PartialTexts.begin(), PartialTexts.end(), Same);
+            if (Made != PartialTexts.end())
+                Job.NewTexts.emplace_back(
+                    File,
+                    std::move(Partial->NewTexts[std::size_t(Made - PartialTexts.begin())].second));
+            else
+                Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
+            Job.NewTextKeys.push_back({T.Id, T.Change, File});
         }
         M.Texts.push_back({T.Unsaved, File, T.FileName});
         Job.TextFiles.push_back({T.Id, T.Change, File});

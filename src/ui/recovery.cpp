@@ -24,6 +24,9 @@ namespace tessel::ui {
 
 namespace {
 
+// About 50 MB of cells, copied in some milliseconds.
+constexpr std::int64_t CopyRowsAtOnce = 1000000;
+
 // The snapshot as a whole, leaving out what every snapshot has anew.
 SnapshotManifest Contents(SnapshotManifest M) {
     M.Sequence = 0;
@@ -141,10 +144,21 @@ void TRecovery::SnapshotNow() {
             Snapshots_.Remove();
         LastManifest_.reset();
         LastChart_.reset();
+        Partial_.reset();
         return;
     }
-    auto Job = std::make_shared<SnapshotJob>(
-        Snapshots_.Take(Main_.Doc(), Texts, QDateTime::currentSecsSinceEpoch()));
+    // A chart of millions of rows is copied a part at a time, between the
+    // user's keys; what changes meanwhile is copied again.
+    auto Job = std::make_shared<SnapshotJob>(Snapshots_.Take(
+        Main_.Doc(), Texts, QDateTime::currentSecsSinceEpoch(), Partial_.get(), CopyRowsAtOnce));
+    Partial_.reset();
+    if (!Job->Complete) {
+        Partial_ = Job;
+        QTimer::singleShot(0, this, [this] {
+            if (Partial_) SnapshotNow();
+        });
+        return;
+    }
     if (Snapshots_.Written() && Job->NewSeries.empty() && Job->NewTexts.empty() && LastManifest_ &&
         Contents(Job->Manifest) == Contents(*LastManifest_) && LastChart_ &&
         *LastChart_ == Job->Chart)

@@ -177,6 +177,27 @@ TEST_F(SessionSnapshotTest,
     EXPECT_FALSE(fs::exists(Folder));
 }
 
+TEST_F(SessionSnapshotTest, ABigSessionIsCopiedAPartAtATimeAndWhatChangedMeanwhileAgain) {
+    const SeriesHandle A = MakeSeries(4, {{"1", "2"}});
+    const SeriesHandle B = MakeSeries(3, {{"5", "6"}});
+    Type(*A, Series::ColY, 2, "3");
+    SessionSnapshotter Snapshots((Root / "s").string());
+    SnapshotJob First = Snapshots.Take(Doc(), {}, 1, nullptr, 4);
+    EXPECT_FALSE(First.Complete);
+    ASSERT_EQ(First.NewSeries.size(), 1u);
+    // A changes before B is copied: its copy is made again, B still waits.
+    Type(*A, Series::ColX, 3, "9");
+    SnapshotJob Second = Snapshots.Take(Doc(), {}, 2, &First, 4);
+    EXPECT_FALSE(Second.Complete);
+    ASSERT_EQ(Second.NewSeries.size(), 1u);
+    EXPECT_EQ(Second.NewSeries[0].second.Kinds[0][2], CellKind::Number);
+    SnapshotJob Third = Snapshots.Take(Doc(), {}, 3, &Second, 4);
+    ASSERT_TRUE(Third.Complete);
+    ASSERT_EQ(Third.NewSeries.size(), 2u);
+    EXPECT_EQ(Third.NewSeries[0].second.Values[0][2], 9);
+    EXPECT_EQ(Third.NewSeries[1].second.Number, B->SeriesNumber);
+}
+
 TEST_F(SessionSnapshotTest,
        OnlySessionsOfEndedProgramsAreOfferedAndANoKeepsOneAsideForOneMoreStart) {
     const long long Gone = EndedPid();
