@@ -46,8 +46,11 @@ std::string Folder() {
         .string();
 }
 
-// A typed cell of series 1: a recorded step, a new revision.
-void TypeOneCell(TDocument& Doc, int Count) {
+// A typed cell of series 1, never the same twice: a recorded step, a new
+// revision.
+void TypeOneCell(TDocument& Doc) {
+    static int Count = 0;
+    ++Count;
     Series& S = *Doc.SeriesList()[0];
     const TUndoRecorder Step(Doc, "Typing", {&S});
     S.SetCellValue(Series::ColY, 1 + Count % Rows, -Count);
@@ -84,11 +87,10 @@ void BM_TakeAfterATypedCell(benchmark::State& State) {
     TDocument& Doc = BigChart();
     SessionSnapshotter Snapshots(Folder());
     Snapshots.Wrote(Snapshots.Take(Doc, {}, 0));
-    int Count = 0;
     std::size_t Copied = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        TypeOneCell(Doc, ++Count);
+        TypeOneCell(Doc);
         State.ResumeTiming();
         SnapshotJob Job = Snapshots.Take(Doc, {}, 0);
         Copied = Job.NewSeries.size();
@@ -108,10 +110,9 @@ void BM_WriteAfterATypedCell(benchmark::State& State) {
     const SnapshotJob First = Snapshots.Take(Doc, {}, 0);
     if (!SessionSnapshotter::Write(First, Error)) State.SkipWithError(Error.c_str());
     Snapshots.Wrote(First);
-    int Count = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        TypeOneCell(Doc, ++Count);
+        TypeOneCell(Doc);
         const SnapshotJob Job = Snapshots.Take(Doc, {}, 0);
         State.ResumeTiming();
         if (!SessionSnapshotter::Write(Job, Error)) State.SkipWithError(Error.c_str());

@@ -12,6 +12,7 @@
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -133,6 +134,13 @@ void TRecovery::Changed() {
 void TRecovery::SnapshotNow() {
     Quiet_.stop();
     Longest_.stop();
+    // While a modal window is up (a dialog, or the progress of a long read
+    // that lets the events in) a command may be half done: the last whole
+    // snapshot stays until it is over.
+    if (QApplication::activeModalWidget() != nullptr) {
+        Quiet_.start(Times_.QuietMs);
+        return;
+    }
     if (Writing_) {
         // One write at a time; the next follows it with what is new by then.
         Again_ = true;

@@ -6,6 +6,7 @@
 #include "ui/text_window.h"
 #include "ui_test_support.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -114,6 +115,19 @@ TEST_F(RecoveryTest, TypingIsWrittenOnceTheUserPausesAndGoesOnceNothingIsUnsaved
     Text->SaveText1Click();
     EXPECT_FALSE(Text->UnsavedMark());
     EXPECT_TRUE(FolderGone());
+}
+
+TEST_F(RecoveryTest, NoSnapshotIsTakenWhileAModalWindowIsUp) {
+    TMDIMainF& Frame = Start();
+    TSpreadF& W = NewTypingSeries(Frame, 4);
+    TypeCell(W, 1, 1, QStringLiteral("3"));
+    QDialog Modal(&Frame);
+    Modal.setModal(true);
+    Modal.show();
+    QTest::qWait(200);
+    EXPECT_EQ(Writes, 0);
+    Modal.hide();
+    EXPECT_TRUE(NextWrite());
 }
 
 TEST_F(RecoveryTest, TypingWithoutAPauseIsWrittenAfterTheLongestWait) {
