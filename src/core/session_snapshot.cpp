@@ -137,7 +137,7 @@ std::string ManifestText(const SnapshotManifest& M) {
         Out += "series " + std::to_string(S.Number) + (S.Unsaved ? " 1 " : " 0 ") + S.File + ' ' +
                Escaped(S.DataFileName) + '\n';
     for (const SnapshotText& T : M.Texts)
-        Out += std::string("text ") + (T.Unsaved ? "1 " : "0 ") + T.File + ' ' +
+        Out += std::string("text ") + (T.Unsaved ? "1 " : "0 ") + T.File + ' ' + T.Encoding + ' ' +
                Escaped(T.FileName) + '\n';
     Out += "end\n";
     return Out;
@@ -184,7 +184,9 @@ std::optional<SnapshotManifest> ParseManifest(std::string_view Text) {
             std::optional<std::string> Name;
             if (!Flag(Field(Line), T.Unsaved)) return std::nullopt;
             T.File = std::string(Field(Line));
-            if (!PlainName(T.File) || !(Name = Unescaped(Line))) return std::nullopt;
+            T.Encoding = std::string(Field(Line));
+            if (!PlainName(T.File) || T.Encoding.empty() || !(Name = Unescaped(Line)))
+                return std::nullopt;
             T.FileName = *Name;
             M.Texts.push_back(std::move(T));
         } else if (Key == "end") {
@@ -309,7 +311,7 @@ SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
                 Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
             Job.NewTextKeys.push_back({T.Id, T.Change, File});
         }
-        M.Texts.push_back({T.Unsaved, File, T.FileName});
+        M.Texts.push_back({T.Unsaved, File, T.FileName, T.Encoding});
         Job.TextFiles.push_back({T.Id, T.Change, File});
     }
     return Job;

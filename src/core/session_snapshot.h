@@ -41,6 +41,7 @@ struct SnapshotText {
     bool Unsaved = false;
     std::string File;     // its text, UTF-8, in the folder
     std::string FileName; // its caption: the file it belongs to
+    std::string Encoding; // how its file is written ("utf-8", "windows-1252")
     friend bool operator==(const SnapshotText&, const SnapshotText&) = default;
 };
 
@@ -69,6 +70,7 @@ struct TextWindowState {
     std::uint64_t Change = 0; // a new number whenever its text changes
     std::string FileName;
     bool Unsaved = false;
+    std::string Encoding;
     // Its text, UTF-8; asked only when the text must be written again.
     std::function<std::string()> Text;
 };

@@ -28,6 +28,16 @@ namespace {
 // About 50 MB of cells, copied in some milliseconds.
 constexpr std::int64_t CopyRowsAtOnce = 1000000;
 
+constexpr const char* Windows1252Name = "windows-1252";
+
+std::string EncodingName(TextEncoding Encoding) {
+    return Encoding == TextEncoding::Windows1252 ? Windows1252Name : "utf-8";
+}
+
+TextEncoding EncodingOf(const std::string& Name) {
+    return Name == Windows1252Name ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
 // The snapshot as a whole, leaving out what every snapshot has anew.
 SnapshotManifest Contents(SnapshotManifest M) {
     M.Sequence = 0;
@@ -118,7 +128,8 @@ std::vector<TextWindowState> TRecovery::TextStates() {
         TrackedText& T = Track(Window);
         const QPointer<TTextF> Guard(Window);
         States.push_back({T.Id, T.Change, ToFileSystemName(Window->Caption()),
-                          Window->Memo1->document()->isModified(), [Guard] {
+                          Window->Memo1->document()->isModified(), EncodingName(Window->Encoding()),
+                          [Guard] {
                               if (!Guard) return std::string();
                               return Guard->Memo1->toPlainText().toUtf8().toStdString();
                           }});
@@ -271,6 +282,7 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
         ReadSnapshotFile(Folder, Entry.File, Text);
         Window->Memo1->setPlainText(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
         Window->SetCaption(FromFileSystemName(Entry.FileName));
+        Window->SetEncoding(EncodingOf(Entry.Encoding));
         Window->Memo1->document()->setModified(Entry.Unsaved);
         Window->SetUnsavedMark(Entry.Unsaved);
         const TrackedText& T = Track(Window);

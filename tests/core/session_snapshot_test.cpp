@@ -72,7 +72,8 @@ TEST_F(SessionSnapshotTest, TheManifestReadsBackAndACutOrStrangeOneIsRefused) {
     M.ChartFile = "chart-42.gra";
     M.Series = {{3, true, "series-3-40.gra", "/d/x y.prn"},
                 {5, false, "series-5-1.gra", "NoName.prn"}};
-    M.Texts = {{true, "text-1-42.txt", "NoName.txt"}, {false, "text-2-7.txt", "/t/\r100%.txt"}};
+    M.Texts = {{true, "text-1-42.txt", "NoName.txt", "utf-8"},
+               {false, "text-2-7.txt", "/t/\r100%.txt", "windows-1252"}};
     const std::string Text = ManifestText(M);
     EXPECT_EQ(ParseManifest(Text), M);
 
@@ -105,8 +106,8 @@ TEST_F(SessionSnapshotTest,
     const fs::path Folder = Root / OwnSessionName();
     SessionSnapshotter Snapshots(Folder.string());
     std::uint64_t TextChange = 1;
-    std::vector<TextWindowState> Texts = {
-        {7, TextChange, "/n/notes.txt", true, [] { return std::string("line 1\nline 2"); }}};
+    std::vector<TextWindowState> Texts = {{7, TextChange, "/n/notes.txt", true, "utf-8",
+                                           [] { return std::string("line 1\nline 2"); }}};
     ASSERT_TRUE(SessionUnsaved(Doc(), Texts));
     SnapshotJob First = Snapshots.Take(Doc(), Texts, 1000);
     EXPECT_EQ(First.NewSeries.size(), 2u);
