@@ -388,6 +388,9 @@ bool SessionOwnerRunning(std::string_view FolderName) {
     unsigned long long Start = 0;
     if (!FolderName.starts_with(SessionPrefix) || !SessionOwner(FolderName, Pid, Start))
         return false;
+    // A name made where the start time could not be read carries 0: the
+    // process id alone must do.
+    if (Start == 0) return ::kill(pid_t(Pid), 0) == 0 || errno == EPERM;
     const std::optional<unsigned long long> Now = ProcessStart(Pid);
     return Now && *Now == Start;
 }
