@@ -137,7 +137,7 @@ std::string ManifestText(const SnapshotManifest& M) {
         Out += "series " + std::to_string(S.Number) + (S.Unsaved ? " 1 " : " 0 ") + S.File + ' ' +
                Escaped(S.DataFileName) + '\n';
     for (const SnapshotText& T : M.Texts)
-        Out += std::string("text ") + (T.Unsaved ? "1 " : "0 ") + T.File + ' ' +
+        Out += std::string("text ") + (T.Unsaved ? "1 " : "0 ") + T.File + ' ' + T.Encoding + ' ' +
                Escaped(T.FileName) + '\n';
     Out += "end\n";
     return Out;
@@ -184,7 +184,9 @@ std::optional<SnapshotManifest> ParseManifest(std::string_view Text) {
             std::optional<std::string> Name;
             if (!Flag(Field(Line), T.Unsaved)) return std::nullopt;
             T.File = std::string(Field(Line));
-            if (!PlainName(T.File) || !(Name = Unescaped(Line))) return std::nullopt;
+            T.Encoding = std::string(Field(Line));
+            if (!PlainName(T.File) || T.Encoding.empty() || !(Name = Unescaped(Line)))
+                return std::nullopt;
             T.FileName = *Name;
             M.Texts.push_back(std::move(T));
         } else if (Key == "end") {
@@ -236,7 +238,8 @@ std::string SnapshotGraphText(const ChartCopy& Chart, const SeriesCopy* Copy) {
 }
 
 SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
-                                     const std::vector<TextWindowState>& Texts, std::int64_t Now) {
+                                     const std::vector<TextWindowState>& Texts, std::int64_t Now,
+                                     SnapshotJob* Partial, std::int64_t RowBudget) {
     SnapshotJob Job;
     Job.Folder = Folder_;
     SnapshotManifest& M = Job.Manifest;
@@ -249,42 +252,66 @@ SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
     Job.Chart.MaxDataIndex = Doc.MaxDataIndex;
     Job.Chart.BarWidth = Doc.BarWidth;
     Job.Chart.ConstantK = Doc.ConstantK;
+    const std::vector<SnapshotJob::SeriesKey> NoSeries;
+    const std::vector<SnapshotJob::TextKey> NoTexts;
+    const auto& PartialSeries = Partial != nullptr ? Partial->NewSeriesKeys : NoSeries;
+    const auto& PartialTexts = Partial != nullptr ? Partial->NewTextKeys : NoTexts;
+    bool CopiedOne = false;
     for (const Series* S : Doc.SeriesList()) {
-        const auto Known = std::find_if(SeriesFiles_.begin(), SeriesFiles_.end(),
-                                        [S](const SnapshotJob::SeriesKey& K) {
-                                            return K.Of == S && K.Revision == S->Revision;
-                                        });
+        const auto Same = [S](const SnapshotJob::SeriesKey& K) {
+            return K.Of == S && K.Revision == S->Revision;
+        };
+        const auto Known = std::find_if(SeriesFiles_.begin(), SeriesFiles_.end(), Same);
         std::string File;
         if (Known != SeriesFiles_.end()) {
             File = Known->File;
         } else {
             File = "series-" + std::to_string(S->SeriesNumber) + "-" + std::to_string(M.Sequence) +
                    ".gra";
-            SeriesCopy Copy;
-            Copy.Number = S->SeriesNumber;
-            Copy.Record = RecordStateOf(*S);
-            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-                Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
-                Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+            const auto Made = std::find_if(PartialSeries.begin(), PartialSeries.end(), Same);
+            if (Made != PartialSeries.end()) {
+                const std::size_t I = std::size_t(Made - PartialSeries.begin());
+                Job.NewSeries.emplace_back(File, std::move(Partial->NewSeries[I].second));
+                Job.NewSeriesKeys.push_back({S, S->Revision, File});
+            } else if (!CopiedOne || RowBudget >= S->MaxIndex) {
+                SeriesCopy Copy;
+                Copy.Number = S->SeriesNumber;
+                Copy.Record = RecordStateOf(*S);
+                for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+                    Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
+                    Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+                }
+                Job.NewSeries.emplace_back(File, std::move(Copy));
+                Job.NewSeriesKeys.push_back({S, S->Revision, File});
+                RowBudget -= S->MaxIndex;
+                CopiedOne = true;
+            } else {
+                Job.Complete = false;
             }
-            Job.NewSeries.emplace_back(File, std::move(Copy));
         }
         M.Series.push_back({S->SeriesNumber, S->ChangedSinceSaved(), File, S->FileName});
         Job.SeriesFiles.push_back({S, S->Revision, File});
     }
     for (const TextWindowState& T : Texts) {
-        const auto Known =
-            std::find_if(TextFiles_.begin(), TextFiles_.end(), [&T](const SnapshotJob::TextKey& K) {
-                return K.Id == T.Id && K.Change == T.Change;
-            });
+        const auto Same = [&T](const SnapshotJob::TextKey& K) {
+            return K.Id == T.Id && K.Change == T.Change;
+        };
+        const auto Known = std::find_if(TextFiles_.begin(), TextFiles_.end(), Same);
         std::string File;
         if (Known != TextFiles_.end()) {
             File = Known->File;
         } else {
             File = "text-" + std::to_string(T.Id) + "-" + std::to_string(M.Sequence) + ".txt";
-            Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
+            const auto Made = std::find_if(PartialTexts.begin(), PartialTexts.end(), Same);
+            if (Made != PartialTexts.end())
+                Job.NewTexts.emplace_back(
+                    File,
+                    std::move(Partial->NewTexts[std::size_t(Made - PartialTexts.begin())].second));
+            else
+                Job.NewTexts.emplace_back(File, T.Text ? T.Text() : std::string());
+            Job.NewTextKeys.push_back({T.Id, T.Change, File});
         }
-        M.Texts.push_back({T.Unsaved, File, T.FileName});
+        M.Texts.push_back({T.Unsaved, File, T.FileName, T.Encoding});
         Job.TextFiles.push_back({T.Id, T.Change, File});
     }
     return Job;
@@ -361,6 +388,9 @@ bool SessionOwnerRunning(std::string_view FolderName) {
     unsigned long long Start = 0;
     if (!FolderName.starts_with(SessionPrefix) || !SessionOwner(FolderName, Pid, Start))
         return false;
+    // A name made where the start time could not be read carries 0: the
+    // process id alone must do.
+    if (Start == 0) return ::kill(pid_t(Pid), 0) == 0 || errno == EPERM;
     const std::optional<unsigned long long> Now = ProcessStart(Pid);
     return Now && *Now == Start;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct SnapshotText {
     bool Unsaved = false;
     std::string File;     // its text, UTF-8, in the folder
     std::string FileName; // its caption: the file it belongs to
+    std::string Encoding; // how its file is written ("utf-8", "windows-1252")
     friend bool operator==(const SnapshotText&, const SnapshotText&) = default;
 };
 
@@ -68,6 +70,7 @@ struct TextWindowState {
     std::uint64_t Change = 0; // a new number whenever its text changes
     std::string FileName;
     bool Unsaved = false;
+    std::string Encoding;
     // Its text, UTF-8; asked only when the text must be written again.
     std::function<std::string()> Text;
 };
@@ -112,6 +115,11 @@ struct SnapshotJob {
     };
     std::vector<SeriesKey> SeriesFiles;
     std::vector<TextKey> TextFiles;
+    // Which series and texts the new files are copies of, in their order.
+    std::vector<SeriesKey> NewSeriesKeys;
+    std::vector<TextKey> NewTextKeys;
+    // False while some series are still to be copied (a row budget ran out).
+    bool Complete = true;
 };
 
 // The bytes of the graph file of one copied series and the chart settings
@@ -131,8 +139,14 @@ public:
     bool Written() const { return Exists_; }
 
     // The next snapshot of Doc and Texts, taken at Now (seconds since 1970).
+    // Copies of an incomplete earlier job (Partial) whose series and texts
+    // have not changed since are taken over; at most RowBudget rows are
+    // copied anew (at least one series), the rest is left for the next call
+    // and the job is not Complete. A job that is Complete holds the session
+    // as it is at the call, whatever changed between the calls.
     SnapshotJob Take(const TDocument& Doc, const std::vector<TextWindowState>& Texts,
-                     std::int64_t Now);
+                     std::int64_t Now, SnapshotJob* Partial = nullptr,
+                     std::int64_t RowBudget = std::numeric_limits<std::int64_t>::max());
     // Writes Job's files and then its manifest; the files no manifest names
     // any more are removed. The system's message on failure (the last
     // snapshot then stays as it was). Safe on any thread.

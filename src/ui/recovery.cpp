@@ -12,6 +12,7 @@
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -23,6 +24,19 @@
 namespace tessel::ui {
 
 namespace {
+
+// About 50 MB of cells, copied in some milliseconds.
+constexpr std::int64_t CopyRowsAtOnce = 1000000;
+
+constexpr const char* Windows1252Name = "windows-1252";
+
+std::string EncodingName(TextEncoding Encoding) {
+    return Encoding == TextEncoding::Windows1252 ? Windows1252Name : "utf-8";
+}
+
+TextEncoding EncodingOf(const std::string& Name) {
+    return Name == Windows1252Name ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
 
 // The snapshot as a whole, leaving out what every snapshot has anew.
 SnapshotManifest Contents(SnapshotManifest M) {
@@ -114,7 +128,8 @@ std::vector<TextWindowState> TRecovery::TextStates() {
         TrackedText& T = Track(Window);
         const QPointer<TTextF> Guard(Window);
         States.push_back({T.Id, T.Change, ToFileSystemName(Window->Caption()),
-                          Window->TextMemo->document()->isModified(), [Guard] {
+                          Window->TextMemo->document()->isModified(),
+                          EncodingName(Window->Encoding()), [Guard] {
                               if (!Guard) return std::string();
                               return Guard->TextMemo->toPlainText().toUtf8().toStdString();
                           }});
@@ -130,6 +145,13 @@ void TRecovery::Changed() {
 void TRecovery::SnapshotNow() {
     Quiet_.stop();
     Longest_.stop();
+    // While a modal window is up (a dialog, or the progress of a long read
+    // that lets the events in) a command may be half done: the last whole
+    // snapshot stays until it is over.
+    if (QApplication::activeModalWidget() != nullptr) {
+        Quiet_.start(Times_.QuietMs);
+        return;
+    }
     if (Writing_) {
         // One write at a time; the next follows it with what is new by then.
         Again_ = true;
@@ -141,10 +163,21 @@ void TRecovery::SnapshotNow() {
             Snapshots_.Remove();
         LastManifest_.reset();
         LastChart_.reset();
+        Partial_.reset();
         return;
     }
-    auto Job = std::make_shared<SnapshotJob>(
-        Snapshots_.Take(Main_.Doc(), Texts, QDateTime::currentSecsSinceEpoch()));
+    // A chart of millions of rows is copied a part at a time, between the
+    // user's keys; what changes meanwhile is copied again.
+    auto Job = std::make_shared<SnapshotJob>(Snapshots_.Take(
+        Main_.Doc(), Texts, QDateTime::currentSecsSinceEpoch(), Partial_.get(), CopyRowsAtOnce));
+    Partial_.reset();
+    if (!Job->Complete) {
+        Partial_ = Job;
+        QTimer::singleShot(0, this, [this] {
+            if (Partial_) SnapshotNow();
+        });
+        return;
+    }
     if (Snapshots_.Written() && Job->NewSeries.empty() && Job->NewTexts.empty() && LastManifest_ &&
         Contents(Job->Manifest) == Contents(*LastManifest_) && LastChart_ &&
         *LastChart_ == Job->Chart)
@@ -233,12 +266,10 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Doc.ForgetHistory();
     Doc.SavedRevision = Doc.Revision;
     if (Manifest.GraphUnsaved) Doc.Revision = Doc.NextRevision();
+    // Each window shows its series and its menus' marks as recovered.
     for (TSeriesForm* Window : Main_.SeriesList()) {
-        Window->SeriesRecordChanged();
-        if (auto* Spread = qobject_cast<TSpreadF*>(Window)) {
-            Spread->GridChanged();
-            if (Spread->UpdateMenuMarks) Spread->UpdateMenuMarks();
-        }
+        Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
+        Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());
     }
 
     std::vector<SnapshotJob::TextKey> TextFiles;
@@ -249,6 +280,7 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
         ReadSnapshotFile(Folder, Entry.File, Text);
         Window->TextMemo->setPlainText(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
         Window->SetCaption(FromFileSystemName(Entry.FileName));
+        Window->SetEncoding(EncodingOf(Entry.Encoding));
         Window->TextMemo->document()->setModified(Entry.Unsaved);
         Window->SetUnsavedMark(Entry.Unsaved);
         const TrackedText& T = Track(Window);

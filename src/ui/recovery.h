@@ -96,6 +96,8 @@ private:
     // What the last snapshot taken held, to leave out one that would add nothing.
     std::optional<SnapshotManifest> LastManifest_;
     std::optional<ChartCopy> LastChart_;
+    // A snapshot whose copies are still being made.
+    std::shared_ptr<SnapshotJob> Partial_;
 };
 
 } // namespace tessel::ui

@@ -49,6 +49,7 @@ public:
 
     // How the text will be written: as it was read, or UTF-8.
     TextEncoding Encoding() const { return Encoding_; }
+    void SetEncoding(TextEncoding Encoding) { Encoding_ = Encoding; }
 
 protected:
     bool FormCloseQuery() override;

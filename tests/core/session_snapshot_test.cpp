@@ -72,7 +72,8 @@ TEST_F(SessionSnapshotTest, TheManifestReadsBackAndACutOrStrangeOneIsRefused) {
     M.ChartFile = "chart-42.gra";
     M.Series = {{3, true, "series-3-40.gra", "/d/x y.prn"},
                 {5, false, "series-5-1.gra", "NoName.prn"}};
-    M.Texts = {{true, "text-1-42.txt", "NoName.txt"}, {false, "text-2-7.txt", "/t/\r100%.txt"}};
+    M.Texts = {{true, "text-1-42.txt", "NoName.txt", "utf-8"},
+               {false, "text-2-7.txt", "/t/\r100%.txt", "windows-1252"}};
     const std::string Text = ManifestText(M);
     EXPECT_EQ(ParseManifest(Text), M);
 
@@ -105,8 +106,8 @@ TEST_F(SessionSnapshotTest,
     const fs::path Folder = Root / OwnSessionName();
     SessionSnapshotter Snapshots(Folder.string());
     std::uint64_t TextChange = 1;
-    std::vector<TextWindowState> Texts = {
-        {7, TextChange, "/n/notes.txt", true, [] { return std::string("line 1\nline 2"); }}};
+    std::vector<TextWindowState> Texts = {{7, TextChange, "/n/notes.txt", true, "utf-8",
+                                           [] { return std::string("line 1\nline 2"); }}};
     ASSERT_TRUE(SessionUnsaved(Doc(), Texts));
     SnapshotJob First = Snapshots.Take(Doc(), Texts, 1000);
     EXPECT_EQ(First.NewSeries.size(), 2u);
@@ -175,6 +176,27 @@ TEST_F(SessionSnapshotTest,
 
     Snapshots.Remove();
     EXPECT_FALSE(fs::exists(Folder));
+}
+
+TEST_F(SessionSnapshotTest, ABigSessionIsCopiedAPartAtATimeAndWhatChangedMeanwhileAgain) {
+    const SeriesHandle A = MakeSeries(4, {{"1", "2"}});
+    const SeriesHandle B = MakeSeries(3, {{"5", "6"}});
+    Type(*A, Series::ColY, 2, "3");
+    SessionSnapshotter Snapshots((Root / "s").string());
+    SnapshotJob First = Snapshots.Take(Doc(), {}, 1, nullptr, 4);
+    EXPECT_FALSE(First.Complete);
+    ASSERT_EQ(First.NewSeries.size(), 1u);
+    // A changes before B is copied: its copy is made again, B still waits.
+    Type(*A, Series::ColX, 3, "9");
+    SnapshotJob Second = Snapshots.Take(Doc(), {}, 2, &First, 4);
+    EXPECT_FALSE(Second.Complete);
+    ASSERT_EQ(Second.NewSeries.size(), 1u);
+    EXPECT_EQ(Second.NewSeries[0].second.Kinds[0][2], CellKind::Number);
+    SnapshotJob Third = Snapshots.Take(Doc(), {}, 3, &Second, 4);
+    ASSERT_TRUE(Third.Complete);
+    ASSERT_EQ(Third.NewSeries.size(), 2u);
+    EXPECT_EQ(Third.NewSeries[0].second.Values[0][2], 9);
+    EXPECT_EQ(Third.NewSeries[1].second.Number, B->SeriesNumber);
 }
 
 TEST_F(SessionSnapshotTest,

@@ -9,17 +9,20 @@
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "monkey.h"
+#include "session_typing.h"
 #include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
+#include "ui/recovery.h"
 #include "ui_test_support.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -53,8 +56,42 @@ protected:
                   << " restarts, " << T.UndoChecks << " steps undone and redone, "
                   << T.UnscriptedPrompts << " unscripted prompts, " << T.UnusedAnswers
                   << " unused answers, " << T.UnknownModals << " unknown dialogs\n";
+        const bool Recovered = Frame_ == nullptr || RecoversTheSession(Seed);
         Frame_.reset();
-        return Kept;
+        return Kept && Recovered;
+    }
+
+    // The session the monkey left, written as a snapshot, the program gone
+    // as a kill leaves it and started again: Yes gives back the same session.
+    bool RecoversTheSession(std::uint32_t Seed) {
+        const std::string Root = PathOf("recovery").toStdString();
+        std::string Left;
+        {
+            TRecovery Recovery(*Frame_, Root);
+            Recovery.SnapshotNow();
+            Recovery.WaitForWrite();
+            if (!std::filesystem::exists(Recovery.Folder())) {
+                std::cout << "nothing unsaved after the run\n";
+                return true;
+            }
+            Left = SessionDump(*Frame_);
+            std::filesystem::rename(Recovery.Folder(),
+                                    std::filesystem::path(Root) / "session-999999999-1");
+        }
+        Frame_.reset();
+        NewTestDocument();
+        ResetWindowState();
+        ResetGraphPlacement();
+        MakeFrame(ProgramWindowHooks());
+        TRecovery Recovery(*Frame_, Root);
+        Prompts_->Answers.push_back(MessageButton::Yes);
+        const bool Offered = Recovery.OfferAbandoned();
+        const std::string Back = SessionDump(*Frame_);
+        EXPECT_TRUE(Offered) << "seed " << Seed;
+        EXPECT_EQ(Back, Left) << "seed " << Seed;
+        std::cout << "recovered after the run: " << Frame_->SeriesList().size() << " series, "
+                  << Frame_->TextList().size() << " text windows\n";
+        return Offered && Back == Left;
     }
 };
 

@@ -110,7 +110,7 @@ std::string FolderProblems(const std::string& Root, const std::string& Own) {
     return Problems;
 }
 
-constexpr int SeriesRows = 20000;
+constexpr int SeriesRows = 10000;
 
 int RunTypingChild(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -148,6 +148,11 @@ int RunTypingChild(int argc, char** argv) {
              Digest(test::SessionDump(Frame)) +
              (Problems.empty() ? " clean" : " unclean" + Problems));
 
+    // "idle": only recover, type nothing, until killed.
+    if (argc > 4 && std::string(argv[4]) == "idle") {
+        QTest::qWait(20000);
+        return 3;
+    }
     auto Pick = [&Random](int N) {
         return int(std::uniform_int_distribution<int>(0, N - 1)(Random));
     };
@@ -200,11 +205,11 @@ std::vector<std::string> LogLines(const std::string& Path) {
     return Lines;
 }
 
-pid_t StartChild(const std::string& Log, unsigned Seed) {
+pid_t StartChild(const std::string& Log, unsigned Seed, const char* Mode = "type") {
     const pid_t Child = ::fork();
     if (Child == 0) {
         const std::string S = std::to_string(Seed);
-        ::execl(SelfPath.c_str(), SelfPath.c_str(), "--typing-child", Log.c_str(), S.c_str(),
+        ::execl(SelfPath.c_str(), SelfPath.c_str(), "--typing-child", Log.c_str(), S.c_str(), Mode,
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -241,7 +246,11 @@ TEST(RecoveryKillTest, TheProgramKilledAtRandomMomentsRecoversWhatItsLastSnapsho
             QDir(Dir.path()).filePath(QString("run-%1.log").arg(Run)).toStdString();
         const pid_t Child = StartChild(Log, Random());
         const std::string Start = WaitForStart(Log);
-        ASSERT_FALSE(Start.empty()) << "run " << Run << ": the program did not start";
+        if (Start.empty()) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, nullptr, 0);
+            FAIL() << "run " << Run << ": the program did not start";
+        }
         std::istringstream Fields(Start.substr(6));
         std::int64_t Sequence = 0;
         std::string Got, Clean;
@@ -268,7 +277,7 @@ TEST(RecoveryKillTest, TheProgramKilledAtRandomMomentsRecoversWhatItsLastSnapsho
             break;
         }
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 250000)(Random)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(Random)));
         ::kill(Child, SIGKILL);
         ::waitpid(Child, nullptr, 0);
         ++F.Runs;
@@ -296,6 +305,83 @@ TEST(RecoveryKillTest, TheProgramKilledAtRandomMomentsRecoversWhatItsLastSnapsho
     EXPECT_EQ(F.Lost, 0);
     EXPECT_GT(F.KilledDuringWrite, 0);
     EXPECT_GT(F.Recovered, F.Runs / 2);
+}
+
+// Digest of every snapshot a log says was taken and written, by number.
+std::map<std::int64_t, std::string> WrittenDigests(const std::string& Log) {
+    std::map<std::int64_t, std::string> Taken, Written;
+    for (const std::string& Line : LogLines(Log)) {
+        std::istringstream L(Line);
+        std::string Word;
+        std::int64_t N = 0;
+        L >> Word >> N;
+        if (Word == "taken") L >> Taken[N];
+        if (Word == "written") Written[N] = Taken[N];
+    }
+    return Written;
+}
+
+std::string StartDigest(const std::string& Start) {
+    std::istringstream Fields(Start.substr(6));
+    std::int64_t Sequence = 0;
+    std::string Digest;
+    Fields >> Sequence >> Digest;
+    return Digest;
+}
+
+TEST(RecoveryKillTest, TwoProgramsAtOnceKeepSeparateSnapshotsAndEachIsRecovered) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const std::string Root = QDir(Dir.path()).filePath("recovery").toStdString();
+    ::setenv("TESSEL_RECOVERY_DIR", Root.c_str(), 1);
+    const auto LogOf = [&Dir](const char* Name) {
+        return QDir(Dir.path()).filePath(Name).toStdString();
+    };
+    const pid_t A = StartChild(LogOf("a.log"), 1), B = StartChild(LogOf("b.log"), 2);
+    ASSERT_FALSE(WaitForStart(LogOf("a.log")).empty());
+    ASSERT_FALSE(WaitForStart(LogOf("b.log")).empty());
+    for (int I = 0; I < 400 && (WrittenDigests(LogOf("a.log")).size() < 3 ||
+                                WrittenDigests(LogOf("b.log")).size() < 3);
+         ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 2);
+    for (const pid_t P : {A, B}) {
+        ::kill(P, SIGKILL);
+        ::waitpid(P, nullptr, 0);
+    }
+    // What each was known to hold last, or a later snapshot it took.
+    const std::map<std::int64_t, std::string> WrittenA = WrittenDigests(LogOf("a.log"));
+    const std::map<std::int64_t, std::string> WrittenB = WrittenDigests(LogOf("b.log"));
+    ASSERT_FALSE(WrittenA.empty());
+    ASSERT_FALSE(WrittenB.empty());
+
+    // The first restart takes one, and while it runs the second takes the other.
+    const pid_t C = StartChild(LogOf("c.log"), 3, "idle");
+    const std::string FromC = StartDigest(WaitForStart(LogOf("c.log")));
+    const pid_t D = StartChild(LogOf("d.log"), 4, "idle");
+    const std::string FromD = StartDigest(WaitForStart(LogOf("d.log")));
+    for (const pid_t P : {C, D}) {
+        ::kill(P, SIGKILL);
+        ::waitpid(P, nullptr, 0);
+    }
+    // A program's work is recovered when the digest is that of a snapshot it
+    // took no earlier than the last one it knew written.
+    const auto Recovers = [](const std::string& Log,
+                             const std::map<std::int64_t, std::string>& Written,
+                             const std::string& Digest) {
+        for (const std::string& Line : LogLines(Log)) {
+            std::istringstream L(Line);
+            std::string Word, Got;
+            std::int64_t N = 0;
+            L >> Word >> N >> Got;
+            if (Word == "taken" && Got == Digest && N >= Written.rbegin()->first) return true;
+        }
+        return false;
+    };
+    const std::string LogA = LogOf("a.log"), LogB = LogOf("b.log");
+    EXPECT_TRUE((Recovers(LogA, WrittenA, FromC) && Recovers(LogB, WrittenB, FromD)) ||
+                (Recovers(LogB, WrittenB, FromC) && Recovers(LogA, WrittenA, FromD)))
+        << "recovered " << FromC << " and " << FromD;
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "ui/program_windows.h"
 #include "ui/recovery.h"
 #include "ui/spread_window.h"
+#include "ui/text_memo.h"
 #include "ui/text_window.h"
 #include "ui_test_support.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -76,6 +78,11 @@ protected:
         TypeCell(B, 1, 2, QStringLiteral("0.125"));
         TTextF* Text = Frame.NewTextWindow();
         TypeText(*Text, QStringLiteral("notes\nsecond line"));
+        // A file of another encoding is written back in it once recovered.
+        WriteBytes(QStringLiteral("latin.txt"), QByteArray("caf\xe9\r\n"));
+        Frame.OpenFile(PathOf(QStringLiteral("latin.txt")), 3);
+        TypeText(*Frame.TextList().back(), QStringLiteral(" au lait"));
+        EXPECT_EQ(Frame.TextList().back()->Encoding(), TextEncoding::Windows1252);
         ProcessEvents();
         return SessionDump(Frame);
     }
@@ -116,6 +123,19 @@ TEST_F(RecoveryTest, TypingIsWrittenOnceTheUserPausesAndGoesOnceNothingIsUnsaved
     EXPECT_TRUE(FolderGone());
 }
 
+TEST_F(RecoveryTest, NoSnapshotIsTakenWhileAModalWindowIsUp) {
+    TMDIMainF& Frame = Start();
+    TSpreadF& W = NewTypingSeries(Frame, 4);
+    TypeCell(W, 1, 1, QStringLiteral("3"));
+    QDialog Modal(&Frame);
+    Modal.setModal(true);
+    Modal.show();
+    QTest::qWait(200);
+    EXPECT_EQ(Writes, 0);
+    Modal.hide();
+    EXPECT_TRUE(NextWrite());
+}
+
 TEST_F(RecoveryTest, TypingWithoutAPauseIsWrittenAfterTheLongestWait) {
     TMDIMainF& Frame = Start({60000, 200});
     TTextF* Text = Frame.NewTextWindow();
@@ -148,6 +168,11 @@ TEST_F(RecoveryTest, AnEndedSessionIsOfferedAndYesOpensItAsItWas) {
     EXPECT_EQ(Asked.Buttons, YesNoButtons);
     EXPECT_EQ(SessionDump(Frame), Typed);
     EXPECT_EQ(Frame.TextList().at(0)->Caption(), QStringLiteral("NoName.txt"));
+    ASSERT_EQ(Frame.TextList().size(), 2u);
+    EXPECT_EQ(Frame.TextList().at(1)->Caption(), PathOf(QStringLiteral("latin.txt")));
+    EXPECT_EQ(Frame.TextList().at(1)->Encoding(), TextEncoding::Windows1252);
+    EXPECT_EQ(Frame.TextList().at(1)->TextMemo->toPlainText(),
+              QString::fromUtf8("caf\xc3\xa9\n au lait"));
     EXPECT_EQ(Frame.SeriesList().at(1)->Caption(), QStringLiteral("Series Number: 2   -   B.PRN"));
     // The snapshot is this program's now: nothing else is left, and a change
     // rewrites only the series it touched.
