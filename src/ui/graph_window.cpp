@@ -11,6 +11,7 @@
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
 #include "ui/file_names.h"
+#include "ui/fit_display.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
@@ -222,6 +223,16 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(Legend2, QStringLiteral("&Y Axis"), {}, TopicTitles,
                       [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Yasxis1");
+    ShowEquations2 =
+        Named(AddMenuItem(Settings2, QStringLiteral("Show &Equations"), {}, TopicRegression,
+                          [this] {
+                              SetShowEquations(MainF().Doc(), ShowEquations2->isChecked());
+                              RedrawGraph();
+                          }),
+              "ShowEquations2");
+    ShowEquations2->setCheckable(true);
+    connect(Settings2, &QMenu::aboutToShow, this,
+            [this] { ShowEquations2->setChecked(MainF().Doc().GraphSettings.ShowEquations); });
 }
 
 void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {

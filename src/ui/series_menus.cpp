@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "core/undo_history.h"
 #include "ui/constant_dialog.h"
+#include "ui/fit_display.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
@@ -133,6 +134,11 @@ void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
         AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TopicTitles, [this] { YAxis2Click(); });
     Series2 = AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TopicTitles,
                           [this] { SeriesTitle1Click(); });
+    ShowEquations1 = AddMenuItem(Graph1, QStringLiteral("Show &Equations"), {}, TopicRegression,
+                                 [this] { ShowEquationsClick(ShowEquations1->isChecked()); });
+    ShowEquations1->setCheckable(true);
+    connect(Graph1, &QMenu::aboutToShow, this,
+            [this] { ShowEquations1->setChecked(TheSeries().Doc().GraphSettings.ShowEquations); });
 }
 
 void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
@@ -156,6 +162,9 @@ void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
                          [this] { SetLeftAxis(true); });
     Right1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), TopicSeries,
                           [this] { SetLeftAxis(false); });
+    ShowBands1 = AddMenuItem(Type1, QStringLiteral("Show &Bands"), {}, TopicRegression,
+                             [this] { ShowBandsClick(ShowBands1->isChecked()); });
+    ShowBands1->setCheckable(true);
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
 }
 
@@ -186,6 +195,9 @@ void TSeriesMenus::BuildPopupMenu() {
                          [this] { SetLeftAxis(true); });
     Right2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), TopicSeries,
                           [this] { SetLeftAxis(false); });
+    ShowBands2 = AddMenuItem(PopupMenu1, QStringLiteral("Show &Bands"), {}, TopicRegression,
+                             [this] { ShowBandsClick(ShowBands2->isChecked()); });
+    ShowBands2->setCheckable(true);
     PrintColor1 = PopupMenu1->addMenu(QStringLiteral("Print &Color"));
     SetHelpContext(PrintColor1, TopicSeries);
     QActionGroup* Colours = NewChoice(PrintColor1);
@@ -226,6 +238,9 @@ void TSeriesMenus::UpdateCheckMarks() {
         Hide->setChecked(!S.ShowPoints);
     for (QAction* Left : {Left1, Left2})
         Left->setChecked(S.LeftAxis);
+    for (QAction* Bands : {ShowBands1, ShowBands2})
+        Bands->setChecked(S.ShowBands);
+    ShowEquations1->setChecked(S.Doc().GraphSettings.ShowEquations);
     for (QAction* Right : {Right1, Right2})
         Right->setChecked(!S.LeftAxis);
     Default1->setChecked(S.PrintColorCode == PrintDefault);
@@ -352,6 +367,18 @@ void TSeriesMenus::StyleClick(std::int32_t Style) {
 void TSeriesMenus::SetShowPoints(bool Show) {
     const TUndoRecorder Step(TheSeries().Doc(), "Points", {&TheSeries()});
     TheSeries().ShowPoints = Show;
+    UpdateCheckMarks();
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::ShowBandsClick(bool Show) {
+    SetShowBands(TheSeries(), Show);
+    UpdateCheckMarks();
+    Main().RedrawGraphIfOpen();
+}
+
+void TSeriesMenus::ShowEquationsClick(bool Show) {
+    SetShowEquations(TheSeries().Doc(), Show);
     UpdateCheckMarks();
     Main().RedrawGraphIfOpen();
 }

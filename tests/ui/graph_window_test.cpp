@@ -85,7 +85,7 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
                            "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
-              QStringList({"&Scale", "&Grid", "&Log Scale", "L&egend"}));
+              QStringList({"&Scale", "&Grid", "&Log Scale", "L&egend", "Show &Equations"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));
