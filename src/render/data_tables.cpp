@@ -4,11 +4,13 @@
 #include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/fit_obj.h"
+#include "core/fit_report_text.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
 
 #include <array>
+#include <vector>
 
 namespace tessel {
 
@@ -30,8 +32,10 @@ enum class Table { Fitted, Plain };
 
 class DataPrinter {
 public:
-    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart)
-        : Document_(Document), Orientation_(Orientation), Chart_(Chart) {
+    DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                bool WithStatistics)
+        : Document_(Document), Orientation_(Orientation), Chart_(Chart),
+          WithStatistics_(WithStatistics) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -167,8 +171,22 @@ private:
              std::string(R2Name) + " = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
         ++Line_;
         CheckPage(S, Table::Fitted, false);
+        if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
         Left(CoefficientColumn, EquationText(S.FitObj.FitType));
         ++Line_;
+    }
+
+    void StatisticsLines(const Series& S) {
+        std::vector<std::string> Lines;
+        for (const StatisticLine& L : StatisticLines(S.FitObj))
+            Lines.push_back(L.Name + " = " + (L.Defined ? FormatCell(L.Value) : "undefined"));
+        if (!Lines.empty() && !StatisticsScope(S.FitObj).empty())
+            Lines.push_back("(" + StatisticsScope(S.FitObj) + ")");
+        for (const std::string& Text : Lines) {
+            Left(CoefficientColumn, Text);
+            ++Line_;
+            CheckPage(S, Table::Fitted, false);
+        }
     }
 
     void PlainTable(const Series& S) {
@@ -194,6 +212,7 @@ private:
     PrintDocument& Document_;
     PageOrientation Orientation_;
     const TDocument& Chart_;
+    bool WithStatistics_ = false;
     int Unit_ = 0;
     int LastLine_ = 0;
     int Line_ = 3;
@@ -211,8 +230,9 @@ std::string EquationText(int FitType) {
     return Equation != nullptr ? std::string(Equation->PrintedLine) : std::string();
 }
 
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart) {
-    DataPrinter(Document, Orientation, Chart).Print(Chart.SeriesList());
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                     bool WithStatistics) {
+    DataPrinter(Document, Orientation, Chart, WithStatistics).Print(Chart.SeriesList());
 }
 
 } // namespace tessel

@@ -39,7 +39,10 @@ std::string EquationText(int FitType);
 // Print Data's document: the page titles (or the graph file name) of Chart,
 // then one block per series of Chart in its list order, a fitted table with coefficients, R^2 and
 // the equation for a series with an equation chosen, else the filled rows of
-// its grid; new pages with a "Page " heading whenever a page is full.
-void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart);
+// its grid; new pages with a "Page " heading whenever a page is full. With
+// WithStatistics the statistics of each fit ("SE A = ...", adjusted R^2,
+// residual SD, degrees of freedom) follow its R^2 line.
+void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
+                     bool WithStatistics = false);
 
 } // namespace tessel

@@ -3,12 +3,14 @@
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "ui/file_names.h"
+#include "ui/fit_preferences.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -43,6 +45,9 @@ TPreferF::TPreferF(TMDIMainF& Main)
     Boxes->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Boxes->addRow(NewLabel(QStringLiteral("Max Data  Index [ 1..10000 ]"), PreferBox1), MaxLenth1);
     Boxes->addRow(NewLabel(QStringLiteral("Bar Width [ 1..10 ]"), PreferBox1), BarWidth1);
+    FitStatistics1 = new QCheckBox(QStringLiteral("Print fit statistics"), PreferBox1);
+    FitStatistics1->setObjectName(QStringLiteral("FitStatistics1"));
+    Boxes->addRow(FitStatistics1);
 
     Button1 = HelpButton();
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -71,6 +76,7 @@ void TPreferF::FormShow() {
     const TDocument& Doc = MainF().Doc();
     MaxLenth1->setText(QString::number(Doc.MaxDataIndex));
     BarWidth1->setText(QString::number(Doc.BarWidth));
+    FitStatistics1->setChecked(PrintFitStatistics());
     FocusAndSelect(MaxLenth1);
 }
 
@@ -79,6 +85,7 @@ void TPreferF::OKBtnClick() {
     const Preferences Before = PreferencesOf(Doc);
     ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
+    SetPrintFitStatistics(FitStatistics1->isChecked());
     std::string Error;
     // A failed save leaves the old file; the new values hold for this run.
     if (SaveConfigIfChanged(Before, Doc, ProgramConfigPath(), Error) == ConfigSaveOutcome::Failed)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     QGroupBox* PreferBox1 = nullptr;
     QLineEdit* MaxLenth1 = nullptr;
     QLineEdit* BarWidth1 = nullptr;
+    // "Print fit statistics", a preference of the user's settings.
+    QCheckBox* FitStatistics1 = nullptr;
     QPushButton* Button1 = nullptr;
 
 protected:

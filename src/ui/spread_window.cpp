@@ -10,6 +10,7 @@
 #include "device/qt_canvas.h"
 #include "render/data_tables.h"
 #include "ui/file_names.h"
+#include "ui/fit_preferences.h"
 #include "ui/fonts.h"
 #include "ui/graph_form.h"
 #include "ui/graph_window.h"
@@ -812,7 +813,7 @@ void TSpreadF::PrintData() {
                             : PageOrientation::Portrait;
                     try {
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-                        PrintDataTables(Document, Orientation, MainF().Doc());
+                        PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics());
                     } catch (const std::exception& Error) {
                         return QString::fromLocal8Bit(Error.what());
                     }

@@ -3,9 +3,11 @@
 #include "core/graph_settings.h"
 #include "dialog_test_support.h"
 #include "test_document.h"
+#include "ui/fit_preferences.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -228,6 +230,26 @@ TEST_F(PreferDialogTest, CancelChangesNothing) {
     EXPECT_EQ(Doc().BarWidth, 1);
     EXPECT_EQ(Prompts_->Beeps, 0);
     EXPECT_FALSE(ConfigExists());
+}
+
+// "Print fit statistics" is off until the user turns it on; it lives in
+// the user's settings, so the configuration file stays as it was.
+TEST_F(PreferDialogTest, PrintFitStatisticsIsAUserSetting) {
+    SetPrintFitStatistics(false);
+    TPreferF& D = ShowDialog();
+    EXPECT_FALSE(D.FitStatistics1->isChecked());
+    D.FitStatistics1->setChecked(true);
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_TRUE(PrintFitStatistics());
+    EXPECT_FALSE(ConfigExists());
+
+    ShowDialog();
+    EXPECT_TRUE(D.FitStatistics1->isChecked());
+    D.FitStatistics1->setChecked(false);
+    Click(D.CancelBtn);
+    ProcessEvents();
+    EXPECT_TRUE(PrintFitStatistics());
+    SetPrintFitStatistics(false);
 }
 
 TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {
