@@ -308,9 +308,9 @@ void TFitF::ShowStatistics() {
         Fit.FitOk ? StatisticLines(Fit) : std::vector<StatisticLine>();
     QStringList Errors, Spread;
     for (const StatisticLine& Line : Lines) {
-        const QString Text =
-            QString::fromStdString(Line.Name) + QStringLiteral(" = ") +
-            (Line.Defined ? QString::fromStdString(FormatCell(Line.Value)) : QStringLiteral("-"));
+        const QString Text = QString::fromStdString(Line.Name) + QStringLiteral(" = ") +
+                             (Line.Defined ? QString::fromStdString(FormatCell(Line.Value))
+                                           : QStringLiteral("undefined"));
         (Line.Name.starts_with("SE ") ? Errors : Spread).append(Text);
     }
     if (!Lines.empty() && !StatisticsScope(Fit).empty())
