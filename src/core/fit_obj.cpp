@@ -127,7 +127,10 @@ void TFitObj::RunFit() {
 
     std::vector<Extended> FitX, FitY;
     FittedPoints(Points, Count, Equation, FitX, FitY);
-    const PolynomialQr Qr = FitPolynomialQr(FitX, FitY, Equation.SolverOrder);
+    // The accurate solver in wide arithmetic; the statistics and the check of
+    // the normal equations need no more than extended.
+    const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
+    const PolynomialQr Qr = FitPolynomialQr(FitX, FitY, Equation.SolverOrder, Arithmetic);
 
     const std::array<Extended, 7> Before = Coef;
     const FitReport ReportBefore = Report;
@@ -218,7 +221,8 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     for (int J = 0; J <= K; ++J)
         Line[std::size_t(J)] = Coef[std::size_t(J)];
     if (Equation.LogY) Line[0] = std::log(Line[0]);
-    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index]);
+    const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic);
     if (Accurate) {
         Report.AccurateCoef = Coef;
         Report.AccurateSolved = true;
@@ -242,7 +246,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     }
     std::array<Extended, QrMaxTerms> AccurateLine{};
     std::copy_n(Report.AccurateCoef.begin(), QrMaxTerms, AccurateLine.begin());
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K);
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K, Arithmetic);
     Report.AccurateCoef[R2Index] =
         Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
     Extended XMax = 0, YMax = 0;

@@ -12,6 +12,11 @@ namespace tessel {
 inline constexpr int QrMaxOrder = 5;
 inline constexpr int QrMaxTerms = QrMaxOrder + 1;
 
+// The arithmetic of the factorisation: extended, or the wide sums of two
+// extended values, about ten times slower, that keep every digit of the
+// extended coefficients also when transforming them back costs some.
+enum class QrArithmetic { Extended, Wide };
+
 // The least-squares polynomial of one order through a set of points, found
 // with X centred and scaled: t = (X - Centre) / Scale, a Householder QR
 // factorisation of the design matrix [1 t t^2 ...] in wide arithmetic, and
@@ -33,7 +38,8 @@ struct PolynomialQr {
 };
 
 // Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
-PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order);
+PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order,
+                             QrArithmetic Arithmetic = QrArithmetic::Wide);
 
 // Sum of Coef[j] * X^j for j = 0..Order, by Horner's rule in wide arithmetic.
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X);
