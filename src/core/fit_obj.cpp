@@ -127,10 +127,11 @@ void TFitObj::RunFit() {
 
     std::vector<Extended> FitX, FitY;
     FittedPoints(Points, Count, Equation, FitX, FitY);
-    // The accurate solver in wide arithmetic; the statistics and the check of
-    // the normal equations need no more than extended.
-    const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
-    const PolynomialQr Qr = FitPolynomialQr(FitX, FitY, Equation.SolverOrder, Arithmetic);
+    // The accurate solver's QR in wide arithmetic; the statistics and the
+    // check of the normal equations need no more than the centred normal
+    // equations, in a pass over the points.
+    const PolynomialQr Qr = Accurate ? FitPolynomialQr(FitX, FitY, Equation.SolverOrder)
+                                     : FitPolynomialCentred(FitX, FitY, Equation.SolverOrder);
 
     const std::array<Extended, 7> Before = Coef;
     const FitReport ReportBefore = Report;

@@ -105,7 +105,14 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
     const WideReal Sigma = Sqrt(Variance);
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
-    S.T95 = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
+    // A series is fitted again and again with the same count of points.
+    thread_local int QuantileDf = 0;
+    thread_local Extended Quantile = 0;
+    if (QuantileDf != S.DegreesOfFreedom) {
+        Quantile = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
+        QuantileDf = S.DegreesOfFreedom;
+    }
+    S.T95 = Quantile;
 
     // The coefficients of X are T b for those b of t: T[j][m] =
     // C(m, j) (-c)^(m-j) / s^m. Their covariance is sigma^2 (T R^-1)(T R^-1)^T.

@@ -41,6 +41,17 @@ struct PolynomialQr {
 PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order,
                              QrArithmetic Arithmetic = QrArithmetic::Wide);
 
+// The same polynomial, with the same centring and scaling, from the normal
+// equations of t in one pass over the points (their sums in extended, their
+// Cholesky factor R in wide arithmetic): as fast as the normal equations and
+// about as accurate as the extended QR on data that are not near-degenerate.
+// R^-1 is that of the QR up to the signs of its rows, which no statistic sees.
+PolynomialQr FitPolynomialCentred(std::span<const Extended> X, std::span<const Extended> Y,
+                                  int Order);
+
+// How many different values X holds.
+int DistinctCount(std::span<const Extended> X);
+
 // Sum of Coef[j] * X^j for j = 0..Order, by Horner's rule in wide arithmetic.
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X);
 
