@@ -161,7 +161,9 @@ void TFitObj::RunFit() {
     // Sums or determinants beyond the extended range leave coefficients that
     // are no numbers: refused as the count and domain tests refuse, so the
     // series keeps the fit, coefficients and grid it had.
-    if (FitOk && !AllFinite(Coef)) {
+    // The accurate solver's R^2 leaves 0..1 only where its coefficients do
+    // not fit in the extended range (X near its ends): the same refusal.
+    if (FitOk && (!AllFinite(Coef) || (Accurate && !PlausibleR2(Coef[R2Index])))) {
         Coef = Before;
         Report = ReportBefore;
         Refuse(FitRefusal::Overflow);

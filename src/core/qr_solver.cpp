@@ -5,36 +5,6 @@
 
 namespace tessel {
 
-namespace {
-
-// What the factorisation needs of its number type beyond + - * /.
-Extended Lead(Extended V) {
-    return V;
-}
-Extended Lead(const WideReal& V) {
-    return V.Hi;
-}
-Extended SquareRoot(Extended V) {
-    return V > 0 ? std::sqrt(V) : 0;
-}
-WideReal SquareRoot(const WideReal& V) {
-    return Sqrt(V);
-}
-WideReal Widened(Extended V) {
-    return V;
-}
-WideReal Widened(const WideReal& V) {
-    return V;
-}
-Extended Rounded(Extended V) {
-    return V;
-}
-Extended Rounded(const WideReal& V) {
-    return V.Value();
-}
-
-} // namespace
-
 int DistinctCount(std::span<const Extended> X) {
     // A fit's points come sorted by X: no copy is needed then.
     if (std::is_sorted(X.begin(), X.end())) {
@@ -50,6 +20,8 @@ int DistinctCount(std::span<const Extended> X) {
 
 namespace {
 
+// Back to powers of X: p(X) = sum b_m ((X - c) / s)^m, expanded by Horner's
+// rule on polynomials.
 void ToPowersOfX(const std::array<WideReal, QrMaxTerms>& TCoef, int Order, WideReal Centre,
                  Extended Scale, std::array<WideReal, QrMaxTerms>& Raw) {
     Raw = {};
@@ -139,58 +111,56 @@ WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Or
     return Sum;
 }
 
-namespace {
-
-template <class Real>
-PolynomialQr FitIn(std::span<const Extended> X, std::span<const Extended> Y, int Order) {
+PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order) {
     PolynomialQr Result;
     Result.Order = Order;
     const int N = int(X.size()), M = Order + 1;
     if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
         return Result;
 
-    Real Sum = 0;
+    WideReal Sum = 0;
     for (const Extended V : X)
         Sum += V;
-    const Real Centre = Sum / Real(Extended(N));
+    const WideReal Centre = Sum / WideReal(Extended(N));
     Extended Scale = 0;
     for (const Extended V : X)
-        Scale = std::max(Scale, std::fabs(Rounded(Real(V) - Centre)));
-    Result.Centre = Rounded(Centre);
+        Scale = std::max(Scale, std::fabs((WideReal(V) - Centre).Value()));
+    Result.Centre = Centre.Value();
     Result.Scale = Scale;
 
     // The design matrix, column by column, and the right-hand side.
-    auto A = std::vector<std::vector<Real>>(std::size_t(M), std::vector<Real>(std::size_t(N)));
+    auto A =
+        std::vector<std::vector<WideReal>>(std::size_t(M), std::vector<WideReal>(std::size_t(N)));
     for (int I = 0; I < N; ++I) {
-        const Real T = (Real(X[std::size_t(I)]) - Centre) / Real(Scale);
-        Real Power = 1;
+        const WideReal T = (WideReal(X[std::size_t(I)]) - Centre) / WideReal(Scale);
+        WideReal Power = 1;
         for (int J = 0; J < M; ++J) {
             A[std::size_t(J)][std::size_t(I)] = Power;
             Power = Power * T;
         }
     }
-    std::vector<Real> B(Y.size());
+    std::vector<WideReal> B(Y.size());
     for (std::size_t I = 0; I < Y.size(); ++I)
         B[I] = Y[I];
 
     // Householder reflections H = I - v v^T / (v^T v / 2) applied column by column.
     for (int J = 0; J < M; ++J) {
-        std::vector<Real>& Col = A[std::size_t(J)];
-        Real Norm2 = 0;
+        std::vector<WideReal>& Col = A[std::size_t(J)];
+        WideReal Norm2 = 0;
         for (int I = J; I < N; ++I)
             Norm2 += Col[std::size_t(I)] * Col[std::size_t(I)];
-        const Real Norm = SquareRoot(Norm2);
-        if (Lead(Norm) == 0) return Result;
-        const Real Alpha = Lead(Col[std::size_t(J)]) > 0 ? -Norm : Norm;
+        const WideReal Norm = Sqrt(Norm2);
+        if (Norm.Hi == 0) return Result;
+        const WideReal Alpha = Col[std::size_t(J)].Hi > 0 ? -Norm : Norm;
         // v = column - Alpha e_J; v^T v = 2 (Norm2 - Alpha * column_J).
-        std::vector<Real> V(Col.begin() + J, Col.end());
+        std::vector<WideReal> V(Col.begin() + J, Col.end());
         V[0] -= Alpha;
-        const Real Half = Norm2 - Alpha * Col[std::size_t(J)];
-        auto Reflect = [&](std::vector<Real>& Target) {
-            Real Dot = 0;
+        const WideReal Half = Norm2 - Alpha * Col[std::size_t(J)];
+        auto Reflect = [&](std::vector<WideReal>& Target) {
+            WideReal Dot = 0;
             for (int I = J; I < N; ++I)
                 Dot += V[std::size_t(I - J)] * Target[std::size_t(I)];
-            const Real F = Dot / Half;
+            const WideReal F = Dot / Half;
             for (int I = J; I < N; ++I)
                 Target[std::size_t(I)] -= F * V[std::size_t(I - J)];
         };
@@ -203,49 +173,25 @@ PolynomialQr FitIn(std::span<const Extended> X, std::span<const Extended> Y, int
     }
 
     // R^-1 by back substitution, column by column of the identity.
-    std::array<Real, QrMaxTerms * QrMaxTerms> RInv{};
+    std::array<WideReal, QrMaxTerms * QrMaxTerms> RInv{};
     auto At = [](int Row, int Col) { return std::size_t(Row * QrMaxTerms + Col); };
     for (int C = 0; C < M; ++C)
         for (int R = C; R >= 0; --R) {
-            Real V = R == C ? Real(1) : Real(0);
+            WideReal V = R == C ? WideReal(1) : WideReal(0);
             for (int K = R + 1; K <= C; ++K)
                 V -= A[std::size_t(K)][std::size_t(R)] * RInv[At(K, C)];
             RInv[At(R, C)] = V / A[std::size_t(R)][std::size_t(R)];
         }
     // The coefficients of the powers of t: R^-1 (Q^T y).
-    std::array<Real, QrMaxTerms> TCoef{};
+    std::array<WideReal, QrMaxTerms> TCoef{};
     for (int R = 0; R < M; ++R)
         for (int K = R; K < M; ++K)
             TCoef[std::size_t(R)] += RInv[At(R, K)] * B[std::size_t(K)];
 
-    // Back to powers of X: p(X) = sum b_m ((X - c) / s)^m, expanded by
-    // Horner's rule on polynomials.
-    std::array<Real, QrMaxTerms> Raw{};
-    const Real InvScale = Real(1) / Real(Scale);
-    const Real Shift = -Centre * InvScale;
-    for (int J = Order; J >= 0; --J) {
-        std::array<Real, QrMaxTerms> Next{};
-        for (int K = 0; K < Order; ++K) {
-            Next[std::size_t(K + 1)] += Raw[std::size_t(K)] * InvScale;
-            Next[std::size_t(K)] += Raw[std::size_t(K)] * Shift;
-        }
-        Next[0] += TCoef[std::size_t(J)];
-        Raw = Next;
-    }
-    for (std::size_t I = 0; I < Raw.size(); ++I)
-        Result.Coef[I] = Widened(Raw[I]);
-    for (std::size_t I = 0; I < RInv.size(); ++I)
-        Result.RInverse[I] = Widened(RInv[I]);
+    ToPowersOfX(TCoef, Order, Centre, Scale, Result.Coef);
+    Result.RInverse = RInv;
     Result.Determined = true;
     return Result;
-}
-
-} // namespace
-
-PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order,
-                             QrArithmetic Arithmetic) {
-    return Arithmetic == QrArithmetic::Wide ? FitIn<WideReal>(X, Y, Order)
-                                            : FitIn<Extended>(X, Y, Order);
 }
 
 } // namespace tessel

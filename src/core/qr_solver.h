@@ -12,9 +12,9 @@ namespace tessel {
 inline constexpr int QrMaxOrder = 5;
 inline constexpr int QrMaxTerms = QrMaxOrder + 1;
 
-// The arithmetic of the factorisation: extended, or the wide sums of two
-// extended values, about ten times slower, that keep every digit of the
-// extended coefficients also when transforming them back costs some.
+// The arithmetic of a computation over the points: extended, or the wide
+// sums of two extended values, about ten times slower, that keep every digit
+// of the extended result also where cancellation costs some.
 enum class QrArithmetic { Extended, Wide };
 
 // The least-squares polynomial of one order through a set of points, found
@@ -38,8 +38,7 @@ struct PolynomialQr {
 };
 
 // Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
-PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order,
-                             QrArithmetic Arithmetic = QrArithmetic::Wide);
+PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order);
 
 // The same polynomial, with the same centring and scaling, from the normal
 // equations of t in one pass over the points (their sums in extended, their
