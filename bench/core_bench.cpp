@@ -55,6 +55,20 @@ void BM_RunFitFifth(benchmark::State& State) {
 }
 BENCHMARK(BM_RunFitFifth)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same by the accurate solver: a QR factorisation in wide arithmetic.
+void BM_RunFitFifthAccurate(benchmark::State& State) {
+    TDocument Doc;
+    Series& S = MakeShuffled(Doc, int(State.range(0)));
+    S.FitObj.FitType = FitFifth;
+    S.FitObj.Accurate = true;
+    for (auto _ : State) {
+        S.FitObj.RunFit();
+        benchmark::DoNotOptimize(S.FitObj.Coef);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RunFitFifthAccurate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -153,7 +153,11 @@ void TFitObj::RunFit(TProgress* Progress) {
 
     std::vector<Extended> FitX, FitY;
     FittedPoints(Points, Count, Equation, FitX, FitY);
-    const PolynomialQr Qr = FitPolynomialQr(FitX, FitY, Equation.SolverOrder);
+    // The accurate solver's QR in wide arithmetic; the statistics and the
+    // check of the normal equations need no more than the centred normal
+    // equations, in a pass over the points.
+    const PolynomialQr Qr = Accurate ? FitPolynomialQr(FitX, FitY, Equation.SolverOrder)
+                                     : FitPolynomialCentred(FitX, FitY, Equation.SolverOrder);
 
     const std::array<Extended, 7> Before = Coef;
     const FitReport ReportBefore = Report;
@@ -183,7 +187,9 @@ void TFitObj::RunFit(TProgress* Progress) {
     // Sums or determinants beyond the extended range leave coefficients that
     // are no numbers: refused as the count and domain tests refuse, so the
     // series keeps the fit, coefficients and grid it had.
-    if (FitOk && !AllFinite(Coef)) {
+    // The accurate solver's R^2 leaves 0..1 only where its coefficients do
+    // not fit in the extended range (X near its ends): the same refusal.
+    if (FitOk && (!AllFinite(Coef) || (Accurate && !PlausibleR2(Coef[R2Index])))) {
         Coef = Before;
         Report = ReportBefore;
         Refuse(FitRefusal::Overflow);
@@ -244,7 +250,8 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     for (int J = 0; J <= K; ++J)
         Line[std::size_t(J)] = Coef[std::size_t(J)];
     if (Equation.LogY) Line[0] = std::log(Line[0]);
-    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index]);
+    const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic);
     if (Accurate) {
         Report.AccurateCoef = Coef;
         Report.AccurateSolved = true;
@@ -268,7 +275,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     }
     std::array<Extended, QrMaxTerms> AccurateLine{};
     std::copy_n(Report.AccurateCoef.begin(), QrMaxTerms, AccurateLine.begin());
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K);
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K, Arithmetic);
     Report.AccurateCoef[R2Index] =
         Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
     Extended XMax = 0, YMax = 0;

@@ -41,7 +41,7 @@ std::string StatisticsScope(const TFitObj& Fit) {
     return Equation->LogX ? "of the line fitted to ln X" : "of the line fitted to ln Y";
 }
 
-std::string EquationText(const TFitObj& Fit) {
+std::string LegendEquationLine(const TFitObj& Fit) {
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     if (!IsFitEquation(Fit.FitType)) return {};
     std::string Text(Equation->Sample);

@@ -33,7 +33,7 @@ std::string StatisticsScope(const TFitObj& Fit);
 // The line of a fitted series under the chart's legend: its sample equation,
 // then each coefficient and R^2 as name = cell text, "Y = A + B*X   A = 2.2
 // B = .6   R^2 = .6"; empty without a fit.
-std::string EquationText(const TFitObj& Fit);
+std::string LegendEquationLine(const TFitObj& Fit);
 
 // The warning of a fit by the normal equations whose result is not to be
 // trusted: "the result is inaccurate; " followed by what the accurate

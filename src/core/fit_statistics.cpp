@@ -48,7 +48,24 @@ bool Finite(const FitStatistics& S) {
 } // namespace
 
 SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
-                              const std::array<Extended, QrMaxTerms>& Coef, int Order) {
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                              QrArithmetic Arithmetic) {
+    if (Arithmetic == QrArithmetic::Extended) {
+        Extended SumY = 0;
+        for (const Extended V : Y)
+            SumY += V;
+        const Extended Mean = SumY / Extended(Y.size());
+        Extended Residual = 0, Total = 0;
+        for (std::size_t I = 0; I < X.size(); ++I) {
+            Extended Fitted = Coef[std::size_t(Order)];
+            for (int J = Order - 1; J >= 0; --J)
+                Fitted = Fitted * X[I] + Coef[std::size_t(J)];
+            const Extended R = Y[I] - Fitted, D = Y[I] - Mean;
+            Residual += R * R;
+            Total += D * D;
+        }
+        return {Residual, Total};
+    }
     std::array<WideReal, QrMaxTerms> Wide{};
     for (std::size_t J = 0; J < Wide.size(); ++J)
         Wide[J] = Coef[J];
@@ -68,7 +85,8 @@ SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Exten
 
 FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
                            std::span<const Extended> Y,
-                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2) {
+                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
+                           QrArithmetic Arithmetic) {
     FitStatistics S;
     if (!Qr.Determined) return S;
     const int K = Qr.Order, M = K + 1, N = int(X.size());
@@ -82,12 +100,19 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
     S.Available = true;
     if (S.DegreesOfFreedom <= 0) return S;
 
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K);
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K, Arithmetic);
     const WideReal Variance = Sums.Residual / WideReal(Extended(S.DegreesOfFreedom));
     const WideReal Sigma = Sqrt(Variance);
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
-    S.T95 = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
+    // A series is fitted again and again with the same count of points.
+    thread_local int QuantileDf = 0;
+    thread_local Extended Quantile = 0;
+    if (QuantileDf != S.DegreesOfFreedom) {
+        Quantile = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
+        QuantileDf = S.DegreesOfFreedom;
+    }
+    S.T95 = Quantile;
 
     // The coefficients of X are T b for those b of t: T[j][m] =
     // C(m, j) (-c)^(m-j) / s^m. Their covariance is sigma^2 (T R^-1)(T R^-1)^T.

@@ -42,7 +42,8 @@ struct SumsOfSquares {
     WideReal Total;
 };
 SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
-                              const std::array<Extended, QrMaxTerms>& Coef, int Order);
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                              QrArithmetic Arithmetic = QrArithmetic::Wide);
 
 // The statistics of the polynomial Coef of order Qr.Order, with the
 // coefficient of determination R2, fitted to the points (X[i], Y[i]); Qr is
@@ -50,7 +51,8 @@ SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Exten
 // Determined or a statistic lies beyond the extended range.
 FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
                            std::span<const Extended> Y,
-                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2);
+                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
+                           QrArithmetic Arithmetic = QrArithmetic::Wide);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of
 // the transformed data), and of the 95 % prediction band of one new

@@ -5,15 +5,104 @@
 
 namespace tessel {
 
-namespace {
-
 int DistinctCount(std::span<const Extended> X) {
+    // A fit's points come sorted by X: no copy is needed then.
+    if (std::is_sorted(X.begin(), X.end())) {
+        int Count = X.empty() ? 0 : 1;
+        for (std::size_t I = 1; I < X.size(); ++I)
+            Count += X[I] != X[I - 1];
+        return Count;
+    }
     std::vector<Extended> Sorted(X.begin(), X.end());
     std::sort(Sorted.begin(), Sorted.end());
     return int(std::unique(Sorted.begin(), Sorted.end()) - Sorted.begin());
 }
 
+namespace {
+
+// Back to powers of X: p(X) = sum b_m ((X - c) / s)^m, expanded by Horner's
+// rule on polynomials.
+void ToPowersOfX(const std::array<WideReal, QrMaxTerms>& TCoef, int Order, WideReal Centre,
+                 Extended Scale, std::array<WideReal, QrMaxTerms>& Raw) {
+    Raw = {};
+    const WideReal InvScale = WideReal(1) / WideReal(Scale);
+    const WideReal Shift = -Centre * InvScale;
+    for (int J = Order; J >= 0; --J) {
+        std::array<WideReal, QrMaxTerms> Next{};
+        for (int K = 0; K < Order; ++K) {
+            Next[std::size_t(K + 1)] += Raw[std::size_t(K)] * InvScale;
+            Next[std::size_t(K)] += Raw[std::size_t(K)] * Shift;
+        }
+        Next[0] += TCoef[std::size_t(J)];
+        Raw = Next;
+    }
+}
+
 } // namespace
+
+PolynomialQr FitPolynomialCentred(std::span<const Extended> X, std::span<const Extended> Y,
+                                  int Order) {
+    PolynomialQr Result;
+    Result.Order = Order;
+    const int N = int(X.size()), M = Order + 1;
+    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
+        return Result;
+    Extended Sum = 0;
+    for (const Extended V : X)
+        Sum += V;
+    const Extended Centre = Sum / Extended(N);
+    Extended Scale = 0;
+    for (const Extended V : X)
+        Scale = std::max(Scale, std::fabs(V - Centre));
+    if (!(Scale > 0)) return Result;
+    Result.Centre = Centre;
+    Result.Scale = Scale;
+    // One pass: the power sums of t up to t^(2 Order) and those of t^j y.
+    std::array<Extended, 2 * QrMaxOrder + 1> PowerSums{};
+    std::array<Extended, QrMaxTerms> ProductSums{};
+    for (std::size_t I = 0; I < X.size(); ++I) {
+        const Extended T = (X[I] - Centre) / Scale;
+        Extended Power = 1;
+        for (int K = 0; K <= 2 * Order; ++K) {
+            PowerSums[std::size_t(K)] += Power;
+            if (K <= Order) ProductSums[std::size_t(K)] += Power * Y[I];
+            Power *= T;
+        }
+    }
+    // Cholesky of the normal equations, R^T R = Z^T Z, in wide arithmetic.
+    std::array<WideReal, QrMaxTerms * QrMaxTerms> R{};
+    auto At = [](int Row, int Col) { return std::size_t(Row * QrMaxTerms + Col); };
+    for (int J = 0; J < M; ++J)
+        for (int I = 0; I <= J; ++I) {
+            WideReal V = PowerSums[std::size_t(I + J)];
+            for (int K = 0; K < I; ++K)
+                V -= R[At(K, I)] * R[At(K, J)];
+            if (I == J) {
+                if (!(V.Hi > 0)) return Result;
+                R[At(J, J)] = Sqrt(V);
+            } else {
+                R[At(I, J)] = V / R[At(I, I)];
+            }
+        }
+    for (int C = 0; C < M; ++C)
+        for (int Row = C; Row >= 0; --Row) {
+            WideReal V = Row == C ? WideReal(1) : WideReal(0);
+            for (int K = Row + 1; K <= C; ++K)
+                V -= R[At(Row, K)] * Result.RInv(K, C);
+            Result.RInverse[At(Row, C)] = V / R[At(Row, Row)];
+        }
+    // b = R^-1 R^-T (Z^T y).
+    std::array<WideReal, QrMaxTerms> W{}, TCoef{};
+    for (int K = 0; K < M; ++K)
+        for (int Row = 0; Row <= K; ++Row)
+            W[std::size_t(K)] += Result.RInv(Row, K) * WideReal(ProductSums[std::size_t(Row)]);
+    for (int Row = 0; Row < M; ++Row)
+        for (int K = Row; K < M; ++K)
+            TCoef[std::size_t(Row)] += Result.RInv(Row, K) * W[std::size_t(K)];
+    ToPowersOfX(TCoef, Order, WideReal(Centre), Scale, Result.Coef);
+    Result.Determined = true;
+    return Result;
+}
 
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X) {
     WideReal Sum = Coef[std::size_t(Order)];
@@ -29,7 +118,7 @@ PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extend
     if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
         return Result;
 
-    WideReal Sum;
+    WideReal Sum = 0;
     for (const Extended V : X)
         Sum += V;
     const WideReal Centre = Sum / WideReal(Extended(N));
@@ -50,12 +139,14 @@ PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extend
             Power = Power * T;
         }
     }
-    std::vector<WideReal> B(Y.begin(), Y.end());
+    std::vector<WideReal> B(Y.size());
+    for (std::size_t I = 0; I < Y.size(); ++I)
+        B[I] = Y[I];
 
     // Householder reflections H = I - v v^T / (v^T v / 2) applied column by column.
     for (int J = 0; J < M; ++J) {
         std::vector<WideReal>& Col = A[std::size_t(J)];
-        WideReal Norm2;
+        WideReal Norm2 = 0;
         for (int I = J; I < N; ++I)
             Norm2 += Col[std::size_t(I)] * Col[std::size_t(I)];
         const WideReal Norm = Sqrt(Norm2);
@@ -66,7 +157,7 @@ PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extend
         V[0] -= Alpha;
         const WideReal Half = Norm2 - Alpha * Col[std::size_t(J)];
         auto Reflect = [&](std::vector<WideReal>& Target) {
-            WideReal Dot;
+            WideReal Dot = 0;
             for (int I = J; I < N; ++I)
                 Dot += V[std::size_t(I - J)] * Target[std::size_t(I)];
             const WideReal F = Dot / Half;
@@ -82,35 +173,23 @@ PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extend
     }
 
     // R^-1 by back substitution, column by column of the identity.
+    std::array<WideReal, QrMaxTerms * QrMaxTerms> RInv{};
+    auto At = [](int Row, int Col) { return std::size_t(Row * QrMaxTerms + Col); };
     for (int C = 0; C < M; ++C)
         for (int R = C; R >= 0; --R) {
             WideReal V = R == C ? WideReal(1) : WideReal(0);
             for (int K = R + 1; K <= C; ++K)
-                V -= A[std::size_t(K)][std::size_t(R)] * Result.RInv(K, C);
-            Result.RInverse[std::size_t(R * QrMaxTerms + C)] =
-                V / A[std::size_t(R)][std::size_t(R)];
+                V -= A[std::size_t(K)][std::size_t(R)] * RInv[At(K, C)];
+            RInv[At(R, C)] = V / A[std::size_t(R)][std::size_t(R)];
         }
     // The coefficients of the powers of t: R^-1 (Q^T y).
     std::array<WideReal, QrMaxTerms> TCoef{};
     for (int R = 0; R < M; ++R)
         for (int K = R; K < M; ++K)
-            TCoef[std::size_t(R)] += Result.RInv(R, K) * B[std::size_t(K)];
+            TCoef[std::size_t(R)] += RInv[At(R, K)] * B[std::size_t(K)];
 
-    // Back to powers of X: p(X) = sum b_m ((X - c) / s)^m, expanded by
-    // Horner's rule on polynomials.
-    std::array<WideReal, QrMaxTerms> Raw{};
-    const WideReal InvScale = WideReal(1) / WideReal(Scale);
-    const WideReal Shift = -Centre * InvScale;
-    for (int J = Order; J >= 0; --J) {
-        std::array<WideReal, QrMaxTerms> Next{};
-        for (int K = 0; K < Order; ++K) {
-            Next[std::size_t(K + 1)] += Raw[std::size_t(K)] * InvScale;
-            Next[std::size_t(K)] += Raw[std::size_t(K)] * Shift;
-        }
-        Next[0] += TCoef[std::size_t(J)];
-        Raw = Next;
-    }
-    Result.Coef = Raw;
+    ToPowersOfX(TCoef, Order, Centre, Scale, Result.Coef);
+    Result.RInverse = RInv;
     Result.Determined = true;
     return Result;
 }

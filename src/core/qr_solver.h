@@ -12,6 +12,11 @@ namespace tessel {
 inline constexpr int QrMaxOrder = 5;
 inline constexpr int QrMaxTerms = QrMaxOrder + 1;
 
+// The arithmetic of a computation over the points: extended, or the wide
+// sums of two extended values, about ten times slower, that keep every digit
+// of the extended result also where cancellation costs some.
+enum class QrArithmetic { Extended, Wide };
+
 // The least-squares polynomial of one order through a set of points, found
 // with X centred and scaled: t = (X - Centre) / Scale, a Householder QR
 // factorisation of the design matrix [1 t t^2 ...] in wide arithmetic, and
@@ -34,6 +39,17 @@ struct PolynomialQr {
 
 // Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
 PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order);
+
+// The same polynomial, with the same centring and scaling, from the normal
+// equations of t in one pass over the points (their sums in extended, their
+// Cholesky factor R in wide arithmetic): as fast as the normal equations and
+// about as accurate as the extended QR on data that are not near-degenerate.
+// R^-1 is that of the QR up to the signs of its rows, which no statistic sees.
+PolynomialQr FitPolynomialCentred(std::span<const Extended> X, std::span<const Extended> Y,
+                                  int Order);
+
+// How many different values X holds.
+int DistinctCount(std::span<const Extended> X);
 
 // Sum of Coef[j] * X^j for j = 0..Order, by Horner's rule in wide arithmetic.
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X);

@@ -201,7 +201,8 @@ void NotifySeriesChange(TDocument& Doc, const SeriesChange& Change) {
     if (A.Fit != B.Fit || A.FitPresent != B.FitPresent)
         Doc.Notify(DocumentChange::Fit, Change.Target);
     if (A.Headers != B.Headers || A.Title != B.Title || A.LeftAxis != B.LeftAxis ||
-        A.ShowPoints != B.ShowPoints || A.PrintColorCode != B.PrintColorCode || A.Style != B.Style)
+        A.ShowPoints != B.ShowPoints || A.ShowBands != B.ShowBands ||
+        A.PrintColorCode != B.PrintColorCode || A.Style != B.Style)
         Doc.Notify(DocumentChange::Record, Change.Target);
 }
 

@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/fit_obj.h"
+#include "core/fit_report_text.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/progress.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tessel {
 
@@ -34,8 +36,9 @@ enum class Table { Fitted, Plain };
 class DataPrinter {
 public:
     DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
-                TProgress* Progress)
-        : Document_(Document), Orientation_(Orientation), Chart_(Chart), Progress_(Progress) {
+                bool WithStatistics, TProgress* Progress)
+        : Document_(Document), Orientation_(Orientation), Chart_(Chart),
+          WithStatistics_(WithStatistics), Progress_(Progress) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -178,8 +181,22 @@ private:
              std::string(R2Name) + " = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
         ++Line_;
         CheckPage(S, Table::Fitted, false);
+        if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
         Left(CoefficientColumn, EquationText(S.FitObj.FitType));
         ++Line_;
+    }
+
+    void StatisticsLines(const Series& S) {
+        std::vector<std::string> Lines;
+        for (const StatisticLine& L : StatisticLines(S.FitObj))
+            Lines.push_back(L.Name + " = " + (L.Defined ? FormatCell(L.Value) : "undefined"));
+        if (!Lines.empty() && !StatisticsScope(S.FitObj).empty())
+            Lines.push_back("(" + StatisticsScope(S.FitObj) + ")");
+        for (const std::string& Text : Lines) {
+            Left(CoefficientColumn, Text);
+            ++Line_;
+            CheckPage(S, Table::Fitted, false);
+        }
     }
 
     void PlainTable(const Series& S) {
@@ -206,6 +223,7 @@ private:
     PrintDocument& Document_;
     PageOrientation Orientation_;
     const TDocument& Chart_;
+    bool WithStatistics_ = false;
     TProgress* Progress_;
     // Rows of the series before the one printing, of all series, and the
     // row of this one printing now.
@@ -228,8 +246,8 @@ std::string EquationText(int FitType) {
 }
 
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
-                     TProgress* Progress) {
-    DataPrinter(Document, Orientation, Chart, Progress).Print(Chart.SeriesList());
+                     bool WithStatistics, TProgress* Progress) {
+    DataPrinter(Document, Orientation, Chart, WithStatistics, Progress).Print(Chart.SeriesList());
 }
 
 } // namespace tessel

@@ -91,7 +91,7 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    C.Surface.DrawTextAt(At.X, At.Y, EquationText(W.FitObj), TextAlign::Left);
+    C.Surface.DrawTextAt(At.X, At.Y, LegendEquationLine(W.FitObj), TextAlign::Left);
 }
 
 } // namespace tessel

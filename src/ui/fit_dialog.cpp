@@ -2,6 +2,7 @@
 
 #include "core/fit_equations.h"
 #include "core/fit_obj.h"
+#include "core/fit_report_text.h"
 #include "core/number_text.h"
 #include "core/series.h"
 #include "ui/constant_dialog.h"
@@ -12,6 +13,7 @@
 #include "ui/progress_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -105,85 +107,108 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     Colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(Colours);
 
-    Label9 = MakeLabel(this, "Label9", QStringLiteral("Series # 1"), QRect(38, 8, 163, 32));
-    Label9->setAlignment(Qt::AlignCenter);
-    Label9->setFont(FontByName(QString::fromLatin1(FormFontName), 23, FontWeight::Bold));
+    SeriesLabel =
+        MakeLabel(this, "SeriesLabel", QStringLiteral("Series # 1"), QRect(38, 8, 163, 32));
+    SeriesLabel->setAlignment(Qt::AlignCenter);
+    SeriesLabel->setFont(FontByName(QString::fromLatin1(FormFontName), 23, FontWeight::Bold));
 
-    OKBtn = MakeButton(this, "OKBtn", QStringLiteral("OK"), QRect(345, 14, 80, 30));
-    OKBtn->setDefault(true);
-    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(348, 62, 80, 30));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("Help"), QRect(248, 40, 80, 30));
+    OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), QRect(345, 14, 80, 30));
+    OkButton->setDefault(true);
+    CancelButton =
+        MakeButton(this, "CancelButton", QStringLiteral("Cancel"), QRect(348, 62, 80, 30));
+    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), QRect(248, 40, 80, 30));
 
-    RadioFit1 = MakeGroup(this, "RadioFit1", QStringLiteral("Regression Equation"),
-                          QRect(18, 56, 207, 273));
+    EquationGroup = MakeGroup(this, "EquationGroup", QStringLiteral("Regression Equation"),
+                              QRect(18, 56, 207, 273));
     Choices_ = new QButtonGroup(this);
     Choices_->setExclusive(true);
     // The items share the group's height below its caption, as evenly as
     // whole pixels allow.
     constexpr int ItemsTop = 22, ItemsBottom = 6;
-    const int Span = RadioFit1->height() - ItemsTop - ItemsBottom;
+    const int Span = EquationGroup->height() - ItemsTop - ItemsBottom;
     for (int I = 0; I < ItemCount; ++I) {
-        auto* Item = new QRadioButton(Latin1(FitEquations[std::size_t(I)].Caption), RadioFit1);
-        Item->setObjectName(QStringLiteral("RadioFit1Item%1").arg(I));
+        auto* Item = new QRadioButton(Latin1(FitEquations[std::size_t(I)].Caption), EquationGroup);
+        Item->setObjectName(QStringLiteral("EquationItem%1").arg(I));
         const int Top = ItemsTop + Span * I / ItemCount;
         const int Bottom = ItemsTop + Span * (I + 1) / ItemCount;
-        Item->setGeometry(10, Top, RadioFit1->width() - 16, Bottom - Top);
+        Item->setGeometry(10, Top, EquationGroup->width() - 16, Bottom - Top);
         Choices_->addButton(Item, I);
         Items_[std::size_t(I)] = Item;
     }
 
-    GroupBox1 =
-        MakeGroup(this, "GroupBox1", QStringLiteral("Coefficients"), QRect(248, 104, 185, 177));
-    auto* Coefficients = new QVBoxLayout(GroupBox1);
+    CoefficientGroup = MakeGroup(this, "CoefficientGroup", QStringLiteral("Coefficients"),
+                                 QRect(248, 104, 185, 177));
+    auto* Coefficients = new QVBoxLayout(CoefficientGroup);
     Coefficients->setContentsMargins(20, 2, 6, 4);
     Coefficients->setSpacing(0);
-    constexpr std::array<const char*, 6> Names = {"Label1", "Label2", "Label3",
-                                                  "Label4", "Label5", "Label6"};
-    std::array<QLabel*, 6> Coefs{};
-    for (std::size_t I = 0; I < Coefs.size(); ++I) {
-        Coefs[I] = MakeLabel(GroupBox1, Names[I], Latin1(CoefficientNames[I]), QRect());
-        Coefficients->addWidget(Coefs[I]);
+    for (std::size_t I = 0; I < CoefficientLabels.size(); ++I) {
+        const QString Name = QStringLiteral("CoefficientLabel") + Latin1(CoefficientNames[I]);
+        CoefficientLabels[I] = MakeLabel(CoefficientGroup, Name.toLatin1().constData(),
+                                         Latin1(CoefficientNames[I]), QRect());
+        Coefficients->addWidget(CoefficientLabels[I]);
     }
-    Label1 = Coefs[0];
-    Label2 = Coefs[1];
-    Label3 = Coefs[2];
-    Label4 = Coefs[3];
-    Label5 = Coefs[4];
-    Label6 = Coefs[5];
 
-    GroupBox3 =
-        MakeGroup(this, "GroupBox3", QStringLiteral("Determination"), QRect(248, 288, 185, 41));
-    Label7 = MakeLabel(GroupBox3, "Label7", Latin1(R2Name), QRect());
-    auto* Determination = new QVBoxLayout(GroupBox3);
+    DeterminationGroup = MakeGroup(this, "DeterminationGroup", QStringLiteral("Determination"),
+                                   QRect(248, 288, 185, 41));
+    R2Label = MakeLabel(DeterminationGroup, "R2Label", Latin1(R2Name), QRect());
+    auto* Determination = new QVBoxLayout(DeterminationGroup);
     Determination->setContentsMargins(16, 0, 6, 1);
-    Determination->addWidget(Label7);
+    Determination->addWidget(R2Label);
 
-    GroupBox2 =
-        MakeGroup(this, "GroupBox2", QStringLiteral("Sample Equation"), QRect(19, 336, 414, 44));
-    Label8 = MakeLabel(GroupBox2, "Label8",
-                       QStringLiteral("Y=A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5"), QRect());
-    Label8->setAlignment(Qt::AlignCenter);
-    Label8->setFont(FontByName(QString::fromLatin1(FormFontName), 17, FontWeight::Bold));
-    auto* Sample = new QVBoxLayout(GroupBox2);
+    SampleGroup =
+        MakeGroup(this, "SampleGroup", QStringLiteral("Sample Equation"), QRect(19, 336, 414, 44));
+    SampleLabel = MakeLabel(SampleGroup, "SampleLabel",
+                            QStringLiteral("Y=A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5"), QRect());
+    SampleLabel->setAlignment(Qt::AlignCenter);
+    SampleLabel->setFont(FontByName(QString::fromLatin1(FormFontName), 17, FontWeight::Bold));
+    auto* Sample = new QVBoxLayout(SampleGroup);
     Sample->setContentsMargins(3, 0, 3, 2);
-    Sample->addWidget(Label8);
+    Sample->addWidget(SampleLabel);
     // The series colours are made for the chart's black background, where
     // every one of them can be read; on the dialog's grey the light ones
     // (white, yellow, cyan) could not.
-    for (QLabel* Coloured : {Label9, Label8}) {
+    for (QLabel* Coloured : {SeriesLabel, SampleLabel}) {
         Coloured->setAutoFillBackground(true);
         QPalette Chart = Coloured->palette();
         Chart.setColor(QPalette::Window, Qt::black);
         Coloured->setPalette(Chart);
     }
 
+    StatisticsGroup = MakeGroup(this, "StatisticsGroup", QStringLiteral("Statistics"),
+                                QRect(19, FormHeight + 2, 414, 118));
+    ErrorsLabel = MakeLabel(StatisticsGroup, "ErrorsLabel", QString(), QRect(12, 18, 190, 96));
+    SpreadLabel = MakeLabel(StatisticsGroup, "SpreadLabel", QString(), QRect(206, 18, 204, 96));
+    for (QLabel* Label : {ErrorsLabel, SpreadLabel}) {
+        Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label->setWordWrap(true);
+    }
+    AccurateBox = new QCheckBox(QStringLiteral("Accurate solver"), this);
+    AccurateBox->setObjectName(QStringLiteral("AccurateBox"));
+    AccurateBox->setGeometry(24, FormHeight + 124, 200, 22);
+    AccurateBox->setToolTip(
+        QStringLiteral("X centred and scaled, solved by a QR factorisation in extended precision"));
+    WarningLabel = MakeLabel(this, "WarningLabel", QString(), QRect(24, FormHeight + 148, 300, 28));
+    WarningLabel->setWordWrap(true);
+    QPalette Warning = WarningLabel->palette();
+    Warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    WarningLabel->setPalette(Warning);
+    UseAccurateButton = MakeButton(this, "UseAccurateButton", QStringLiteral("Use Accurate"),
+                                   QRect(333, FormHeight + 146, 100, 28));
+    WarningLabel->hide();
+    UseAccurateButton->hide();
+
     connect(Choices_, &QButtonGroup::idToggled, this, [this](int Id, bool Checked) {
         if (Checked && !Selecting_) RadioFit1Click(Id);
     });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    setFixedSize(452, 383);
+    connect(AccurateBox, &QCheckBox::toggled, this, [this](bool Checked) {
+        if (!Selecting_) AccurateClick(Checked);
+    });
+    connect(UseAccurateButton, &QPushButton::clicked, this,
+            [this] { AccurateBox->setChecked(true); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { Button1Click(); });
+    setFixedSize(452, DialogHeight);
 }
 
 int TFitF::ItemIndex() const {
@@ -222,12 +247,17 @@ void TFitF::FormShow() {
     SavedFitType = S.FitObj.FitType;
     SavedInDomain = S.FitObj.InDomain;
     SavedFitOk = S.FitObj.FitOk;
+    SavedAccurate = S.FitObj.Accurate;
     S.FitObj.RunFit();
-    QPalette Colours = Label8->palette();
+    Selecting_ = true;
+    AccurateBox->setChecked(S.FitObj.Accurate);
+    Selecting_ = false;
+    ShowStatistics();
+    QPalette Colours = SampleLabel->palette();
     Colours.setColor(QPalette::WindowText, ScreenQColor(S.SeriesNumber));
-    Label8->setPalette(Colours);
-    Label9->setPalette(Colours);
-    Label9->setText(QStringLiteral("Series # ") + QString::number(S.SeriesNumber));
+    SampleLabel->setPalette(Colours);
+    SeriesLabel->setPalette(Colours);
+    SeriesLabel->setText(QStringLiteral("Series # ") + QString::number(S.SeriesNumber));
     if (Views_.GridChanged) Views_.GridChanged();
 }
 
@@ -250,7 +280,16 @@ void TFitF::RadioFit1Click(int ItemIndex) {
         S.ClearFit();
     }
     ShowCoefficients();
-    Label8->setText(SampleEquation(S.FitObj.FitType));
+    SampleLabel->setText(SampleEquation(S.FitObj.FitType));
+    Refresh();
+}
+
+void TFitF::AccurateClick(bool Checked) {
+    if (!Series_) return;
+    Series& S = *Series_;
+    S.FitObj.Accurate = Checked;
+    if (IsFitEquation(S.FitObj.FitType)) S.FitObj.RunFit();
+    ShowCoefficients();
     Refresh();
 }
 
@@ -266,14 +305,41 @@ bool TFitF::RunFitWithProgress(Series& S) {
 
 void TFitF::ShowCoefficients() {
     const TFitObj& Fit = Series_->FitObj;
-    for (QLabel* Label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
+    for (QLabel* Label : CoefficientLabels)
         Label->clear();
+    R2Label->clear();
+    ShowStatistics();
     if (!IsFitEquation(Fit.FitType)) return;
-    const std::array<QLabel*, 6> Labels = {Label1, Label2, Label3, Label4, Label5, Label6};
     for (int I = 0; I < FindFitEquation(Fit.FitType)->CoefficientCount; ++I)
-        Labels[std::size_t(I)]->setText(
+        CoefficientLabels[std::size_t(I)]->setText(
             Coefficient(CoefficientNames[std::size_t(I)], Fit.Coef[std::size_t(I)]));
-    Label7->setText(Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
+    R2Label->setText(Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
+}
+
+void TFitF::ShowStatistics() {
+    ErrorsLabel->clear();
+    SpreadLabel->clear();
+    const TFitObj& Fit = Series_->FitObj;
+    // The statistics belong to the coefficients shown: a refused choice
+    // shows none.
+    const std::vector<StatisticLine> Lines =
+        Fit.FitOk ? StatisticLines(Fit) : std::vector<StatisticLine>();
+    QStringList Errors, Spread;
+    for (const StatisticLine& Line : Lines) {
+        const QString Text = QString::fromStdString(Line.Name) + QStringLiteral(" = ") +
+                             (Line.Defined ? QString::fromStdString(FormatCell(Line.Value))
+                                           : QStringLiteral("undefined"));
+        (Line.Name.starts_with("SE ") ? Errors : Spread).append(Text);
+    }
+    if (!Lines.empty() && !StatisticsScope(Fit).empty())
+        Spread.append(QStringLiteral("(") + QString::fromStdString(StatisticsScope(Fit)) +
+                      QStringLiteral(")"));
+    ErrorsLabel->setText(Errors.join(QLatin1Char('\n')));
+    SpreadLabel->setText(Spread.join(QLatin1Char('\n')));
+    const std::string Warning = InaccuracyWarning(Fit, "the accurate solver gives ");
+    WarningLabel->setText(QStringLiteral("Warning: ") + QString::fromStdString(Warning));
+    WarningLabel->setVisible(!Warning.empty());
+    UseAccurateButton->setVisible(!Warning.empty() && !Fit.Accurate);
 }
 
 void TFitF::Refresh() {
@@ -307,6 +373,7 @@ void TFitF::FormClose() {
     S.Style = SavedStyle;
     S.FitObj.InDomain = SavedInDomain;
     S.FitObj.FitOk = SavedFitOk;
+    S.FitObj.Accurate = SavedAccurate;
     S.FitObj.RunFit();
     // A fit its points no longer allow (too few of them since cells were
     // emptied) cannot be put back: the series is left without one, rather

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -66,27 +67,41 @@ public:
     int ItemIndex() const;
     QRadioButton* Item(int Index) const { return Items_[std::size_t(Index)]; }
 
-    QLabel* Label9 = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    QPushButton* Button1 = nullptr;
-    QGroupBox* RadioFit1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QLabel* Label7 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label8 = nullptr;
+    // The caption "Series # N" in the series colour.
+    QLabel* SeriesLabel = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+    // The radio items of the nine equations.
+    QGroupBox* EquationGroup = nullptr;
+    QGroupBox* CoefficientGroup = nullptr;
+    // "A = ..." to "F = ...".
+    std::array<QLabel*, 6> CoefficientLabels{};
+    QGroupBox* DeterminationGroup = nullptr;
+    QLabel* R2Label = nullptr;
+    QGroupBox* SampleGroup = nullptr;
+    QLabel* SampleLabel = nullptr;
+    // Below the described form: the statistics of the fit, the solver and
+    // the warning when the normal equations' result is not to be trusted.
+    QGroupBox* StatisticsGroup = nullptr;
+    // The standard errors, then adjusted R^2, residual SD and degrees of freedom.
+    QLabel* ErrorsLabel = nullptr;
+    QLabel* SpreadLabel = nullptr;
+    QCheckBox* AccurateBox = nullptr;
+    QLabel* WarningLabel = nullptr;
+    // Shown with the warning: ticks AccurateBox.
+    QPushButton* UseAccurateButton = nullptr;
+
+    // The height of the described form; the statistics, the solver and the
+    // warning lie below it.
+    static constexpr int FormHeight = 383;
+    static constexpr int DialogHeight = 560;
 
     std::int32_t SavedFitType = 0;
     std::int32_t SavedStyle = 0;
     bool SavedInDomain = true;
     bool SavedFitOk = false;
+    bool SavedAccurate = false;
     bool OKPressed = false;
 
 protected:
@@ -99,6 +114,8 @@ private:
     // series then as it was.
     bool RunFitWithProgress(Series& S);
     void ShowCoefficients();
+    void ShowStatistics();
+    void AccurateClick(bool Checked);
     void Refresh();
 
     std::array<QRadioButton*, ItemCount> Items_{};

@@ -12,6 +12,7 @@
 #include "render/redraw_graph.h"
 #include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
+#include "ui/fit_display.h"
 #include "ui/graph_export.h"
 #include "ui/graph_zoom.h"
 #include "ui/grid_dialog.h"
@@ -203,6 +204,13 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(Legend2, QStringLiteral("&Y Axis"), {}, TopicTitles,
                       [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Yasxis1");
+    ShowEquations2 =
+        Named(AddMenuItem(Settings2, QStringLiteral("Show &Equations"), {}, TopicRegression,
+                          [this] { SetShowEquations(MainF().Doc(), ShowEquations2->isChecked()); }),
+              "ShowEquations2");
+    ShowEquations2->setCheckable(true);
+    connect(Settings2, &QMenu::aboutToShow, this,
+            [this] { ShowEquations2->setChecked(MainF().Doc().GraphSettings.ShowEquations); });
 }
 
 void TGraphF::ShowAndRedraw(TChartDialog& Dialog) {

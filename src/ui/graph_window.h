@@ -99,6 +99,8 @@ public:
     TGraphImage* Image1 = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Settings2 = nullptr;
+    // Graph > Show Equations, checked while the chart shows them.
+    QAction* ShowEquations2 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
 protected:

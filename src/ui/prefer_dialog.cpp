@@ -4,6 +4,7 @@
 #include "core/graph_settings.h"
 #include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
+#include "ui/fit_preferences.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
@@ -51,6 +52,9 @@ TPreferF::TPreferF(TMDIMainF& Main)
     AutoAxes1 = new QCheckBox(QStringLiteral("&Auto axes for new charts"), PreferBox1);
     AutoAxes1->setObjectName(QStringLiteral("AutoAxes1"));
     Boxes->addRow(AutoAxes1);
+    FitStatistics1 = new QCheckBox(QStringLiteral("Print fit statistics"), PreferBox1);
+    FitStatistics1->setObjectName(QStringLiteral("FitStatistics1"));
+    Boxes->addRow(FitStatistics1);
 
     HelpBtn = HelpButton();
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
@@ -80,6 +84,7 @@ void TPreferF::FormShow() {
     MaxLenth1->setText(QString::number(Doc.MaxDataIndex));
     BarWidth1->setText(QString::number(Doc.BarWidth));
     AutoAxes1->setChecked(AutoAxesForNewCharts());
+    FitStatistics1->setChecked(PrintFitStatistics());
     FocusAndSelect(MaxLenth1);
 }
 
@@ -90,6 +95,7 @@ void TPreferF::OKBtnClick() {
     ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     if (AutoAxes1->isChecked() != AutoAxesForNewCharts())
         SetAutoAxesForNewCharts(AutoAxes1->isChecked());
+    SetPrintFitStatistics(FitStatistics1->isChecked());
     std::string Error;
     const std::string Path = ProgramConfigPath();
     // The user's configuration folder may not be there yet; any other

@@ -30,6 +30,7 @@ public:
     QLineEdit* BarWidth1 = nullptr;
     // Kept in the user's settings, not in the configuration file.
     QCheckBox* AutoAxes1 = nullptr;
+    QCheckBox* FitStatistics1 = nullptr; // "Print fit statistics"
     QPushButton* HelpBtn = nullptr;
 
 protected:

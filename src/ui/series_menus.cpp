@@ -7,6 +7,7 @@
 #include "core/undo_history.h"
 #include "ui/auto_axes_command.h"
 #include "ui/constant_dialog.h"
+#include "ui/fit_display.h"
 #include "ui/grid_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/log_scale_dialog.h"
@@ -79,6 +80,8 @@ TSeriesMenus::~TSeriesMenus() {
 }
 
 void TSeriesMenus::DocumentChanged(DocumentChange What, Series* S) {
+    // The chart's own options (Show Equations) are marked in every window.
+    if (What == DocumentChange::Settings && Doc_) UpdateCheckMarks();
     if (S != Series_) return;
     if (What == DocumentChange::SeriesRemoved) {
         Doc_->RemoveObserver(this);
@@ -155,6 +158,11 @@ void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
         AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TopicTitles, [this] { YAxis2Click(); });
     Series2 = AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TopicTitles,
                           [this] { SeriesTitle1Click(); });
+    ShowEquations1 = AddMenuItem(Graph1, QStringLiteral("Show &Equations"), {}, TopicRegression,
+                                 [this] { ShowEquationsClick(ShowEquations1->isChecked()); });
+    ShowEquations1->setCheckable(true);
+    connect(Graph1, &QMenu::aboutToShow, this,
+            [this] { ShowEquations1->setChecked(TheSeries().Doc().GraphSettings.ShowEquations); });
 }
 
 void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
@@ -178,6 +186,9 @@ void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
                          [this] { SetLeftAxis(true); });
     Right1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), TopicSeries,
                           [this] { SetLeftAxis(false); });
+    ShowBands1 = AddMenuItem(Type1, QStringLiteral("Show &Bands"), {}, TopicRegression,
+                             [this] { ShowBandsClick(ShowBands1->isChecked()); });
+    ShowBands1->setCheckable(true);
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
 }
 
@@ -208,6 +219,9 @@ void TSeriesMenus::BuildPopupMenu() {
                          [this] { SetLeftAxis(true); });
     Right2 = AddCheckItem(YAxis3, Axes, QStringLiteral("&Right"), TopicSeries,
                           [this] { SetLeftAxis(false); });
+    ShowBands2 = AddMenuItem(PopupMenu1, QStringLiteral("Show &Bands"), {}, TopicRegression,
+                             [this] { ShowBandsClick(ShowBands2->isChecked()); });
+    ShowBands2->setCheckable(true);
     PrintColor1 = PopupMenu1->addMenu(QStringLiteral("Print &Color"));
     SetHelpContext(PrintColor1, TopicSeries);
     QActionGroup* Colours = NewChoice(PrintColor1);
@@ -248,6 +262,9 @@ void TSeriesMenus::UpdateCheckMarks() {
         Hide->setChecked(!S.ShowPoints);
     for (QAction* Left : {Left1, Left2})
         Left->setChecked(S.LeftAxis);
+    for (QAction* Bands : {ShowBands1, ShowBands2})
+        Bands->setChecked(S.ShowBands);
+    ShowEquations1->setChecked(S.Doc().GraphSettings.ShowEquations);
     for (QAction* Right : {Right1, Right2})
         Right->setChecked(!S.LeftAxis);
     Default1->setChecked(S.PrintColorCode == PrintDefault);
@@ -383,6 +400,14 @@ void TSeriesMenus::SetShowPoints(bool Show) {
                        TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
     Step.DrawWhenDone();
     TheSeries().ShowPoints = Show;
+}
+
+void TSeriesMenus::ShowBandsClick(bool Show) {
+    SetShowBands(TheSeries(), Show);
+}
+
+void TSeriesMenus::ShowEquationsClick(bool Show) {
+    SetShowEquations(TheSeries().Doc(), Show);
 }
 
 void TSeriesMenus::SetLeftAxis(bool Left) {

@@ -68,6 +68,8 @@ public:
 
     // Points and Y axis, in either menu.
     void SetShowPoints(bool Show);
+    void ShowBandsClick(bool Show);
+    void ShowEquationsClick(bool Show);
     void SetLeftAxis(bool Left);
 
     // Print colour (context menu).
@@ -105,6 +107,7 @@ public:
     QAction* XAxis2 = nullptr;
     QAction* YAxis2 = nullptr;
     QAction* Series2 = nullptr;
+    QAction* ShowEquations1 = nullptr;
 
     QMenu* Type1 = nullptr;
     std::array<QAction*, StyleCount> TypeItems1{};
@@ -114,6 +117,7 @@ public:
     QMenu* YAxis1 = nullptr;
     QAction* Left1 = nullptr;
     QAction* Right1 = nullptr;
+    QAction* ShowBands1 = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QAction* SeriesTitle1 = nullptr;
@@ -125,6 +129,7 @@ public:
     QMenu* YAxis3 = nullptr;
     QAction* Left2 = nullptr;
     QAction* Right2 = nullptr;
+    QAction* ShowBands2 = nullptr;
     QMenu* PrintColor1 = nullptr;
     QAction* Default1 = nullptr;
     QAction* Black1 = nullptr;

@@ -10,6 +10,7 @@
 #include "device/qt_canvas.h"
 #include "render/data_tables.h"
 #include "ui/file_names.h"
+#include "ui/fit_preferences.h"
 #include "ui/fonts.h"
 #include "ui/graph_form.h"
 #include "ui/graph_window.h"
@@ -817,7 +818,8 @@ void TSpreadF::PrintData() {
                     try {
                         TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
-                        PrintDataTables(Document, Orientation, MainF().Doc(), &Progress);
+                        PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
+                                        &Progress);
                     } catch (const TCancelled&) {
                         Stopped = true;
                         Printer.abort();

@@ -159,7 +159,8 @@ TEST_F(FitStatisticsTest, OffsetCubicIsFlaggedAndSolvedAccurately) {
     Good->FitObj.RunFit();
     ASSERT_TRUE(Good->FitObj.FitOk);
     EXPECT_FALSE(Good->FitObj.Report.Inaccurate);
-    EXPECT_EQ(Good->FitObj.Coef[TFitObj::R2Index], AccurateR2);
+    // The check of the normal equations solves in extended arithmetic.
+    EXPECT_NEAR(double(Good->FitObj.Coef[TFitObj::R2Index]), double(AccurateR2), 1e-12);
     // D of the centred cubic is the D of the equation in X.
     EXPECT_NEAR(double(Good->FitObj.Coef[3]), 0.25, 1e-3);
     for (int I = 0; I <= 10; ++I)

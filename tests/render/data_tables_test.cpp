@@ -93,9 +93,10 @@ protected:
     }
 
     RecordedDocument Print(PageOrientation Orientation = PageOrientation::Portrait,
-                           int Width = PageWidth, int Height = PageHeight) {
+                           int Width = PageWidth, int Height = PageHeight,
+                           bool WithStatistics = false) {
         RecordedDocument Printed(Width, Height);
-        PrintDataTables(Printed, Orientation, Doc());
+        PrintDataTables(Printed, Orientation, Doc(), WithStatistics);
         return Printed;
     }
     // Closes every series of the chart; its settings stay.
@@ -223,6 +224,40 @@ TEST_F(DataTablesTest, LinearFitPrintsRowsCoefficientsRSquaredAndEquation) {
         "1:A   = " + FormatCell(S.FitObj.Coef[0]), "2:B   = " + FormatCell(S.FitObj.Coef[1]),
         "3:R^2 = " + FormatCell(S.FitObj.Coef[6]), "4:Y   = A + B*X"};
     EXPECT_EQ(Tail, Expected);
+}
+
+// With the preference on, the statistics follow the R^2 line; the power,
+// exponential and log fits say what they describe.
+TEST_F(DataTablesTest, StatisticsFollowRSquaredWhenAskedFor) {
+    Series& S = Add({{"1", "2"}, {"2", "4"}, {"3", "5"}, {"4", "4"}, {"5", "5"}});
+    Fit(S, FitLinear);
+    Series& P = Add({{"1", "2"}, {"2", "4"}, {"3", "5"}, {"4", "4"}, {"5", "5"}});
+    Fit(P, FitPower);
+    std::vector<std::string> Texts;
+    for (const Placed& Q :
+         TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000, true).Pages[0]))
+        if (Q.X == 35 * U && Q.Text.find(" = ") != std::string::npos) Texts.push_back(Q.Text);
+    const std::vector<std::string> Expected{
+        "A   = 2.2",
+        "B   = .6",
+        "R^2 = .6",
+        "SE A = " + FormatCell(S.FitObj.Report.Statistics.StandardError[0]),
+        "SE B = .282842712475",
+        "adjusted R^2 = " + FormatCell(S.FitObj.Report.Statistics.AdjustedR2),
+        "residual SD = .894427191",
+        "degrees of freedom = 3",
+        "Y   = A + B*X"};
+    ASSERT_GE(Texts.size(), Expected.size());
+    EXPECT_EQ(std::vector<std::string>(Texts.begin(), Texts.begin() + 9), Expected);
+    EXPECT_EQ(Texts[12], "SE ln A = " + FormatCell(P.FitObj.Report.Statistics.StandardError[0]));
+    std::size_t Scope = 0;
+    for (const Placed& Q :
+         TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000, true).Pages[0]))
+        Scope += Q.Text == "(of the line fitted to ln X and ln Y)";
+    EXPECT_EQ(Scope, 1u);
+    // Off (the default), the page is as it always was.
+    for (const Placed& Q : TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000).Pages[0]))
+        EXPECT_EQ(Q.Text.find("SE "), std::string::npos) << Q.Text;
 }
 
 TEST_F(DataTablesTest, EachFitTypePrintsItsCoefficientsAndEquation) {

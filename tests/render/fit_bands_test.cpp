@@ -111,7 +111,7 @@ TEST_F(FitBandsTest, EquationsUnderTheLegend) {
     const int PaperWithout = DrawPaper(2400, 3300).Layout.PlotBottom;
     Doc().GraphSettings.ShowEquations = true;
     const RedrawResult R = DrawScreen();
-    const std::string Text = EquationText(S.FitObj);
+    const std::string Text = LegendEquationLine(S.FitObj);
     EXPECT_EQ(Text, "Y = A + B*X   A = 2.2   B = .6   R^2 = .6");
     const CanvasOp* Equation = Surface.FindText(Text);
     ASSERT_NE(Equation, nullptr);
@@ -121,7 +121,7 @@ TEST_F(FitBandsTest, EquationsUnderTheLegend) {
     EXPECT_EQ(Equation->At().X, Legend->At().X);
     EXPECT_GT(Equation->At().Y, Legend->At().Y);
     EXPECT_LT(R.Layout.PlotBottom, BottomWithout);
-    EXPECT_EQ(Surface.FindText(EquationText(Plain.FitObj)), nullptr); // no fit, no line
+    EXPECT_EQ(Surface.FindText(LegendEquationLine(Plain.FitObj)), nullptr); // no fit, no line
 
     // On paper the legend, anchored to the page's bottom, moves up a row.
     const RedrawResult P = DrawPaper(2400, 3300);

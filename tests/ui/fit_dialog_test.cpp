@@ -4,6 +4,7 @@
 #include "series_menus_fixture.h"
 #include "ui/help_window.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,13 +25,18 @@ protected:
     void ChooseFit(MenuSeriesWindow& Window, int Item) {
         InFitExplorer(Window, [Item](TFitF& F) {
             ClickItem(F.Item(Item));
-            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(F.OkButton, Qt::LeftButton);
         });
     }
 
     static std::array<QString, 7> CoefficientTexts(const TFitF& F) {
-        return {F.Label1->text(), F.Label2->text(), F.Label3->text(), F.Label4->text(),
-                F.Label5->text(), F.Label6->text(), F.Label7->text()};
+        return {F.CoefficientLabels[0]->text(),
+                F.CoefficientLabels[1]->text(),
+                F.CoefficientLabels[2]->text(),
+                F.CoefficientLabels[3]->text(),
+                F.CoefficientLabels[4]->text(),
+                F.CoefficientLabels[5]->text(),
+                F.R2Label->text()};
     }
 };
 
@@ -53,18 +59,18 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
 
     InFitExplorer(Window, [&](TFitF& F) {
         EXPECT_EQ(F.windowTitle(), "Try Out Various Y Fits!");
-        EXPECT_EQ(F.size(), QSize(452, 383));
-        EXPECT_EQ(F.Label9->text(), "Series # 1");
-        EXPECT_EQ(TextColour(F.Label9), QColor(0, 255, 0));
-        EXPECT_EQ(TextColour(F.Label8), QColor(0, 255, 0));
-        EXPECT_EQ(F.OKBtn->text(), "OK");
-        EXPECT_TRUE(F.OKBtn->isDefault());
-        EXPECT_EQ(F.CancelBtn->text(), "Cancel");
-        EXPECT_EQ(F.Button1->text(), "Help");
-        EXPECT_EQ(F.RadioFit1->title(), "Regression Equation");
-        EXPECT_EQ(F.GroupBox1->title(), "Coefficients");
-        EXPECT_EQ(F.GroupBox3->title(), "Determination");
-        EXPECT_EQ(F.GroupBox2->title(), "Sample Equation");
+        EXPECT_EQ(F.size(), QSize(452, TFitF::DialogHeight));
+        EXPECT_EQ(F.SeriesLabel->text(), "Series # 1");
+        EXPECT_EQ(TextColour(F.SeriesLabel), QColor(0, 255, 0));
+        EXPECT_EQ(TextColour(F.SampleLabel), QColor(0, 255, 0));
+        EXPECT_EQ(F.OkButton->text(), "OK");
+        EXPECT_TRUE(F.OkButton->isDefault());
+        EXPECT_EQ(F.CancelButton->text(), "Cancel");
+        EXPECT_EQ(F.HelpButton->text(), "Help");
+        EXPECT_EQ(F.EquationGroup->title(), "Regression Equation");
+        EXPECT_EQ(F.CoefficientGroup->title(), "Coefficients");
+        EXPECT_EQ(F.DeterminationGroup->title(), "Determination");
+        EXPECT_EQ(F.SampleGroup->title(), "Sample Equation");
         const QStringList Items = {"None",
                                    "1st  Order Polynominal",
                                    "2nd Order Polynominal",
@@ -82,11 +88,11 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
         EXPECT_TRUE(F.Item(0)->isChecked());
         for (const QString& Text : CoefficientTexts(F))
             EXPECT_TRUE(Text.isEmpty()) << Text.toStdString();
-        EXPECT_TRUE(F.Label8->text().isEmpty());
+        EXPECT_TRUE(F.SampleLabel->text().isEmpty());
         EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
         EXPECT_EQ(Column(Window.Record, 1, 5), X);
         EXPECT_EQ(Column(Window.Record, 2, 5), Y);
-        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(Column(Window.Record, 1, 5), X);
     EXPECT_EQ(Column(Window.Record, 2, 5), Y);
@@ -148,7 +154,7 @@ TEST_F(FitDialogTest, EveryChoiceRefitsAtOnceShowsItsLabelsAndRedrawsTheGraph) {
             EXPECT_EQ(F.ItemIndex(), C.Item);
             EXPECT_EQ(S.FitObj.FitType, C.Item);
             EXPECT_EQ(Graph.Redraws, Before + 1) << C.Item;
-            EXPECT_EQ(F.Label8->text(), C.Equation);
+            EXPECT_EQ(F.SampleLabel->text(), C.Equation);
             const std::array<QString, 7> Texts = CoefficientTexts(F);
             const char* Prefixes[] = {"A = ", "B = ", "C = ", "D = ", "E = ", "F = "};
             for (int L = 0; L < 6; ++L) {
@@ -177,12 +183,85 @@ TEST_F(FitDialogTest, ExactLineShowsItsCoefficients) {
         EXPECT_EQ(CoefficientTexts(F),
                   (std::array<QString, 7>{"A = 1", "B = 2", "", "", "", "", "R^2 = 1"}));
         EXPECT_EQ(Column(Window.Record, 3, 4), (std::vector<std::string>{"3", "5", "7", ""}));
-        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(F.OkButton, Qt::LeftButton);
         EXPECT_EQ(F.result(), QDialog::Accepted);
     });
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);
     EXPECT_EQ(Window.Record.Style, StyleFit);
     EXPECT_TRUE(Window.Record.FitPresent);
+}
+
+// A cubic of ten points at x = 1000..1009: the normal equations' result
+// is flagged under the statistics; the accurate solver, taken from the
+// warning, replaces it; Cancel puts the solver back as it was.
+TEST_F(FitDialogTest, StatisticsTheWarningAndTheAccurateSolver) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    // y = 2 + t - t^2 / 2 + t^3 / 4 +- 0.01 at t = x - 1005.
+    const std::vector<Row> Offset = {{"1000", "-46.74"}, {"1001", "-26.01"}, {"1002", "-12.24"},
+                                     {"1003", "-4.01"},  {"1004", ".26"},    {"1005", "1.99"},
+                                     {"1006", "2.76"},   {"1007", "3.99"},   {"1008", "7.26"},
+                                     {"1009", "13.99"}};
+    MenuSeriesWindow& Window = AddSeries(Frame, Offset);
+    Series& S = Window.Record;
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_FALSE(F.WarningLabel->isVisibleTo(&F));
+        EXPECT_TRUE(F.ErrorsLabel->text().isEmpty());
+        ClickItem(F.Item(FitCubic));
+        EXPECT_TRUE(F.WarningLabel->isVisibleTo(&F));
+        EXPECT_TRUE(F.UseAccurateButton->isVisibleTo(&F));
+        EXPECT_TRUE(F.WarningLabel->text().startsWith(
+            "Warning: the result is inaccurate; the accurate solver gives R^2 = .99999"))
+            << F.WarningLabel->text().toStdString();
+        EXPECT_TRUE(F.ErrorsLabel->text().startsWith("SE A = "))
+            << F.ErrorsLabel->text().toStdString();
+        EXPECT_EQ(F.ErrorsLabel->text().count('\n'), 3);
+        EXPECT_TRUE(F.SpreadLabel->text().endsWith(
+            QStringLiteral("degrees of freedom = %1").arg(S.ValidCount - 4)))
+            << F.SpreadLabel->text().toStdString();
+        QTest::mouseClick(F.UseAccurateButton, Qt::LeftButton);
+        EXPECT_TRUE(F.AccurateBox->isChecked());
+        EXPECT_TRUE(S.FitObj.Accurate);
+        EXPECT_FALSE(F.WarningLabel->isVisibleTo(&F));
+        EXPECT_TRUE(F.R2Label->text().startsWith("R^2 = .99999"))
+            << F.R2Label->text().toStdString();
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+    });
+    EXPECT_FALSE(S.FitObj.Accurate);
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_FALSE(F.AccurateBox->isChecked());
+        QTest::mouseClick(F.AccurateBox, Qt::LeftButton, Qt::NoModifier, QPoint(6, 11));
+        ClickItem(F.Item(FitExponential));
+        // Refused (a Y is not positive): no statistics for the old coefficients.
+        EXPECT_FALSE(S.FitObj.FitOk);
+        EXPECT_TRUE(F.ErrorsLabel->text().isEmpty());
+        ClickItem(F.Item(FitLinear));
+        EXPECT_FALSE(F.ErrorsLabel->text().isEmpty());
+        QTest::mouseClick(F.OkButton, Qt::LeftButton);
+    });
+    EXPECT_TRUE(S.FitObj.Accurate);
+    EXPECT_EQ(S.FitObj.FitType, FitLinear);
+    // Shown again, the explorer shows the series' solver.
+    InFitExplorer(Window, [&](TFitF& F) {
+        EXPECT_TRUE(F.AccurateBox->isChecked());
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+    });
+}
+
+// The transformed fits say what their statistics describe.
+TEST_F(FitDialogTest, TransformedFitsNameTheirLine) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, CurvedData);
+    InFitExplorer(Window, [&](TFitF& F) {
+        ClickItem(F.Item(FitPower));
+        EXPECT_TRUE(F.ErrorsLabel->text().startsWith("SE ln A = "));
+        EXPECT_TRUE(F.SpreadLabel->text().endsWith("(of the line fitted to ln X and ln Y)"))
+            << F.SpreadLabel->text().toStdString();
+        ClickItem(F.Item(FitQuad));
+        EXPECT_FALSE(F.SpreadLabel->text().contains("line fitted"));
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+    });
 }
 
 TEST_F(FitDialogTest, OnSeriesThreeAfterSeriesOneShowsSeriesThreesCoefficients) {
@@ -197,14 +276,14 @@ TEST_F(FitDialogTest, OnSeriesThreeAfterSeriesOneShowsSeriesThreesCoefficients) 
     TFitF* Used = nullptr;
     InFitExplorer(Three, [&](TFitF& F) {
         Used = &F;
-        EXPECT_EQ(F.Label9->text(), "Series # 3");
-        EXPECT_EQ(TextColour(F.Label9), QColor(255, 0, 0));
-        EXPECT_EQ(TextColour(F.Label8), QColor(255, 0, 0));
+        EXPECT_EQ(F.SeriesLabel->text(), "Series # 3");
+        EXPECT_EQ(TextColour(F.SeriesLabel), QColor(255, 0, 0));
+        EXPECT_EQ(TextColour(F.SampleLabel), QColor(255, 0, 0));
         EXPECT_EQ(Three.Record.Cell(3, 0), "          Y3 Fit");
         ClickItem(F.Item(1));
-        EXPECT_EQ(F.Label1->text(), "A = -2");
-        EXPECT_EQ(F.Label2->text(), "B = 3");
-        EXPECT_EQ(F.Label7->text(), "R^2 = 1");
+        EXPECT_EQ(F.CoefficientLabels[0]->text(), "A = -2");
+        EXPECT_EQ(F.CoefficientLabels[1]->text(), "B = 3");
+        EXPECT_EQ(F.R2Label->text(), "R^2 = 1");
     });
     // One dialog serves every series.
     EXPECT_EQ(Used, &FitF(Frame));
@@ -231,7 +310,7 @@ TEST_F(FitDialogTest, SecondOrderOnALineSeriesDrawsTheFitAtOnceAndCancelPutsBack
         EXPECT_NE(S.FitObj.Coef[2], 0);
         EXPECT_NE(Column(S, 3, 8), LinearColumn);
         EXPECT_GE(Graph.Redraws, 2);
-        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(S.Style, StyleLine);
     EXPECT_EQ(S.FitObj.FitType, FitLinear);
@@ -285,10 +364,10 @@ TEST_F(FitDialogTest, ARefusedChoiceBeepsKeepsTheShownFitAndOKActsAsCancel) {
             for (std::size_t I : {0u, 1u, 6u})
                 EXPECT_EQ(Now[I], Shown[I]) << C.Name;
             EXPECT_EQ(S.FitObj.Coef, LinearCoef) << C.Name;
-            EXPECT_EQ(F.Label8->text(), C.Equation) << C.Name;
+            EXPECT_EQ(F.SampleLabel->text(), C.Equation) << C.Name;
             EXPECT_FALSE(S.FitObj.FitOk) << C.Name;
             EXPECT_EQ(Column(S, 3, Rows), LinearColumn) << C.Name;
-            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(F.OkButton, Qt::LeftButton);
             EXPECT_FALSE(F.isVisible()) << C.Name;
             EXPECT_EQ(F.result(), QDialog::Rejected) << C.Name;
         });
@@ -315,7 +394,7 @@ TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyCo
     InFitExplorer(Window, [&](TFitF& F) {
         EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
         ClickItem(F.Item(0));
-        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(F.OkButton, Qt::LeftButton);
         EXPECT_EQ(F.result(), QDialog::Accepted);
     });
     EXPECT_EQ(S.FitObj.FitType, FitNone);
@@ -332,7 +411,7 @@ TEST_F(FitDialogTest, EveryWayOutButAnAcceptedOKPutsTheSeriesBack) {
         std::function<void(TFitF&)> Close;
     };
     const std::vector<Way> Ways = {
-        {"Cancel", [](TFitF& F) { QTest::mouseClick(F.CancelBtn, Qt::LeftButton); }},
+        {"Cancel", [](TFitF& F) { QTest::mouseClick(F.CancelButton, Qt::LeftButton); }},
         {"Esc", [](TFitF& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
         {"close box", [](TFitF& F) { F.close(); }},
     };
@@ -363,7 +442,7 @@ TEST_F(FitDialogTest, HelpOpensTheRegressionTopic) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, LineData);
     InFitExplorer(Window, [](TFitF& F) {
-        QTest::mouseClick(F.Button1, Qt::LeftButton);
+        QTest::mouseClick(F.HelpButton, Qt::LeftButton);
         ASSERT_NE(HelpWindow(), nullptr);
         EXPECT_TRUE(HelpWindow()->isVisible());
         EXPECT_EQ(HelpWindow()->Topic(), 1400);
@@ -395,12 +474,13 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
 
     InFitExplorer(Window, [&](TFitF& F) {
         EXPECT_EQ(F.ItemIndex(), 2);
-        EXPECT_EQ(F.Label3->text(), "C = " + QString::fromStdString(FormatCell(Coef[2])));
+        EXPECT_EQ(F.CoefficientLabels[2]->text(),
+                  "C = " + QString::fromStdString(FormatCell(Coef[2])));
         for (int Item : {1, 3, 4, 5, 6, 7, 8, 0}) {
             const int Before = Graph.Redraws;
             ClickItem(F.Item(Item));
             EXPECT_EQ(S.FitObj.FitType, Item);
-            EXPECT_EQ(F.Label8->text(), SampleEquation(Item));
+            EXPECT_EQ(F.SampleLabel->text(), SampleEquation(Item));
             EXPECT_EQ(Graph.Redraws, Before + 1);
             if (Item != 0) {
                 EXPECT_EQ(S.Style, StyleBarFit);
@@ -410,7 +490,7 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
                 EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
             }
         }
-        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(S.FitObj.FitType, FitQuad);
     EXPECT_EQ(S.FitObj.Coef, Coef);
@@ -583,7 +663,7 @@ TEST_F(FitDialogTest, ItsItemsSampleEquationsAndLabelsAreThoseOfTheEquationTable
             EXPECT_EQ(F.Item(E.Type)->text(), Latin1(E.Caption));
             ClickItem(F.Item(E.Type));
             ASSERT_EQ(Fit.FitType, E.Type);
-            EXPECT_EQ(F.Label8->text(), Latin1(E.Sample));
+            EXPECT_EQ(F.SampleLabel->text(), Latin1(E.Sample));
             const std::array<QString, 7> Texts = CoefficientTexts(F);
             for (std::size_t J = 0; J < 6; ++J)
                 EXPECT_EQ(Texts[J], int(J) < E.CoefficientCount

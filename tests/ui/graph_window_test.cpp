@@ -1,3 +1,4 @@
+#include "core/document.h"
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
 #include "test_document.h"
@@ -86,7 +87,7 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
               QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Paper Colours",
-                           "L&egend", "&Full Range"}));
+                           "L&egend", "Show &Equations", "&Full Range"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));
@@ -163,6 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCommandCase{GraphMenu::Popup, "&Main Titles", "TitleTF"},
                       DialogCommandCase{GraphMenu::Popup, "&X Titles", "TitleXF"},
                       DialogCommandCase{GraphMenu::Popup, "&Y Titles", "TitleYF"}));
+
+// Graph > Show Equations: a check mark that follows the chart, one undo step
+// each way.
+TEST_F(GraphTest, ShowEquationsTogglesTheChartsOption) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    AddSeries(Frame, {{"1", "1"}, {"2", "3"}});
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    emit Graph->Settings2->aboutToShow();
+    EXPECT_FALSE(Graph->ShowEquations2->isChecked());
+    Graph->ShowEquations2->trigger();
+    EXPECT_TRUE(Doc().GraphSettings.ShowEquations);
+    EXPECT_EQ(Doc().History.UndoName(), "Equations");
+    Doc().Undo();
+    EXPECT_FALSE(Doc().GraphSettings.ShowEquations);
+    Doc().GraphSettings.ShowEquations = true;
+    emit Graph->Settings2->aboutToShow();
+    EXPECT_TRUE(Graph->ShowEquations2->isChecked());
+    Graph->ShowEquations2->trigger();
+    EXPECT_FALSE(Doc().GraphSettings.ShowEquations);
+}
 
 TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {
     TMDIMainF& Frame = MakeGraphFrame();

@@ -784,6 +784,10 @@ void Monkey::Step() {
         for (TSeriesForm* Window : Frame().SeriesList()) {
             tessel::Series& S = Window->SeriesRecord();
             if (S.SeriesNumber != F.SeriesNumber) continue;
+            if (S.FitObj.Accurate != (F.Accepted ? F.ChosenAccurate : F.SavedAccurate))
+                StepFailures_.push_back("the fit of series " + std::to_string(S.SeriesNumber) +
+                                        " left the accurate solver " +
+                                        (S.FitObj.Accurate ? "on" : "off"));
             if (F.Accepted) {
                 for (std::string& Broken : CheckAcceptedFit(S, F.Chosen))
                     StepFailures_.push_back(std::move(Broken));

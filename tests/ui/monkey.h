@@ -154,6 +154,8 @@ private:
         std::int32_t Chosen = 0;
         std::int32_t SavedFitType = 0;
         std::int32_t SavedStyle = 0;
+        bool SavedAccurate = false;
+        bool ChosenAccurate = false;
         int SeriesNumber = 0;
     };
     std::optional<FitOutcome> Fit_;

@@ -92,6 +92,8 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         {"Red", Menus->Red1, S.PrintColorCode == PrintRed},
         {"Green", Menus->Green1, S.PrintColorCode == PrintGreen},
         {"Blue", Menus->Blue1, S.PrintColorCode == PrintBlue},
+        {"Bands", Menus->ShowBands1, S.ShowBands},
+        {"Bands", Menus->ShowBands2, S.ShowBands},
     };
     for (const Mark& M : Marks)
         if (M.Item->isChecked() != M.Wanted) {
@@ -314,6 +316,7 @@ std::vector<std::string> SettingsPicture() {
     Int("LogX", G.LogX);
     Int("LogY", G.LogY);
     Int("LogFormatExp", G.LogFormatExp);
+    Int("ShowEquations", G.ShowEquations);
     Int("XMajor", G.XMajor);
     Int("XMinor", G.XMinor);
     Int("YMajor", G.YMajor);
@@ -361,6 +364,8 @@ SeriesPicture PictureOf(const Series& S) {
     P.Title = S.Title;
     P.Style = S.Style;
     P.ShowPoints = S.ShowPoints;
+    P.ShowBands = S.ShowBands;
+    P.Accurate = S.FitObj.Accurate;
     P.LeftAxis = S.LeftAxis;
     P.PrintColorCode = S.PrintColorCode;
     P.FitPresent = S.FitPresent;
@@ -411,6 +416,7 @@ void Refit(SeriesPicture& P, const Series& Original) {
             Scratch.FitObj.Coef[I] = ReadReal(P.Coef[I]);
         Scratch.FitObj.FitOk = true;
         Scratch.FitObj.InDomain = Original.FitObj.InDomain;
+        Scratch.FitObj.Accurate = Original.FitObj.Accurate;
         Scratch.FitObj.RunFit();
         const SeriesPicture Fitted = PictureOf(Scratch);
         P.Cells = Fitted.Cells;
@@ -465,6 +471,8 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         Compare("title", E.Title, A.Title);
         Compare("style", Num(E.Style), Num(A.Style));
         Compare("points shown", Num(E.ShowPoints), Num(A.ShowPoints));
+        Compare("bands shown", Num(E.ShowBands), Num(A.ShowBands));
+        Compare("accurate solver", Num(E.Accurate), Num(A.Accurate));
         Compare("left axis", Num(E.LeftAxis), Num(A.LeftAxis));
         Compare("print colour", Num(E.PrintColorCode), Num(A.PrintColorCode));
         Compare("fit present", Num(E.FitPresent), Num(A.FitPresent));

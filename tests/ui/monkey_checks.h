@@ -50,6 +50,8 @@ struct SeriesPicture {
     std::string Title;
     std::int32_t Style = 0;
     bool ShowPoints = true;
+    bool ShowBands = false;
+    bool Accurate = false;
     bool LeftAxis = true;
     std::int32_t PrintColorCode = 0;
     bool FitPresent = false;

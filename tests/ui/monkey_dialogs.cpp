@@ -16,6 +16,7 @@
 #include "ui/title_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +64,8 @@ void Monkey::FitDialog(TFitF& F) {
     FitOutcome Outcome;
     Outcome.SavedFitType = F.SavedFitType;
     Outcome.SavedStyle = F.SavedStyle;
-    const QString Label = F.Label9->text();
+    Outcome.SavedAccurate = F.SavedAccurate;
+    const QString Label = F.SeriesLabel->text();
     Outcome.SeriesNumber = Label.mid(Label.lastIndexOf(' ') + 1).toInt();
     std::string Items;
     for (int N = Int(0, 3); N > 0; --N) {
@@ -71,10 +73,15 @@ void Monkey::FitDialog(TFitF& F) {
         Items += " " + std::to_string(Item);
         Click(F.Item(Item));
     }
+    if (Chance(25)) {
+        Click(F.AccurateBox);
+        Items += " accurate " + std::to_string(F.AccurateBox->isChecked());
+    }
+    Outcome.ChosenAccurate = F.AccurateBox->isChecked();
     Note("   fit dialog of series " + std::to_string(Outcome.SeriesNumber) + ", items" + Items +
          ", shown as " + std::to_string(F.ItemIndex()));
     Outcome.Chosen = F.ItemIndex() < 0 ? FitNone : F.ItemIndex();
-    FinishDialog(&F, F.OKBtn, F.CancelBtn);
+    FinishDialog(&F, F.OkButton, F.CancelButton);
     Outcome.Accepted = F.result() == QDialog::Accepted;
     Fit_ = Outcome;
 }

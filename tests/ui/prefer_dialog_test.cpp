@@ -4,6 +4,7 @@
 #include "dialog_test_support.h"
 #include "test_document.h"
 #include "ui/auto_axes_command.h"
+#include "ui/fit_preferences.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
@@ -250,6 +251,26 @@ TEST_F(PreferDialogTest, AutoAxesForNewChartsIsAUserSetting) {
     D.AutoAxes1->setChecked(false);
     EXPECT_TRUE(PressOK(D));
     EXPECT_FALSE(AutoAxesForNewCharts());
+}
+
+// "Print fit statistics" is off until the user turns it on; it lives in
+// the user's settings, so the configuration file stays as it was.
+TEST_F(PreferDialogTest, PrintFitStatisticsIsAUserSetting) {
+    SetPrintFitStatistics(false);
+    TPreferF& D = ShowDialog();
+    EXPECT_FALSE(D.FitStatistics1->isChecked());
+    D.FitStatistics1->setChecked(true);
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_TRUE(PrintFitStatistics());
+    EXPECT_FALSE(ConfigExists());
+
+    ShowDialog();
+    EXPECT_TRUE(D.FitStatistics1->isChecked());
+    D.FitStatistics1->setChecked(false);
+    Click(D.CancelBtn);
+    ProcessEvents();
+    EXPECT_TRUE(PrintFitStatistics());
+    SetPrintFitStatistics(false);
 }
 
 TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {

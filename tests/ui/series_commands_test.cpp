@@ -42,7 +42,7 @@ protected:
         WithDialog<TFitF>(
             [](TFitF& F) {
                 ClickItem(F.Item(1));
-                QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+                QTest::mouseClick(F.OkButton, Qt::LeftButton);
             },
             [&Window] { Window.Menus->Yfit1->trigger(); });
         ASSERT_TRUE(Window.Record.FitPresent);
@@ -85,17 +85,19 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
     EXPECT_EQ(Captions(M.Regression1->actions()),
               QStringList({"&Select  YFit", "&Clear YFit", "&Fit Error %"}));
     EXPECT_EQ(Captions(M.Graph1->actions()),
-              QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "&Auto Axes", "L&egend"}));
+              QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "&Auto Axes", "L&egend",
+                           "Show &Equations"}));
     EXPECT_EQ(Captions(M.Legend1->actions()),
               QStringList({"&Main", "&X Axis", "&Y Axis", "&Series"}));
     const QStringList Styles = {"&Line",        "&Bar",         "&Fit",       "&None",
                                 "L&ine && Bar", "Lin&e && Fit", "B&ar && Fit"};
-    EXPECT_EQ(Captions(M.Type1->actions()), Styles + QStringList({"&Points", "Select  &Y  Axis"}));
+    EXPECT_EQ(Captions(M.Type1->actions()),
+              Styles + QStringList({"&Points", "Select  &Y  Axis", "Show &Bands"}));
     EXPECT_EQ(Captions(M.Points1->actions()), QStringList({"&Show", "&Hide"}));
     EXPECT_EQ(Captions(M.YAxis1->actions()), QStringList({"&Left", "&Right"}));
     EXPECT_EQ(Captions(M.PopupMenu1->actions()),
-              QStringList({"&Series Title", "&Type", "&Points", "Select  &Y  Axis", "Print &Color",
-                           "Select  Y&Fit", "Sa&ve Data"}));
+              QStringList({"&Series Title", "&Type", "&Points", "Select  &Y  Axis", "Show &Bands",
+                           "Print &Color", "Select  Y&Fit", "Sa&ve Data"}));
     EXPECT_EQ(Captions(M.Type2->actions()), Styles);
     EXPECT_EQ(Captions(M.PrintColor1->actions()),
               QStringList({"&Default", "Blac&k", "&Red", "&Green", "&Blue"}));
@@ -145,7 +147,7 @@ TEST_F(SeriesCommandsTest, LineAndFitWithoutAnEquationOpensTheExplorerAndCancelK
         [&](TFitF& F) {
             EXPECT_EQ(F.ItemIndex(), 0);
             EXPECT_EQ(Window.Record.Style, StyleLineFit);
-            QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(F.CancelButton, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type1, "Lin&e && Fit")->trigger(); });
     EXPECT_EQ(Window.Record.Style, StyleLineFit);
@@ -160,7 +162,7 @@ TEST_F(SeriesCommandsTest, AFitTypeChosenFromTheContextMenuTakesTheEquationPicke
     WithDialog<TFitF>(
         [](TFitF& F) {
             ClickItem(F.Item(1));
-            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(F.OkButton, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type2, "B&ar && Fit")->trigger(); });
     EXPECT_EQ(Window.Record.Style, StyleBarFit);
@@ -334,7 +336,7 @@ TEST_F(SeriesCommandsTest, ContextMenuSavesDataAndSelectsTheFit) {
     WithDialog<TFitF>(
         [](TFitF& F) {
             ClickItem(F.Item(1));
-            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(F.OkButton, Qt::LeftButton);
         },
         [&] { Window.Menus->FitY1->trigger(); });
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);

@@ -14,6 +14,7 @@
 #include "ui/series_title_dialog.h"
 #include "ui/title_dialogs.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,7 +34,7 @@ public:
         WithDialog<TFitF>(
             [Item](TFitF& F) {
                 ClickItem(F.Item(Item));
-                QTest::mouseClick(F.OKBtn, Qt::LeftButton);
+                QTest::mouseClick(F.OkButton, Qt::LeftButton);
             },
             [&Window] { Window.Menus->Yfit1Click(); });
     }
@@ -93,6 +94,18 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         {"Fit Error %", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->FitError1Click(); }},
         {"Type", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->StyleClick(StyleBar); }},
         {"Points", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetShowPoints(false); }},
+        {"Bands", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->ShowBandsClick(true); }},
+        {"Equations", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->ShowEquationsClick(true); }},
+        {"Fit",
+         [](UndoTest& T, MenuSeriesWindow& W) {
+             T.WithDialog<TFitF>(
+                 [](TFitF& F) {
+                     ClickItem(F.Item(FitQuad));
+                     F.AccurateBox->setChecked(true);
+                     QTest::mouseClick(F.OkButton, Qt::LeftButton);
+                 },
+                 [&W] { W.Menus->Yfit1Click(); });
+         }},
         {"Y Axis", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetLeftAxis(false); }},
         {"Print Colour", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetPrintColor(PrintRed); }},
         {"Series Title",
