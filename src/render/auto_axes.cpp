@@ -167,9 +167,10 @@ bool NearWhole(Extended Quotient) {
     return std::fabs(Quotient - std::round(Quotient)) <= WholeTolerance;
 }
 
-// The finest round step that numbers Min..Max as it stands.
-std::optional<RangeNumbers> RoundNumbersFor(Extended Min, Extended Max, NumberRow Row) {
-    Step S = FinestStep(Min, Max, MostSteps);
+// The finest round step that numbers Min..Max as it stands in at most Most
+// steps.
+std::optional<RangeNumbers> RoundNumbersFor(Extended Min, Extended Max, NumberRow Row, int Most) {
+    Step S = FinestStep(Min, Max, Most);
     for (int Tried = 0; Tried < MostCandidates && S.Size() <= Max - Min; ++Tried, S.Grow()) {
         if (!NearWhole(Min / S.Size()) || !NearWhole(Max / S.Size())) continue;
         LinearAxisChoice C = ChoiceFor(Min, Max, S, std::nullopt);
@@ -205,7 +206,10 @@ RangeNumbers NumbersForRange(Extended Min, Extended Max, NumberRow Row, std::int
     if (Min > Max) std::swap(Min, Max);
     RangeNumbers Numbers;
     if (!std::isfinite(Min) || !std::isfinite(Max) || !(Max > Min)) return Numbers;
-    if (const std::optional<RangeNumbers> Round = RoundNumbersFor(Min, Max, Row)) return *Round;
+    // An axis numbered more finely now may keep as many steps.
+    const int Most = std::max(MostSteps, int(Ticks));
+    if (const std::optional<RangeNumbers> Round = RoundNumbersFor(Min, Max, Row, Most))
+        return *Round;
     for (std::int32_t Count = std::max(Ticks, std::int32_t(1)); Count >= 1; --Count) {
         for (std::int32_t Decimals = DecMin; Decimals <= DecMax; ++Decimals) {
             std::int32_t Left = Decimals;

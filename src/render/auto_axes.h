@@ -39,8 +39,9 @@ std::optional<LinearAxisChoice> ChooseLinearAxis(Extended Lo, Extended Hi, Numbe
 
 // The scale numbers of a linear axis whose bounds Min..Max stay as they are
 // (a zoom, the data's own range). Where a step of 1, 2, 2.5 or 5 times a
-// power of ten divides Min..Max into at most ten steps, starting at a
-// multiple of it, the finest such step as ChooseLinearAxis takes it: its
+// power of ten divides Min..Max into at most ten steps (or Ticks, when
+// more), starting at a multiple of it, the finest such step as
+// ChooseLinearAxis takes it: its
 // count of steps, grid and decimals (Round). Otherwise Ticks numbers (the
 // axis' count now) with the fewest decimals that write every number
 // differently, as the axis' number format rules leave them; fewer numbers
