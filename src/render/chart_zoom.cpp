@@ -42,8 +42,8 @@ bool SetRange(TGraphSettings& G, ChartAxis Axis, Extended Min, Extended Max) {
 
 // The scale numbers of the linear axes among X, YL and YR for their new
 // bounds: distinct, as short as they can be, and round where a count of
-// steps makes them so (that count then sets the axis' grid; the left Y
-// axis' grid wins over the right one's, as both share one).
+// steps makes them so (that count then sets the axis' grid; of the two Y
+// axes, which share one grid, the first round one, left before right).
 void NumberAxes(TGraphSettings& G, bool X, bool YL, bool YR) {
     if (X && !G.LogX) {
         const RangeNumbers N = NumbersForRange(G.MinX, G.MaxX, NumberRow::X, G.XTicks);
