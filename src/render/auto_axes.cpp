@@ -8,8 +8,11 @@
 #include "core/range_find.h"
 #include "core/series.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace tessel {
 
@@ -156,6 +159,73 @@ std::optional<LinearAxisChoice> ChooseLinearAxis(Extended Lo, Extended Hi, Numbe
     Plain.Min = Lo;
     Plain.Max = Hi;
     return Plain;
+}
+
+namespace {
+
+bool NearWhole(Extended Quotient) {
+    return std::fabs(Quotient - std::round(Quotient)) <= WholeTolerance;
+}
+
+// The finest round step that numbers Min..Max as it stands in at most Most
+// steps.
+std::optional<RangeNumbers> RoundNumbersFor(Extended Min, Extended Max, NumberRow Row, int Most) {
+    Step S = FinestStep(Min, Max, Most);
+    for (int Tried = 0; Tried < MostCandidates && S.Size() <= Max - Min; ++Tried, S.Grow()) {
+        if (!NearWhole(Min / S.Size()) || !NearWhole(Max / S.Size())) continue;
+        LinearAxisChoice C = ChoiceFor(Min, Max, S, std::nullopt);
+        C.Min = Min;
+        C.Max = Max;
+        if (NumbersAreRound(C, S.Size(), Row))
+            return RangeNumbers{C.Ticks, C.Decimals, true, C.Major, C.Minor};
+    }
+    return std::nullopt;
+}
+
+// Whether the Ticks + 1 numbers of Min..Max with Decimals, as the axis'
+// format rules write them, all differ; Decimals takes what the rules leave.
+bool NumbersDiffer(Extended Min, Extended Max, NumberRow Row, std::int32_t Ticks,
+                   std::int32_t& Decimals) {
+    std::int32_t Count = Ticks;
+    const bool ExponentMode = Row == NumberRow::X ? XNumberFormat(Max, Min, Decimals, Count, false)
+                                                  : YNumberFormat(Max, Min, Decimals);
+    std::vector<std::string> Texts;
+    for (int I = 0; I <= Count; ++I) {
+        const Extended Value = Extended(I) * (Max - Min) / Extended(Count) + Min;
+        const std::optional<std::string> Text = LinearNumberText(Value, Decimals, ExponentMode);
+        if (!Text) return false;
+        Texts.push_back(*Text);
+    }
+    std::sort(Texts.begin(), Texts.end());
+    return std::adjacent_find(Texts.begin(), Texts.end()) == Texts.end();
+}
+
+} // namespace
+
+RangeNumbers NumbersForRange(Extended Min, Extended Max, NumberRow Row, std::int32_t Ticks) {
+    if (Min > Max) std::swap(Min, Max);
+    RangeNumbers Numbers;
+    if (!std::isfinite(Min) || !std::isfinite(Max) || !(Max > Min)) return Numbers;
+    // An axis numbered more finely now may keep as many steps.
+    const int Most = std::max(MostSteps, int(Ticks));
+    if (const std::optional<RangeNumbers> Round = RoundNumbersFor(Min, Max, Row, Most))
+        return *Round;
+    for (std::int32_t Count = std::max(Ticks, std::int32_t(1)); Count >= 1; --Count) {
+        for (std::int32_t Decimals = DecMin; Decimals <= DecMax; ++Decimals) {
+            std::int32_t Left = Decimals;
+            Numbers = RangeNumbers{Count, Left};
+            if (NumbersDiffer(Min, Max, Row, Count, Left)) {
+                Numbers.Decimals = Left;
+                return Numbers;
+            }
+            Numbers.Decimals = Left;
+            // The rules cut the decimals: more of them change nothing.
+            if (Left < Decimals) break;
+        }
+    }
+    // Not even the two ends differ (exponent notation's two digits): the
+    // most the axis can write.
+    return Numbers;
 }
 
 LogAxisChoice ChooseLogAxis(Extended Lo, Extended Hi) {

@@ -37,6 +37,25 @@ struct LinearAxisChoice {
 std::optional<LinearAxisChoice> ChooseLinearAxis(Extended Lo, Extended Hi, NumberRow Row,
                                                  std::optional<int> Steps = std::nullopt);
 
+// The scale numbers of a linear axis whose bounds Min..Max stay as they are
+// (a zoom, the data's own range). Where a step of 1, 2, 2.5 or 5 times a
+// power of ten divides Min..Max into at most ten steps (or Ticks, when
+// more), starting at a multiple of it, the finest such step as
+// ChooseLinearAxis takes it: its
+// count of steps, grid and decimals (Round). Otherwise Ticks numbers (the
+// axis' count now) with the fewest decimals that write every number
+// differently, as the axis' number format rules leave them; fewer numbers
+// only when no decimals make them differ.
+struct RangeNumbers {
+    std::int32_t Ticks = 1;
+    std::int32_t Decimals = 0;
+    bool Round = false;
+    // The grid divisions of round steps.
+    std::int32_t Major = 1;
+    std::int32_t Minor = 1;
+};
+RangeNumbers NumbersForRange(Extended Min, Extended Max, NumberRow Row, std::int32_t Ticks);
+
 // The whole decades around Lo..Hi (both above 0): 10^floor and 10^ceil of
 // their decimal logarithms, at least one decade apart.
 struct LogAxisChoice {

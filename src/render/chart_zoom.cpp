@@ -1,5 +1,6 @@
 #include "chart_zoom.h"
 
+#include "auto_axes.h"
 #include "chart_readout.h"
 #include "core/range_find.h"
 
@@ -37,6 +38,36 @@ bool SetRange(TGraphSettings& G, ChartAxis Axis, Extended Min, Extended Max) {
     B.Max = Max;
     B.MultiScale = false;
     return true;
+}
+
+// The scale numbers of the linear axes among X, YL and YR for their new
+// bounds: distinct, as short as they can be, and round where a count of
+// steps makes them so (that count then sets the axis' grid; of the two Y
+// axes, which share one grid, the first round one, left before right).
+void NumberAxes(TGraphSettings& G, bool X, bool YL, bool YR) {
+    if (X && !G.LogX) {
+        const RangeNumbers N = NumbersForRange(G.MinX, G.MaxX, NumberRow::X, G.XTicks);
+        G.XTicks = N.Ticks;
+        G.XDec = N.Decimals;
+        if (N.Round) {
+            G.XMajor = N.Major;
+            G.XMinor = N.Minor;
+        }
+    }
+    if (G.LogY) return;
+    bool GridSet = false;
+    auto Number = [&](Extended Min, Extended Max, std::int32_t& Ticks, std::int32_t& Decimals) {
+        const RangeNumbers N = NumbersForRange(Min, Max, NumberRow::Y, Ticks);
+        Ticks = N.Ticks;
+        Decimals = N.Decimals;
+        if (N.Round && !GridSet) {
+            G.YMajor = N.Major;
+            G.YMinor = N.Minor;
+            GridSet = true;
+        }
+    };
+    if (YL) Number(G.MinYL, G.MaxYL, G.YLTicks, G.YLDec);
+    if (YR) Number(G.MinYR, G.MaxYR, G.YRTicks, G.YRDec);
 }
 
 // The transformed value (a natural logarithm on a logarithmic axis) at a
@@ -82,19 +113,17 @@ std::optional<TGraphSettings> ZoomedToRect(const TGraphSettings& Current, const 
     const int Top = std::max(std::min(Y0, Y1), L.PlotTop());
     const int Bottom = std::min(std::max(Y0, Y1), L.PlotBottom);
     TGraphSettings G = Current;
-    bool Changed = false;
     auto Zoom = [&](ChartAxis Axis, int Low, int High) {
         const std::optional<AxisView> View = DrawnAxis(Chart, SeriesList, Axis);
-        if (!View) return;
-        Changed |=
-            SetRange(G, Axis, AxisValueAt(L, *View, Axis, Low), AxisValueAt(L, *View, Axis, High));
+        return View && SetRange(G, Axis, AxisValueAt(L, *View, Axis, Low),
+                                AxisValueAt(L, *View, Axis, High));
     };
-    if (Right - Left >= MinZoomPixels) Zoom(ChartAxis::X, Left, Right);
-    if (Bottom - Top >= MinZoomPixels) {
-        Zoom(ChartAxis::YL, Bottom, Top);
-        Zoom(ChartAxis::YR, Bottom, Top);
-    }
-    if (!Changed) return std::nullopt;
+    const bool X = Right - Left >= MinZoomPixels && Zoom(ChartAxis::X, Left, Right);
+    const bool Tall = Bottom - Top >= MinZoomPixels;
+    const bool YL = Tall && Zoom(ChartAxis::YL, Bottom, Top);
+    const bool YR = Tall && Zoom(ChartAxis::YR, Bottom, Top);
+    if (!X && !YL && !YR) return std::nullopt;
+    NumberAxes(G, X, YL, YR);
     return G;
 }
 
@@ -106,10 +135,9 @@ std::optional<TGraphSettings> ZoomedAbout(const TGraphSettings& Current, const R
         AtY < L.PlotTop() || AtY > L.PlotBottom)
         return std::nullopt;
     TGraphSettings G = Current;
-    bool Changed = false;
     auto Zoom = [&](ChartAxis Axis, int Low, int High, int At) {
         const std::optional<AxisView> View = DrawnAxis(Chart, SeriesList, Axis);
-        if (!View) return;
+        if (!View) return false;
         const Extended Lo = TransformedAt(L, *View, Axis, Low);
         const Extended Hi = TransformedAt(L, *View, Axis, High);
         const Extended Here = TransformedAt(L, *View, Axis, At);
@@ -120,15 +148,15 @@ std::optional<TGraphSettings> ZoomedAbout(const TGraphSettings& Current, const R
             NewHi /= Ln10;
             SnapDecades(NewLo, NewHi, int(std::lround(Lo / Ln10)), int(std::lround(Hi / Ln10)),
                         Here / Ln10, Factor > 1);
-            Changed |= SetRange(G, Axis, std::pow(10.0L, NewLo), std::pow(10.0L, NewHi));
-        } else {
-            Changed |= SetRange(G, Axis, NewLo, NewHi);
+            return SetRange(G, Axis, std::pow(10.0L, NewLo), std::pow(10.0L, NewHi));
         }
+        return SetRange(G, Axis, NewLo, NewHi);
     };
-    Zoom(ChartAxis::X, L.PlotLeft, L.PlotRight(), AtX);
-    Zoom(ChartAxis::YL, L.PlotBottom, L.PlotTop(), AtY);
-    Zoom(ChartAxis::YR, L.PlotBottom, L.PlotTop(), AtY);
-    if (!Changed) return std::nullopt;
+    const bool X = Zoom(ChartAxis::X, L.PlotLeft, L.PlotRight(), AtX);
+    const bool YL = Zoom(ChartAxis::YL, L.PlotBottom, L.PlotTop(), AtY);
+    const bool YR = Zoom(ChartAxis::YR, L.PlotBottom, L.PlotTop(), AtY);
+    if (!X && !YL && !YR) return std::nullopt;
+    NumberAxes(G, X, YL, YR);
     return G;
 }
 
@@ -137,6 +165,7 @@ void SetFullRange(TGraphSettings& Settings, std::span<Series* const> SeriesList)
     Settings.MultiScaleX = !(Settings.MaxX > Settings.MinX);
     Settings.MultiScaleYL = !(Settings.MaxYL > Settings.MinYL);
     Settings.MultiScaleYR = !(Settings.MaxYR > Settings.MinYR);
+    NumberAxes(Settings, !Settings.MultiScaleX, !Settings.MultiScaleYL, !Settings.MultiScaleYR);
 }
 
 } // namespace tessel

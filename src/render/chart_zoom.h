@@ -20,7 +20,10 @@ inline constexpr int MinZoomPixels = 4;
 // Y1), cut to the plot area: the X axis and both Y axes in use, each where
 // the rectangle spans it, get the values at its edges as their bounds and
 // become common axes (multi-scale off). A logarithmic axis is divided in
-// the logarithms of its values. Nothing when the rectangle spans no axis.
+// the logarithms of its values. Each linear axis zoomed gets its scale
+// numbers for the new bounds (NumbersForRange: distinct, as short as they
+// can be, round where a count of steps makes them). Nothing when the
+// rectangle spans no axis.
 std::optional<TGraphSettings> ZoomedToRect(const TGraphSettings& Current, const RedrawResult& Chart,
                                            std::span<Series* const> SeriesList, int X0, int Y0,
                                            int X1, int Y1);
@@ -31,14 +34,16 @@ std::optional<TGraphSettings> ZoomedToRect(const TGraphSettings& Current, const 
 // chart widens logarithmic ranges to whole decades, a logarithmic axis that
 // would show the same decades again loses the decade farther from the
 // pointer (zooming in, while it has more than one) or gains one at each end
-// (zooming out). Nothing outside the plot or when no axis changes.
+// (zooming out). Linear axes get their numbers as ZoomedToRect gives them.
+// Nothing outside the plot or when no axis changes.
 std::optional<TGraphSettings> ZoomedAbout(const TGraphSettings& Current, const RedrawResult& Chart,
                                           std::span<Series* const> SeriesList, int AtX, int AtY,
                                           Extended Factor);
 
 // Every axis over the range of all the data (the Scale dialog's Find on each
 // axis) as a common axis; an axis whose data have no extent (a single value,
-// or no series on it) stays multi-scale, as the Scale dialog leaves it.
+// or no series on it) stays multi-scale, as the Scale dialog leaves it. The
+// common linear axes get their numbers as ZoomedToRect gives them.
 void SetFullRange(TGraphSettings& Settings, std::span<Series* const> SeriesList);
 
 } // namespace tessel

@@ -63,8 +63,8 @@ QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
 }
-// The local files of a drag that the frame opens: charts, data, tables and
-// texts by their extensions.
+} // namespace
+
 QStringList DroppedFiles(const QMimeData* Data) {
     QStringList Files;
     if (!Data || !Data->hasUrls()) return Files;
@@ -77,7 +77,6 @@ QStringList DroppedFiles(const QMimeData* Data) {
     }
     return Files;
 }
-} // namespace
 
 TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     : QMainWindow(Parent), Document_(Doc), Hooks_(std::move(Hooks)) {

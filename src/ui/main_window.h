@@ -8,12 +8,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMimeData;
 class QMenu;
 
 namespace tessel {
@@ -28,6 +30,11 @@ class TTileFollower;
 class TTextF;
 
 inline constexpr int MaxTextWindows = 10;
+
+// The local files of a drag that the frame opens: charts, data, tables and
+// texts by their extensions. A child window that takes drops of its own
+// leaves a drag with such files to the frame.
+QStringList DroppedFiles(const QMimeData* Data);
 
 // Which windows CloseAllWindows destroys besides the graph and series windows.
 enum class TextWindows { Keep, Close };

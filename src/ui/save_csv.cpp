@@ -11,7 +11,7 @@
 
 namespace tessel::ui {
 
-void SaveDataCsv(Series& S) {
+std::optional<QString> SaveDataCsv(Series& S) {
     FileDialogRequest Request;
     Request.Filters = {{QStringLiteral("CSV File"), QStringLiteral("*.csv")}};
     Request.FilterIndex = 1;
@@ -24,10 +24,13 @@ void SaveDataCsv(Series& S) {
     OverwriteRules Rules;
     Rules.Question = DataOverwriteQuestion;
     const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
-    if (!Chosen) return;
+    if (!Chosen) return std::nullopt;
     std::string Error;
-    if (!SaveFileAtomically(ToFileSystemName(Chosen->FileName), SeriesCsvBytes(S), Error))
+    if (!SaveFileAtomically(ToFileSystemName(Chosen->FileName), SeriesCsvBytes(S), Error)) {
         CurrentPrompts().StandardError(FromFileSystemName(Error));
+        return std::nullopt;
+    }
+    return Chosen->FileName;
 }
 
 } // namespace tessel::ui

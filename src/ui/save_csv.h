@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
 namespace tessel {
 class Series;
 }
@@ -10,6 +13,7 @@ namespace tessel::ui {
 // value as the shortest text that reads back exactly, for spreadsheets and
 // scripts. The save dialog proposes the series' file name as .csv; an
 // existing file is overwritten only after the question Save Data asks.
-void SaveDataCsv(Series& S);
+// The name of the file written; nothing when the save was given up or failed.
+std::optional<QString> SaveDataCsv(Series& S);
 
 } // namespace tessel::ui

@@ -502,8 +502,11 @@ void TSpreadF::BuildMenus() {
     Main.AddNewAndOpenItems(File1);
     SaveData1 =
         AddMenuItem(File1, QStringLiteral("&Save Data"), {}, TopicSeries, [this] { SaveData(); });
-    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, TopicSeries,
-                [this] { SaveDataCsv(*Series_); });
+    // The table opens again through Open and Recent Files.
+    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, TopicSeries, [this] {
+        if (const std::optional<QString> Saved = SaveDataCsv(*Series_))
+            MainF().NoteRecentFile(AbsoluteFileName(*Saved));
+    });
     const bool GraphWindows = bool(Main.Hooks().NewGraphWindow);
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, TopicSeries,
@@ -774,7 +777,11 @@ void TSpreadF::WriteData(const QString& Name) {
     // The series' file name and caption, and its saved revision.
     Series_->Doc().Notify(DocumentChange::Record, Series_);
     Series_->Doc().Notify(DocumentChange::History, nullptr);
-    if (!Result.Ok) CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
+    if (!Result.Ok) {
+        CurrentPrompts().StandardError(FromFileSystemName(Result.Error));
+        return;
+    }
+    MainF().NoteRecentFile(AbsoluteFileName(Name));
 }
 
 void TSpreadF::SaveGraph1Click() {

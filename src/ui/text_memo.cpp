@@ -1,8 +1,12 @@
 #include "ui/text_memo.h"
 
 #include "core/progress.h"
+#include "ui/main_window.h"
 #include "ui/text_codec.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -79,6 +83,31 @@ bool TMemo::event(QEvent* Event) {
 void TMemo::insertFromMimeData(const QMimeData* Source) {
     if (!Source || !Source->hasText()) return;
     insertPlainText(LeadingCharacters(Source->text(), MaxPasteCharacters));
+}
+
+// An ignored drag goes on to the widgets around the editor, up to the frame.
+void TMemo::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) {
+        Event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(Event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) {
+        Event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(Event);
+}
+
+void TMemo::dropEvent(QDropEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) {
+        Event->ignore();
+        return;
+    }
+    QPlainTextEdit::dropEvent(Event);
 }
 
 } // namespace tessel::ui

@@ -15,7 +15,9 @@ inline constexpr qsizetype MaxPasteCharacters = 99998;
 
 // The editor of a text window. Its Cut, Copy and Paste keys are left to the
 // window's Edit menu, and every way of inserting clipboard or dropped text
-// keeps to the paste limit.
+// keeps to the paste limit. Files the frame opens, dragged here, are left
+// to the frame: they open as when dropped on it, rather than being typed in
+// as their names.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -38,6 +40,9 @@ public:
 protected:
     bool event(QEvent* Event) override;
     void insertFromMimeData(const QMimeData* Source) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     QList<QKeySequence> MenuKeys_;

@@ -185,6 +185,96 @@ TEST_F(AutoAxesTest, LogAxesGetWholeDecades) {
     EXPECT_NEAR(double(Decade.Max), 1000, 1E-9);
 }
 
+// Bounds that stay as they are (a zoom): a round step that divides them
+// sets the count of numbers and the grid; otherwise the axis keeps its
+// count and takes the fewest decimals that make every number differ, with
+// fewer numbers only where no decimals can.
+TEST_F(AutoAxesTest, FixedBoundsGetDistinctShortNumbers) {
+    struct Case {
+        const char* Name;
+        NumberRow Row;
+        Extended Min, Max;
+        std::int32_t Ticks;
+        bool Round;
+        Texts Want;
+    };
+    const std::vector<Case> Cases = {
+        {"quarters divide it",
+         NumberRow::X,
+         3,
+         4.5L,
+         10,
+         true,
+         {"3.00", "3.25", "3.50", "3.75", "4.00", "4.25", "4.50"}},
+        // Thirteen numbers now: eleven steps of 1 are round enough.
+        {"units beyond ten steps",
+         NumberRow::X,
+         1,
+         12,
+         13,
+         true,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"halves of five across zero",
+         NumberRow::Y,
+         -2.5L,
+         7.5L,
+         3,
+         true,
+         {"-2.5", "0.0", "2.5", "5.0", "7.5"}},
+        {"tenths, count kept",
+         NumberRow::X,
+         3.1L,
+         4.3L,
+         6,
+         false,
+         {"3.1", "3.3", "3.5", "3.7", "3.9", "4.1", "4.3"}},
+        {"tenths on Y", NumberRow::Y, 0.123L, 0.456L, 3, false, {"0.1", "0.2", "0.3", "0.5"}},
+        // Nine or ten numbers of nine characters overrun the row's 80.
+        {"row budget",
+         NumberRow::X,
+         1000000.04L,
+         1000000.94L,
+         10,
+         false,
+         {"1000000.0", "1000000.2", "1000000.3", "1000000.4", "1000000.5", "1000000.6", "1000000.7",
+          "1000000.8", "1000000.9"}},
+        // Two digits of exponent notation tell four numbers apart.
+        {"exponents",
+         NumberRow::Y,
+         5.02E11L,
+         5.3E11L,
+         10,
+         false,
+         {" 5.0E+11", " 5.1E+11", " 5.2E+11", " 5.3E+11"}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        AddSeries({{"0", "0"}, {"1", "1"}});
+        TGraphSettings& G = Doc().GraphSettings;
+        G.MultiScaleX = G.MultiScaleYL = false;
+        const RangeNumbers N = NumbersForRange(C.Min, C.Max, C.Row, C.Ticks);
+        EXPECT_EQ(N.Round, C.Round);
+        if (C.Row == NumberRow::X) {
+            G.MinX = C.Min;
+            G.MaxX = C.Max;
+            G.XTicks = N.Ticks;
+            G.XDec = N.Decimals;
+        } else {
+            G.MinYL = C.Min;
+            G.MaxYL = C.Max;
+            G.YLTicks = N.Ticks;
+            G.YLDec = N.Decimals;
+        }
+        DrawScreen();
+        EXPECT_EQ(Drawn(C.Row == NumberRow::X ? TextAlign::Center : TextAlign::Right), C.Want);
+    }
+    // The grid of a round step, as Auto Axes would give it.
+    const RangeNumbers Quarters = NumbersForRange(3, 4.5L, NumberRow::X, 10);
+    EXPECT_EQ(Quarters.Major, 6);
+    EXPECT_EQ(Quarters.Minor, 1);
+}
+
 // Axes no series uses, and a chart without points, keep their settings.
 TEST_F(AutoAxesTest, AxesWithoutDataStayAsTheyWere) {
     AddSeries({{"1", ""}, {"", "2"}});

@@ -1,9 +1,14 @@
+#include "render/axis_numbers.h"
 #include "render/chart_readout.h"
 #include "render/chart_zoom.h"
 #include "render/value_mapping.h"
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace tessel::test {
 namespace {
@@ -253,6 +258,66 @@ TEST_F(ZoomTest, TheWheelOnALogarithmicAxisStepsByDecades) {
                              R.Layout.PlotBottom - 5, 1.25L));
 }
 
+// After a zoom the chart writes each scale number once: a narrow piece of
+// an axis numbered in units needs decimals; the number counts stay unless
+// a round step divides the new bounds.
+TEST_F(ZoomTest, ZoomedAxesWriteEveryNumberOnce) {
+    struct Case {
+        const char* Name;
+        // The rectangle in hundredths of the plot from its left and bottom,
+        // or for the wheel the pointer there and the factor.
+        int Left, Right, Bottom, Top;
+        Extended Factor; // 0: a dragged rectangle
+    };
+    const Case Cases[] = {
+        {"narrow rectangle", 30, 45, 40, 43, 0},
+        {"wide rectangle", 5, 90, 10, 80, 0},
+        {"wheel in", 33, 0, 60, 0, 8},
+        {"wheel far in", 71, 0, 20, 0, 200},
+    };
+    auto Distinct = [](std::vector<std::string> Texts) {
+        std::sort(Texts.begin(), Texts.end());
+        return std::adjacent_find(Texts.begin(), Texts.end()) == Texts.end();
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        AddSeries({{"1", "1"}, {"9", "90"}});
+        CommonAxes(0, 10, 0, 100);
+        TGraphSettings& G = Doc().GraphSettings;
+        G.XTicks = G.YLTicks = 10;
+        G.XDec = G.YLDec = 0;
+        const RedrawResult R = DrawScreen();
+        const ChartLayout& L = R.Layout;
+        auto Column = [&L](int H) { return L.PlotLeft + L.PlotWidth * H / 100; };
+        auto Row = [&L](int H) { return L.PlotBottom - L.PlotHeight * H / 100; };
+        const std::optional<TGraphSettings> Z =
+            C.Factor == 0 ? ZoomedToRect(G, R, List(), Column(C.Left), Row(C.Bottom),
+                                         Column(C.Right), Row(C.Top))
+                          : ZoomedAbout(G, R, List(), Column(C.Left), Row(C.Bottom), C.Factor);
+        ASSERT_TRUE(Z);
+        G = *Z;
+        DrawScreen();
+        std::vector<std::string> X, Y;
+        for (const CanvasOp& Op : Surface.OfKind(OpKind::Text))
+            (Op.Align == TextAlign::Center ? X : Y).push_back(Op.Text);
+        EXPECT_GE(X.size(), 2U);
+        EXPECT_GE(Y.size(), 2U);
+        EXPECT_TRUE(Distinct(X)) << testing::PrintToString(X);
+        EXPECT_TRUE(Distinct(Y)) << testing::PrintToString(Y);
+        // One decimal fewer would repeat a number.
+        for (const auto& [Min, Max, Ticks, Dec] :
+             {std::tuple{G.MinX, G.MaxX, G.XTicks, G.XDec},
+              std::tuple{G.MinYL, G.MaxYL, G.YLTicks, G.YLDec}}) {
+            if (Dec == 0) continue;
+            std::vector<std::string> Shorter;
+            for (int I = 0; I <= Ticks; ++I)
+                Shorter.push_back(FixedNumberText(I * (Max - Min) / Ticks + Min, Dec - 1));
+            EXPECT_FALSE(Distinct(Shorter)) << testing::PrintToString(Shorter);
+        }
+    }
+}
+
 TEST_F(ZoomTest, FullRangeIsTheDataOnCommonAxesWhereTheyHaveAnExtent) {
     AddSeries({{"1", "7"}, {"4", "7"}});
     AddSeries({{"-2", "3"}, {"0", "9"}});
@@ -267,6 +332,20 @@ TEST_F(ZoomTest, FullRangeIsTheDataOnCommonAxesWhereTheyHaveAnExtent) {
     EXPECT_FALSE(G.MultiScaleYL);
     // No series on the right: it has no extent and stays multi-scale.
     EXPECT_TRUE(G.MultiScaleYR);
+    // Numbered in whole steps over exactly the data's range.
+    DrawScreen();
+    std::vector<std::string> X, Y;
+    for (const CanvasOp& Op : Surface.OfKind(OpKind::Text))
+        (Op.Align == TextAlign::Center ? X : Y).push_back(Op.Text);
+    EXPECT_EQ(X, (std::vector<std::string>{"-2", "-1", "0", "1", "2", "3", "4"}));
+    EXPECT_EQ(Y, (std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}));
+    // A range no round step divides keeps its count, with the decimals it needs.
+    AddSeries({{"4.13", "3.3"}});
+    G.XTicks = 10;
+    SetFullRange(G, List());
+    EXPECT_EQ(G.MaxX, 4.13L);
+    EXPECT_EQ(G.XTicks, 10);
+    EXPECT_EQ(G.XDec, 1);
 }
 
 } // namespace

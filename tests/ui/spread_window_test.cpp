@@ -10,8 +10,10 @@
 #include "ui/file_names.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
+#include "ui/recent_files.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
+#include "ui/user_settings.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -943,6 +945,33 @@ TEST_F(SpreadWindowTest, FailedSaveKeepsTheOldFileAndShowsTheError) {
     EXPECT_EQ(ReadBytes("keep.prn"), "precious\r\n");
     EXPECT_EQ(W.Caption(), "Series Number: 1");
     EXPECT_EQ(Prompts_->Events.back(), "error");
+}
+
+// Files saved join Recent Files as opened ones do; a save given up or failed
+// leaves the list alone.
+TEST_F(SpreadWindowTest, SavedDataAndCsvFilesJoinTheRecentFiles) {
+    UserSettings().clear();
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 3);
+    Fill(W, {{"1", "2"}});
+    Prompts_->ChooseSave(PathOf("run.prn"));
+    W.SaveData1->trigger();
+    Prompts_->ChooseSave(PathOf("run.csv"));
+    ActionNamed(W.File1, "Save Data as &CSV...")->trigger();
+    EXPECT_TRUE(QFile::exists(PathOf("run.csv")));
+    EXPECT_EQ(RecentFiles(), QStringList({PathOf("run.csv"), PathOf("run.prn")}));
+    EXPECT_TRUE(Frame.RecentFilesMenu()->menuAction()->isEnabled());
+
+    Prompts_->SaveAnswers.push_back(std::nullopt);
+    W.SaveData();
+    SetSaveFaultAfterBytesForTesting(10);
+    Prompts_->ChooseSave(PathOf("broken.prn"));
+    W.SaveData();
+    Prompts_->ChooseSave(PathOf("broken.csv"));
+    ActionNamed(W.File1, "Save Data as &CSV...")->trigger();
+    EXPECT_EQ(Prompts_->StandardErrors.size(), 2u);
+    EXPECT_EQ(RecentFiles(), QStringList({PathOf("run.csv"), PathOf("run.prn")}));
+    UserSettings().clear();
 }
 
 // ---- Print Data -----------------------------------------------------------------------

@@ -1,4 +1,7 @@
+#include "ui/graph_window.h"
+#include "ui/program_windows.h"
 #include "ui/recent_files.h"
+#include "ui/spread_window.h"
 #include "ui/text_window.h"
 #include "ui/user_settings.h"
 #include "ui_test_support.h"
@@ -11,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 #include <map>
@@ -45,17 +49,30 @@ protected:
         return Keys;
     }
 
-    static void Drop(TMDIMainF& Frame, const QStringList& Files) {
+    static void Drop(TMDIMainF& Frame, const QStringList& Files) { Drop(&Frame, Files); }
+
+    // Files dragged from a file manager (as links, with their names as
+    // text) and dropped in the middle of Target.
+    static void Drop(QWidget* Target, const QStringList& Files) {
         QMimeData Data;
         QList<QUrl> Urls;
         for (const QString& File : Files)
             Urls.push_back(QUrl::fromLocalFile(File));
         Data.setUrls(Urls);
-        const QPoint At = Frame.rect().center();
+        Data.setText(Files.join(QLatin1Char('\n')));
+        DropData(Target, Data);
+    }
+
+    // What the drag carries as the widgets would meet it: the enter, a move
+    // and the drop, each at the middle of Target.
+    static void DropData(QWidget* Target, const QMimeData& Data) {
+        const QPoint At = Target->rect().center();
         QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, {});
-        QApplication::sendEvent(&Frame, &Enter);
+        QApplication::sendEvent(Target, &Enter);
+        QDragMoveEvent Move(At, Qt::CopyAction, &Data, Qt::LeftButton, {});
+        QApplication::sendEvent(Target, &Move);
         QDropEvent Dropped(At, Qt::CopyAction, &Data, Qt::LeftButton, {});
-        QApplication::sendEvent(&Frame, &Dropped);
+        QApplication::sendEvent(Target, &Dropped);
         ProcessEvents();
     }
 };
@@ -185,6 +202,55 @@ TEST_F(WindowKeysTest, DroppedFilesOpenAsOpenOpensThemWithItsQuestions) {
     Prompts_->Answers.push_back(MessageButton::Yes);
     Drop(Frame, {PathOf("chart.gra")});
     EXPECT_EQ(Log_.GraphFiles, std::vector<QString>({PathOf("chart.gra")}));
+}
+
+// Files dropped on a child window open as they do on the frame; text
+// dragged into a text window's editor is still typed there.
+TEST_F(WindowKeysTest, FilesDroppedOnAChildWindowOpenAsOnTheFrame) {
+    TWindowHooks Hooks = FakeHooks(Log_);
+    Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& Record) -> TSeriesForm* {
+        return NewSpreadWindow(Main, Record);
+    };
+    Hooks.NewGraphWindow = NewGraphWindow;
+    TMDIMainF& Frame = MakeFrame(std::move(Hooks));
+    WriteBytes("run.prn", "1 2\r\n");
+    WriteBytes("chart.gra", "0\r\n");
+    TTextF* Text = Frame.NewTextWindow();
+    Frame.NewData1Click();
+    Frame.ShowGraph();
+    Frame.resize(1200, 900);
+    Frame.Tile(TileDirection::Vertical);
+    ProcessEvents();
+    auto* Spread = qobject_cast<TSpreadF*>(Frame.SeriesList().front());
+    ASSERT_NE(Spread, nullptr);
+    ASSERT_NE(GraphWindow(), nullptr);
+    auto* Editor = Text->findChild<QPlainTextEdit*>();
+    auto* Grid = Spread->findChild<QTableView*>();
+    ASSERT_NE(Editor, nullptr);
+    ASSERT_NE(Grid, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> Targets = {
+        {"editor", Editor->viewport()},
+        {"grid", Grid->viewport()},
+        {"graph", GraphWindow()->Image1}};
+    std::vector<QString> Opened;
+    for (const auto& [Name, Target] : Targets) {
+        SCOPED_TRACE(Name);
+        Drop(Target, {PathOf("run.prn")});
+        Opened.push_back(PathOf("run.prn"));
+        EXPECT_EQ(Log_.DataFiles, Opened);
+    }
+    EXPECT_EQ(Editor->toPlainText(), QString());
+    // A chart asks about the open series first, as Open does.
+    Prompts_->Answers.push_back(MessageButton::Abort);
+    Drop(Editor->viewport(), {PathOf("chart.gra")});
+    EXPECT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_TRUE(Log_.GraphFiles.empty());
+
+    QMimeData Words;
+    Words.setText(QStringLiteral("dragged words"));
+    DropData(Editor->viewport(), Words);
+    EXPECT_EQ(Editor->toPlainText(), QStringLiteral("dragged words"));
+    EXPECT_EQ(Log_.DataFiles.size(), Opened.size());
 }
 
 } // namespace
