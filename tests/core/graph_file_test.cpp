@@ -322,6 +322,8 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     }
     const std::string First = Get(Path("a.gra"));
     EXPECT_EQ(First, Plain + Crlf({"#TESSEL-OPTIONS 1", "0", "1", "2", "0", "0"}));
+    // The windows of the series read go with the document they belong to.
+    Windows.clear();
     NewTestDocument();
     GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
     ASSERT_TRUE(R.Ok) << R.Message;
@@ -337,6 +339,7 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     for (const std::string& Tail :
          {std::string(), Crlf({"#TESSEL-OPTIONS 1", "0", "1", "2", "zero", "0"}),
           Crlf({"#TESSEL-OPTIONS 9", "0", "1", "2", "0", "0"}), Crlf({"anything"})}) {
+        Windows.clear();
         NewTestDocument();
         R = ReadGraphText(Doc(), Plain + Tail);
         ASSERT_TRUE(R.Ok) << Tail;
