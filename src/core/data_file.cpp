@@ -273,18 +273,20 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
 }
 
 std::string DataFileBytes(Series& S) {
-    S.GridToData();
     constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
+    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
+    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
     std::string Bytes;
-    Bytes.reserve(S.Points.size() * LineLength);
-    for (const Tdata& P : S.Points) {
-        if (P.XValid)
-            Bytes += FormatRealField(P.X);
+    Bytes.reserve(Rows * LineLength);
+    for (std::size_t R = 0; R < Rows; ++R) {
+        if (KX[R] != CellKind::Empty)
+            Bytes += FormatRealField(X[R]);
         else
             Bytes += EmptyRealField;
         Bytes += ' ';
-        if (P.YValid)
-            Bytes += FormatRealField(P.Y);
+        if (KY[R] != CellKind::Empty)
+            Bytes += FormatRealField(Y[R]);
         else
             Bytes += EmptyRealField;
         Bytes += "\r\n";

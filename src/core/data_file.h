@@ -69,7 +69,7 @@ struct WriteDataResult {
     std::string Error;
 };
 
-// Saves the series to Name (GridToData first). FileName and the caption name
+// Saves the series to Name, from its grid. FileName and the caption name
 // Name once the file is written; a failed save leaves them, and the old file,
 // as they were.
 WriteDataResult WriteDataFile(Series& S, const std::string& Name);

@@ -53,23 +53,28 @@ void PutText(std::string& Out, const std::string& Text) {
     Out += LineEnd;
 }
 
-void PutSeries(std::string& Out, Series& S) {
-    S.GridToData();
-    PutInteger(Out, S.MaxIndex);
-    PutInteger(Out, S.SeriesNumber);
-    for (int R = 0; R < S.MaxIndex; ++R) {
-        const Tdata& P = S.Points[std::size_t(R)];
-        if (P.XValid)
-            Out += FormatRealField(P.X);
+// One line per grid row: the X and Y fields, straight from the cells.
+void PutPointLines(std::string& Out, const Series& S) {
+    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
+    for (std::size_t R = 0; R < std::size_t(std::max(S.MaxIndex, 0)); ++R) {
+        if (KX[R] != CellKind::Empty)
+            Out += FormatRealField(X[R]);
         else
             Out += EmptyRealField;
         Out += ' ';
-        if (P.YValid)
-            Out += FormatRealField(P.Y);
+        if (KY[R] != CellKind::Empty)
+            Out += FormatRealField(Y[R]);
         else
             Out += EmptyRealField;
         Out += LineEnd;
     }
+}
+
+void PutSeries(std::string& Out, Series& S) {
+    PutInteger(Out, S.MaxIndex);
+    PutInteger(Out, S.SeriesNumber);
+    PutPointLines(Out, S);
     PutBoolean(Out, S.LeftAxis);
     PutBoolean(Out, S.ShowPoints);
     PutInteger(Out, S.Style);

@@ -25,7 +25,7 @@ struct GraphWriteResult {
 };
 
 // The bytes of a graph file of the document's series (in its list order) and
-// its chart settings. Each series first copies its grid into its points.
+// its chart settings, the points straight from each series's grid.
 std::string GraphFileText(const TDocument& Doc);
 
 // Save Graph's writer: the file is replaced atomically, and only then
