@@ -298,12 +298,14 @@ std::string GraphFileOpenProblem(const std::string& FileName) {
                 Counted = Got == 0;
                 break;
             }
-            for (ssize_t I = 0; I < Got; ++I) {
-                const char C = Block[std::size_t(I)];
-                if (C == '\n' && Last != '\r') ++Lines;
-                if (C == '\r') ++Lines;
-                Last = C;
-            }
+            // Every CR ends a line, and every LF but one right after a CR.
+            const char* const B = Block.data();
+            std::uint64_t Ends = B[0] == '\n' && Last != '\r';
+            Ends += B[0] == '\r';
+            for (ssize_t I = 1; I < Got; ++I)
+                Ends += (B[I] == '\r') | ((B[I] == '\n') & (B[I - 1] != '\r'));
+            Lines += Ends;
+            Last = B[Got - 1];
             Bytes += std::uint64_t(Got);
             if (Bytes > MaxGraphFileBytes()) {
                 Counted = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -53,12 +55,16 @@ struct GraphReadResult {
 // Open's reader for a graph file. The caller has closed the series windows;
 // after a good read it sorts SeriesList, shows the graph and tiles. Settings
 // read before a failure keep their new values.
+// The file is read as it streams in, never held whole. Progress, when given,
+// hears of the bytes read about every megabyte; when it asks to stop, the
+// document is put back as it was before the call (no series, the settings
+// and GraphFileName as they were) and TCancelled is thrown.
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
-                              const GraphSeriesView& Show = nullptr);
+                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
 
 // The same for a file's contents already in memory (GraphFileName is left as
 // it is and names the file in the message).
 GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text,
-                              const GraphSeriesView& Show = nullptr);
+                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
 
 } // namespace tessel

@@ -69,18 +69,21 @@ struct Pixel {
 
 // The pixel of a point, or nothing when it is not drawn: not positive on a
 // logarithmic axis, a floating-point error, or outside the plot.
+// Unguarded, a floating-point error is left in the flags for the caller.
+template <bool Guarded>
 std::optional<Pixel> PointPixel(const ChartContext& C, Extended PX, Extended PY,
                                 const SeriesScales& S) {
     const TGraphSettings& G = C.Settings;
     const ChartLayout& L = C.Layout;
     std::optional<int> X, Y;
     {
-        const FloatGuard Guard;
+        const std::optional<FloatGuard> Guard =
+            Guarded ? std::optional<FloatGuard>(std::in_place) : std::nullopt;
         if (G.LogX && !(PX > 0)) return std::nullopt;
         X = PixelX(L, G.LogX ? std::log(PX) : PX, S.X);
         if (G.LogY && !(PY > 0)) return std::nullopt;
         Y = PixelY(L, G.LogY ? std::log(PY) : PY, S.Y);
-        if (Guard.Failed()) return std::nullopt;
+        if (Guarded && Guard->Failed()) return std::nullopt;
     }
     if (!X || !Y) return std::nullopt;
     if (*X < L.PlotLeft || *X > L.PlotRight() || *Y < L.PlotTop() || *Y > L.PlotBottom)
@@ -193,13 +196,23 @@ struct SeriesPlan {
     std::vector<Pixel> Pixels;
 };
 
-void ComputePixels(const ChartContext& C, SeriesPlan& Plan) {
+template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
+    Plan.Pixels.clear();
     PointThinner Thinner(Plan.Mode, Plan.Pixels);
     for (std::size_t I = 0; I < Plan.Sorted.Count; ++I)
         if (const std::optional<Pixel> P =
-                PointPixel(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
             Thinner.Add(*P);
     Thinner.Finish();
+}
+
+// A point whose pixel raises a floating-point error is not drawn. The flags
+// stay raised, so the series is looked at as a whole first, and point by
+// point only when one of its points failed.
+void ComputePixels(const ChartContext& C, SeriesPlan& Plan) {
+    const FloatGuard Guard;
+    ComputePixelsOf<false>(C, Plan);
+    if (Guard.Failed()) ComputePixelsOf<true>(C, Plan);
 }
 
 // The pixels of every series, each into its own list; large charts share

@@ -337,11 +337,12 @@ TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
     const GraphReadResult R = Read(Crlf(L));
     ASSERT_TRUE(R.Ok) << R.Message;
     const Series& S = *R.Created[0];
-    EXPECT_TRUE(S.Points[0].XValid);
-    EXPECT_EQ(S.Points[0].X, EmptyThreshold);
-    EXPECT_FALSE(S.Points[0].YValid);
-    EXPECT_EQ(S.Points[0].Y, 0);
-    EXPECT_FALSE(S.Points[1].XValid);
+    const std::vector<Tdata> Points = S.CurrentPoints();
+    EXPECT_TRUE(Points[0].XValid);
+    EXPECT_EQ(Points[0].X, EmptyThreshold);
+    EXPECT_FALSE(Points[0].YValid);
+    EXPECT_EQ(Points[0].Y, 0);
+    EXPECT_FALSE(Points[1].XValid);
     EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
 }
 
