@@ -151,9 +151,9 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
         QtCanvas Surface(Painter, Width, Height, ScreenDpi);
         RedrawGraph(Surface, C, ChartProfile::ForScreen(Screen));
     }
-    return ReportWrite(
-        WriteImageFile(Picture, Ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp, Names[1]),
-        Err);
+    return ReportWrite(WriteImageFile(Picture, Ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp,
+                                      Names[1], PngCompression::Fast),
+                       Err);
 }
 
 int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {

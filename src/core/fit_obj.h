@@ -60,6 +60,8 @@ public:
     void RunFit();
     // The fitted equation's value at X; sets InDomain.
     Extended YFIT(Extended X);
+    // The same without touching the object: InDomain comes back in Inside.
+    Extended FittedValue(Extended X, bool& Inside) const;
 
     void LINEAR();
     void QUAD();
@@ -92,6 +94,8 @@ private:
     void SolveOrder(Extended (*General)(const std::array<Extended, (K + 1) * (K + 1)>&));
     bool DeterminantIsZero();
     void ComputeR2(int K);
+    void AddUpSums(const Extended* X, std::size_t XStride, const Extended* Y, std::size_t YStride,
+                   std::size_t Count);
 
     Series& Owner_;
 };

@@ -5,6 +5,7 @@
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
+#include "parallel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -214,33 +215,42 @@ void Series::DataToGrid() {
     if (!PointsHeld_) return;
     GridChanged();
     const std::size_t Rows = std::min(std::size_t(std::max(MaxIndex, 0)), Points.size());
-    for (int C = 0; C < 3; ++C) {
-        std::vector<Extended>& Values = Values_[std::size_t(C)];
-        std::vector<CellKind>& Kinds = Kinds_[std::size_t(C)];
-        for (std::size_t R = 0; R < Rows; ++R) {
-            const Tdata& P = Points[R];
-            const bool Valid = C == 0 ? P.XValid : C == 1 ? P.YValid : P.YFitValid;
-            const Extended Value = C == 0 ? P.X : C == 1 ? P.Y : P.YFit;
-            if (Kinds[R] == CellKind::Typed) TypedTexts_.erase(TypedKey(C + 1, int(R) + 1));
-            Values[R] = Valid ? Value : 0;
-            Kinds[R] = Valid ? CellKind::Number : CellKind::Empty;
+    const auto Store = [this](std::size_t First, std::size_t Last) {
+        for (int C = 0; C < 3; ++C) {
+            std::vector<Extended>& Values = Values_[std::size_t(C)];
+            std::vector<CellKind>& Kinds = Kinds_[std::size_t(C)];
+            for (std::size_t R = First; R < Last; ++R) {
+                const Tdata& P = Points[R];
+                const bool Valid = C == 0 ? P.XValid : C == 1 ? P.YValid : P.YFitValid;
+                const Extended Value = C == 0 ? P.X : C == 1 ? P.Y : P.YFit;
+                if (Kinds[R] == CellKind::Typed) TypedTexts_.erase(TypedKey(C + 1, int(R) + 1));
+                Values[R] = Valid ? Value : 0;
+                Kinds[R] = Valid ? CellKind::Number : CellKind::Empty;
+            }
         }
-    }
+    };
+    // Typed texts live in one map: their rows are stored by one thread.
+    if (TypedTexts_.empty())
+        ForEachRange(Rows, 65536, Store);
+    else
+        Store(0, Rows);
 }
 
 void Series::GridToData() {
     PointsHeld_ = true;
     Sorted_.Stamp = 0; // the points are in grid order now
     Points.resize(std::size_t(MaxIndex));
-    for (int R = 0; R < MaxIndex; ++R) {
-        Tdata& P = Points[R];
-        P.X = Values_[0][R];
-        P.XValid = Kinds_[0][R] != CellKind::Empty;
-        P.Y = Values_[1][R];
-        P.YValid = Kinds_[1][R] != CellKind::Empty;
-        P.YFit = Values_[2][R];
-        P.YFitValid = Kinds_[2][R] != CellKind::Empty;
-    }
+    ForEachRange(Points.size(), 65536, [this](std::size_t First, std::size_t Last) {
+        for (std::size_t R = First; R < Last; ++R) {
+            Tdata& P = Points[R];
+            P.X = Values_[0][R];
+            P.XValid = Kinds_[0][R] != CellKind::Empty;
+            P.Y = Values_[1][R];
+            P.YValid = Kinds_[1][R] != CellKind::Empty;
+            P.YFit = Values_[2][R];
+            P.YFitValid = Kinds_[2][R] != CellKind::Empty;
+        }
+    });
 }
 
 void Series::Compact() {
