@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -32,12 +34,16 @@ DataFileShape CountDataText(std::string_view Text);
 // stops after MaxDataRows + 1 lines: such a file is refused whatever the rest
 // of it holds. False with the system's message when the file cannot be opened
 // or read.
-bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error);
+// Progress, when given, hears of the bytes read about every megabyte (of
+// twice the file's size: Open reads it twice); when it asks to stop,
+// TCancelled is thrown and nothing has changed.
+bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error,
+                   TProgress* Progress = nullptr);
 
-// Reads the X column and one Y column per target into the targets' points,
+// Reads the X column and one Y column per target into the targets' cells,
 // row i from the i-th line that holds a value (blank lines are passed over,
-// so they leave the last rows empty). A null target skips its column.
-// Neither touches the grid.
+// so they leave the last rows empty); a row whose line does not reach the
+// target's column stays empty. A null target skips its column.
 void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int LineCount);
 
 // The whole of a file; false with the system's message when it cannot be read.
@@ -56,8 +62,10 @@ struct ReadDataResult {
 // each, LineCount rows), names the file in the last target's FileName and in
 // every target's caption, and fills their grids. When the file cannot be read
 // nothing is named and no grid is filled. Redrawing is the caller's.
+// The file is read whole before any target changes: a read that Progress
+// stops (TCancelled) leaves them as they were.
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
-                            int LineCount);
+                            int LineCount, TProgress* Progress = nullptr);
 
 // The data file of a series: one line per grid row, X and Y fields of 23
 // characters separated by one blank, CR LF line ends, empty cells as EmptyValue.
@@ -107,12 +115,13 @@ struct DataOpenResult {
     ReadDataResult Read;
 };
 
-// Open of a data file: count, plan (with the series Doc has open), create
-// the planned series in Doc (each shown through Show), read them. The caller
-// sorts the series list, closes the last window when Read says so, and
-// redraws.
+// Open of a data file: count, plan (with the series Doc has open), read,
+// then create the planned series in Doc (each shown through Show) with what
+// was read. The caller sorts the series list, closes the last window when
+// Read says so, and redraws. Progress as for CountDataFile: a stopped open
+// has created nothing.
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
-                            const DataPlanHandler& OnPlan = nullptr);
+                            const DataPlanHandler& OnPlan = nullptr, TProgress* Progress = nullptr);
 
 // The same for a file read once into Text (a pipe); FileName names it.
 DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,

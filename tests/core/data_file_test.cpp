@@ -216,7 +216,7 @@ TEST_F(DataFileIo, FifteenDigitsSurviveTheFile) {
     ASSERT_EQ(Opened.Created.size(), 1u);
     Extended Expected = 0;
     ASSERT_TRUE(ParseNumber("0.333333333333333", Expected));
-    EXPECT_EQ(test::Bits(Opened.Created[0]->Points[0].Y), test::Bits(Expected));
+    EXPECT_EQ(test::Bits(Opened.Created[0]->CurrentPoints()[0].Y), test::Bits(Expected));
 }
 
 // The fixtures of the format, each read from a file as Open reads it and from
@@ -447,7 +447,8 @@ TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {
         }
         ASSERT_TRUE(ReadDataFile(Targets, Path, FromText.Lines).Ok);
         for (int I = 0; I < Columns; ++I)
-            ASSERT_EQ(Targets[std::size_t(I)]->Points, Expected[std::size_t(I)]->Points);
+            ASSERT_EQ(Targets[std::size_t(I)]->CurrentPoints(),
+                      Expected[std::size_t(I)]->CurrentPoints());
         Created.clear();
     };
     const std::string Tail = "2\r\n3 4\r\n" + std::string(70, '9') + " 5\r\n6 7 8\r\x1a 9 9\r\n";
