@@ -382,13 +382,16 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     Block.Y.reserve(Want);
     Block.XKinds.reserve(Want);
     Block.YKinds.reserve(Want);
-    constexpr std::size_t ChunkBytes = std::size_t(1) << 22;
-    constexpr std::size_t PieceBytes = std::size_t(1) << 18;
+    constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+    constexpr std::size_t PieceBytes = std::size_t(1) << 17;
     const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<PieceRows> Rows(Cores);
+    // Where lines that are not plain come often, the pieces read past them
+    // are read again: the window shrinks to what the last turn used.
+    std::size_t Budget = ChunkBytes;
     while (Block.X.size() < Want) {
         Reader.Report();
-        std::string_view Window = In.Window(ChunkBytes).substr(0, ChunkBytes);
+        std::string_view Window = In.Window(ChunkBytes).substr(0, Budget);
         const std::size_t Left = Want - Block.X.size();
         // No more than the rows left need, judged by the first line, with
         // some to spare: a shorter guess costs one more turn.
@@ -455,6 +458,9 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                 if (Piece.StoppedEarly) break;
             }
             In.Advance(Used);
+            const bool Stopped = Used < Whole && Block.X.size() < Want;
+            Budget =
+                Stopped ? std::max<std::size_t>(Used * 2, 4096) : std::min(ChunkBytes, Budget * 2);
             if (Used > 0) continue;
         }
         // A line that is not plain, or the last line of the file.
@@ -486,8 +492,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S) {
     return In.Boolean(S.FitObj.InDomain);
 }
 
-bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-                std::vector<Series*>& Created) {
+bool ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
     std::int32_t Rows = 0, Number = 0;
     if (!In.Integer(Rows) || Rows < 1 || Rows > MaxGraphFileRows) return false;
     if (!In.Integer(Number) || Number < 1 || Number > MaxSeries ||
@@ -501,10 +506,6 @@ bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show
     Series* S = &Doc.NewSeriesNumbered(0, Number);
     S->AdoptColumns(Rows, std::move(Block.X), std::move(Block.XKinds), std::move(Block.Y),
                     std::move(Block.YKinds));
-    if (Show && !Show(*S)) {
-        Doc.CloseSeries(*S);
-        return false;
-    }
     Created.push_back(S);
     // After a failure the window stays open and shows what was read into it.
     if (Block.FirstBad >= 0) return false;
@@ -555,15 +556,14 @@ bool ReadSettings(GraphTextReader& In, TDocument& Doc) {
     return true;
 }
 
-bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-             std::vector<Series*>& Created) {
+bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
     // Numbers past the end read as 0, so an empty file would open as a chart
     // of no series with every setting 0: it is no graph file at all.
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)
-        if (!ReadSeries(In, Doc, Show, Created)) return false;
+        if (!ReadSeries(In, Doc, Created)) return false;
     return ReadSettings(In, Doc);
 }
 
@@ -616,10 +616,12 @@ struct DocumentState {
         : Settings(Doc.GraphSettings), ConstantK(Doc.ConstantK), MaxDataIndex(Doc.MaxDataIndex),
           BarWidth(Doc.BarWidth), GraphFileName(Doc.GraphFileName) {}
 
-    void Restore(TDocument& Doc, std::vector<Series*>& Created) const {
-        for (auto It = Created.rbegin(); It != Created.rend(); ++It)
-            Doc.CloseSeries(**It);
-        Created.clear();
+    // Closes the series from First on and puts the settings back.
+    void Restore(TDocument& Doc, std::vector<Series*>& Created, std::size_t First = 0) const {
+        while (Created.size() > First) {
+            Doc.CloseSeries(*Created.back());
+            Created.pop_back();
+        }
         Doc.GraphSettings = Settings;
         Doc.ConstantK = ConstantK;
         Doc.MaxDataIndex = MaxDataIndex;
@@ -634,7 +636,7 @@ GraphReadResult ReadGraphStream(TDocument& Doc, StreamTokens& Tokens, const Grap
     GraphTextReader In(Tokens, Progress);
     bool Read = false;
     try {
-        Read = ReadAll(In, Doc, Show, Result.Created);
+        Read = ReadAll(In, Doc, Result.Created);
         if (Progress != nullptr) In.Report(true);
     } catch (const ReadStopped&) {
         Before.Restore(Doc, Result.Created);
@@ -651,6 +653,19 @@ GraphReadResult ReadGraphStream(TDocument& Doc, StreamTokens& Tokens, const Grap
         Doc.GraphFileName = Name;
         Result.Message = IncompatibleMessage(Doc);
         return Result;
+    }
+    // The views come once the file is read, in file order, so that a read
+    // that is stopped has shown nothing. A view that refuses its series ends
+    // the read there, as if the file had ended before the settings.
+    if (Show) {
+        for (std::size_t I = 0; I < Result.Created.size(); ++I) {
+            if (Show(*Result.Created[I])) continue;
+            const std::string Name = Doc.GraphFileName;
+            Before.Restore(Doc, Result.Created, I);
+            Doc.GraphFileName = Name;
+            Read = false;
+            break;
+        }
     }
     if (!Read) {
         Result.Message = IncompatibleMessage(Doc);

@@ -36,9 +36,11 @@ std::string GraphFileText(const TDocument& Doc);
 // caption (GraphCaption) and redraws.
 GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName);
 
-// Called for each series the reader made in the document, as soon as it is
-// made with its number and rows: the window layer makes its view. False
-// stops the reading as a failure (the series is closed again).
+// Called for each series the reader made in the document, in file order,
+// once the file is read (so a read that is stopped shows none): the window
+// layer makes its view. False ends the reading there as a failure: that
+// series and those after it are closed again and the settings stay as they
+// were.
 using GraphSeriesView = std::function<bool(Series&)>;
 
 struct GraphReadResult {
