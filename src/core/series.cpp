@@ -8,6 +8,7 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace tessel {
@@ -35,6 +36,11 @@ std::int32_t DropFitStyle(std::int32_t Style) {
     default:
         return Style;
     }
+}
+
+std::uint64_t Series::NextGridStamp() {
+    static std::atomic<std::uint64_t> Last{0};
+    return ++Last;
 }
 
 Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)

@@ -172,21 +172,27 @@ public:
     // front of Points, without copying the grid when its rows are already in
     // that order; unchanged grids are not looked at again.
     SortedPoints SortedAscending();
+    // Differs after every change of the cells or the rows, and from that of
+    // every other series, so that what is worked out from the grid can be
+    // kept with it.
+    std::uint64_t GridStamp() const { return GridStamp_; }
     void YRange();
     void ClearFit();
 
 private:
     TDocument& Doc_;
 
-    void GridChanged() { ++GridStamp_; }
+    void GridChanged() { GridStamp_ = NextGridStamp(); }
+    static std::uint64_t NextGridStamp();
     bool GridInAscendingOrder() const;
     void XRangeOfSorted(const SortedPoints& View);
     void YRangeOf(const SortedPoints& View);
     SortedPoints HeldView() const;
     SortedPoints GridView() const;
 
-    // A new number with every change of a data cell or of the row count.
-    std::uint64_t GridStamp_ = 1;
+    // A new number with every change of a data cell or of the row count,
+    // never the same in two series.
+    std::uint64_t GridStamp_ = NextGridStamp();
     bool PointsHeld_ = true;
     // The last sort: the grid it was made from, its direction and axis
     // kinds, and what it left, so that an unchanged series is not sorted again.

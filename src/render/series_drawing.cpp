@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -215,6 +216,56 @@ void ComputePixels(const ChartContext& C, SeriesPlan& Plan) {
     if (Guard.Failed()) ComputePixelsOf<true>(C, Plan);
 }
 
+// What the pixels of a series were worked out from, and the pixels: a
+// redraw that finds a series and its scales unchanged takes them again.
+struct PixelMemo {
+    const Series* Owner = nullptr;
+    std::uint64_t Stamp = 0;
+    Thinning Mode = Thinning::None;
+    bool LogX = false, LogY = false;
+    Extended XBase = 0, XSpan = 0, YBase = 0, YSpan = 0;
+    int Left = 0, Width = 0, Bottom = 0, Height = 0;
+    std::vector<Pixel> Pixels;
+
+    static PixelMemo Of(const ChartContext& C, const SeriesPlan& Plan) {
+        const ChartLayout& L = C.Layout;
+        PixelMemo M;
+        M.Owner = Plan.W;
+        M.Stamp = Plan.W->GridStamp();
+        M.Mode = Plan.Mode;
+        M.LogX = C.Settings.LogX;
+        M.LogY = C.Settings.LogY;
+        M.XBase = Plan.Scales.X.Base;
+        M.XSpan = Plan.Scales.X.Span;
+        M.YBase = Plan.Scales.Y.Base;
+        M.YSpan = Plan.Scales.Y.Span;
+        M.Left = L.PlotLeft;
+        M.Width = L.PlotWidth;
+        M.Bottom = L.PlotBottom;
+        M.Height = L.PlotHeight;
+        return M;
+    }
+
+    // Bit for bit the same inputs.
+    bool SameInputs(const PixelMemo& O) const {
+        const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
+        return Owner == O.Owner && Stamp == O.Stamp && Mode == O.Mode && LogX == O.LogX &&
+               LogY == O.LogY && Same(XBase, O.XBase) && Same(XSpan, O.XSpan) &&
+               Same(YBase, O.YBase) && Same(YSpan, O.YSpan) && Left == O.Left && Width == O.Width &&
+               Bottom == O.Bottom && Height == O.Height;
+    }
+};
+
+// The pixels of the last redraws on this thread, of a few series of
+// moderate size. Grid
+// stamps are never given twice, so a memo cannot outlive its series' grid.
+std::vector<PixelMemo>& Memos() {
+    thread_local std::vector<PixelMemo> Kept;
+    return Kept;
+}
+constexpr std::size_t MemoSeries = 64;
+constexpr std::size_t MemoPixels = std::size_t(1) << 16;
+
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
@@ -222,7 +273,7 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     for (const SeriesPlan& Plan : Plans)
         if (!Plan.Skip) Total += Plan.Sorted.Count;
     const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    constexpr std::size_t PointsWorthAThread = 100000;
+    constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
         unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));
     if (Threads <= 1) {
@@ -297,7 +348,33 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
                     (W.Style == StyleNone && !W.ShowPoints);
         Plan.Mode = ThinningFor(C, W, Plan.Features);
     }
+    // Pixels kept from an earlier redraw of the same series and scales.
+    std::vector<PixelMemo> Keys;
+    std::vector<bool> Known(Plans.size(), false);
+    for (std::size_t I = 0; I < Plans.size(); ++I) {
+        Keys.push_back(PixelMemo::Of(C, Plans[I]));
+        if (Plans[I].Skip) continue;
+        for (const PixelMemo& M : Memos())
+            if (M.SameInputs(Keys[I])) {
+                Plans[I].Pixels = M.Pixels;
+                Plans[I].Skip = true;
+                Known[I] = true;
+                break;
+            }
+    }
     ComputeAllPixels(C, Plans);
+    for (std::size_t I = 0; I < Plans.size(); ++I) {
+        if (Known[I]) {
+            Plans[I].Skip = false;
+            continue;
+        }
+        if (Plans[I].Skip || Plans[I].Pixels.size() > MemoPixels) continue;
+        std::vector<PixelMemo>& Kept = Memos();
+        std::erase_if(Kept, [&](const PixelMemo& M) { return M.Owner == Keys[I].Owner; });
+        if (Kept.size() >= MemoSeries) Kept.erase(Kept.begin());
+        Keys[I].Pixels = Plans[I].Pixels;
+        Kept.push_back(std::move(Keys[I]));
+    }
 
     int LegendEntry = 0;
     for (const SeriesPlan& Plan : Plans) {
