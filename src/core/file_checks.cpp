@@ -177,7 +177,7 @@ std::uint64_t DataOpenNeed(std::uint64_t Rows, std::uint64_t SeriesCount) {
 
 std::uint64_t GraphOpenNeed(std::uint64_t FileBytes, std::uint64_t Lines) {
     const std::uint64_t MostRows = std::uint64_t(MaxSeries) * std::uint64_t(MaxGraphFileRows);
-    return SaturatingAdd(FileBytes, SaturatingMultiply(std::min(Lines, MostRows), SeriesRowBytes));
+    return SaturatingAdd(FileBytes, SaturatingMultiply(std::min(Lines, MostRows), GraphRowBytes));
 }
 
 std::string NotEnoughMemoryMessage(const std::string& FileName, std::uint64_t Need) {
@@ -316,7 +316,8 @@ std::string GraphFileOpenProblem(const std::string& FileName) {
     }
     ::close(Fd);
     if (!Counted) return {};
-    const std::uint64_t Need = GraphOpenNeed(Bytes, Lines);
+    // The reader holds a few megabytes of the file at a time.
+    const std::uint64_t Need = GraphOpenNeed(std::min<std::uint64_t>(Bytes, 8u << 20), Lines);
     NoteMemoryNeed(FileName, Need);
     return MemoryRefusal(FileName, Need);
 }
