@@ -1,5 +1,6 @@
 // From key to picture: committing a cell edit (Enter in the grid's editor)
-// while 21 series of 10 000 rows are open and the graph window is 1600 x 1000.
+// while 21 series of 10 000 or 1 000 000 rows are open and the graph window
+// is 1600 x 1000.
 // The commit stores the number, clears nothing (the Y cell is empty, so no
 // fit is touched) and redraws the chart. Run: build/bin/cell_edit_bench
 #include "core/document.h"
@@ -23,9 +24,13 @@ using namespace tessel;
 using namespace tessel::ui;
 
 constexpr int SeriesCount = 21;
-constexpr int RowCount = 10000;
 
+// Args: rows per series, and whether the series show their markers and a
+// fitted curve (as typed series do) or only their lines (as large measured
+// series are drawn).
 void BM_CommitCellEdit(benchmark::State& State) {
+    const int RowCount = int(State.range(0));
+    const bool Marked = State.range(1) != 0;
     TDocument Chart;
     TMDIMainF Main(Chart, ProgramWindowHooks());
     Main.resize(1800, 1200);
@@ -36,13 +41,17 @@ void BM_CommitCellEdit(benchmark::State& State) {
         Series& S = Chart.NewSeries(RowCount + 1);
         TSpreadF* W = NewSpreadWindow(Main, S);
         for (int R = 1; R <= RowCount; ++R) {
-            const Extended X = Extended(R) / 100;
+            const Extended X = Extended(R) * 100 / RowCount;
             S.SetCellValue(Series::ColX, R, X);
             S.SetCellValue(Series::ColY, R, std::sin(X / 5 + N) * (1 + N));
         }
-        S.Style = StyleLineFit;
-        S.FitObj.FitType = FitQuad;
-        S.FitObj.RunFit();
+        if (Marked) {
+            S.Style = StyleLineFit;
+            S.FitObj.FitType = FitQuad;
+            S.FitObj.RunFit();
+        } else {
+            S.ShowPoints = false;
+        }
         W->GridChanged();
         Windows.push_back(W);
     }
@@ -67,6 +76,9 @@ void BM_CommitCellEdit(benchmark::State& State) {
     Main.CloseAllWindows(TextWindows::Close);
 }
 BENCHMARK(BM_CommitCellEdit)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Repetitions(5)

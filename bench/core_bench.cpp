@@ -31,10 +31,13 @@ Series& MakeShuffled(TDocument& Doc, int Count) {
     return S;
 }
 
+// Each sort follows a change of a cell, so none is taken from the last.
 void BM_SortByX(benchmark::State& State) {
     TDocument Doc;
     Series& S = MakeShuffled(Doc, int(State.range(0)));
+    const Extended Kept = S.ColumnValues(Series::ColX)[0];
     for (auto _ : State) {
+        S.SetCellValue(Series::ColX, 1, Kept);
         S.SortByX(SortDirection::Ascending);
         benchmark::DoNotOptimize(S.Points.data());
     }
@@ -68,6 +71,28 @@ void BM_RunFitFifthAccurate(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_RunFitFifthAccurate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The usual large series: rows in X order, as files and measurements give
+// them; every fit starts from the cells again.
+void BM_RunFitFifthInOrder(benchmark::State& State) {
+    TDocument Doc;
+    const int Count = int(State.range(0));
+    Series& S = Doc.NewSeries(Count);
+    std::mt19937_64 Rng(7);
+    std::normal_distribution<double> Noise(0, 1);
+    for (int R = 1; R <= Count; ++R) {
+        const Extended X = Extended(R) / Count * 4 - 2;
+        S.SetCellValue(Series::ColX, R, X);
+        S.SetCellValue(Series::ColY, R, 1 + X - X * X + 0.5L * X * X * X + Extended(Noise(Rng)));
+    }
+    S.FitObj.FitType = FitFifth;
+    for (auto _ : State) {
+        S.FitObj.RunFit();
+        benchmark::DoNotOptimize(S.FitObj.Coef);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RunFitFifthInOrder)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const std::size_t Cells = std::size_t(Plan.Rows) * std::size_t(Plan.SeriesToCreate);
         TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 256 * Cells + 64 * 1024);
         for (const auto& S : Set) {
-            TESSEL_FUZZ_CHECK(S->Points.size() == std::size_t(Plan.Rows));
+            TESSEL_FUZZ_CHECK(S->CurrentPoints().size() == std::size_t(Plan.Rows));
             CheckGridCells(*S);
             S->GridToData();
             // Fits of the first and the last column; the others fit alike.

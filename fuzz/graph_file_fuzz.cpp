@@ -40,7 +40,8 @@ GraphReadResult Read(std::string_view Text) {
     // tokens and a separator, and a line end before the next one.
     std::size_t Rows = 0;
     for (const Series* S : Result.Created) {
-        TESSEL_FUZZ_CHECK(S->MaxIndex >= 1 && S->Points.size() == std::size_t(S->MaxIndex));
+        TESSEL_FUZZ_CHECK(S->MaxIndex >= 1 &&
+                          S->CurrentPoints().size() == std::size_t(S->MaxIndex));
         Rows += std::size_t(S->MaxIndex);
     }
     TESSEL_FUZZ_CHECK(4 * Rows <= Text.size() + 1);

@@ -161,7 +161,8 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
             << '\n';
         return ExitUsage;
     }
-    return ReportWrite(WriteImageFile(Picture, RasterKind(*Format), Names[1]), Err);
+    return ReportWrite(WriteImageFile(Picture, RasterKind(*Format), Names[1], PngCompression::Fast),
+                       Err);
 }
 
 int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {

@@ -4,6 +4,7 @@
 #include "extended.h"
 #include "file_checks.h"
 #include "number_text.h"
+#include "progress.h"
 #include "progress_ticker.h"
 #include "safe_file.h"
 #include "series.h"
@@ -36,6 +37,14 @@ public:
     // then says so. A device or an endless pipe must not be read for ever.
     FileTokenReader(std::FILE* File, std::uint64_t Limit)
         : File_(File), Buffer_(BlockSize), Limit_(Limit) {}
+
+    // Progress hears of Offset plus the bytes read, of Total, about every
+    // megabyte; when it asks to stop, TCancelled is thrown.
+    void Report(TProgress* Progress, std::uint64_t Offset, std::uint64_t Total) {
+        Progress_ = Progress;
+        Offset_ = Offset;
+        Whole_ = Total;
+    }
 
     bool AtEnd() { return !Available(1) || Buffer_[Pos_] == 26; }
 
@@ -96,6 +105,11 @@ private:
         const std::size_t Got = std::fread(Buffer_.data() + End_, 1, Wanted, File_);
         End_ += Got;
         Total_ += Got;
+        if (Progress_ != nullptr && Total_ - Reported_ >= (std::uint64_t(1) << 20)) {
+            Reported_ = Total_;
+            const std::uint64_t Done = Offset_ + Total_;
+            if (!Progress_->Advance(Done, std::max(Whole_, Done))) throw TCancelled{};
+        }
         if (Total_ > Limit_) {
             TooLong_ = true;
             Done_ = true;
@@ -120,6 +134,8 @@ private:
     std::uint64_t Limit_;
     std::uint64_t Total_ = 0;
     bool TooLong_ = false;
+    TProgress* Progress_ = nullptr;
+    std::uint64_t Offset_ = 0, Whole_ = 0, Reported_ = 0;
 };
 
 // Closes the file on every path out.
@@ -167,26 +183,98 @@ DataFileShape CountLines(Reader& R, int LineLimit, TProgressTicker* Ticker = nul
     return Shape;
 }
 
+// What a data file holds for its targets, read before any series is
+// touched: the X of each line, and for each target its Y and whether the
+// line reached its column (a line that does not leaves the target's row
+// empty, its X as well).
+struct DataColumns {
+    enum : std::uint8_t { Absent = 0, EmptyY = 1, NumberY = 2 };
+    std::vector<Extended> X;
+    std::vector<CellKind> XKinds;
+    std::vector<std::vector<Extended>> Y;
+    std::vector<std::vector<std::uint8_t>> YStates;
+};
+
+// Wanted says which of the Y columns are kept.
 template <class Reader>
-void ReadRows(Reader& R, std::span<Series* const> Targets, int LineCount,
-              TProgressTicker* Ticker = nullptr) {
-    for (int Row = 0; Row < LineCount; ++Row) {
-        if (Ticker) Ticker->At(R.Position());
+void ReadColumns(Reader& R, const std::vector<bool>& Wanted, int LineCount, DataColumns& Out) {
+    const std::size_t Rows = std::size_t(std::max(LineCount, 0));
+    Out.X.assign(Rows, 0);
+    Out.XKinds.assign(Rows, CellKind::Empty);
+    Out.Y.assign(Wanted.size(), {});
+    Out.YStates.assign(Wanted.size(), {});
+    for (std::size_t T = 0; T < Wanted.size(); ++T) {
+        if (!Wanted[T]) continue;
+        Out.Y[T].assign(Rows, 0);
+        Out.YStates[T].assign(Rows, DataColumns::Absent);
+    }
+    for (std::size_t Row = 0; Row < Rows; ++Row) {
         const std::string_view First = R.NextToken();
         if (First.empty()) break; // the end of the file: no line holds a further value
         Extended X = 0;
-        const bool XValid = DataTokenValue(First, X);
-        for (Series* Target : Targets) {
+        Out.XKinds[Row] = DataTokenValue(First, X) ? CellKind::Number : CellKind::Empty;
+        Out.X[Row] = X;
+        for (std::size_t T = 0; T < Wanted.size(); ++T) {
             if (!R.SeekFurtherValue()) break;
             const std::string_view YToken = R.TokenHere();
-            if (Target == nullptr || Row >= int(Target->Points.size())) continue;
-            Tdata& P = Target->Points[std::size_t(Row)];
-            P.X = X;
-            P.XValid = XValid;
-            P.YValid = DataTokenValue(YToken, P.Y);
+            if (!Wanted[T]) continue;
+            Extended Y = 0;
+            const bool Valid = DataTokenValue(YToken, Y);
+            Out.Y[T][Row] = Y;
+            Out.YStates[T][Row] = Valid ? DataColumns::NumberY : DataColumns::EmptyY;
         }
         R.SkipLine();
     }
+}
+
+std::vector<bool> WantedOf(std::span<Series* const> Targets) {
+    std::vector<bool> Wanted;
+    for (const Series* Target : Targets)
+        Wanted.push_back(Target != nullptr);
+    return Wanted;
+}
+
+// The cells of target T from the columns read, Rows rows.
+void FillTarget(Series& Target, std::size_t T, std::int32_t RowCount, DataColumns& In) {
+    {
+        const std::size_t Rows = std::min(std::size_t(std::max(RowCount, 0)), In.X.size());
+        std::vector<Extended> X(Rows, 0), Y(Rows, 0);
+        std::vector<CellKind> XKinds(Rows, CellKind::Empty), YKinds(Rows, CellKind::Empty);
+        for (std::size_t R = 0; R < Rows; ++R) {
+            const std::uint8_t State = In.YStates[T][R];
+            if (State == DataColumns::Absent) continue;
+            X[R] = In.X[R];
+            XKinds[R] = In.XKinds[R];
+            Y[R] = In.Y[T][R];
+            YKinds[R] = State == DataColumns::NumberY ? CellKind::Number : CellKind::Empty;
+        }
+        In.Y[T] = {};
+        In.YStates[T] = {};
+        Target.AdoptColumns(RowCount, std::move(X), std::move(XKinds), std::move(Y),
+                            std::move(YKinds));
+    }
+}
+
+void FillTargets(std::span<Series* const> Targets, DataColumns& In) {
+    for (std::size_t T = 0; T < Targets.size(); ++T)
+        if (Targets[T] != nullptr) FillTarget(*Targets[T], T, Targets[T]->MaxIndex, In);
+}
+
+// Reads the file into Columns; false when it cannot be read to its end.
+bool ReadDataColumns(const std::string& FileName, const std::vector<bool>& Wanted, int LineCount,
+                     TProgress* Progress, DataColumns& Columns) {
+    std::string OpenError;
+    const FileHandle File = OpenDataInput(FileName, OpenError);
+    if (!File) return false;
+    struct stat Info {};
+    const std::uint64_t Size = ::fstat(::fileno(File.get()), &Info) == 0
+                                   ? std::uint64_t(std::max<off_t>(Info.st_size, 0))
+                                   : 0;
+    FileTokenReader Reader(File.get(), MaxDataFileBytes());
+    // The second pass, after the count.
+    Reader.Report(Progress, Size, 2 * Size);
+    ReadColumns(Reader, Wanted, LineCount, Columns);
+    return !Reader.Failed() && !Reader.TooLong();
 }
 
 } // namespace
@@ -208,9 +296,9 @@ bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::strin
         return false;
     }
     FileTokenReader Reader(File.get(), MaxDataFileBytes());
-    TProgressTicker Ticker(Progress, std::uint64_t(std::max<off_t>(Info.st_size, 0)),
-                           ProgressBytesStep);
-    Shape = CountLines(Reader, MaxDataRows + 1, &Ticker);
+    // The count is the first of two passes over the file.
+    Reader.Report(Progress, 0, 2 * std::uint64_t(std::max<off_t>(Info.st_size, 0)));
+    Shape = CountLines(Reader, MaxDataRows + 1);
     if (Reader.Failed()) {
         Error = SystemMessage(FileName, Reader.ErrorCode());
         return false;
@@ -225,7 +313,9 @@ bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::strin
 
 void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int LineCount) {
     TokenReader Reader(Text);
-    ReadRows(Reader, Targets, LineCount);
+    DataColumns Columns;
+    ReadColumns(Reader, WantedOf(Targets), LineCount, Columns);
+    FillTargets(Targets, Columns);
 }
 
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error) {
@@ -256,7 +346,6 @@ void FinishDataRead(std::span<Series* const> Targets, const std::string& FileNam
     for (Series* Target : Targets) {
         if (Target == nullptr) continue;
         Target->SetFileCaption(FileName);
-        Target->DataToGrid();
         Target->SavedRevision = Target->Revision;
     }
 }
@@ -265,18 +354,9 @@ void FinishDataRead(std::span<Series* const> Targets, const std::string& FileNam
 
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
                             int LineCount, TProgress* Progress) {
-    bool Read = false;
-    std::string OpenError;
-    if (const FileHandle File = OpenDataInput(FileName, OpenError)) {
-        FileTokenReader Reader(File.get(), MaxDataFileBytes());
-        struct stat Info {};
-        const std::uint64_t Size = ::fstat(::fileno(File.get()), &Info) == 0
-                                       ? std::uint64_t(std::max<off_t>(Info.st_size, 0))
-                                       : 0;
-        TProgressTicker Ticker(Progress, Size, ProgressBytesStep);
-        ReadRows(Reader, Targets, LineCount, &Ticker);
-        Read = !Reader.Failed() && !Reader.TooLong();
-    }
+    DataColumns Columns;
+    const bool Read = ReadDataColumns(FileName, WantedOf(Targets), LineCount, Progress, Columns);
+    if (Read) FillTargets(Targets, Columns);
     ReadDataResult Result;
     if (!Read) {
         Result.Ok = false;
@@ -289,20 +369,22 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
 }
 
 std::string DataFileBytes(Series& S, TProgress* Progress) {
-    S.GridToData();
     constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
+    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
+    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
     std::string Bytes;
-    Bytes.reserve(S.Points.size() * LineLength);
-    TProgressTicker Ticker(Progress, S.Points.size(), ProgressPointsStep);
-    for (const Tdata& P : S.Points) {
-        Ticker.At(std::uint64_t(&P - S.Points.data()));
-        if (P.XValid)
-            Bytes += FormatRealField(P.X);
+    Bytes.reserve(Rows * LineLength);
+    TProgressTicker Ticker(Progress, Rows, ProgressPointsStep);
+    for (std::size_t R = 0; R < Rows; ++R) {
+        Ticker.At(R);
+        if (KX[R] != CellKind::Empty)
+            Bytes += FormatRealField(X[R]);
         else
             Bytes += EmptyRealField;
         Bytes += ' ';
-        if (P.YValid)
-            Bytes += FormatRealField(P.Y);
+        if (KY[R] != CellKind::Empty)
+            Bytes += FormatRealField(Y[R]);
         else
             Bytes += EmptyRealField;
         Bytes += "\r\n";
@@ -350,7 +432,9 @@ DataOpenPlan PlanDataOpen(DataFileShape Shape, int OpenSeries) {
 
 namespace {
 
-// Open's steps once the file is counted; Read fills the created series.
+// Open's steps once the file is counted. Read fills the columns of the
+// planned series before any is made, so a read that is stopped leaves the
+// chart as it was; the series are then made, each shown and filled.
 template <class ReadFunction>
 DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFileShape Shape,
                            const SeriesView& Show, const DataPlanHandler& OnPlan,
@@ -369,12 +453,27 @@ DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFile
     }
     NoteMemoryNeed(FileName, Need);
     if (OnPlan) OnPlan(Result.Plan);
+    if (Result.Plan.SeriesToCreate < 1) return Result;
+    DataColumns Columns;
+    const std::vector<bool> Wanted(std::size_t(Result.Plan.SeriesToCreate), true);
+    const bool Whole = Read(Wanted, Result.Plan.Rows, Columns);
     for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
-        Series& S = Doc.NewSeries(Result.Plan.Rows);
+        Series& S = Doc.NewSeries(0);
+        // A file that cannot be read to its end leaves the new series empty.
+        if (Whole)
+            FillTarget(S, std::size_t(I), Result.Plan.Rows, Columns);
+        else
+            S.SetRowCount(Result.Plan.Rows);
         Result.Created.push_back(&S);
         if (Show) Show(S);
     }
-    if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
+    if (Whole) {
+        FinishDataRead(Result.Created, FileName);
+    } else {
+        Result.Read.Ok = false;
+        Result.Read.Message = IncompatibleMessage(FileName);
+        Result.Read.CloseLastWindow = true;
+    }
     return Result;
 }
 
@@ -390,26 +489,25 @@ DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const S
                             const DataPlanHandler& OnPlan, TProgress* Progress) {
     DataFileShape Shape;
     std::string ScanError;
-    // Counting passes over the file faster than reading it into the series.
-    TProgressPart Counting(Progress, 0, 400, 1000), Reading(Progress, 400, 600, 1000);
-    if (!CountDataFile(FileName, Shape, ScanError, Counting.Get())) {
+    if (!CountDataFile(FileName, Shape, ScanError, Progress)) {
         DataOpenResult Result;
         Result.ScanError = ScanError;
         return Result;
     }
-    return OpenCounted(Doc, FileName, Shape, Show, OnPlan,
-                       [&FileName, &Reading](std::span<Series* const> Targets, int Rows) {
-                           return ReadDataFile(Targets, FileName, Rows, Reading.Get());
-                       });
+    return OpenCounted(
+        Doc, FileName, Shape, Show, OnPlan,
+        [&FileName, Progress](const std::vector<bool>& Wanted, int Rows, DataColumns& Columns) {
+            return ReadDataColumns(FileName, Wanted, Rows, Progress, Columns);
+        });
 }
 
 DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::string& FileName,
                             const SeriesView& Show, const DataPlanHandler& OnPlan) {
     return OpenCounted(Doc, FileName, CountDataText(Text), Show, OnPlan,
-                       [Text, &FileName](std::span<Series* const> Targets, int Rows) {
-                           ReadDataText(Targets, Text, Rows);
-                           FinishDataRead(Targets, FileName);
-                           return ReadDataResult{};
+                       [Text](const std::vector<bool>& Wanted, int Rows, DataColumns& Columns) {
+                           TokenReader Reader(Text);
+                           ReadColumns(Reader, Wanted, Rows, Columns);
+                           return true;
                        });
 }
 

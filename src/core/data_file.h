@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -32,15 +34,17 @@ DataFileShape CountDataText(std::string_view Text);
 // The same count straight from the file, without holding it in memory. It
 // stops after MaxDataRows + 1 lines: such a file is refused whatever the rest
 // of it holds. False with the system's message when the file cannot be opened
-// or read. Progress hears of the bytes counted; when it asks to stop,
-// TCancelled is thrown.
+// or read.
+// Progress, when given, hears of the bytes read about every megabyte (of
+// twice the file's size: Open reads it twice); when it asks to stop,
+// TCancelled is thrown and nothing has changed.
 bool CountDataFile(const std::string& FileName, DataFileShape& Shape, std::string& Error,
                    TProgress* Progress = nullptr);
 
-// Reads the X column and one Y column per target into the targets' points,
+// Reads the X column and one Y column per target into the targets' cells,
 // row i from the i-th line that holds a value (blank lines are passed over,
-// so they leave the last rows empty). A null target skips its column.
-// Neither touches the grid.
+// so they leave the last rows empty); a row whose line does not reach the
+// target's column stays empty. A null target skips its column.
 void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int LineCount);
 
 // The whole of a file; false with the system's message when it cannot be read.
@@ -59,8 +63,8 @@ struct ReadDataResult {
 // each, LineCount rows), names the file in the last target's FileName and in
 // every target's caption, and fills their grids. When the file cannot be read
 // nothing is named and no grid is filled. Redrawing is the caller's.
-// Progress hears of the bytes read; when it asks to stop, TCancelled is
-// thrown with the targets' points part read and their grids untouched.
+// The file is read whole before any target changes: a read that Progress
+// stops (TCancelled) leaves them as they were.
 ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string& FileName,
                             int LineCount, TProgress* Progress = nullptr);
 
@@ -75,7 +79,7 @@ struct WriteDataResult {
     std::string Error;
 };
 
-// Saves the series to Name (GridToData first). FileName and the caption name
+// Saves the series to Name, from its grid. FileName and the caption name
 // Name once the file is written; a failed save leaves them, and the old file,
 // as they were. A save stopped through Progress throws TCancelled and leaves
 // the same as a failed one, no temporary file either.
@@ -114,12 +118,11 @@ struct DataOpenResult {
     ReadDataResult Read;
 };
 
-// Open of a data file: count, plan (with the series Doc has open), create
-// the planned series in Doc (each shown through Show), read them. The caller
-// sorts the series list, closes the last window when Read says so, and
-// redraws. Progress hears of the counting and the reading; an open it stops
-// throws TCancelled with the series it made (each shown through Show) still
-// in Doc, for the caller to close with their views.
+// Open of a data file: count, plan (with the series Doc has open), read,
+// then create the planned series in Doc (each shown through Show) with what
+// was read. The caller sorts the series list, closes the last window when
+// Read says so, and redraws. Progress as for CountDataFile: a stopped open
+// has created nothing.
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,
                             const DataPlanHandler& OnPlan = nullptr, TProgress* Progress = nullptr);
 

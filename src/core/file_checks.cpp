@@ -3,6 +3,7 @@
 #include "data_file.h"
 #include "extended.h"
 #include "graph_file.h"
+#include "parallel.h"
 #include "progress_ticker.h"
 #include "series_numbers.h"
 #include "tdata.h"
@@ -178,7 +179,7 @@ std::uint64_t DataOpenNeed(std::uint64_t Rows, std::uint64_t SeriesCount) {
 
 std::uint64_t GraphOpenNeed(std::uint64_t FileBytes, std::uint64_t Lines) {
     const std::uint64_t MostRows = std::uint64_t(MaxSeries) * std::uint64_t(MaxGraphFileRows);
-    return SaturatingAdd(FileBytes, SaturatingMultiply(std::min(Lines, MostRows), SeriesRowBytes));
+    return SaturatingAdd(FileBytes, SaturatingMultiply(std::min(Lines, MostRows), GraphRowBytes));
 }
 
 std::string NotEnoughMemoryMessage(const std::string& FileName, std::uint64_t Need) {
@@ -285,6 +286,33 @@ std::uint64_t CountTextLines(std::string_view Text) {
     return Lines + (Unended ? 1 : 0);
 }
 
+namespace {
+
+// Line ends in bytes First..Last of the file, Before the byte before them:
+// every CR ends a line, and every LF but one right after a CR. False when
+// the file cannot be read there.
+bool CountLineEnds(int Fd, std::uint64_t First, std::uint64_t Last, char Before,
+                   std::uint64_t& Ends) {
+    std::vector<char> Block(std::size_t(1) << 16);
+    Ends = 0;
+    for (std::uint64_t At = First; At < Last;) {
+        const std::size_t Want = std::size_t(std::min<std::uint64_t>(Block.size(), Last - At));
+        const ssize_t Got = ::pread(Fd, Block.data(), Want, off_t(At));
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got <= 0) return false;
+        const char* const B = Block.data();
+        std::uint64_t Here = (B[0] == '\n' && Before != '\r') + (B[0] == '\r');
+        for (ssize_t I = 1; I < Got; ++I)
+            Here += (B[I] == '\r') | ((B[I] == '\n') & (B[I - 1] != '\r'));
+        Ends += Here;
+        Before = B[Got - 1];
+        At += std::uint64_t(Got);
+    }
+    return true;
+}
+
+} // namespace
+
 std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress) {
     FileKind Kind = FileKind::Missing;
     std::string Error;
@@ -294,44 +322,44 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
     struct stat Info {};
     std::uint64_t Bytes = 0, Lines = 0;
     bool Counted = ::fstat(Fd, &Info) == 0 && std::uint64_t(Info.st_size) <= MaxGraphFileBytes();
-    if (Counted) {
-        // Line ends are counted block by block; a CR LF split by a block
-        // boundary counts once, as the readers take it.
-        std::vector<char> Block(std::size_t(1) << 16);
-        char Last = 0;
-        TProgressTicker Ticker(Progress, std::uint64_t(Info.st_size), ProgressBytesStep);
-        for (;;) {
-            try {
-                Ticker.At(Bytes);
-            } catch (const TCancelled&) {
-                ::close(Fd);
-                throw;
+    if (Counted && Info.st_size > 0) {
+        // A large file is counted in parts on several threads, each part
+        // knowing the byte before it, so a CR LF across two parts counts once.
+        Bytes = std::uint64_t(Info.st_size);
+        const std::uint64_t PartBytes = std::uint64_t(16) << 20;
+        const std::size_t Parts =
+            std::size_t(std::clamp<std::uint64_t>(Bytes / PartBytes, 1, WorkThreads()));
+        std::vector<std::uint64_t> Ends(Parts, 0);
+        std::vector<char> Good(Parts, 1);
+        ForEachRange(Parts, 1, [&](std::size_t From, std::size_t To) {
+            for (std::size_t K = From; K < To; ++K) {
+                const std::uint64_t First = Bytes * K / Parts, Last = Bytes * (K + 1) / Parts;
+                char Before = 0;
+                if (First > 0 && ::pread(Fd, &Before, 1, off_t(First - 1)) != 1) Good[K] = 0;
+                if (Good[K] && !CountLineEnds(Fd, First, Last, Before, Ends[K])) Good[K] = 0;
             }
-            const ssize_t Got = ::read(Fd, Block.data(), Block.size());
-            if (Got < 0 && errno == EINTR) continue;
-            if (Got <= 0) {
-                Counted = Got == 0;
-                break;
-            }
-            // Without branches, so that the count runs at the speed of memory.
-            const unsigned char* P = reinterpret_cast<const unsigned char*>(Block.data());
-            std::uint32_t Ends = (P[0] == '\r') + (P[0] == '\n' && Last != '\r');
-            for (ssize_t I = 1; I < Got; ++I)
-                Ends += std::uint32_t(P[I] == '\r') +
-                        std::uint32_t((P[I] == '\n') & (P[I - 1] != '\r'));
-            Lines += Ends;
-            Last = char(P[Got - 1]);
-            Bytes += std::uint64_t(Got);
-            if (Bytes > MaxGraphFileBytes()) {
-                Counted = false;
-                break;
-            }
+        });
+        for (std::size_t K = 0; K < Parts; ++K) {
+            Counted = Counted && Good[K] != 0;
+            Lines += Ends[K];
         }
-        if (Bytes > 0 && Last != '\n' && Last != '\r') ++Lines;
+        // The parts are counted together at the speed of memory; the bar
+        // hears of them once they are all counted.
+        try {
+            TProgressTicker(Progress, Bytes, ProgressBytesStep).At(Bytes);
+        } catch (const TCancelled&) {
+            ::close(Fd);
+            throw;
+        }
+        char Final = 0;
+        if (Counted && ::pread(Fd, &Final, 1, off_t(Bytes - 1)) == 1 && Final != '\n' &&
+            Final != '\r')
+            ++Lines;
     }
     ::close(Fd);
     if (!Counted) return {};
-    const std::uint64_t Need = GraphOpenNeed(Bytes, Lines);
+    // The reader holds a few megabytes of the file at a time.
+    const std::uint64_t Need = GraphOpenNeed(std::min<std::uint64_t>(Bytes, 8u << 20), Lines);
     NoteMemoryNeed(FileName, Need);
     return MemoryRefusal(FileName, Need);
 }

@@ -52,11 +52,16 @@ std::uint64_t MemoryBudget(const MemoryLimits& Limits);
 // works on, and its three cells (value and kind). Rows beyond the data still
 // cost this: a series has one row per line of its file, blank or not.
 inline constexpr std::uint64_t SeriesRowBytes = 2 * 64 + 3 * (16 + 1) + 32;
+// A row read from a graph file: its three cells, which the reader fills
+// straight from the file, and some room; its points are made only when a
+// fit or a sort of rows out of order needs them.
+inline constexpr std::uint64_t GraphRowBytes = 3 * (16 + 1) + 13;
 
 // Open of a data file of Rows lines into SeriesCount series.
 std::uint64_t DataOpenNeed(std::uint64_t Rows, std::uint64_t SeriesCount);
-// A graph file of FileBytes bytes and Lines lines: its text while it is read,
-// and at most one series row per line.
+// A graph file of FileBytes bytes held while it is read (a pipe's text; a
+// file is read block by block) and Lines lines: at most one series row per
+// line.
 std::uint64_t GraphOpenNeed(std::uint64_t FileBytes, std::uint64_t Lines);
 
 // "Not enough memory to open FILE: it needs about N MB." (N at least 1).

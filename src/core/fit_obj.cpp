@@ -3,13 +3,16 @@
 #include "beep.h"
 #include "fit_equations.h"
 #include "numeric.h"
+#include "parallel.h"
 #include "progress_ticker.h"
 #include "series.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tessel {
 
@@ -106,49 +109,46 @@ void TFitObj::RunFit(TProgress* Progress) {
     TProgressTicker Ticker(Progress, std::uint64_t(Count), ProgressPointsStep);
     ClearSums();
     N = Count;
-    for (int I = 0; I < Count; ++I) {
-        try {
-            Ticker.At(std::uint64_t(I));
-        } catch (const TCancelled&) {
-            N = PowersBefore[0];
-            Extended* Powers[] = {&SumX,  &SumX2, &SumX3, &SumX4, &SumX5,
-                                  &SumX6, &SumX7, &SumX8, &SumX9, &SumX10};
-            for (std::size_t J = 0; J < 10; ++J)
-                *Powers[J] = PowersBefore[J + 1];
-            Extended* Products[] = {&SumY, &SumXY, &SumX2Y, &SumX3Y, &SumX4Y, &SumX5Y};
-            for (std::size_t J = 0; J < 6; ++J)
-                *Products[J] = ProductsBefore[J];
-            SumYY = SumYYBefore;
-            Det = DetBefore;
-            FitOk = FitOkBefore;
-            LastRefusal = RefusalBefore;
-            // The points go back to what the grid holds.
-            Owner_.GridToData();
-            throw;
+    try {
+        Ticker.At(0);
+        // The sums take the logarithms the equation asks for, worked out once.
+        std::vector<Extended> LogX, LogY;
+        const auto Logarithms = [&](std::vector<Extended>& Into, bool OfX) {
+            Into.resize(std::size_t(Count));
+            ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
+                for (std::size_t I = First; I < Last; ++I)
+                    Into[I] = std::log(OfX ? Points[I].X : Points[I].Y);
+            });
+        };
+        if (Equation.LogX) Logarithms(LogX, true);
+        if (Equation.LogY) Logarithms(LogY, false);
+        constexpr std::size_t PointStride = sizeof(Tdata) / sizeof(Extended);
+        // Each sum goes on from where the last part left it, so the parts add
+        // up as one pass over the points would; between them the bar moves.
+        const std::size_t Part = std::max<std::size_t>(65536, std::size_t(Count) / 8);
+        for (std::size_t First = 0; First < std::size_t(Count); First += Part) {
+            Ticker.At(First);
+            AddUpSums(Equation.LogX ? LogX.data() : &Points[0].X, Equation.LogX ? 1 : PointStride,
+                      Equation.LogY ? LogY.data() : &Points[0].Y, Equation.LogY ? 1 : PointStride,
+                      First, std::min(std::size_t(Count), First + Part));
         }
-        const Tdata& P = Points[std::size_t(I)];
-        Extended X = P.X, Y = P.Y;
-        if (Equation.LogX) X = std::log(X);
-        if (Equation.LogY) Y = std::log(Y);
-        const Extended P2 = X * X, P3 = P2 * X, P4 = P3 * X, P5 = P4 * X, P6 = P5 * X, P7 = P6 * X,
-                       P8 = P7 * X, P9 = P8 * X, P10 = P9 * X;
-        SumX = SumX + X;
-        SumX2 = SumX2 + P2;
-        SumX3 = SumX3 + P3;
-        SumX4 = SumX4 + P4;
-        SumX5 = SumX5 + P5;
-        SumX6 = SumX6 + P6;
-        SumX7 = SumX7 + P7;
-        SumX8 = SumX8 + P8;
-        SumX9 = SumX9 + P9;
-        SumX10 = SumX10 + P10;
-        SumY = SumY + Y;
-        SumYY = SumYY + Y * Y;
-        SumXY = SumXY + Y * X;
-        SumX2Y = SumX2Y + Y * P2;
-        SumX3Y = SumX3Y + Y * P3;
-        SumX4Y = SumX4Y + Y * P4;
-        SumX5Y = SumX5Y + Y * P5;
+        Ticker.At(std::uint64_t(Count));
+    } catch (const TCancelled&) {
+        N = PowersBefore[0];
+        Extended* Powers[] = {&SumX,  &SumX2, &SumX3, &SumX4, &SumX5,
+                              &SumX6, &SumX7, &SumX8, &SumX9, &SumX10};
+        for (std::size_t J = 0; J < 10; ++J)
+            *Powers[J] = PowersBefore[J + 1];
+        Extended* Products[] = {&SumY, &SumXY, &SumX2Y, &SumX3Y, &SumX4Y, &SumX5Y};
+        for (std::size_t J = 0; J < 6; ++J)
+            *Products[J] = ProductsBefore[J];
+        SumYY = SumYYBefore;
+        Det = DetBefore;
+        FitOk = FitOkBefore;
+        LastRefusal = RefusalBefore;
+        // The points go back to what the grid holds.
+        Owner_.GridToData();
+        throw;
     }
 
     std::vector<Extended> FitX, FitY;
@@ -198,15 +198,20 @@ void TFitObj::RunFit(TProgress* Progress) {
     if (FitOk) MakeReport(Qr, FitX, FitY);
 
     Owner_.FitPresent = true;
-    for (int I = 0; I < Count; ++I) {
-        Tdata& P = Points[std::size_t(I)];
-        const Extended Fitted = YFIT(P.X);
-        // Near the end of the extended range a good fit can still miss it at
-        // a point (an exponential rises past it): that point gets no value,
-        // rather than a cell whose text is no number.
-        P.YFitValid = std::isfinite(Fitted);
-        P.YFit = P.YFitValid ? Fitted : 0;
-    }
+    ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
+        bool Inside = true;
+        for (std::size_t I = First; I < Last; ++I) {
+            Tdata& P = Points[I];
+            const Extended Fitted = FittedValue(P.X, Inside);
+            // Near the end of the extended range a good fit can still miss it
+            // at a point (an exponential rises past it): that point gets no
+            // value, rather than a cell whose text is no number.
+            P.YFitValid = std::isfinite(Fitted);
+            P.YFit = P.YFitValid ? Fitted : 0;
+        }
+    });
+    // As after the fitted value of the last point.
+    if (Count > 0) YFIT(Points[std::size_t(Count - 1)].X);
     // Rows the fit did not use keep their X or Y but no value of another fit.
     for (std::size_t I = std::size_t(Count); I < Points.size(); ++I) {
         Points[I].YFit = 0;
@@ -367,20 +372,109 @@ void TFitObj::FIFTH() {
     if (!DeterminantIsZero()) SolveOrder<5>(&MX6);
 }
 
+// Each sum runs over the points in their order, as one loop over them would
+// add it up; the sums are shared among threads, each taking its own.
+void TFitObj::AddUpSums(const Extended* XValues, std::size_t XStride, const Extended* YValues,
+                        std::size_t YStride, std::size_t First, std::size_t Last) {
+    const auto X = [&](std::size_t I) { return XValues[I * XStride]; };
+    const auto Y = [&](std::size_t I) { return YValues[I * YStride]; };
+    std::vector<std::function<void()>> Tasks;
+    Tasks.emplace_back([&] {
+        Extended S1 = SumX, S2 = SumX2, S3 = SumX3, S4 = SumX4;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), P2 = V * V, P3 = P2 * V, P4 = P3 * V;
+            S1 = S1 + V;
+            S2 = S2 + P2;
+            S3 = S3 + P3;
+            S4 = S4 + P4;
+        }
+        SumX = S1;
+        SumX2 = S2;
+        SumX3 = S3;
+        SumX4 = S4;
+    });
+    Tasks.emplace_back([&] {
+        Extended S5 = SumX5, S6 = SumX6, S7 = SumX7;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), P2 = V * V, P3 = P2 * V, P4 = P3 * V, P5 = P4 * V, P6 = P5 * V,
+                           P7 = P6 * V;
+            S5 = S5 + P5;
+            S6 = S6 + P6;
+            S7 = S7 + P7;
+        }
+        SumX5 = S5;
+        SumX6 = S6;
+        SumX7 = S7;
+    });
+    Tasks.emplace_back([&] {
+        Extended S8 = SumX8, S9 = SumX9, S10 = SumX10;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), P2 = V * V, P3 = P2 * V, P4 = P3 * V, P5 = P4 * V, P6 = P5 * V,
+                           P7 = P6 * V, P8 = P7 * V, P9 = P8 * V, P10 = P9 * V;
+            S8 = S8 + P8;
+            S9 = S9 + P9;
+            S10 = S10 + P10;
+        }
+        SumX8 = S8;
+        SumX9 = S9;
+        SumX10 = S10;
+    });
+    Tasks.emplace_back([&] {
+        Extended T0 = SumY, TT = SumYY, T1 = SumXY;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), W = Y(I);
+            T0 = T0 + W;
+            TT = TT + W * W;
+            T1 = T1 + W * V;
+        }
+        SumY = T0;
+        SumYY = TT;
+        SumXY = T1;
+    });
+    Tasks.emplace_back([&] {
+        Extended T2 = SumX2Y, T3 = SumX3Y;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), W = Y(I), P2 = V * V, P3 = P2 * V;
+            T2 = T2 + W * P2;
+            T3 = T3 + W * P3;
+        }
+        SumX2Y = T2;
+        SumX3Y = T3;
+    });
+    Tasks.emplace_back([&] {
+        Extended T4 = SumX4Y, T5 = SumX5Y;
+        for (std::size_t I = First; I < Last; ++I) {
+            const Extended V = X(I), W = Y(I), P2 = V * V, P3 = P2 * V, P4 = P3 * V, P5 = P4 * V;
+            T4 = T4 + W * P4;
+            T5 = T5 + W * P5;
+        }
+        SumX4Y = T4;
+        SumX5Y = T5;
+    });
+    RunEach(Tasks, Last - First >= 65536 && WorkThreads() > 1);
+}
+
 Extended TFitObj::YFIT(Extended X) {
-    InDomain = true;
+    bool Inside = true;
+    const Extended Value = FittedValue(X, Inside);
+    InDomain = Inside;
+    return Value;
+}
+
+Extended TFitObj::FittedValue(Extended X, bool& Inside) const {
+    Inside = true;
     const Extended A = Coef[0], B = Coef[1], C = Coef[2], D = Coef[3], E = Coef[4], F = Coef[5];
     if (FitType >= FitNone && FitType <= FitFifth)
         return ((((B * X + A) + C * X * X) + D * X * X * X) + E * X * X * X * X) +
                F * X * X * X * X * X;
     if (FitType == FitPower) {
         if (X > 0) return Power(X, B) * A;
-        InDomain = false;
+        Inside = false;
         return 0;
     }
     if (FitType == FitExponential) return std::exp(X * B) * A;
     if (X > 0) return std::log(X) * B + A;
-    InDomain = false;
+    Inside = false;
     return 0;
 }
 

@@ -87,6 +87,8 @@ public:
     void RunFit(TProgress* Progress = nullptr);
     // The fitted equation's value at X; sets InDomain.
     Extended YFIT(Extended X);
+    // The same without touching the object: InDomain comes back in Inside.
+    Extended FittedValue(Extended X, bool& Inside) const;
 
     void LINEAR();
     void QUAD();
@@ -127,6 +129,9 @@ private:
                          std::span<const Extended> Y);
     void MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
                     std::span<const Extended> Y);
+    // Adds the points First..Last to every sum, each in point order.
+    void AddUpSums(const Extended* X, std::size_t XStride, const Extended* Y, std::size_t YStride,
+                   std::size_t First, std::size_t Last);
 
     Series& Owner_;
 };

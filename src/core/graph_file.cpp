@@ -12,13 +12,17 @@
 #include "safe_file.h"
 #include "series.h"
 #include "series_numbers.h"
-#include "token_reader.h"
+#include "stream_tokens.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tessel {
 
@@ -54,24 +58,29 @@ void PutText(std::string& Out, const std::string& Text) {
     Out += LineEnd;
 }
 
-void PutSeries(std::string& Out, Series& S, TProgressTicker& Ticker) {
-    S.GridToData();
-    PutInteger(Out, S.MaxIndex);
-    PutInteger(Out, S.SeriesNumber);
-    for (int R = 0; R < S.MaxIndex; ++R) {
+// One line per grid row: the X and Y fields, straight from the cells.
+void PutPointLines(std::string& Out, const Series& S, TProgressTicker& Ticker) {
+    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
+    for (std::size_t R = 0; R < std::size_t(std::max(S.MaxIndex, 0)); ++R) {
         Ticker.At(Out.size());
-        const Tdata& P = S.Points[std::size_t(R)];
-        if (P.XValid)
-            Out += FormatRealField(P.X);
+        if (KX[R] != CellKind::Empty)
+            Out += FormatRealField(X[R]);
         else
             Out += EmptyRealField;
         Out += ' ';
-        if (P.YValid)
-            Out += FormatRealField(P.Y);
+        if (KY[R] != CellKind::Empty)
+            Out += FormatRealField(Y[R]);
         else
             Out += EmptyRealField;
         Out += LineEnd;
     }
+}
+
+void PutSeries(std::string& Out, Series& S, TProgressTicker& Ticker) {
+    PutInteger(Out, S.MaxIndex);
+    PutInteger(Out, S.SeriesNumber);
+    PutPointLines(Out, S, Ticker);
     PutBoolean(Out, S.LeftAxis);
     PutBoolean(Out, S.ShowPoints);
     PutInteger(Out, S.Style);
@@ -136,26 +145,63 @@ bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
     return UpperAscii(std::string(A)) == UpperAscii(std::string(B));
 }
 
+// A real, or one of the texts the writer gives a value that is not finite
+// (a fit's coefficients can overflow): a file the program wrote must read back.
+bool RealToken(std::string_view Token, Extended& Value) {
+    if (Token.empty()) {
+        Value = 0;
+        return true;
+    }
+    if (ParseNumber(Token, Value)) return true;
+    if (EqualsIgnoringCase(Token, "NAN")) {
+        Value = std::numeric_limits<Extended>::quiet_NaN();
+        return true;
+    }
+    if (EqualsIgnoringCase(Token, "INF") || EqualsIgnoringCase(Token, "-INF")) {
+        Value = Token.front() == '-' ? -std::numeric_limits<Extended>::infinity()
+                                     : std::numeric_limits<Extended>::infinity();
+        return true;
+    }
+    return false;
+}
+
+// A point field: false when it is no number; a cell can hold only finite
+// numbers, so the marker and beyond are empty.
+bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
+    Extended V = 0;
+    if (!RealToken(Token, V)) return false;
+    const bool Valid = std::isfinite(V) && !(V > EmptyThreshold);
+    Value = Valid ? V : 0;
+    Kind = Valid ? CellKind::Number : CellKind::Empty;
+    return true;
+}
+
+// Thrown inside the reader when its progress report asks it to stop.
+struct ReadStopped {};
+
 // The values of a graph file, one per line. Every read returns false when the
 // token is not what the line must hold; past the end of the file numbers
 // read as 0 and texts as empty.
 class GraphTextReader {
 public:
-    explicit GraphTextReader(std::string_view Text) : Tokens_(Text) {}
+    GraphTextReader(StreamTokens& Tokens, TProgress* Progress)
+        : Tokens_(Tokens), Progress_(Progress) {}
 
     bool Integer(std::int32_t& Value) {
         std::string_view Token = Tokens_.NextToken();
-        Tokens_.SkipLine();
-        if (Token.empty()) {
-            Value = 0;
-            return true;
-        }
-        if (Token.front() == '+') Token.remove_prefix(1);
+        const bool Empty = Token.empty();
+        if (!Empty && Token.front() == '+') Token.remove_prefix(1);
         std::int32_t Parsed = 0;
         const auto [End, Error] =
             std::from_chars(Token.data(), Token.data() + Token.size(), Parsed);
-        if (Token.empty() || Error != std::errc() || End != Token.data() + Token.size())
-            return false;
+        const bool Number =
+            !Token.empty() && Error == std::errc() && End == Token.data() + Token.size();
+        Tokens_.SkipLine();
+        if (Empty) {
+            Value = 0;
+            return true;
+        }
+        if (!Number) return false;
         Value = Parsed;
         return true;
     }
@@ -169,79 +215,290 @@ public:
 
     bool Real(Extended& Value) {
         const std::string_view Token = Tokens_.NextToken();
+        const bool Ok = RealToken(Token, Value);
         Tokens_.SkipLine();
-        return RealToken(Token, Value);
+        return Ok;
     }
 
-    std::string Text() { return std::string(Tokens_.ReadLine()); }
-
-    std::size_t Position() const { return Tokens_.Position(); }
-
-    // X and Y of one point line; anything after them on the line is passed over.
-    bool PointLine(Tdata& P) {
-        const std::string_view XToken = Tokens_.NextToken();
-        const std::string_view YToken = Tokens_.NextToken();
-        Tokens_.SkipLine();
-        return PointField(XToken, P.X, P.XValid) && PointField(YToken, P.Y, P.YValid);
-    }
+    std::string Text() { return Tokens_.ReadLine(); }
 
     // False when nothing but separators is left before the end of the file.
-    bool HoldsAToken() const {
-        TokenReader Ahead = Tokens_;
-        return !Ahead.NextToken().empty();
+    bool HoldsAToken() { return !Tokens_.AtEnd() && !PeekEmpty(); }
+
+    // Bytes the rest of the input holds; a point line takes at least four
+    // ("1 1" and its line end) but for the last, which may end the file.
+    bool CanHoldPointLines(int Rows) const {
+        const std::uint64_t Left =
+            Tokens_.Size() > Tokens_.Consumed() ? Tokens_.Size() - Tokens_.Consumed() : 0;
+        return std::uint64_t(Rows) * 4 <= Left + 1;
     }
 
-    // True when the rest of the file holds Rows point lines, each with both of
-    // its fields; checked before a series of that many rows is allocated.
-    bool HoldsPointLines(int Rows) const {
-        TokenReader Ahead = Tokens_;
-        for (int R = 0; R < Rows; ++R) {
-            if (Ahead.NextToken().empty() || Ahead.NextToken().empty()) return false;
-            Ahead.SkipLine();
-        }
-        return true;
+    StreamTokens& Tokens() { return Tokens_; }
+
+    // Reports the bytes read about every megabyte; a report that asks to
+    // stop ends the reading.
+    void Report(bool Now = false) {
+        if (Progress_ == nullptr) return;
+        const std::uint64_t Done = Tokens_.Consumed();
+        if (!Now && Done - Reported_ < (std::uint64_t(1) << 20)) return;
+        Reported_ = Done;
+        if (!Progress_->Advance(Done, std::max(Tokens_.Size(), Done))) throw ReadStopped{};
     }
 
 private:
-    // A real, or one of the texts the writer gives a value that is not finite
-    // (a fit's coefficients can overflow): a file the program wrote must read back.
-    static bool RealToken(std::string_view Token, Extended& Value) {
-        if (Token.empty()) {
-            Value = 0;
-            return true;
+    // After AtEnd() is false the next byte that is no separator starts a
+    // token, unless the separators run to the end.
+    bool PeekEmpty() {
+        const std::string_view W = Tokens_.Window(1);
+        std::size_t I = 0;
+        while (I < W.size() && static_cast<unsigned char>(W[I]) <= 32 && W[I] != 26)
+            ++I;
+        if (I < W.size()) {
+            Tokens_.Advance(I);
+            return W[I] == 26;
         }
-        if (ParseNumber(Token, Value)) return true;
-        if (EqualsIgnoringCase(Token, "NAN")) {
-            Value = std::numeric_limits<Extended>::quiet_NaN();
-            return true;
-        }
-        if (EqualsIgnoringCase(Token, "INF") || EqualsIgnoringCase(Token, "-INF")) {
-            Value = Token.front() == '-' ? -std::numeric_limits<Extended>::infinity()
-                                         : std::numeric_limits<Extended>::infinity();
-            return true;
-        }
-        return false;
+        Tokens_.Advance(I);
+        return Tokens_.AtEnd() || PeekEmpty();
     }
 
-    static bool PointField(std::string_view Token, Extended& Value, bool& Valid) {
-        Extended V = 0;
-        if (!RealToken(Token, V)) return false;
-        // A cell can hold only finite numbers; the marker and beyond are empty.
-        Valid = std::isfinite(V) && !(V > EmptyThreshold);
-        Value = Valid ? V : 0;
-        return true;
-    }
-
-    TokenReader Tokens_;
+    StreamTokens& Tokens_;
+    TProgress* Progress_;
+    std::uint64_t Reported_ = 0;
 };
 
-bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows, TProgressTicker& Ticker) {
-    for (int R = 0; R < Rows; ++R) {
-        Ticker.At(In.Position());
-        Tdata Point;
-        if (!In.PointLine(Point)) return false;
-        if (std::size_t(R) < S.Points.size()) S.Points[std::size_t(R)] = Point;
+// The point lines of one series, read into the cells they fill.
+struct PointBlock {
+    std::vector<Extended> X, Y;
+    std::vector<CellKind> XKinds, YKinds;
+    // The first row whose fields are no numbers: it and the rows after it
+    // stay empty. -1 when every row reads.
+    std::int64_t FirstBad = -1;
+};
+
+// The rows of one piece of whole lines, each line one row of two fields;
+// a line that is not so (a blank one, one field, a lone CR, a code 26, a
+// field longer than a token) stops the piece there.
+struct PieceRows {
+    std::vector<Extended> X, Y;
+    std::vector<CellKind> XKinds, YKinds;
+    std::int64_t FirstBad = -1;
+    std::size_t Lines = 0;     // plain lines read
+    std::size_t BytesUsed = 0; // up to the first line that is not plain
+    bool StoppedEarly = false;
+};
+
+void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
+    const char* P = Piece.data();
+    const char* const End = P + Piece.size();
+    // The lists keep their room from piece to piece.
+    Out.X.clear();
+    Out.Y.clear();
+    Out.XKinds.clear();
+    Out.YKinds.clear();
+    Out.FirstBad = -1;
+    Out.Lines = Out.BytesUsed = 0;
+    Out.StoppedEarly = false;
+    while (P < End && Out.Lines < MostRows) {
+        const char* LineEnd = static_cast<const char*>(std::memchr(P, '\n', std::size_t(End - P)));
+        if (LineEnd == nullptr) break;
+        const char* ContentEnd = LineEnd;
+        if (ContentEnd > P && ContentEnd[-1] == '\r') --ContentEnd;
+        std::string_view Fields[2];
+        int Count = 0;
+        bool Plain = true;
+        for (const char* Q = P; Q < ContentEnd && Count < 2;) {
+            const unsigned char C = static_cast<unsigned char>(*Q);
+            if (C <= 32) {
+                if (C == '\r' || C == 26) {
+                    Plain = false;
+                    break;
+                }
+                ++Q;
+                continue;
+            }
+            const char* Start = Q;
+            while (Q<ContentEnd&& static_cast<unsigned char>(*Q)> 32)
+                ++Q;
+            if (std::size_t(Q - Start) > StreamTokens::MaxTokenLength) {
+                Plain = false;
+                break;
+            }
+            Fields[Count++] = {Start, std::size_t(Q - Start)};
+        }
+        // What follows the two fields is passed over, up to the line end; a
+        // lone CR or a code 26 there would end the line or the file first.
+        if (Plain && Count == 2) {
+            for (const char* Q = Fields[1].data() + Fields[1].size(); Q < ContentEnd; ++Q)
+                if (*Q == '\r' || *Q == 26) {
+                    Plain = false;
+                    break;
+                }
+        }
+        if (!Plain || Count < 2) {
+            Out.StoppedEarly = true;
+            break;
+        }
+        Extended XV = 0, YV = 0;
+        CellKind XK = CellKind::Empty, YK = CellKind::Empty;
+        if (Out.FirstBad < 0 && !(PointField(Fields[0], XV, XK) && PointField(Fields[1], YV, YK))) {
+            Out.FirstBad = std::int64_t(Out.Lines);
+            XV = YV = 0;
+            XK = YK = CellKind::Empty;
+        } else if (Out.FirstBad >= 0) {
+            XV = YV = 0;
+            XK = YK = CellKind::Empty;
+        }
+        Out.X.push_back(XV);
+        Out.Y.push_back(YV);
+        Out.XKinds.push_back(XK);
+        Out.YKinds.push_back(YK);
+        ++Out.Lines;
+        P = LineEnd + 1;
     }
+    Out.BytesUsed = std::size_t(P - Piece.data());
+}
+
+// Appends the rows of Piece to Block; after a bad row every row is empty.
+void TakePiece(PointBlock& Block, const PieceRows& Piece) {
+    if (Block.FirstBad >= 0) {
+        const std::size_t Rows = Block.X.size() + Piece.X.size();
+        Block.X.resize(Rows, 0);
+        Block.Y.resize(Rows, 0);
+        Block.XKinds.resize(Rows, CellKind::Empty);
+        Block.YKinds.resize(Rows, CellKind::Empty);
+        return;
+    }
+    if (Piece.FirstBad >= 0) Block.FirstBad = std::int64_t(Block.X.size()) + Piece.FirstBad;
+    Block.X.insert(Block.X.end(), Piece.X.begin(), Piece.X.end());
+    Block.Y.insert(Block.Y.end(), Piece.Y.begin(), Piece.Y.end());
+    Block.XKinds.insert(Block.XKinds.end(), Piece.XKinds.begin(), Piece.XKinds.end());
+    Block.YKinds.insert(Block.YKinds.end(), Piece.YKinds.begin(), Piece.YKinds.end());
+}
+
+// One point line read token by token, as the file's rules have it: the X
+// and the Y are the next two tokens, wherever they stand, and the rest of
+// the line is passed over. False when a token is missing.
+bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
+    const std::string_view XToken = In.NextToken();
+    if (XToken.empty()) return false;
+    Extended XV = 0, YV = 0;
+    CellKind XK = CellKind::Empty, YK = CellKind::Empty;
+    const bool XRead = Block.FirstBad < 0 && PointField(XToken, XV, XK);
+    const std::string_view YToken = In.NextToken();
+    if (YToken.empty()) return false;
+    const bool Read = XRead && PointField(YToken, YV, YK);
+    if (!Read) {
+        if (Block.FirstBad < 0) Block.FirstBad = std::int64_t(Block.X.size());
+        XV = YV = 0;
+        XK = YK = CellKind::Empty;
+    }
+    In.SkipLine();
+    Block.X.push_back(XV);
+    Block.Y.push_back(YV);
+    Block.XKinds.push_back(XK);
+    Block.YKinds.push_back(YK);
+    return true;
+}
+
+// Reads Rows point lines; false when the file does not hold that many lines
+// with two tokens each. Plain lines are read a few megabytes at a time, the
+// pieces of each spread over the processor's cores and joined in order;
+// anything else token by token.
+bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
+    StreamTokens& In = Reader.Tokens();
+    const std::size_t Want = std::size_t(RowCount);
+    Block.X.reserve(Want);
+    Block.Y.reserve(Want);
+    Block.XKinds.reserve(Want);
+    Block.YKinds.reserve(Want);
+    constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+    constexpr std::size_t PieceBytes = std::size_t(1) << 17;
+    const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<PieceRows> Rows(Cores);
+    // Where lines that are not plain come often, the pieces read past them
+    // are read again: the window shrinks to what the last turn used.
+    std::size_t Budget = ChunkBytes;
+    while (Block.X.size() < Want) {
+        Reader.Report();
+        std::string_view Window = In.Window(ChunkBytes).substr(0, Budget);
+        const std::size_t Left = Want - Block.X.size();
+        // No more than the rows left need, judged by the first line, with
+        // some to spare: a shorter guess costs one more turn.
+        if (const void* First = std::memchr(Window.data(), '\n', Window.size())) {
+            const std::size_t Line =
+                std::size_t(static_cast<const char*>(First) - Window.data()) + 1;
+            const std::size_t Guess = Left + Left / 16 + 16;
+            if (Guess < Window.size() / Line) Window = Window.substr(0, Guess * Line);
+        }
+        const char* Last = static_cast<const char*>(
+            Window.empty() ? nullptr : ::memrchr(Window.data(), '\n', Window.size()));
+        const std::size_t Whole = Last == nullptr ? 0 : std::size_t(Last - Window.data()) + 1;
+        if (Whole > 0) {
+            // Pieces cut after a line end each.
+            const unsigned Count = unsigned(std::clamp<std::size_t>(Whole / PieceBytes, 1, Cores));
+            std::vector<std::string_view> Pieces;
+            std::size_t From = 0;
+            for (unsigned K = 1; K <= Count && From < Whole; ++K) {
+                std::size_t To = K == Count ? Whole : Whole * K / Count;
+                if (To < Whole) {
+                    const char* Nl =
+                        static_cast<const char*>(std::memchr(Window.data() + To, '\n', Whole - To));
+                    To = std::size_t(Nl - Window.data()) + 1;
+                }
+                if (To <= From) continue;
+                Pieces.push_back(Window.substr(From, To - From));
+                From = To;
+            }
+            if (Pieces.size() == 1) {
+                ReadPiece(Pieces[0], Left, Rows[0]);
+            } else {
+                std::vector<std::thread> Pool;
+                for (std::size_t K = 1; K < Pieces.size(); ++K)
+                    Pool.emplace_back([&, K] { ReadPiece(Pieces[K], Left, Rows[K]); });
+                ReadPiece(Pieces[0], Left, Rows[0]);
+                for (std::thread& T : Pool)
+                    T.join();
+            }
+            // Joined in order up to the rows wanted or the first line that is
+            // not plain.
+            std::size_t Used = 0;
+            for (std::size_t K = 0; K < Pieces.size(); ++K) {
+                PieceRows& Piece = Rows[K];
+                const std::size_t Room = Want - Block.X.size();
+                if (Piece.Lines > Room) {
+                    // The rows wanted end inside this piece: keep their lines.
+                    const char* P = Pieces[K].data();
+                    const char* const PieceEnd = P + Pieces[K].size();
+                    for (std::size_t L = 0; L < Room; ++L)
+                        P = static_cast<const char*>(
+                                std::memchr(P, '\n', std::size_t(PieceEnd - P))) +
+                            1;
+                    Piece.X.resize(Room);
+                    Piece.Y.resize(Room);
+                    Piece.XKinds.resize(Room);
+                    Piece.YKinds.resize(Room);
+                    if (Piece.FirstBad >= std::int64_t(Room)) Piece.FirstBad = -1;
+                    Piece.Lines = Room;
+                    Piece.BytesUsed = std::size_t(P - Pieces[K].data());
+                    Piece.StoppedEarly = true;
+                }
+                TakePiece(Block, Piece);
+                Used += Piece.BytesUsed;
+                if (Piece.StoppedEarly) break;
+            }
+            In.Advance(Used);
+            const bool Stopped = Used < Whole && Block.X.size() < Want;
+            Budget =
+                Stopped ? std::max<std::size_t>(Used * 2, 4096) : std::min(ChunkBytes, Budget * 2);
+            if (Used > 0) continue;
+        }
+        // A line that is not plain, or the last line of the file.
+        if (!ReadRowByTokens(In, Block)) return false;
+    }
+    return true;
+}
+
+bool ReadSeriesBody(GraphTextReader& In, Series& S) {
     if (!In.Boolean(S.LeftAxis) || !In.Boolean(S.ShowPoints)) return false;
     std::int32_t Style = 0;
     if (!In.Integer(Style)) return false;
@@ -264,25 +521,24 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S, int Rows, TProgressTicker& T
     return In.Boolean(S.FitObj.InDomain);
 }
 
-bool ReadSeries(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-                std::vector<Series*>& Created, TProgressTicker& Ticker) {
+bool ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
     std::int32_t Rows = 0, Number = 0;
     if (!In.Integer(Rows) || Rows < 1 || Rows > MaxGraphFileRows) return false;
     if (!In.Integer(Number) || Number < 1 || Number > MaxSeries ||
         Doc.SeriesSlotUsed[std::size_t(Number)])
         return false;
-    if (!In.HoldsPointLines(Rows)) return false;
+    // The series is made only once its point lines are there.
+    if (!In.CanHoldPointLines(Rows)) return false;
+    PointBlock Block;
+    if (!ReadPointLines(In, Rows, Block)) return false;
 
-    Series* S = &Doc.NewSeriesNumbered(Rows, Number);
-    if (Show && !Show(*S)) {
-        Doc.CloseSeries(*S);
-        return false;
-    }
+    Series* S = &Doc.NewSeriesNumbered(0, Number);
+    S->AdoptColumns(Rows, std::move(Block.X), std::move(Block.XKinds), std::move(Block.Y),
+                    std::move(Block.YKinds));
     Created.push_back(S);
-    const bool Ok = ReadSeriesBody(In, *S, Rows, Ticker);
-    // Also after a failure: the window stays open and shows what was read into it.
-    S->DataToGrid();
-    return Ok;
+    // After a failure the window stays open and shows what was read into it.
+    if (Block.FirstBad >= 0) return false;
+    return ReadSeriesBody(In, *S);
 }
 
 std::int32_t Clamped(std::int32_t Value, std::int32_t Low, std::int32_t High) {
@@ -355,15 +611,14 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
             }
 }
 
-bool ReadAll(GraphTextReader& In, TDocument& Doc, const GraphSeriesView& Show,
-             std::vector<Series*>& Created, TProgressTicker& Ticker) {
+bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
     // Numbers past the end read as 0, so an empty file would open as a chart
     // of no series with every setting 0: it is no graph file at all.
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
     for (int I = 0; I < Count; ++I)
-        if (!ReadSeries(In, Doc, Show, Created, Ticker)) return false;
+        if (!ReadSeries(In, Doc, Created)) return false;
     if (!ReadSettings(In, Doc)) return false;
     ReadOptions(In, Doc, Created);
     return true;
@@ -410,19 +665,70 @@ GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName, TPr
     return Result;
 }
 
-GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const GraphSeriesView& Show,
-                              TProgress* Progress) {
+namespace {
+
+// What a read changes in the document besides its series, kept to be put
+// back when the read is stopped.
+struct DocumentState {
+    TGraphSettings Settings;
+    Extended ConstantK;
+    std::int32_t MaxDataIndex, BarWidth;
+    std::string GraphFileName;
+
+    explicit DocumentState(const TDocument& Doc)
+        : Settings(Doc.GraphSettings), ConstantK(Doc.ConstantK), MaxDataIndex(Doc.MaxDataIndex),
+          BarWidth(Doc.BarWidth), GraphFileName(Doc.GraphFileName) {}
+
+    // Closes the series from First on and puts the settings back.
+    void Restore(TDocument& Doc, std::vector<Series*>& Created, std::size_t First = 0) const {
+        while (Created.size() > First) {
+            Doc.CloseSeries(*Created.back());
+            Created.pop_back();
+        }
+        Doc.GraphSettings = Settings;
+        Doc.ConstantK = ConstantK;
+        Doc.MaxDataIndex = MaxDataIndex;
+        Doc.BarWidth = BarWidth;
+        Doc.GraphFileName = GraphFileName;
+    }
+};
+
+GraphReadResult ReadGraphStream(TDocument& Doc, StreamTokens& Tokens, const GraphSeriesView& Show,
+                                TProgress* Progress, const DocumentState& Before) {
     GraphReadResult Result;
-    GraphTextReader In(Text);
-    TProgressTicker Ticker(Progress, Text.size(), ProgressBytesStep);
+    GraphTextReader In(Tokens, Progress);
     bool Read = false;
     try {
-        Read = ReadAll(In, Doc, Show, Result.Created, Ticker);
-    } catch (const TCancelled&) {
-        // Only series rows report, so no setting has been read yet.
-        for (auto It = Result.Created.rbegin(); It != Result.Created.rend(); ++It)
-            Doc.CloseSeries(**It);
+        Read = ReadAll(In, Doc, Result.Created);
+        if (Progress != nullptr) In.Report(true);
+    } catch (const ReadStopped&) {
+        Before.Restore(Doc, Result.Created);
+        throw TCancelled{};
+    } catch (...) {
+        // No memory for the points, say: nothing of the file is kept.
+        Before.Restore(Doc, Result.Created);
         throw;
+    }
+    if (Tokens.Failed() || Tokens.TooLong()) {
+        // The file could not be read to its end: as if it had not been opened.
+        const std::string Name = Doc.GraphFileName;
+        Before.Restore(Doc, Result.Created);
+        Doc.GraphFileName = Name;
+        Result.Message = IncompatibleMessage(Doc);
+        return Result;
+    }
+    // The views come once the file is read, in file order, so that a read
+    // that is stopped has shown nothing. A view that refuses its series ends
+    // the read there, as if the file had ended before the settings.
+    if (Show) {
+        for (std::size_t I = 0; I < Result.Created.size(); ++I) {
+            if (Show(*Result.Created[I])) continue;
+            const std::string Name = Doc.GraphFileName;
+            Before.Restore(Doc, Result.Created, I);
+            Doc.GraphFileName = Name;
+            Read = false;
+            break;
+        }
     }
     if (!Read) {
         Result.Message = IncompatibleMessage(Doc);
@@ -439,31 +745,42 @@ GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const Graph
     return Result;
 }
 
+// Closes the descriptor on every path out.
+struct DescriptorCloser {
+    int Fd;
+    ~DescriptorCloser() { ::close(Fd); }
+};
+
+} // namespace
+
+GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const GraphSeriesView& Show,
+                              TProgress* Progress) {
+    const DocumentState Before(Doc);
+    StreamTokens Tokens(Text);
+    return ReadGraphStream(Doc, Tokens, Show, Progress, Before);
+}
+
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show, TProgress* Progress) {
-    const std::string NameBefore = Doc.GraphFileName;
+    const DocumentState Before(Doc);
     Doc.GraphFileName = FileName;
-    // Checking and loading the file pass over it faster than reading it.
-    TProgressPart Checking(Progress, 0, 100, 1000), Loading(Progress, 100, 150, 1000),
-        Reading(Progress, 250, 750, 1000);
-    try {
-        GraphReadResult Refused;
-        Refused.Message = GraphFileOpenProblem(FileName, Checking.Get());
-        if (!Refused.Message.empty()) return Refused;
-        std::string Text, Error;
-        // Past the largest graph file there is no chart: a device or a file of
-        // gigabytes is incompatible rather than read until memory runs out.
-        const LoadOutcome Loaded = LoadInputText(FileName, InputKinds::RegularOnly,
-                                                 MaxGraphFileBytes(), Text, Error, Loading.Get());
-        if (Loaded != LoadOutcome::Loaded) {
-            Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
-            return Refused;
-        }
-        return ReadGraphText(Doc, Text, Show, Reading.Get());
-    } catch (const TCancelled&) {
-        Doc.GraphFileName = NameBefore;
-        throw;
+    GraphReadResult Refused;
+    Refused.Message = GraphFileOpenProblem(FileName);
+    if (!Refused.Message.empty()) return Refused;
+    // Past the largest graph file there is no chart: a device or a file of
+    // gigabytes is incompatible rather than read until memory runs out.
+    FileKind Kind = FileKind::Missing;
+    std::string Error;
+    const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
+    struct stat Info {};
+    if (Fd < 0 || ::fstat(Fd, &Info) != 0 || std::uint64_t(Info.st_size) > MaxGraphFileBytes()) {
+        if (Fd >= 0) ::close(Fd);
+        Refused.Message = IncompatibleMessage(Doc);
+        return Refused;
     }
+    const DescriptorCloser Closer{Fd};
+    StreamTokens Tokens(Fd, std::uint64_t(Info.st_size), MaxGraphFileBytes());
+    return ReadGraphStream(Doc, Tokens, Show, Progress, Before);
 }
 
 } // namespace tessel

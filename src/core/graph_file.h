@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -26,7 +28,7 @@ struct GraphWriteResult {
 };
 
 // The bytes of a graph file of the document's series (in its list order) and
-// its chart settings. Each series first copies its grid into its points.
+// its chart settings, the points straight from each series's grid.
 // Progress hears of the bytes made; when it asks to stop, TCancelled is thrown.
 std::string GraphFileText(const TDocument& Doc, TProgress* Progress = nullptr);
 
@@ -38,9 +40,11 @@ std::string GraphFileText(const TDocument& Doc, TProgress* Progress = nullptr);
 GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName,
                                 TProgress* Progress = nullptr);
 
-// Called for each series the reader made in the document, as soon as it is
-// made with its number and rows: the window layer makes its view. False
-// stops the reading as a failure (the series is closed again).
+// Called for each series the reader made in the document, in file order,
+// once the file is read (so a read that is stopped shows none): the window
+// layer makes its view. False ends the reading there as a failure: that
+// series and those after it are closed again and the settings stay as they
+// were.
 using GraphSeriesView = std::function<bool(Series&)>;
 
 struct GraphReadResult {
@@ -56,9 +60,11 @@ struct GraphReadResult {
 
 // Open's reader for a graph file. The caller has closed the series windows;
 // after a good read it sorts SeriesList, shows the graph and tiles. Settings
-// read before a failure keep their new values. Progress hears of the bytes
-// read; a read it stops closes the series made so far, gives GraphFileName
-// back and throws TCancelled.
+// read before a failure keep their new values.
+// The file is read as it streams in, never held whole. Progress, when given,
+// hears of the bytes read about every megabyte; when it asks to stop, the
+// document is put back as it was before the call (no series, the settings
+// and GraphFileName as they were) and TCancelled is thrown.
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
 

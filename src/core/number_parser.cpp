@@ -25,9 +25,78 @@ Extended ConvertOutOfRange(std::string_view Unsigned) {
     return strtold_l(Copy.c_str(), nullptr, CLocale);
 }
 
+// The powers of ten that an extended number holds exactly.
+const std::array<Extended, 28>& ExactPowers() {
+    static const auto Powers = [] {
+        std::array<Extended, 28> P{};
+        Extended V = 1;
+        for (auto& Item : P) {
+            Item = V;
+            V *= 10;
+        }
+        return P;
+    }();
+    return Powers;
+}
+
+// The usual short decimal in one pass: an optional sign, digits with at most
+// one point (not at the end), an optional exponent; at most 19 significant
+// digits and a power of ten up to 10^27 either way, so that one
+// multiplication or division gives the correctly rounded value, as the full
+// reader below computes it. False for anything else, which the full reader
+// then takes.
+bool ParseShortDecimal(std::string_view Text, Extended& Value) {
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    while (P < End && *P == ' ')
+        ++P;
+    bool Negative = false;
+    if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
+    unsigned long long Integer = 0;
+    int Significant = 0, AfterPoint = 0;
+    bool AnyDigit = false, SeenPoint = false;
+    for (; P < End; ++P) {
+        const char C = *P;
+        if (C >= '0' && C <= '9') {
+            AnyDigit = true;
+            if (SeenPoint) ++AfterPoint;
+            if (Significant == 0 && C == '0') continue;
+            if (++Significant > 19) return false;
+            Integer = Integer * 10 + unsigned(C - '0');
+        } else if (C == '.' && !SeenPoint) {
+            SeenPoint = true;
+            if (P + 1 == End) return false;
+        } else {
+            break;
+        }
+    }
+    if (!AnyDigit) return false;
+    int Exponent = 0;
+    if (P < End) {
+        if (*P != 'E' && *P != 'e') return false;
+        ++P;
+        bool ExpNegative = false;
+        if (P < End && (*P == '+' || *P == '-')) ExpNegative = *P++ == '-';
+        if (P == End || End - P > 6) return false;
+        for (; P < End; ++P) {
+            if (*P < '0' || *P > '9') return false;
+            Exponent = Exponent * 10 + (*P - '0');
+        }
+        if (ExpNegative) Exponent = -Exponent;
+    }
+    const int Scale = Exponent - AfterPoint;
+    if (Scale < -27 || Scale > 27) return false;
+    const Extended Digits = Extended(Integer);
+    const Extended Result = Scale >= 0 ? Digits * ExactPowers()[std::size_t(Scale)]
+                                       : Digits / ExactPowers()[std::size_t(-Scale)];
+    Value = Negative ? -Result : Result;
+    return true;
+}
+
 } // namespace
 
 bool ParseNumber(std::string_view Text, Extended& Value) {
+    if (ParseShortDecimal(Text, Value)) return true;
     std::size_t I = 0;
     const std::size_t Len = Text.size();
     while (I < Len && Text[I] == ' ')

@@ -21,16 +21,16 @@ struct Extremes {
 // one with a single point has that point's, by the rules SortByX and YRange
 // apply under logarithmic axes.
 std::optional<Extremes> SortedExtremes(Series& S, bool LogY) {
-    S.SortByX(SortDirection::Ascending);
+    const SortedPoints Sorted = S.SortedAscending();
     if (S.ValidCount == 0) return std::nullopt;
     if (S.ValidCount >= 2) return Extremes{S.XMin, S.XMax, S.YMin, S.YMax};
-    const Tdata& Only = S.Points.front();
-    Extended YMin = Only.Y;
+    const Extended OnlyX = Sorted.X(0), OnlyY = Sorted.Y(0);
+    Extended YMin = OnlyY;
     if (LogY) {
-        YMin = Only.Y > 0 && Only.Y < EmptyValue ? Only.Y : EmptyValue;
+        YMin = OnlyY > 0 && OnlyY < EmptyValue ? OnlyY : EmptyValue;
         if (YMin > EmptyThreshold) YMin = 0.1L;
     }
-    return Extremes{Only.X, Only.X, YMin, Only.Y};
+    return Extremes{OnlyX, OnlyX, YMin, OnlyY};
 }
 
 // The largest maximum and the smallest minimum seen, from the sentinels on.

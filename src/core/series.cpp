@@ -2,10 +2,13 @@
 
 #include "document.h"
 #include "file_names.h"
+#include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
+#include "parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace tessel {
@@ -33,6 +36,11 @@ std::int32_t DropFitStyle(std::int32_t Style) {
     default:
         return Style;
     }
+}
+
+std::uint64_t Series::NextGridStamp() {
+    static std::atomic<std::uint64_t> Last{0};
+    return ++Last;
 }
 
 Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
@@ -110,6 +118,7 @@ void Series::SetCell(int Col, int Row, std::string Text) {
         return;
     }
     const int C = Col - 1, R = Row - 1;
+    GridChanged();
     Extended Value = 0;
     if (!ParseNumber(Text, Value)) Value = 0; // text still being edited; present, worth 0
     Values_[C][R] = Value;
@@ -119,6 +128,7 @@ void Series::SetCell(int Col, int Row, std::string Text) {
 
 void Series::SetCellValue(int Col, int Row, Extended Value) {
     const int C = Col - 1, R = Row - 1;
+    GridChanged();
     if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
     Values_[C][R] = Value;
     Kinds_[C][R] = CellKind::Number;
@@ -126,6 +136,7 @@ void Series::SetCellValue(int Col, int Row, Extended Value) {
 
 void Series::ClearCell(int Col, int Row) {
     const int C = Col - 1, R = Row - 1;
+    GridChanged();
     if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
     Values_[C][R] = 0;
     Kinds_[C][R] = CellKind::Empty;
@@ -174,30 +185,40 @@ void Series::SetRowCount(std::int32_t NewMaxIndex) {
         Values_[C].resize(std::size_t(NewMaxIndex), 0);
         Kinds_[C].resize(std::size_t(NewMaxIndex), CellKind::Empty);
     }
-    Points.resize(std::size_t(NewMaxIndex));
+    if (PointsHeld_) Points.resize(std::size_t(NewMaxIndex));
     MaxIndex = NewMaxIndex;
+    GridChanged();
     if (EditRow > MaxIndex) EditRow = EditCol = 0;
 }
 
-void Series::DataToGrid() {
-    auto Store = [this](int Col, int Row, bool Valid, Extended Value) {
-        if (Valid)
-            SetCellValue(Col, Row, Value);
-        else
-            ClearCell(Col, Row);
-    };
-    for (int R = 1; R <= MaxIndex; ++R) {
-        const Tdata& P = Points[R - 1];
-        Store(ColX, R, P.XValid, P.X);
-        Store(ColY, R, P.YValid, P.Y);
-        Store(ColYFit, R, P.YFitValid, P.YFit);
-    }
+void Series::AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X,
+                          std::vector<CellKind>&& XKinds, std::vector<Extended>&& Y,
+                          std::vector<CellKind>&& YKinds) {
+    SetRowCount(0);
+    const std::size_t N = std::size_t(std::max<std::int32_t>(Rows, 0));
+    X.resize(N, 0);
+    XKinds.resize(N, CellKind::Empty);
+    Y.resize(N, 0);
+    YKinds.resize(N, CellKind::Empty);
+    Values_[0] = std::move(X);
+    Kinds_[0] = std::move(XKinds);
+    Values_[1] = std::move(Y);
+    Kinds_[1] = std::move(YKinds);
+    Values_[2].assign(N, 0);
+    Kinds_[2].assign(N, CellKind::Empty);
+    MaxIndex = std::int32_t(N);
+    // The grid is what the points would be: they are made when needed.
+    Points.clear();
+    Points.shrink_to_fit();
+    PointsHeld_ = false;
+    GridChanged();
 }
 
-void Series::GridToData() {
-    Points.resize(std::size_t(MaxIndex));
-    for (int R = 0; R < MaxIndex; ++R) {
-        Tdata& P = Points[R];
+std::vector<Tdata> Series::CurrentPoints() const {
+    if (PointsHeld_) return Points;
+    std::vector<Tdata> Made(static_cast<std::size_t>(MaxIndex));
+    for (std::size_t R = 0; R < Made.size(); ++R) {
+        Tdata& P = Made[R];
         P.X = Values_[0][R];
         P.XValid = Kinds_[0][R] != CellKind::Empty;
         P.Y = Values_[1][R];
@@ -205,6 +226,50 @@ void Series::GridToData() {
         P.YFit = Values_[2][R];
         P.YFitValid = Kinds_[2][R] != CellKind::Empty;
     }
+    return Made;
+}
+
+void Series::DataToGrid() {
+    // Points not held equal the grid already.
+    if (!PointsHeld_) return;
+    GridChanged();
+    const std::size_t Rows = std::min(std::size_t(std::max(MaxIndex, 0)), Points.size());
+    const auto Store = [this](std::size_t First, std::size_t Last) {
+        for (int C = 0; C < 3; ++C) {
+            std::vector<Extended>& Values = Values_[std::size_t(C)];
+            std::vector<CellKind>& Kinds = Kinds_[std::size_t(C)];
+            for (std::size_t R = First; R < Last; ++R) {
+                const Tdata& P = Points[R];
+                const bool Valid = C == 0 ? P.XValid : C == 1 ? P.YValid : P.YFitValid;
+                const Extended Value = C == 0 ? P.X : C == 1 ? P.Y : P.YFit;
+                if (Kinds[R] == CellKind::Typed) TypedTexts_.erase(TypedKey(C + 1, int(R) + 1));
+                Values[R] = Valid ? Value : 0;
+                Kinds[R] = Valid ? CellKind::Number : CellKind::Empty;
+            }
+        }
+    };
+    // Typed texts live in one map: their rows are stored by one thread.
+    if (TypedTexts_.empty())
+        ForEachRange(Rows, 65536, Store);
+    else
+        Store(0, Rows);
+}
+
+void Series::GridToData() {
+    PointsHeld_ = true;
+    Sorted_.Stamp = 0; // the points are in grid order now
+    Points.resize(std::size_t(MaxIndex));
+    ForEachRange(Points.size(), 65536, [this](std::size_t First, std::size_t Last) {
+        for (std::size_t R = First; R < Last; ++R) {
+            Tdata& P = Points[R];
+            P.X = Values_[0][R];
+            P.XValid = Kinds_[0][R] != CellKind::Empty;
+            P.Y = Values_[1][R];
+            P.YValid = Kinds_[1][R] != CellKind::Empty;
+            P.YFit = Values_[2][R];
+            P.YFitValid = Kinds_[2][R] != CellKind::Empty;
+        }
+    });
 }
 
 void Series::Compact() {
@@ -219,42 +284,153 @@ void Series::Compact() {
     ValidCount = std::int32_t(Incomplete - Points.begin());
 }
 
-void Series::SortByX(SortDirection Direction) {
-    Compact();
-    if (ValidCount < 2) return;
-    // A stable sort with the comparison of an exchange sort gives the same
-    // order: points with equal X keep their row order.
-    const auto First = Points.begin(), Last = Points.begin() + ValidCount;
-    if (Direction == SortDirection::Ascending)
-        std::stable_sort(First, Last, [](const Tdata& A, const Tdata& B) { return A.X < B.X; });
-    else
-        std::stable_sort(First, Last, [](const Tdata& A, const Tdata& B) { return A.X > B.X; });
-    XMin = Points[0].X;
-    XMax = Points[std::size_t(ValidCount - 1)].X;
+bool Series::Remembered(SortDirection Direction) const {
+    const TGraphSettings& G = Doc_->GraphSettings;
+    return Sorted_.Stamp == GridStamp_ && Sorted_.Direction == Direction &&
+           Sorted_.LogX == G.LogX && Sorted_.LogY == G.LogY;
+}
+
+void Series::Remember(SortDirection Direction) {
+    const TGraphSettings& G = Doc_->GraphSettings;
+    Sorted_ = {GridStamp_, Direction, G.LogX, G.LogY, ValidCount, XMin, XMax, YMin, YMax};
+}
+
+SortedPoints Series::HeldView() const {
+    SortedPoints View;
+    if (!Points.empty()) {
+        View.XValues = &Points[0].X;
+        View.YValues = &Points[0].Y;
+    }
+    View.Stride = sizeof(Tdata) / sizeof(Extended);
+    View.Count = std::size_t(std::clamp<std::int64_t>(ValidCount, 0, std::int64_t(Points.size())));
+    return View;
+}
+
+SortedPoints Series::GridView() const {
+    SortedPoints View;
+    View.XValues = Values_[0].data();
+    View.YValues = Values_[1].data();
+    View.Stride = 1;
+    View.Count = std::size_t(std::clamp<std::int64_t>(ValidCount, 0, MaxIndex));
+    return View;
+}
+
+// The complete rows come first, in ascending X, and no row after them holds
+// an X or a Y: sorting the points would give the rows as they stand.
+bool Series::GridInAscendingOrder() const {
+    const std::vector<CellKind>&KX = Kinds_[0], &KY = Kinds_[1];
+    const std::vector<Extended>& X = Values_[0];
+    const std::size_t N = std::size_t(std::max(MaxIndex, 0));
+    std::size_t R = 0;
+    for (; R < N && KX[R] != CellKind::Empty && KY[R] != CellKind::Empty; ++R)
+        if (R > 0 && X[R] < X[R - 1]) return false;
+    for (; R < N; ++R)
+        if (KX[R] != CellKind::Empty || KY[R] != CellKind::Empty) return false;
+    return true;
+}
+
+void Series::XRangeOfSorted(const SortedPoints& View) {
+    const std::size_t Count = View.Count;
+    XMin = View.X(0);
+    XMax = View.X(Count - 1);
     if (Doc_->GraphSettings.LogX) {
-        for (int I = 0; I < ValidCount; ++I) {
-            XMin = Points[std::size_t(I)].X;
+        for (std::size_t I = 0; I < Count; ++I) {
+            XMin = View.X(I);
             if (XMin > 0) break;
         }
     }
+}
+
+void Series::YRangeOf(const SortedPoints& View) {
+    if (View.Count < 1) return;
+    const bool LogY = Doc_->GraphSettings.LogY;
+    Extended High = View.Y(0);
+    Extended Low = LogY ? EmptyValue : View.Y(0);
+    if (LogY) {
+        for (std::size_t I = 0; I < View.Count; ++I) {
+            const Extended Y = View.Y(I);
+            if (Y < Low && Y > 0) Low = Y;
+            if (Y > High) High = Y;
+        }
+    } else {
+        for (std::size_t I = 0; I < View.Count; ++I) {
+            const Extended Y = View.Y(I);
+            if (Y < Low) Low = Y;
+            if (Y > High) High = Y;
+        }
+    }
+    YMax = High;
+    YMin = Low > EmptyThreshold ? 0.1L : Low;
+}
+
+void Series::SortByX(SortDirection Direction) {
+    if (PointsHeld_ && Remembered(Direction)) {
+        // The points are still what this sort left.
+        ValidCount = Sorted_.ValidCount;
+        if (ValidCount >= 2) {
+            XMin = Sorted_.XMin;
+            XMax = Sorted_.XMax;
+            YMin = Sorted_.YMin;
+            YMax = Sorted_.YMax;
+        }
+        return;
+    }
+    Compact();
+    if (ValidCount < 2) {
+        Remember(Direction);
+        return;
+    }
+    // A stable sort with the comparison of an exchange sort gives the same
+    // order: points with equal X keep their row order. Points already in
+    // order stay as they are.
+    const auto First = Points.begin(), Last = Points.begin() + ValidCount;
+    if (Direction == SortDirection::Ascending) {
+        const auto Less = [](const Tdata& A, const Tdata& B) { return A.X < B.X; };
+        if (!std::is_sorted(First, Last, Less)) std::stable_sort(First, Last, Less);
+    } else {
+        const auto Greater = [](const Tdata& A, const Tdata& B) { return A.X > B.X; };
+        if (!std::is_sorted(First, Last, Greater)) std::stable_sort(First, Last, Greater);
+    }
+    XRangeOfSorted(HeldView());
     YRange();
+    Remember(Direction);
+}
+
+SortedPoints Series::SortedAscending() {
+    if (Remembered(SortDirection::Ascending)) {
+        ValidCount = Sorted_.ValidCount;
+        if (ValidCount >= 2) {
+            XMin = Sorted_.XMin;
+            XMax = Sorted_.XMax;
+            YMin = Sorted_.YMin;
+            YMax = Sorted_.YMax;
+        }
+        return PointsHeld_ ? HeldView() : GridView();
+    }
+    if (!GridInAscendingOrder()) {
+        SortByX(SortDirection::Ascending);
+        return HeldView();
+    }
+    // The sorted points are the grid's rows: a series that holds a working
+    // copy gets it refreshed without sorting, one that does not reads them
+    // from the grid.
+    if (PointsHeld_) GridToData();
+    std::int32_t Complete = 0;
+    while (Complete < MaxIndex && Kinds_[0][std::size_t(Complete)] != CellKind::Empty &&
+           Kinds_[1][std::size_t(Complete)] != CellKind::Empty)
+        ++Complete;
+    ValidCount = Complete;
+    const SortedPoints View = PointsHeld_ ? HeldView() : GridView();
+    if (ValidCount >= 2) {
+        XRangeOfSorted(View);
+        YRangeOf(View);
+    }
+    Remember(SortDirection::Ascending);
+    return View;
 }
 
 void Series::YRange() {
-    if (ValidCount < 1) return;
-    const bool LogY = Doc_->GraphSettings.LogY;
-    YMax = Points[0].Y;
-    YMin = LogY ? EmptyValue : Points[0].Y;
-    for (int I = 0; I < ValidCount; ++I) {
-        const Extended Y = Points[std::size_t(I)].Y;
-        if (LogY) {
-            if (Y < YMin && Y > 0) YMin = Y;
-        } else if (Y < YMin) {
-            YMin = Y;
-        }
-        if (Y > YMax) YMax = Y;
-    }
-    if (YMin > EmptyThreshold) YMin = 0.1L;
+    YRangeOf(PointsHeld_ ? HeldView() : GridView());
 }
 
 void Series::ClearFit() {

@@ -38,6 +38,19 @@ std::int32_t DropFitStyle(std::int32_t Style);
 
 enum class SortDirection { Ascending, Descending };
 
+// The complete points of a series in ascending X, as SortByX leaves them at
+// the front of Points, read either from Points or straight from the grid's
+// columns when the grid already holds them in that order.
+struct SortedPoints {
+    const Extended* XValues = nullptr;
+    const Extended* YValues = nullptr;
+    std::size_t Stride = 1; // in Extended values
+    std::size_t Count = 0;
+
+    Extended X(std::size_t I) const { return XValues[I * Stride]; }
+    Extended Y(std::size_t I) const { return YValues[I * Stride]; }
+};
+
 inline constexpr const char* NoNameData = "NoName.prn";
 
 // What a data cell holds: nothing, a number at full extended precision, or
@@ -71,7 +84,13 @@ public:
 
     TDocument& Doc() const { return *Doc_; }
 
+    // The working copy of the grid's rows. A series read from a file, or
+    // drawn while its grid is in order, may leave it empty (PointsHeld false):
+    // it then equals what GridToData would make, and code that reads it
+    // without refreshing it first takes CurrentPoints().
     std::vector<Tdata> Points;
+    bool PointsHeld() const { return PointsHeld_; }
+    std::vector<Tdata> CurrentPoints() const;
     TFitObj FitObj{*this};
     std::string FileName = NoNameData;
     std::string EditNewText;
@@ -147,10 +166,24 @@ public:
     static std::string YHeader(std::int32_t Number);
     static std::string YFitHeader(std::int32_t Number);
 
+    // The X and Y columns of rows 1..Rows from a reader, moved in: the
+    // series gets Rows rows, no fitted values and no working copy of its
+    // points. Kinds are Empty or Number.
+    void AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X, std::vector<CellKind>&& XKinds,
+                      std::vector<Extended>&& Y, std::vector<CellKind>&& YKinds);
+
     void DataToGrid();
     void GridToData();
     void Compact();
     void SortByX(SortDirection Direction);
+    // What SortByX(Ascending) leaves in ValidCount, the extremes and the
+    // front of Points, without copying the grid when its rows are already in
+    // that order; unchanged grids are not looked at again.
+    SortedPoints SortedAscending();
+    // Differs after every change of the cells or the rows, and from that of
+    // every other series, so that what is worked out from the grid can be
+    // kept with it.
+    std::uint64_t GridStamp() const { return GridStamp_; }
     void YRange();
     void ClearFit();
 
@@ -158,6 +191,31 @@ private:
     // A document hands its series to another (TDocument::AdoptSeries).
     friend class TDocument;
     TDocument* Doc_;
+
+    void GridChanged() { GridStamp_ = NextGridStamp(); }
+    static std::uint64_t NextGridStamp();
+    bool GridInAscendingOrder() const;
+    void XRangeOfSorted(const SortedPoints& View);
+    void YRangeOf(const SortedPoints& View);
+    SortedPoints HeldView() const;
+    SortedPoints GridView() const;
+
+    // A new number with every change of a data cell or of the row count,
+    // never the same in two series.
+    std::uint64_t GridStamp_ = NextGridStamp();
+    bool PointsHeld_ = true;
+    // The last sort: the grid it was made from, its direction and axis
+    // kinds, and what it left, so that an unchanged series is not sorted again.
+    struct SortMemo {
+        std::uint64_t Stamp = 0;
+        SortDirection Direction = SortDirection::Ascending;
+        bool LogX = false, LogY = false;
+        std::int32_t ValidCount = 0;
+        Extended XMin = 0, XMax = 0, YMin = 0, YMax = 0;
+    };
+    SortMemo Sorted_;
+    bool Remembered(SortDirection Direction) const;
+    void Remember(SortDirection Direction);
 
     static std::uint64_t TypedKey(int Col, int Row) {
         return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);

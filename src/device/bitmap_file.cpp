@@ -14,13 +14,15 @@ DeviceWriteResult CannotCreate(const std::string& FileName, std::string Reason) 
 }
 
 DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
-                                 const std::string& FileName) {
+                                 const std::string& FileName, PngCompression Compression) {
     if (Picture.isNull()) return CannotCreate(FileName, FileName + ": the picture is empty");
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     const char* Kind = Format == ImageFormat::Png ? "PNG" : "BMP";
-    if (!Picture.save(&Buffer, Kind))
+    // Qt maps a quality of 80 to zlib's level 1.
+    const int Quality = Format == ImageFormat::Png && Compression == PngCompression::Fast ? 80 : -1;
+    if (!Picture.save(&Buffer, Kind, Quality))
         return CannotCreate(FileName, FileName + ": the picture could not be encoded");
     std::string Error;
     if (!SaveFileAtomically(FileName, std::string_view(Bytes.constData(), Bytes.size()), Error))

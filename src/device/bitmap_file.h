@@ -23,9 +23,15 @@ enum class ImageFormat { Bmp, Png };
 DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHeight,
                               ImageFormat Format, const std::string& FileName);
 
+// How hard a PNG picture is compressed: as Qt does by default, or with the
+// fastest compression, for pictures written by the thousand; the pixels
+// are the same.
+enum class PngCompression { Default, Fast };
+
 // The whole picture in the given format, saved the same way.
 DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
-                                 const std::string& FileName);
+                                 const std::string& FileName,
+                                 PngCompression Compression = PngCompression::Default);
 
 // The failure every writer of this library reports.
 DeviceWriteResult CannotCreate(const std::string& FileName, std::string Reason);

@@ -47,6 +47,7 @@ public:
     void MoveTo(int X, int Y) override;
     void LineTo(int X, int Y) override;
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    bool WritesPixelsDirectly() const override { return Direct_.has_value(); }
     void Ellipse(int X1, int Y1, int X2, int Y2) override;
     void Polygon(const std::vector<CanvasPoint>& Points) override;
     void FillClip() override;

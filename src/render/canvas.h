@@ -66,6 +66,12 @@ public:
     // centre or right end at X, not clipped, in the current font on an opaque
     // background of the brush colour.
     virtual void DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) = 0;
+
+    // True when the surface writes each shape's pixels straight into a bitmap
+    // with opaque colours, as the screen bitmap and the bitmap files do, so
+    // that a shape painted again over itself changes nothing; drawings may
+    // then leave out what would only paint pixels again.
+    virtual bool WritesPixelsDirectly() const { return false; }
 };
 
 } // namespace tessel

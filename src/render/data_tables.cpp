@@ -155,11 +155,12 @@ private:
         Headings(Table::Fitted);
         SetFont(Row, Black);
         std::size_t N = 0;
-        for (const Tdata& P : S.Points)
+        const std::vector<Tdata> Points = S.CurrentPoints();
+        for (const Tdata& P : Points)
             if (P.XValid || P.YValid || P.YFitValid) ++N;
         for (std::size_t I = 0; I < N; ++I) {
             Row_ = I;
-            const Tdata& P = S.Points[I];
+            const Tdata& P = Points[I];
             Left(C.Index, std::to_string(I + 1));
             if (P.XValid) Left(C.X, FormatCell(P.X));
             if (P.YValid) Left(C.Y, FormatCell(P.Y));

@@ -9,9 +9,13 @@
 #include "value_mapping.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace tessel {
 
@@ -62,27 +66,110 @@ SeriesScales ScalesOf(const ChartContext& C, const Series& W) {
 
 struct Pixel {
     int X, Y;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
 // The pixel of a point, or nothing when it is not drawn: not positive on a
 // logarithmic axis, a floating-point error, or outside the plot.
-std::optional<Pixel> PointPixel(const ChartContext& C, const Tdata& P, const SeriesScales& S) {
+// Unguarded, a floating-point error is left in the flags for the caller.
+template <bool Guarded>
+std::optional<Pixel> PointPixel(const ChartContext& C, Extended PX, Extended PY,
+                                const SeriesScales& S) {
     const TGraphSettings& G = C.Settings;
     const ChartLayout& L = C.Layout;
     std::optional<int> X, Y;
     {
-        const FloatGuard Guard;
-        if (G.LogX && !(P.X > 0)) return std::nullopt;
-        X = PixelX(L, G.LogX ? std::log(P.X) : P.X, S.X);
-        if (G.LogY && !(P.Y > 0)) return std::nullopt;
-        Y = PixelY(L, G.LogY ? std::log(P.Y) : P.Y, S.Y);
-        if (Guard.Failed()) return std::nullopt;
+        const std::optional<FloatGuard> Guard =
+            Guarded ? std::optional<FloatGuard>(std::in_place) : std::nullopt;
+        if (G.LogX && !(PX > 0)) return std::nullopt;
+        X = PixelX(L, G.LogX ? std::log(PX) : PX, S.X);
+        if (G.LogY && !(PY > 0)) return std::nullopt;
+        Y = PixelY(L, G.LogY ? std::log(PY) : PY, S.Y);
+        if (Guarded && Guard->Failed()) return std::nullopt;
     }
     if (!X || !Y) return std::nullopt;
     if (*X < L.PlotLeft || *X > L.PlotRight() || *Y < L.PlotTop() || *Y > L.PlotBottom)
         return std::nullopt;
     return Pixel{*X, *Y};
 }
+
+// How the drawn points of a series may be thinned out on a surface that
+// writes its pixels directly, each way giving the very same pixels.
+enum class Thinning {
+    None,
+    // A point on the pixel of the two before it is left out: its marker, bar
+    // and line of no length paint again what the one before painted last.
+    Repeats,
+    // Lines alone with a wide pen: a run of points in one pixel column paints
+    // the pen's band from the run's highest to its lowest point, whatever the
+    // order, so the run is drawn through its first point, its extremes and
+    // its last point, ending in the direction the run ended in, which decides
+    // how the line to the next column starts.
+    Columns,
+};
+
+// Takes the drawn points in order and keeps those that change the picture.
+class PointThinner {
+public:
+    PointThinner(Thinning Mode, std::vector<Pixel>& Out) : Mode_(Mode), Out_(Out) {}
+
+    void Add(Pixel P) {
+        switch (Mode_) {
+        case Thinning::None:
+            Out_.push_back(P);
+            return;
+        case Thinning::Repeats:
+            if (Out_.size() >= 2 && Out_.back() == P && Out_[Out_.size() - 2] == P) return;
+            Out_.push_back(P);
+            return;
+        case Thinning::Columns:
+            AddToColumn(P);
+            return;
+        }
+    }
+
+    void Finish() {
+        if (Mode_ == Thinning::Columns && InRun_) EndRun();
+    }
+
+private:
+    void AddToColumn(Pixel P) {
+        if (InRun_ && P.X == First_.X) {
+            if (P.Y != Last_.Y) Downwards_ = P.Y > Last_.Y;
+            Last_ = P;
+            Low_ = std::min(Low_, P.Y);
+            High_ = std::max(High_, P.Y);
+            return;
+        }
+        if (InRun_) EndRun();
+        InRun_ = true;
+        First_ = Last_ = P;
+        Low_ = High_ = P.Y;
+    }
+
+    void Emit(Pixel P) {
+        if (Out_.empty() || !(Out_.back() == P)) Out_.push_back(P);
+    }
+
+    void EndRun() {
+        Emit(First_);
+        if (Low_ != High_) {
+            // Through both extremes, so that the last line, from the far
+            // extreme to the last point, goes the way the run's last line went.
+            const int X = First_.X;
+            Emit({X, Downwards_ ? High_ : Low_});
+            Emit({X, Downwards_ ? Low_ : High_});
+        }
+        Emit(Last_);
+        InRun_ = false;
+    }
+
+    Thinning Mode_;
+    std::vector<Pixel>& Out_;
+    bool InRun_ = false, Downwards_ = false;
+    Pixel First_{0, 0}, Last_{0, 0};
+    int Low_ = 0, High_ = 0;
+};
 
 // Bars stand on the bottom edge of the plot; those at its left and right
 // edges extend only inwards.
@@ -99,57 +186,212 @@ void DrawBar(const ChartContext& C, Pixel P, TColor Color) {
     C.Surface.SetBrushColor(C.Style.Background);
 }
 
+// What one series draws, worked out before anything is drawn.
+struct SeriesPlan {
+    Series* W = nullptr;
+    TColor Color = 0;
+    SortedPoints Sorted;
+    SeriesScales Scales;
+    StyleFeatures Features;
+    bool Skip = false;
+    Thinning Mode = Thinning::None;
+    std::vector<Pixel> Pixels;
+};
+
+template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
+    Plan.Pixels.clear();
+    PointThinner Thinner(Plan.Mode, Plan.Pixels);
+    for (std::size_t I = 0; I < Plan.Sorted.Count; ++I)
+        if (const std::optional<Pixel> P =
+                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+            Thinner.Add(*P);
+    Thinner.Finish();
+}
+
+// A point whose pixel raises a floating-point error is not drawn. The flags
+// stay raised, so the series is looked at as a whole first, and point by
+// point only when one of its points failed.
+void ComputePixels(const ChartContext& C, SeriesPlan& Plan) {
+    const FloatGuard Guard;
+    ComputePixelsOf<false>(C, Plan);
+    if (Guard.Failed()) ComputePixelsOf<true>(C, Plan);
+}
+
+// What the pixels of a series were worked out from, and the pixels: a
+// redraw that finds a series and its scales unchanged takes them again.
+struct PixelMemo {
+    const Series* Owner = nullptr;
+    std::uint64_t Stamp = 0;
+    Thinning Mode = Thinning::None;
+    bool LogX = false, LogY = false;
+    Extended XBase = 0, XSpan = 0, YBase = 0, YSpan = 0;
+    int Left = 0, Width = 0, Bottom = 0, Height = 0;
+    std::vector<Pixel> Pixels;
+
+    static PixelMemo Of(const ChartContext& C, const SeriesPlan& Plan) {
+        const ChartLayout& L = C.Layout;
+        PixelMemo M;
+        M.Owner = Plan.W;
+        M.Stamp = Plan.W->GridStamp();
+        M.Mode = Plan.Mode;
+        M.LogX = C.Settings.LogX;
+        M.LogY = C.Settings.LogY;
+        M.XBase = Plan.Scales.X.Base;
+        M.XSpan = Plan.Scales.X.Span;
+        M.YBase = Plan.Scales.Y.Base;
+        M.YSpan = Plan.Scales.Y.Span;
+        M.Left = L.PlotLeft;
+        M.Width = L.PlotWidth;
+        M.Bottom = L.PlotBottom;
+        M.Height = L.PlotHeight;
+        return M;
+    }
+
+    // Bit for bit the same inputs.
+    bool SameInputs(const PixelMemo& O) const {
+        const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
+        return Owner == O.Owner && Stamp == O.Stamp && Mode == O.Mode && LogX == O.LogX &&
+               LogY == O.LogY && Same(XBase, O.XBase) && Same(XSpan, O.XSpan) &&
+               Same(YBase, O.YBase) && Same(YSpan, O.YSpan) && Left == O.Left && Width == O.Width &&
+               Bottom == O.Bottom && Height == O.Height;
+    }
+};
+
+// The pixels of the last redraws on this thread, of a few series of
+// moderate size. Grid
+// stamps are never given twice, so a memo cannot outlive its series' grid.
+std::vector<PixelMemo>& Memos() {
+    thread_local std::vector<PixelMemo> Kept;
+    return Kept;
+}
+constexpr std::size_t MemoSeries = 64;
+constexpr std::size_t MemoPixels = std::size_t(1) << 16;
+
+// The pixels of every series, each into its own list; large charts share
+// the work among the processor's cores, one series at a time each.
+void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    std::size_t Total = 0;
+    for (const SeriesPlan& Plan : Plans)
+        if (!Plan.Skip) Total += Plan.Sorted.Count;
+    const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    constexpr std::size_t PointsWorthAThread = 20000;
+    const unsigned Threads =
+        unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));
+    if (Threads <= 1) {
+        for (SeriesPlan& Plan : Plans)
+            if (!Plan.Skip) ComputePixels(C, Plan);
+        return;
+    }
+    std::atomic<std::size_t> Next{0};
+    const auto Work = [&] {
+        for (std::size_t I = Next++; I < Plans.size(); I = Next++)
+            if (!Plans[I].Skip) ComputePixels(C, Plans[I]);
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned T = 1; T < Threads; ++T)
+        Pool.emplace_back(Work);
+    Work();
+    for (std::thread& T : Pool)
+        T.join();
+}
+
 // Marker, bar and line segment of each drawn point, in this order, so that a
 // bar covers the lower half of its marker. Skipped points do not break the
 // line: it runs on from the last point drawn.
-void DrawPoints(const ChartContext& C, Series& W, const SeriesScales& S, StyleFeatures F,
-                TColor Color) {
+void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
     Canvas& Surface = C.Surface;
+    const Series& W = *Plan.W;
+    const StyleFeatures F = Plan.Features;
     const MarkerForm Form = C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
-    const std::size_t Count =
-        std::min<std::size_t>(std::size_t(std::max(W.ValidCount, 0)), W.Points.size());
     std::optional<Pixel> Last;
-    for (std::size_t I = 0; I < Count; ++I) {
-        const std::optional<Pixel> P = PointPixel(C, W.Points[I], S);
-        if (!P) continue;
-        if (W.ShowPoints)
-            DrawMarker(Surface, P->X, P->Y, W.SeriesNumber, C.Layout.MarkerSize, Form);
-        if (F.Bar) DrawBar(C, *P, Color);
+    for (const Pixel P : Plan.Pixels) {
+        if (W.ShowPoints) DrawMarker(Surface, P.X, P.Y, W.SeriesNumber, C.Layout.MarkerSize, Form);
+        if (F.Bar) DrawBar(C, P, Plan.Color);
         if (F.Line) {
             // A marker's own lines have moved the current position, and a
             // canvas need not keep it across a rectangle.
             if (Last && (W.ShowPoints || F.Bar)) Surface.MoveTo(Last->X, Last->Y);
             if (Last)
-                Surface.LineTo(P->X, P->Y);
+                Surface.LineTo(P.X, P.Y);
             else
-                Surface.MoveTo(P->X, P->Y);
+                Surface.MoveTo(P.X, P.Y);
             Last = P;
         }
     }
 }
 
+Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
+    if (!C.Surface.WritesPixelsDirectly()) return Thinning::None;
+    const int Pen = C.Layout.SeriesPenWidth;
+    const ChartLayout& L = C.Layout;
+    // The band of every point lies well within the surface.
+    const bool BandsInside = L.PlotLeft - Pen > 0 && L.PlotTop() - Pen > 0 &&
+                             L.PlotRight() + Pen < C.Surface.Width() - 1 &&
+                             L.PlotBottom + Pen < C.Surface.Height() - 1;
+    if (F.Line && !F.Bar && !W.ShowPoints && Pen >= 2 && BandsInside) return Thinning::Columns;
+    return Thinning::Repeats;
+}
+
 } // namespace
 
 void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop) {
-    int LegendEntry = 0, EquationRow = 0;
-    for (Series* W : SeriesList) {
-        const TColor Color = SeriesColor(C.Profile.Medium, *W);
-        C.Surface.SetPen({Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
-        CanvasFont Font = C.Style.LegendFont;
-        Font.Color = Color;
-        C.Surface.SetFont(Font);
-        if (!W->Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, *W);
-        if (ShowsEquation(C.Settings, *W)) DrawEquationRow(C, EquationRow++, LegendTop, *W);
+    std::vector<SeriesPlan> Plans(SeriesList.size());
+    for (std::size_t I = 0; I < SeriesList.size(); ++I) {
+        SeriesPlan& Plan = Plans[I];
+        Series& W = *SeriesList[I];
+        Plan.W = &W;
+        Plan.Color = SeriesColor(C.Profile.Medium, W);
+        Plan.Sorted = W.SortedAscending();
+        Plan.Scales = ScalesOf(C, W);
+        Plan.Features = FeaturesOf(W.Style);
+        Plan.Skip = (Plan.Scales.OwnX && W.XMin == W.XMax) ||
+                    (Plan.Scales.OwnY && W.YMin == W.YMax) ||
+                    (W.Style == StyleNone && !W.ShowPoints);
+        Plan.Mode = ThinningFor(C, W, Plan.Features);
+    }
+    // Pixels kept from an earlier redraw of the same series and scales.
+    std::vector<PixelMemo> Keys;
+    std::vector<bool> Known(Plans.size(), false);
+    for (std::size_t I = 0; I < Plans.size(); ++I) {
+        Keys.push_back(PixelMemo::Of(C, Plans[I]));
+        if (Plans[I].Skip) continue;
+        for (const PixelMemo& M : Memos())
+            if (M.SameInputs(Keys[I])) {
+                Plans[I].Pixels = M.Pixels;
+                Plans[I].Skip = true;
+                Known[I] = true;
+                break;
+            }
+    }
+    ComputeAllPixels(C, Plans);
+    for (std::size_t I = 0; I < Plans.size(); ++I) {
+        if (Known[I]) {
+            Plans[I].Skip = false;
+            continue;
+        }
+        if (Plans[I].Skip || Plans[I].Pixels.size() > MemoPixels) continue;
+        std::vector<PixelMemo>& Kept = Memos();
+        std::erase_if(Kept, [&](const PixelMemo& M) { return M.Owner == Keys[I].Owner; });
+        if (Kept.size() >= MemoSeries) Kept.erase(Kept.begin());
+        Keys[I].Pixels = Plans[I].Pixels;
+        Kept.push_back(std::move(Keys[I]));
+    }
 
-        W->SortByX(SortDirection::Ascending);
-        const SeriesScales S = ScalesOf(C, *W);
-        const StyleFeatures F = FeaturesOf(W->Style);
-        if (S.OwnX && W->XMin == W->XMax) continue;
-        if (S.OwnY && W->YMin == W->YMax) continue;
-        if (W->Style == StyleNone && !W->ShowPoints) continue;
-        if (F.Fit) DrawFitCurve(C, *W, S.X, S.Y, S.CommonYBase);
-        if (F.Fit && W->ShowBands && W->FitPresent) DrawFitBands(C, *W, S.X, S.Y);
-        DrawPoints(C, *W, S, F, Color);
+    int LegendEntry = 0, EquationRow = 0;
+    for (const SeriesPlan& Plan : Plans) {
+        Series& W = *Plan.W;
+        C.Surface.SetPen({Plan.Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
+        CanvasFont Font = C.Style.LegendFont;
+        Font.Color = Plan.Color;
+        C.Surface.SetFont(Font);
+        if (!W.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
+        if (ShowsEquation(C.Settings, W)) DrawEquationRow(C, EquationRow++, LegendTop, W);
+        if (Plan.Skip) continue;
+        if (Plan.Features.Fit)
+            DrawFitCurve(C, W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
+        if (Plan.Features.Fit && W.ShowBands && W.FitPresent)
+            DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
+        DrawPoints(C, Plan);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/data_file.h"
 #include "core/number_parser.h"
+#include "core/number_text.h"
+#include "core/progress.h"
 #include "core/safe_file.h"
 #include "core/token_reader.h"
 #include "test_support.h"
@@ -216,7 +218,7 @@ TEST_F(DataFileIo, FifteenDigitsSurviveTheFile) {
     ASSERT_EQ(Opened.Created.size(), 1u);
     Extended Expected = 0;
     ASSERT_TRUE(ParseNumber("0.333333333333333", Expected));
-    EXPECT_EQ(test::Bits(Opened.Created[0]->Points[0].Y), test::Bits(Expected));
+    EXPECT_EQ(test::Bits(Opened.Created[0]->CurrentPoints()[0].Y), test::Bits(Expected));
 }
 
 // The fixtures of the format, each read from a file as Open reads it and from
@@ -447,7 +449,8 @@ TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {
         }
         ASSERT_TRUE(ReadDataFile(Targets, Path, FromText.Lines).Ok);
         for (int I = 0; I < Columns; ++I)
-            ASSERT_EQ(Targets[std::size_t(I)]->Points, Expected[std::size_t(I)]->Points);
+            ASSERT_EQ(Targets[std::size_t(I)]->CurrentPoints(),
+                      Expected[std::size_t(I)]->CurrentPoints());
         Created.clear();
     };
     const std::string Tail = "2\r\n3 4\r\n" + std::string(70, '9') + " 5\r\n6 7 8\r\x1a 9 9\r\n";
@@ -539,6 +542,44 @@ TEST(DataSaveDecision, ProposedNameDropsTheExtension) {
     EXPECT_EQ(ProposedDataName("/home/u/run.2/data.prn"), "/home/u/run.2/data");
     EXPECT_EQ(ProposedDataName("/home/u/run.2/data"), "/home/u/run.2/data");
     EXPECT_EQ(ProposedDataName("/d/x.prn.bak"), "/d/x.prn");
+}
+
+// Asks to stop at its StopAt-th report.
+struct StoppingProgress final : TProgress {
+    int StopAt = 0, Reports = 0;
+    std::uint64_t LastDone = 0, LastTotal = 0;
+    bool Advance(std::uint64_t Done, std::uint64_t Total) override {
+        LastDone = Done;
+        LastTotal = Total;
+        return ++Reports != StopAt;
+    }
+};
+
+// Stopped in the count or in the read, Open has made nothing; let run, it
+// reports both passes over the file.
+TEST_F(DataFileIo, AStoppedOpenMakesNothing) {
+    std::string Text;
+    for (int L = 0; L < 60000; ++L)
+        Text += std::string(EmptyLine.substr(0, 24)) + FormatRealField(L) + " " +
+                FormatRealField(-L) + "\r\n";
+    const std::string Path = Put("long.prn", Text);
+    for (const int StopAt : {1, 4}) {
+        StoppingProgress Progress;
+        Progress.StopAt = StopAt;
+        bool Shown = false;
+        EXPECT_THROW(OpenDataFile(
+                         Doc(), Path, [&Shown](Series&) { Shown = true; }, nullptr, &Progress),
+                     TCancelled);
+        EXPECT_FALSE(Shown);
+        EXPECT_TRUE(Doc().SeriesList().empty());
+    }
+    StoppingProgress Whole;
+    const DataOpenResult Opened = OpenDataFile(
+        Doc(), Path, [this](Series& S) { Keep(S); }, nullptr, &Whole);
+    ASSERT_EQ(Opened.Created.size(), 2u);
+    EXPECT_GE(Whole.Reports, 6);
+    EXPECT_EQ(Whole.LastTotal, 2 * Text.size());
+    EXPECT_EQ(Opened.Created[1]->Cell(Series::ColY, 60000), "-59999");
 }
 
 } // namespace

@@ -124,9 +124,9 @@ TEST_F(FileChecksTest, EstimatesCountEveryPlannedRowOfEverySeries) {
     // One wide line and 999 999 blank lines: 21 series of a million rows.
     EXPECT_EQ(DataOpenNeed(1000000, 21), 21 * 1000000 * SeriesRowBytes);
     EXPECT_EQ(DataOpenNeed(UINT64_MAX, 21), UINT64_MAX);
-    EXPECT_EQ(GraphOpenNeed(4900, 100), 4900 + 100 * SeriesRowBytes);
+    EXPECT_EQ(GraphOpenNeed(4900, 100), 4900 + 100 * GraphRowBytes);
     // A graph file has at most 21 series of a million rows, whatever its lines.
-    EXPECT_EQ(GraphOpenNeed(10, UINT64_MAX), 10 + 21 * std::uint64_t(1000000) * SeriesRowBytes);
+    EXPECT_EQ(GraphOpenNeed(10, UINT64_MAX), 10 + 21 * std::uint64_t(1000000) * GraphRowBytes);
 }
 
 TEST_F(FileChecksTest, ADataFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsCreated) {

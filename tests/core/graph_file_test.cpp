@@ -1,6 +1,12 @@
+#include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
+#include "core/number_parser.h"
+#include "core/number_text.h"
+#include "core/progress.h"
 #include "core/safe_file.h"
+#include "core/series.h"
+#include "core/token_reader.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -382,11 +388,12 @@ TEST_F(GraphFileTest, PointFieldsAboveTheThresholdAreEmpty) {
     const GraphReadResult R = Read(Crlf(L));
     ASSERT_TRUE(R.Ok) << R.Message;
     const Series& S = *R.Created[0];
-    EXPECT_TRUE(S.Points[0].XValid);
-    EXPECT_EQ(S.Points[0].X, EmptyThreshold);
-    EXPECT_FALSE(S.Points[0].YValid);
-    EXPECT_EQ(S.Points[0].Y, 0);
-    EXPECT_FALSE(S.Points[1].XValid);
+    const std::vector<Tdata> Points = S.CurrentPoints();
+    EXPECT_TRUE(Points[0].XValid);
+    EXPECT_EQ(Points[0].X, EmptyThreshold);
+    EXPECT_FALSE(Points[0].YValid);
+    EXPECT_EQ(Points[0].Y, 0);
+    EXPECT_FALSE(Points[1].XValid);
     EXPECT_EQ(S.Cell(Series::ColY, 2), "-2");
 }
 
@@ -763,6 +770,152 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_TRUE(WriteGraphFile(Doc(), P).Ok);
     EXPECT_EQ(Get(P), GraphFileText(Doc()));
     EXPECT_EQ(Doc().GraphFileName, P);
+}
+
+// The point lines as the file's rules read them, one token at a time: the
+// next two tokens wherever they stand, the rest of the line passed over.
+std::vector<CellContent> TokenByTokenCells(std::string_view Text, std::size_t From, int Rows) {
+    TokenReader Tokens(Text.substr(From));
+    std::vector<CellContent> Cells;
+    const auto Field = [](std::string_view Token) {
+        CellContent C;
+        Extended V = 0;
+        if (ParseNumber(Token, V) && std::isfinite(V) && !(V > EmptyThreshold)) {
+            C.Kind = CellKind::Number;
+            C.Value = V;
+        }
+        return C;
+    };
+    for (int R = 0; R < Rows; ++R) {
+        const std::string X(Tokens.NextToken());
+        const std::string Y(Tokens.NextToken());
+        Tokens.SkipLine();
+        Cells.push_back(Field(X));
+        Cells.push_back(Field(Y));
+    }
+    return Cells;
+}
+
+// Point lines in the written layout, now and then laid out otherwise: split
+// over two lines, after a blank line, with tabs and words after them, with a
+// lone CR or a lone LF, an empty field, a run of digits longer than a token.
+std::string MixedPointLines(int Rows, std::mt19937& Random) {
+    std::string Text;
+    std::uniform_int_distribution<int> Kind(0, 400);
+    for (int R = 0; R < Rows; ++R) {
+        const std::string X = FormatRealField(Extended(R) / 3);
+        const std::string Y = FormatRealField(std::sin(Extended(R)) * 1000);
+        switch (Kind(Random)) {
+        case 0:
+            Text += X + "\r\n" + Y + "\r\n";
+            break;
+        case 1:
+            Text += "\r\n" + X + " " + Y + "\r\n";
+            break;
+        case 2:
+            Text += X + "\t" + Y + "\tand words\r\n";
+            break;
+        case 3:
+            Text += X + " " + Y + "\r";
+            break;
+        case 4:
+            Text += X + " " + Y + "\n";
+            break;
+        case 5:
+            Text += std::string(EmptyRealField) + " " + Y + "\r\n";
+            break;
+        case 6:
+            Text += std::string(70, '7') + " " + Y + "\r\n";
+            break;
+        default:
+            Text += X + " " + Y + "\r\n";
+            break;
+        }
+    }
+    return Text;
+}
+
+// Large blocks, read in pieces on several threads where the lines are
+// plain: every cell as the token rules give it, and the file goes on right
+// after the last row, in memory and from a file read block by block.
+TEST_F(GraphFileTest, PointLinesOfAnyLayoutReadAsTheTokenRulesGiveThem) {
+    std::mt19937 Random(5);
+    const int Rows = 120000;
+    std::vector<std::string> L = OneSeriesLines();
+    const std::string Points = MixedPointLines(Rows, Random);
+    L[RowsLine] = std::to_string(Rows);
+    L.erase(L.begin() + 3, L.begin() + 5);
+    L[Setting(25) - 2] = "The title after the points";
+    std::string Head = L[0] + "\r\n" + L[1] + "\r\n" + L[2] + "\r\n";
+    std::vector<std::string> Tail(L.begin() + 3, L.end());
+    const std::string Text = Head + Points + Crlf(Tail);
+    const std::vector<CellContent> Expected = TokenByTokenCells(Text, Head.size(), Rows);
+    Put(Path("mixed.gra"), Text);
+    for (const bool FromFile : {false, true}) {
+        TDocument Fresh;
+        const GraphReadResult R =
+            FromFile ? ReadGraphFile(Fresh, Path("mixed.gra")) : ReadGraphText(Fresh, Text);
+        ASSERT_TRUE(R.Ok) << R.Message;
+        ASSERT_EQ(R.Created.size(), 1u);
+        const Series& S = *R.Created[0];
+        ASSERT_EQ(S.MaxIndex, Rows);
+        for (int Row = 1; Row <= Rows; ++Row)
+            for (int Col : {Series::ColX, Series::ColY}) {
+                const CellContent& E = Expected[std::size_t(2 * (Row - 1) + Col - 1)];
+                const CellContent A = S.Content(Col, Row);
+                ASSERT_TRUE(A.Kind == E.Kind && test::Bits(A.Value) == test::Bits(E.Value))
+                    << "row " << Row << " column " << Col << (FromFile ? " from the file" : "");
+            }
+        EXPECT_EQ(Fresh.GraphSettings.TitTop1, "The title after the points");
+        for (Series* Made : R.Created)
+            Fresh.CloseSeries(*Made);
+    }
+}
+
+// Hears of the bytes read and asks to stop at its StopAt-th report.
+struct StoppingProgress final : TProgress {
+    int StopAt = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Reports;
+    bool Advance(std::uint64_t Done, std::uint64_t Total) override {
+        Reports.emplace_back(Done, Total);
+        return int(Reports.size()) != StopAt;
+    }
+};
+
+TEST_F(GraphFileTest, AStoppedReadLeavesTheChartAsItWasAndReportsTheBytesRead) {
+    std::vector<std::string> L = TwoSeriesLines;
+    // Room for reports: the first series gets 200 000 rows.
+    std::string Text = Crlf(L);
+    {
+        std::vector<std::string> Big = L;
+        Big[1] = "200000";
+        Big.erase(Big.begin() + 3, Big.begin() + 6);
+        Big.insert(Big.begin() + 3, std::size_t(200000),
+                   " 1.00000000000000E+0000  2.50000000000000E+0000");
+        Text = Crlf(Big);
+    }
+    Put(Path("big.gra"), Text);
+    Doc().GraphSettings.TitTop1 = "before";
+    Doc().GraphFileName = "old.gra";
+    for (const int StopAt : {1, 3}) {
+        StoppingProgress Progress;
+        Progress.StopAt = StopAt;
+        EXPECT_THROW(ReadGraphFile(Doc(), Path("big.gra"), Show(), &Progress), TCancelled);
+        EXPECT_TRUE(Doc().SeriesList().empty());
+        EXPECT_TRUE(Windows.empty());
+        EXPECT_EQ(Doc().GraphSettings.TitTop1, "before");
+        EXPECT_EQ(Doc().GraphFileName, "old.gra");
+        EXPECT_EQ(Progress.Reports.size(), std::size_t(StopAt));
+    }
+    StoppingProgress Whole;
+    const GraphReadResult R = ReadGraphFile(Doc(), Path("big.gra"), Show(), &Whole);
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_EQ(R.Created.size(), 2u);
+    ASSERT_GE(Whole.Reports.size(), 5u);
+    for (std::size_t K = 1; K < Whole.Reports.size(); ++K)
+        EXPECT_LE(Whole.Reports[K - 1].first, Whole.Reports[K].first);
+    EXPECT_EQ(Whole.Reports.back(),
+              std::make_pair(std::uint64_t(Text.size()), std::uint64_t(Text.size())));
 }
 
 } // namespace

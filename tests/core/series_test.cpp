@@ -229,5 +229,70 @@ TEST_F(SeriesTest, ClearFit) {
     }
 }
 
+// The sorted points read from the grid where it is in order give what
+// SortByX gives a twin series, also after edits and on logarithmic axes.
+TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
+    struct Case {
+        const char* Name;
+        std::vector<test::Row> Rows;
+    };
+    const Case Cases[] = {
+        {"in order", {{"1", "5"}, {"2", "-1"}, {"2", "3"}, {"4", "0.5"}}},
+        {"in order, empty rows after", {{"1", "5"}, {"2", "0"}, {"", ""}, {"", ""}}},
+        {"out of order", {{"3", "1"}, {"1", "2"}, {"2", "-4"}}},
+        {"half a row amid", {{"1", "1"}, {"2", ""}, {"3", "3"}}},
+        {"half a row at the end", {{"1", "1"}, {"2", "2"}, {"", "7"}}},
+        {"typed text", {{"1", "1"}, {"2", "abc"}, {"3", "-0.25"}}},
+        {"one point", {{"", ""}, {"-2", "0.125"}}},
+        {"none", {{"", ""}, {"", ""}}},
+    };
+    for (const Case& C : Cases)
+        for (const bool Log : {false, true})
+            for (const bool Held : {true, false}) {
+                Doc().GraphSettings.LogX = Doc().GraphSettings.LogY = Log;
+                const int Rows = int(C.Rows.size());
+                SeriesHandle A = MakeSeries(Rows, C.Rows), B = MakeSeries(Rows, C.Rows);
+                if (!Held) {
+                    // As a reader leaves it: the cells alone, without a working copy.
+                    std::vector<CellKind> KX(A->ColumnKinds(Series::ColX)),
+                        KY(A->ColumnKinds(Series::ColY));
+                    for (CellKind& K : KX)
+                        if (K == CellKind::Typed) K = CellKind::Number;
+                    for (CellKind& K : KY)
+                        if (K == CellKind::Typed) K = CellKind::Number;
+                    A->AdoptColumns(
+                        Rows, std::vector<Extended>(A->ColumnValues(Series::ColX)), std::move(KX),
+                        std::vector<Extended>(A->ColumnValues(Series::ColY)), std::move(KY));
+                    ASSERT_FALSE(A->PointsHeld());
+                }
+                for (int Edit = 0; Edit < 2; ++Edit) {
+                    if (Edit == 1) {
+                        // Now a point before the others.
+                        A->SetCellValue(Series::ColX, 1, -9);
+                        B->SetCellValue(Series::ColX, 1, -9);
+                    }
+                    A->XMin = A->XMax = A->YMin = A->YMax = B->XMin = B->XMax = B->YMin = B->YMax =
+                        42;
+                    const SortedPoints View = A->SortedAscending();
+                    B->SortByX(SortDirection::Ascending);
+                    const std::string Where = std::string(C.Name) + (Log ? ", log" : "") +
+                                              (Edit ? ", edited" : "") + (Held ? "" : ", not held");
+                    ASSERT_EQ(A->ValidCount, B->ValidCount) << Where;
+                    EXPECT_EQ(View.Count, std::size_t(B->ValidCount)) << Where;
+                    EXPECT_EQ(test::Bits(A->XMin), test::Bits(B->XMin)) << Where;
+                    EXPECT_EQ(test::Bits(A->XMax), test::Bits(B->XMax)) << Where;
+                    EXPECT_EQ(test::Bits(A->YMin), test::Bits(B->YMin)) << Where;
+                    EXPECT_EQ(test::Bits(A->YMax), test::Bits(B->YMax)) << Where;
+                    for (std::size_t I = 0; I < View.Count; ++I) {
+                        EXPECT_EQ(test::Bits(View.X(I)), test::Bits(B->Points[I].X)) << Where;
+                        EXPECT_EQ(test::Bits(View.Y(I)), test::Bits(B->Points[I].Y)) << Where;
+                    }
+                    // Asked again without a change, the same.
+                    EXPECT_EQ(A->SortedAscending().Count, View.Count) << Where;
+                    EXPECT_EQ(A->CurrentPoints().size(), std::size_t(A->MaxIndex)) << Where;
+                }
+            }
+}
+
 } // namespace
 } // namespace tessel

@@ -30,6 +30,8 @@ struct StopAt final : TProgress {
 class StoppableWorkTest : public CoreTest {
 protected:
     static constexpr int Rows = 70000; // two reports of 64k points, several of 1 MB
+    // A graph file of about 12 MB: reports of every megabyte read or made.
+    static constexpr int FileRows = 250000;
 
     void SetUp() override {
         CoreTest::SetUp();
@@ -63,7 +65,7 @@ protected:
 };
 
 TEST_F(StoppableWorkTest, ReportsGoForwardAndChangeNothingInWhatIsWrittenAndRead) {
-    SeriesHandle S = Doc().MakeSeries(Rows);
+    SeriesHandle S = Doc().MakeSeries(FileRows);
     Fill(*S);
     const std::string Text = GraphFileText(Doc());
     const std::string Path = (Dir / "chart.gra").string();
@@ -87,14 +89,14 @@ TEST_F(StoppableWorkTest, ReportsGoForwardAndChangeNothingInWhatIsWrittenAndRead
 
 TEST_F(StoppableWorkTest, AStoppedReadClosesItsSeriesAndGivesTheNameBack) {
     {
-        SeriesHandle S = Doc().MakeSeries(Rows);
+        SeriesHandle S = Doc().MakeSeries(FileRows);
         Fill(*S);
         std::ofstream(Dir / "chart.gra", std::ios::binary) << GraphFileText(Doc());
     }
     Doc().GraphFileName = "before.gra";
-    StopAt Reading(10); // past the check and the loading, in the rows
+    StopAt Reading(6); // well into the rows
     EXPECT_THROW(ReadGraphFile(Doc(), (Dir / "chart.gra").string(), nullptr, &Reading), TCancelled);
-    EXPECT_GT(Reading.Reports.back().first, 250u);
+    EXPECT_GT(Reading.Reports.back().first, std::uint64_t(4) << 20);
     EXPECT_TRUE(Doc().SeriesList().empty());
     EXPECT_FALSE(Doc().SeriesSlotUsed[1]);
     EXPECT_EQ(Doc().GraphFileName, "before.gra");

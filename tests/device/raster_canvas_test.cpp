@@ -176,5 +176,103 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
     }
 }
 
+// The canvas under test, passed through but for one answer: it does not
+// write its pixels directly, so the drawing draws every point as it comes.
+class EveryPointCanvas final : public Canvas {
+public:
+    explicit EveryPointCanvas(Canvas& Inner) : Inner_(Inner) {}
+    int Width() const override { return Inner_.Width(); }
+    int Height() const override { return Inner_.Height(); }
+    int DotsPerInch() const override { return Inner_.DotsPerInch(); }
+    void SetPen(const CanvasPen& Pen) override { Inner_.SetPen(Pen); }
+    void SetBrushColor(TColor Color) override { Inner_.SetBrushColor(Color); }
+    void SetFont(const CanvasFont& Font) override { Inner_.SetFont(Font); }
+    void MoveTo(int X, int Y) override { Inner_.MoveTo(X, Y); }
+    void LineTo(int X, int Y) override { Inner_.LineTo(X, Y); }
+    void Rectangle(int X1, int Y1, int X2, int Y2) override { Inner_.Rectangle(X1, Y1, X2, Y2); }
+    void Ellipse(int X1, int Y1, int X2, int Y2) override { Inner_.Ellipse(X1, Y1, X2, Y2); }
+    void Polygon(const std::vector<CanvasPoint>& Points) override { Inner_.Polygon(Points); }
+    void FillClip() override { Inner_.FillClip(); }
+    void DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) override {
+        Inner_.DrawTextAt(X, Y, Text, Align);
+    }
+    bool WritesPixelsDirectly() const override { return false; }
+
+private:
+    Canvas& Inner_;
+};
+
+// Dense series, many points to a pixel column, that leave out what paints
+// pixels again: the picture must be the one of every point drawn.
+TEST(ThinnedDrawingTest, GivesThePicturesOfEveryPointDrawn) {
+    struct Case {
+        const char* Name;
+        int Style;
+        bool Markers, LogX, LogY, Clipped;
+        int Width, Height;
+    };
+    const Case Cases[] = {
+        {"lines, wide pen", StyleLine, false, false, false, false, 1000, 700},
+        {"lines, thin pen", StyleLine, false, false, false, false, 640, 480},
+        {"lines clipped by the range", StyleLine, false, false, false, true, 1000, 700},
+        {"lines on log axes", StyleLine, false, true, true, false, 1000, 700},
+        {"markers and lines", StyleLine, true, false, false, false, 1000, 700},
+        {"bars", StyleBar, false, false, false, true, 1000, 700},
+        {"lines and bars with markers", StyleLineBar, true, false, true, false, 640, 480},
+        {"lines and fits", StyleLineFit, false, false, false, false, 1000, 700},
+        {"markers only", StyleNone, true, true, false, true, 1000, 700},
+    };
+    std::mt19937 Random(11);
+    std::uniform_real_distribution<double> Noise(-0.4, 0.4);
+    for (const Case& C : Cases) {
+        TDocument Doc;
+        TGraphSettings& G = Doc.GraphSettings;
+        G.LogX = C.LogX;
+        G.LogY = C.LogY;
+        G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = !C.Clipped;
+        G.MinX = 0.5;
+        G.MaxX = 8;
+        G.MinYL = G.MinYR = 0.5;
+        G.MaxYL = G.MaxYR = 2.5;
+        for (int N = 0; N < 4; ++N) {
+            // Rows in X order, points repeated, steps up and down within a
+            // column; a few rows out of order after them.
+            const int Rows = 6000;
+            Series& S = Doc.NewSeries(Rows);
+            for (int R = 1; R <= Rows; ++R) {
+                const Extended X = 0.01L + Extended(R / 3) * 10 / Rows;
+                const Extended Y = 1.5L + std::sin(X * (N + 1)) + (R % 7 == 0 ? 0 : Noise(Random));
+                S.SetCellValue(Series::ColX, R, N == 3 && R > Rows - 5 ? X / 2 : X);
+                S.SetCellValue(Series::ColY, R, Y);
+            }
+            S.Style = C.Style;
+            S.ShowPoints = C.Markers;
+            S.LeftAxis = N % 2 == 0;
+            if (C.Style == StyleLineFit) {
+                S.FitObj.FitType = FitCubic;
+                S.FitObj.RunFit();
+            }
+        }
+        ScreenSurface Screen;
+        Screen.WindowWidth = C.Width;
+        Screen.WindowHeight = C.Height;
+        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        QImage Thinned(C.Width, C.Height, QImage::Format_RGB32), Every = Thinned;
+        for (QImage* Picture : {&Thinned, &Every}) {
+            Picture->fill(Qt::black);
+            QPainter Painter(Picture);
+            QtCanvas Surface(Painter, 96);
+            ASSERT_TRUE(Surface.WritesPixelsDirectly());
+            EveryPointCanvas Plain(Surface);
+            RedrawGraph(Picture == &Thinned ? static_cast<Canvas&>(Surface) : Plain, Doc, Profile);
+        }
+        int Differing = 0;
+        for (int Y = 0; Y < C.Height; ++Y)
+            for (int X = 0; X < C.Width; ++X)
+                Differing += Thinned.pixel(X, Y) != Every.pixel(X, Y);
+        EXPECT_EQ(Differing, 0) << C.Name;
+    }
+}
+
 } // namespace
 } // namespace tessel

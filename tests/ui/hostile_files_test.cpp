@@ -101,7 +101,7 @@ TEST_F(HostileFilesTest, AGraphFileBeyondMemoryIsRefusedBeforeTheOpenWindowsClos
     for (int I = 0; I < 3; ++I)
         Chart += " 1.00000000000000E+0000  2.00000000000000E+0000\r\n";
     WriteBytes("chart.gra", Chart);
-    SetMemoryLimitsForTesting(MemoryLimits{1000, UINT64_MAX});
+    SetMemoryLimitsForTesting(MemoryLimits{300, UINT64_MAX});
     Open(Frame, PathOf("chart.gra"), GraphFilter);
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_EQ(Prompts_->StandardErrors[0],

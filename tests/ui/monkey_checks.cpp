@@ -146,7 +146,8 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
     if (Type < FitNone || Type > FitNaturalLog) Fail("fit type " + Num(Type));
     if (S.FitPresent != (Type != FitNone))
         Fail("fit type " + Num(Type) + " but FitPresent " + (S.FitPresent ? "true" : "false"));
-    if (int(S.Points.size()) != S.MaxIndex) Fail("points " + Num(long(S.Points.size())));
+    if (const std::size_t Held = S.CurrentPoints().size(); int(Held) != S.MaxIndex)
+        Fail("points " + Num(long(Held)));
     if (W.StringGrid1->CellModel().rowCount() != S.MaxIndex)
         Fail("grid rows " + Num(W.StringGrid1->CellModel().rowCount()));
     if (S.Cell(Series::ColX, 0) != Series::XHeader(S.SeriesNumber) ||

@@ -35,6 +35,7 @@ MessageButton ScriptedPrompts::Message(const QString& Text, MessageIcon Icon,
 void ScriptedPrompts::Beep() {
     Events.push_back("beep");
     ++Beeps;
+    if (OnBeep) OnBeep();
 }
 
 std::optional<FileChoice> ScriptedPrompts::OpenFile(const FileDialogRequest& Request) {

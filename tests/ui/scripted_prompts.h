@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     std::vector<int> SetupRequests;
     std::vector<QString> StandardErrors;
     int Beeps = 0;
+    // Called at each beep, for a test that changes the world at that moment.
+    std::function<void()> OnBeep;
     // One word per prompt in the order they came: "beep", "message", "open",
     // "save", "print", "setup", "error".
     std::vector<std::string> Events;

@@ -841,27 +841,27 @@ TEST_F(SpreadWindowTest, DataFileWithOneColumnOpensNothing) {
 }
 
 TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQuestion) {
-    TWindowHooks Hooks = ProgramWindowHooks();
+    TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
     const QString Path = PathOf("gone.prn");
-    int Made = 0;
-    // The file vanishes between the count and the read.
-    Hooks.NewSeriesWindow = [&Made, Path](TMDIMainF& Main, Series& S) -> TSeriesForm* {
-        TSpreadF* Window = NewSpreadWindow(Main, S);
-        if (++Made == 2) QFile::remove(Path);
-        return Window;
-    };
-    TMDIMainF& Frame = MakeFrame(std::move(Hooks));
-    WriteBytes("gone.prn", "1 2 3\r\n");
+    // One column more than there are series: the limit is told (with its
+    // beep) between the count and the read, and the file vanishes then.
+    std::string Line = "1";
+    for (int C = 2; C <= MaxSeries + 2; ++C)
+        Line += " " + std::to_string(C);
+    WriteBytes("gone.prn", QByteArray::fromStdString(Line + "\r\n"));
+    Prompts_->OnBeep = [Path] { QFile::remove(Path); };
+    Prompts_->Answers.push_back(MessageButton::Ok);
     Prompts_->Answers.push_back(MessageButton::Ok);
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.OpenFile(Path, 1);
     ProcessEvents();
-    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"message", "message"}));
-    ASSERT_EQ(Prompts_->Messages.size(), 2u);
-    EXPECT_EQ(Prompts_->Messages[0].Text, "The file " + Path + " has an incompatible format.");
-    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
-    EXPECT_EQ(Prompts_->Messages[1].Text, DataLoss);
-    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    EXPECT_EQ(Prompts_->Events,
+              (std::vector<std::string>{"beep", "message", "message", "message"}));
+    ASSERT_EQ(Prompts_->Messages.size(), 3u);
+    EXPECT_EQ(Prompts_->Messages[1].Text, "The file " + Path + " has an incompatible format.");
+    EXPECT_EQ(Prompts_->Messages[1].Icon, MessageIcon::Error);
+    EXPECT_EQ(Prompts_->Messages[2].Text, DataLoss);
+    ASSERT_EQ(Frame.SeriesList().size(), std::size_t(MaxSeries - 1));
     EXPECT_EQ(Frame.SeriesList()[0]->SeriesRecord().SeriesNumber, 1);
     EXPECT_EQ(qobject_cast<TSpreadF*>(Frame.SeriesList()[0])->Caption(), "Series Number: 1");
 }

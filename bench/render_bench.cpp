@@ -1,0 +1,136 @@
+// tessel-batch render of 21 series of 1 000 to 1 000 000 points, lines only,
+// at 1600 x 1000 pixels, as the command does it (read the graph file, draw,
+// write the PNG picture), and the read alone, with the peak memory of the
+// process. Run: build/bin/render_bench (the largest file takes about 1 GB
+// of disk in the temporary folder while it runs).
+#include "batch/render_commands.h"
+#include "core/document.h"
+#include "core/graph_file.h"
+#include "core/number_text.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tessel;
+
+constexpr int SeriesCount = 21;
+
+double PeakMegabytes() {
+    rusage Usage{};
+    ::getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// The resident memory of the process now.
+double ResidentMegabytes() {
+    long Pages = 0, Resident = 0;
+    if (std::FILE* F = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(F, "%ld %ld", &Pages, &Resident) != 2) Resident = 0;
+        std::fclose(F);
+    }
+    return double(Resident) * double(::sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+std::string BenchPath(const std::string& Name) {
+    return (std::filesystem::temp_directory_path() /
+            ("tessel-render-bench-" + std::to_string(::getpid()) + "-" + Name))
+        .string();
+}
+
+// A graph file of 21 noisy sine waves of Rows points each, lines without
+// markers, written line by line as Save Graph lays it out.
+std::string MakeGraphFile(int Rows) {
+    const std::string Path = BenchPath(std::to_string(Rows) + ".gra");
+    std::ofstream Out(Path, std::ios::binary);
+    std::mt19937_64 Rng(3);
+    std::uniform_real_distribution<double> Noise(0, 0.3);
+    Out << SeriesCount << "\r\n";
+    for (int S = 1; S <= SeriesCount; ++S) {
+        Out << Rows << "\r\n" << S << "\r\n";
+        std::string Lines;
+        for (int R = 1; R <= Rows; ++R) {
+            const Extended X = Extended(R) * 100 / Rows;
+            const Extended Y = S + std::sin(X * (0.2L + S * 0.05L)) + Extended(Noise(Rng));
+            Lines += FormatRealField(X) + " " + FormatRealField(Y) + "\r\n";
+            if (Lines.size() > (1u << 20)) {
+                Out << Lines;
+                Lines.clear();
+            }
+        }
+        Out << Lines;
+        // Left axis, no markers, a line, no title, no fit.
+        Out << "0\r\n1\r\n1\r\n\r\n1\r\n0\r\n";
+        for (int C = 0; C < 7; ++C)
+            Out << FormatRealField(0) << "\r\n";
+        Out << "4\r\n0\r\n";
+    }
+    // The settings of a new chart: a file of no series less its count.
+    const TDocument Empty;
+    const std::string Settings = GraphFileText(Empty);
+    Out << Settings.substr(Settings.find('\n') + 1);
+    return Out ? Path : std::string();
+}
+
+void BM_RenderGraphFile(benchmark::State& State) {
+    const int Rows = int(State.range(0));
+    const std::string Path = MakeGraphFile(Rows), Picture = BenchPath("out.png");
+    if (Path.empty()) {
+        State.SkipWithError("cannot write the graph file");
+        return;
+    }
+    for (auto _ : State) {
+        std::ostringstream Out, Err;
+        if (batch::RenderCommand({Path, Picture, "--size", "1600x1000", "--screen", "1600"}, Out,
+                                 Err) != 0)
+            State.SkipWithError(Err.str().c_str());
+    }
+    State.counters["peak_MB"] = PeakMegabytes();
+    State.counters["points"] = double(SeriesCount) * Rows;
+    std::filesystem::remove(Path);
+    std::filesystem::remove(Picture);
+}
+BENCHMARK(BM_RenderGraphFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Open of the graph file alone; held_bytes_per_point is the memory the open
+// chart holds over the points read (peak_MB is the process's peak, the
+// render's before it when both run).
+void BM_OpenGraphFile(benchmark::State& State) {
+    const int Rows = int(State.range(0));
+    const std::string Path = MakeGraphFile(Rows);
+    double Held = 0;
+    for (auto _ : State) {
+        const double Before = ResidentMegabytes();
+        TDocument Doc;
+        const GraphReadResult R = ReadGraphFile(Doc, Path);
+        if (!R.Ok) State.SkipWithError(R.Message.c_str());
+        State.PauseTiming();
+        Held = ResidentMegabytes() - Before;
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(Doc.SeriesList().data());
+    }
+    const double Points = double(SeriesCount) * Rows;
+    State.counters["peak_MB"] = PeakMegabytes();
+    State.counters["held_bytes_per_point"] = Held * 1048576.0 / Points;
+    std::filesystem::remove(Path);
+}
+BENCHMARK(BM_OpenGraphFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

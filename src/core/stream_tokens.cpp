@@ -1,0 +1,114 @@
+#include "stream_tokens.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tessel {
+
+namespace {
+
+constexpr std::size_t BlockSize = std::size_t(1) << 22;
+
+bool IsSeparator(char C) {
+    return static_cast<unsigned char>(C) <= 32;
+}
+
+} // namespace
+
+StreamTokens::StreamTokens(std::string_view Text)
+    : Data_(Text.data()), End_(Text.size()), Size_(Text.size()) {}
+
+StreamTokens::StreamTokens(int Fd, std::uint64_t Size, std::uint64_t Limit)
+    : Fd_(Fd), Buffer_(BlockSize), Size_(Size), Limit_(Limit), Eof_(false) {
+    Data_ = Buffer_.data();
+}
+
+void StreamTokens::Fill(std::size_t Wanted) {
+    if (Eof_ || End_ - Pos_ >= Wanted) return;
+    const std::size_t Kept = End_ - Pos_;
+    std::memmove(Buffer_.data(), Buffer_.data() + Pos_, Kept);
+    Base_ += Pos_;
+    Pos_ = 0;
+    End_ = Kept;
+    if (Buffer_.size() < Wanted) Buffer_.resize(std::max(Wanted, Buffer_.size() * 2));
+    Data_ = Buffer_.data();
+    while (!Eof_ && End_ < Wanted) {
+        const ssize_t Got = ::read(Fd_, Buffer_.data() + End_, Buffer_.size() - End_);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got <= 0) {
+            Eof_ = true;
+            Failed_ = Got < 0;
+            break;
+        }
+        End_ += std::size_t(Got);
+        Read_ += std::uint64_t(Got);
+        if (Read_ > Limit_) {
+            TooLong_ = true;
+            Eof_ = true;
+        }
+    }
+}
+
+bool StreamTokens::AtEnd() {
+    Fill(1);
+    return Pos_ >= End_ || Data_[Pos_] == 26;
+}
+
+std::string_view StreamTokens::NextToken() {
+    for (;;) {
+        while (Pos_ < End_ && IsSeparator(Data_[Pos_]) && Data_[Pos_] != 26)
+            ++Pos_;
+        if (Pos_ < End_ || Eof_) break;
+        Fill(1);
+    }
+    if (Pos_ >= End_ || Data_[Pos_] == 26) return {};
+    Fill(MaxTokenLength); // a whole token lies in the buffer
+    const std::size_t Start = Pos_;
+    while (Pos_ < End_ && !IsSeparator(Data_[Pos_]) && Pos_ - Start < MaxTokenLength)
+        ++Pos_;
+    return {Data_ + Start, Pos_ - Start};
+}
+
+void StreamTokens::SkipLineEnd() {
+    if (AtEnd()) return;
+    if (Data_[Pos_] == '\r') {
+        ++Pos_;
+        Fill(1);
+        if (Pos_ < End_ && Data_[Pos_] == '\n') ++Pos_;
+    } else if (Data_[Pos_] == '\n') {
+        ++Pos_;
+    }
+}
+
+void StreamTokens::SkipLine() {
+    for (;;) {
+        while (Pos_ < End_ && !IsLineEnd(Pos_) && Data_[Pos_] != 26)
+            ++Pos_;
+        if (Pos_ < End_ || Eof_) break;
+        Fill(1);
+    }
+    SkipLineEnd();
+}
+
+std::string StreamTokens::ReadLine() {
+    std::string Line;
+    for (;;) {
+        const std::size_t Start = Pos_;
+        while (Pos_ < End_ && !IsLineEnd(Pos_) && Data_[Pos_] != 26)
+            ++Pos_;
+        Line.append(Data_ + Start, Pos_ - Start);
+        if (Pos_ < End_ || Eof_) break;
+        Fill(1);
+    }
+    SkipLineEnd();
+    return Line;
+}
+
+std::string_view StreamTokens::Window(std::size_t Wanted) {
+    Fill(Wanted);
+    return {Data_ + Pos_, End_ - Pos_};
+}
+
+} // namespace tessel
