@@ -621,6 +621,10 @@ void TSpreadF::CommitCellEdit() {
     S.EditOldContent = S.Content(Col, Row);
 }
 
+void TSpreadF::SettleEdit() {
+    if (StringGrid1->EditorActive()) CommitCellEdit();
+}
+
 void TSpreadF::EditingOn() {
     if (StringGrid1->Col() == Series::ColYFit) return;
     StringGrid1->SetEditingOption(true);
