@@ -362,28 +362,30 @@ DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFile
     // before anything is created.
     const std::uint64_t Need = DataOpenNeed(std::uint64_t(std::max(Result.Plan.Rows, 0)),
                                             std::uint64_t(Result.Plan.SeriesToCreate));
-    Result.ScanError = MemoryRefusal(FileName, Need);
+    Result.ScanError = MemoryRefusal(FileName, Need, Doc.OpenMemoryLimits());
     if (!Result.ScanError.empty()) {
         Result.Plan = DataOpenPlan{};
         return Result;
     }
-    NoteMemoryNeed(FileName, Need);
     if (OnPlan) OnPlan(Result.Plan);
-    for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
-        Series& S = Doc.NewSeries(Result.Plan.Rows);
-        Result.Created.push_back(&S);
-        if (Show) Show(S);
-    }
-    if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
+    ReadingWithNeed(FileName, Need, [&] {
+        for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
+            Series& S = Doc.NewSeries(Result.Plan.Rows);
+            Result.Created.push_back(&S);
+            if (Show) Show(S);
+        }
+        if (!Result.Created.empty()) Result.Read = Read(Result.Created, Result.Plan.Rows);
+    });
     return Result;
 }
 
 } // namespace
 
-std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount) {
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount,
+                               const MemoryLimits& Limits) {
     if (Shape.Lines > MaxDataRows) return RowLimitMessage();
-    return MemoryRefusal(FileName,
-                         DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
+    return MemoryRefusal(
+        FileName, DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)), Limits);
 }
 
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,

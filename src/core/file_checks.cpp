@@ -25,9 +25,6 @@ static_assert(sizeof(Extended) <= 16, "SeriesRowBytes counts a cell value as 16 
 
 namespace {
 
-std::optional<MemoryLimits> TestLimits;
-std::optional<MemoryNote> Note;
-
 FileKind KindOfMode(mode_t Mode) {
     if (S_ISREG(Mode)) return FileKind::Regular;
     if (S_ISDIR(Mode)) return FileKind::Directory;
@@ -160,12 +157,7 @@ int OpenInputFile(const std::string& Path, InputKinds Kinds, FileKind& Kind, std
 }
 
 MemoryLimits CurrentMemoryLimits() {
-    if (TestLimits) return *TestLimits;
     return {AvailableMemory(), AddressSpaceLeft()};
-}
-
-void SetMemoryLimitsForTesting(std::optional<MemoryLimits> Limits) {
-    TestLimits = Limits;
 }
 
 std::uint64_t MemoryBudget(const MemoryLimits& Limits) {
@@ -192,22 +184,6 @@ std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need,
                           const MemoryLimits& Limits) {
     if (Need <= MemoryBudget(Limits)) return {};
     return NotEnoughMemoryMessage(FileName, Need);
-}
-
-std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need) {
-    return MemoryRefusal(FileName, Need, CurrentMemoryLimits());
-}
-
-void NoteMemoryNeed(const std::string& FileName, std::uint64_t Need) {
-    Note = MemoryNote{FileName, Need};
-}
-
-std::optional<MemoryNote> LastMemoryNeed() {
-    return Note;
-}
-
-void ForgetMemoryNeed() {
-    Note.reset();
 }
 
 std::uint64_t MaxGraphFileBytes() {
@@ -285,7 +261,9 @@ std::uint64_t CountTextLines(std::string_view Text) {
     return Lines + (Unended ? 1 : 0);
 }
 
-std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress) {
+std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress,
+                                 const MemoryLimits& Limits, std::uint64_t* Need) {
+    if (Need) *Need = 0;
     FileKind Kind = FileKind::Missing;
     std::string Error;
     const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
@@ -329,9 +307,9 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
     }
     ::close(Fd);
     if (!Counted) return {};
-    const std::uint64_t Need = GraphOpenNeed(Bytes, Lines);
-    NoteMemoryNeed(FileName, Need);
-    return MemoryRefusal(FileName, Need);
+    const std::uint64_t Estimate = GraphOpenNeed(Bytes, Lines);
+    if (Need) *Need = Estimate;
+    return MemoryRefusal(FileName, Estimate, Limits);
 }
 
 std::string TextTooLargeMessage(const std::string& FileName) {

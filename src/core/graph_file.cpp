@@ -448,18 +448,25 @@ GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
         Reading(Progress, 250, 750, 1000);
     try {
         GraphReadResult Refused;
-        Refused.Message = GraphFileOpenProblem(FileName, Checking.Get());
+        std::uint64_t Need = 0;
+        Refused.Message =
+            GraphFileOpenProblem(FileName, Checking.Get(), Doc.OpenMemoryLimits(), &Need);
         if (!Refused.Message.empty()) return Refused;
-        std::string Text, Error;
-        // Past the largest graph file there is no chart: a device or a file of
-        // gigabytes is incompatible rather than read until memory runs out.
-        const LoadOutcome Loaded = LoadInputText(FileName, InputKinds::RegularOnly,
-                                                 MaxGraphFileBytes(), Text, Error, Loading.Get());
-        if (Loaded != LoadOutcome::Loaded) {
-            Refused.Message = Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
-            return Refused;
-        }
-        return ReadGraphText(Doc, Text, Show, Reading.Get());
+        const auto Read = [&] {
+            std::string Text, Error;
+            // Past the largest graph file there is no chart: a device or a file of
+            // gigabytes is incompatible rather than read until memory runs out.
+            const LoadOutcome Loaded = LoadInputText(
+                FileName, InputKinds::RegularOnly, MaxGraphFileBytes(), Text, Error, Loading.Get());
+            if (Loaded != LoadOutcome::Loaded) {
+                Refused.Message =
+                    Loaded == LoadOutcome::OutOfMemory ? Error : IncompatibleMessage(Doc);
+                return Refused;
+            }
+            return ReadGraphText(Doc, Text, Show, Reading.Get());
+        };
+        // A file that was not counted has no estimate to tell.
+        return Need > 0 ? ReadingWithNeed(FileName, Need, Read) : Read();
     } catch (const TCancelled&) {
         Doc.GraphFileName = NameBefore;
         throw;
