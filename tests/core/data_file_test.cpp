@@ -2,6 +2,7 @@
 #include "core/number_parser.h"
 #include "core/safe_file.h"
 #include "core/token_reader.h"
+#include "save_fault.h"
 #include "test_support.h"
 
 #include <climits>

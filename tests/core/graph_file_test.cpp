@@ -1,6 +1,7 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
+#include "save_fault.h"
 #include "test_support.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
+#include "save_fault.h"
 #include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
