@@ -87,6 +87,43 @@ void BM_RecordOnlyCommandOnAMillionRows(benchmark::State& State) {
 }
 BENCHMARK(BM_RecordOnlyCommandOnAMillionRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One typed number committed on a million rows, with and without a fit to
+// clear: the step comparing every cell, or only those the edit can change.
+void BM_CellEditStepOnAMillionRows(benchmark::State& State) {
+    const bool Areas = State.range(0) != 0, Fitted = State.range(1) != 0;
+    TDocument Doc;
+    const SeriesHandle S = Doc.MakeSeries(1000000);
+    for (int R = 1; R <= S->MaxIndex; ++R) {
+        S->SetCellValue(Series::ColX, R, R);
+        S->SetCellValue(Series::ColY, R, Extended(R) / 7);
+    }
+    int Row = 1;
+    for (auto _ : State) {
+        if (Fitted) {
+            State.PauseTiming();
+            S->FitPresent = true; // a fit the edit clears: its column is emptied
+            S->SetCellValue(Series::ColYFit, Row, 1);
+            State.ResumeTiming();
+        }
+        Row = Row % S->MaxIndex + 1;
+        if (Areas) {
+            const TUndoRecorder Step(Doc, "Typing", *S, StoreCellArea(*S, Series::ColY, Row));
+            StoreCellNumber(*S, Series::ColY, Row, -Row);
+        } else {
+            const TUndoRecorder Step(Doc, "Typing", {S.get()});
+            StoreCellNumber(*S, Series::ColY, Row, -Row);
+        }
+    }
+    State.SetLabel(std::string(Areas ? "cells of the edit" : "every cell") +
+                   (Fitted ? ", fit cleared" : ""));
+}
+BENCHMARK(BM_CellEditStepOnAMillionRows)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // The process's memory through a million rows pasted in one step, then a
 // hundred one-cell edits (a step each). A paste takes at most PasteTextLimit
 // characters of the clipboard, so the million rows go in as pieces of that

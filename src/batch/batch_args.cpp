@@ -230,19 +230,18 @@ int BatchMain(const std::vector<std::string>& Args, std::ostream& Out, std::ostr
         return ExitUsage;
     }
     const std::vector<std::string> CommandArgs(Args.begin() + 1, Args.end());
-    ForgetMemoryNeed();
     try {
         return Command->Run(CommandArgs, Out, Err);
-    } catch (const std::bad_alloc&) {
-        return ReportOutOfMemory(*Command, CommandArgs, Err);
+    } catch (const std::bad_alloc& Failure) {
+        return ReportOutOfMemory(*Command, CommandArgs, Failure, Err);
     }
 }
 
 int ReportOutOfMemory(const CommandEntry& Command, const std::vector<std::string>& Args,
-                      std::ostream& Err) {
-    // The readers noted what the file they read needs before they allocated.
-    if (const std::optional<MemoryNote> Note = LastMemoryNeed()) {
-        Err << NotEnoughMemoryMessage(Note->FileName, Note->Need) << '\n';
+                      const std::bad_alloc& Failure, std::ostream& Err) {
+    // A reader tells what the file it was reading needs.
+    if (const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure)) {
+        Err << NotEnoughMemoryMessage(Shortage->FileName, Shortage->Need) << '\n';
         return ExitUsage;
     }
     const auto Input = std::find_if(Args.begin(), Args.end(),

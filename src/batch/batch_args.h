@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,11 +65,12 @@ std::optional<ParsedArgs> ParseCommandArgs(std::string_view Command,
 // A usage error found by a command after parsing: the reason, then its usage.
 int UsageError(std::string_view Command, std::string_view Reason, std::ostream& Err);
 
-// A command that ran out of memory part-way: "Not enough memory to open
-// FILE: it needs about N MB." with the estimate of the file being read, and
-// ExitUsage. Nothing is written: every output is saved whole or not at all.
+// A command that ran out of memory part-way (Failure): "Not enough memory to
+// open FILE: it needs about N MB." with the estimate of the file being read
+// (TMemoryShortage), and ExitUsage. Nothing is written: every output is saved
+// whole or not at all.
 int ReportOutOfMemory(const CommandEntry& Command, const std::vector<std::string>& Args,
-                      std::ostream& Err);
+                      const std::bad_alloc& Failure, std::ostream& Err);
 
 // The whole tool: Args are the words after its name. A command that runs out
 // of memory is reported by ReportOutOfMemory.

@@ -43,10 +43,9 @@ GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
     if (!Pipe) return ReadGraphFile(Doc, FileName);
     Doc.GraphFileName = FileName;
     const std::uint64_t Need = GraphOpenNeed(Pipe->size(), CountTextLines(*Pipe));
-    Refused.Message = MemoryRefusal(FileName, Need);
+    Refused.Message = MemoryRefusal(FileName, Need, Doc.OpenMemoryLimits());
     if (!Refused.Message.empty()) return Refused;
-    NoteMemoryNeed(FileName, Need);
-    return ReadGraphText(Doc, *Pipe);
+    return ReadingWithNeed(FileName, Need, [&] { return ReadGraphText(Doc, *Pipe); });
 }
 
 bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& Err) {

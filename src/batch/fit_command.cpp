@@ -67,7 +67,7 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
         return nullptr;
     }
     if (Pipe) Shape = CountDataText(*Pipe);
-    const std::string Problem = DataFileFitProblem(Shape, FileName, 1);
+    const std::string Problem = DataFileFitProblem(Shape, FileName, 1, Doc.OpenMemoryLimits());
     if (!Problem.empty()) {
         Err << Problem << '\n';
         return nullptr;
@@ -76,19 +76,21 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
         Err << "The file " << FileName << " has no Y column " << Column << ".\n";
         return nullptr;
     }
-    NoteMemoryNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1));
-    Series& S = Doc.NewSeries(Shape.Lines);
-    std::vector<Series*> Targets(std::size_t(Column), nullptr);
-    Targets.back() = &S;
-    if (Pipe) {
-        ReadDataText(Targets, *Pipe, Shape.Lines);
-        S.DataToGrid();
-    } else if (const ReadDataResult Read = ReadDataFile(Targets, FileName, Shape.Lines); !Read.Ok) {
-        Err << Read.Message << '\n';
-        return nullptr;
-    }
-    S.FileName = FileName;
-    return &S;
+    return ReadingWithNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1), [&]() -> Series* {
+        Series& S = Doc.NewSeries(Shape.Lines);
+        std::vector<Series*> Targets(std::size_t(Column), nullptr);
+        Targets.back() = &S;
+        if (Pipe) {
+            ReadDataText(Targets, *Pipe, Shape.Lines);
+            S.DataToGrid();
+        } else if (const ReadDataResult Read = ReadDataFile(Targets, FileName, Shape.Lines);
+                   !Read.Ok) {
+            Err << Read.Message << '\n';
+            return nullptr;
+        }
+        S.FileName = FileName;
+        return &S;
+    });
 }
 
 // The series to fit: the Column-th of a graph file in SeriesList order, read

@@ -119,6 +119,33 @@ void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     if (S.FitObj.InDomain && CellCanHold(Fitted)) S.SetCellValue(Series::ColY, Row, Fitted);
 }
 
+namespace {
+
+std::vector<GridRect> WithFitColumn(const Series& S, std::vector<GridRect> Areas) {
+    if (S.FitPresent) Areas.push_back({Series::ColYFit, 1, Series::ColYFit, S.MaxIndex});
+    return Areas;
+}
+
+} // namespace
+
+std::vector<GridRect> StoreCellArea(const Series& S, int Col, int Row) {
+    return WithFitColumn(S, {{Col, Row, Col == Series::ColX ? int(Series::ColY) : Col, Row}});
+}
+
+std::vector<GridRect> ClearCellsArea(const Series& S, const GridRect& Selection) {
+    return WithFitColumn(S, {DataCells(S, Selection)});
+}
+
+std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
+                                std::string_view Text) {
+    // A line per grid row: no more rows than line ends after the first.
+    const std::size_t Ends = std::size_t(std::count(Text.begin(), Text.end(), '\n') +
+                                         std::count(Text.begin(), Text.end(), '\r'));
+    const int Last = int(std::min<std::size_t>(std::size_t(CurrentRow) + Ends, MaxDataRows));
+    const int Right = CurrentCol == Series::ColX ? int(Series::ColY) : CurrentCol;
+    return WithFitColumn(S, {{CurrentCol, CurrentRow, Right, Last}});
+}
+
 PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard) {
     PasteResult Result;
     const std::string_view Text = Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));

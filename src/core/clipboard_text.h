@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessel {
 
@@ -40,6 +41,16 @@ bool ParseCellNumber(std::string_view Text, Extended& Value);
 // clears the fit; a number in any other column clears the fit. The caller
 // redraws.
 void StoreCellNumber(Series& S, int Col, int Row, Extended Value);
+
+// The data cells a command can change, for its undo step to compare only
+// them (TUndoRecorder): the cell StoreCellNumber(S, Col, Row, ...) stores
+// and the Y of its row for an X; every selected data cell for Delete and
+// Cut; every cell a paste of Text at (CurrentCol, CurrentRow) can fill, on
+// the rows it adds too. Each with the Y Fit column when S has a fit to clear.
+std::vector<GridRect> StoreCellArea(const Series& S, int Col, int Row);
+std::vector<GridRect> ClearCellsArea(const Series& S, const GridRect& Selection);
+std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
+                                std::string_view Text);
 
 struct PasteResult {
     int CellsStored = 0;    // cells given a pasted number (Y cells filled from the fit not counted)

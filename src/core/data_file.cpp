@@ -446,43 +446,45 @@ DataOpenResult OpenCounted(TDocument& Doc, const std::string& FileName, DataFile
     // before anything is created.
     const std::uint64_t Need = DataOpenNeed(std::uint64_t(std::max(Result.Plan.Rows, 0)),
                                             std::uint64_t(Result.Plan.SeriesToCreate));
-    Result.ScanError = MemoryRefusal(FileName, Need);
+    Result.ScanError = MemoryRefusal(FileName, Need, Doc.OpenMemoryLimits());
     if (!Result.ScanError.empty()) {
         Result.Plan = DataOpenPlan{};
         return Result;
     }
-    NoteMemoryNeed(FileName, Need);
     if (OnPlan) OnPlan(Result.Plan);
     if (Result.Plan.SeriesToCreate < 1) return Result;
-    DataColumns Columns;
-    const std::vector<bool> Wanted(std::size_t(Result.Plan.SeriesToCreate), true);
-    const bool Whole = Read(Wanted, Result.Plan.Rows, Columns);
-    for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
-        Series& S = Doc.NewSeries(0);
-        // A file that cannot be read to its end leaves the new series empty.
-        if (Whole)
-            FillTarget(S, std::size_t(I), Result.Plan.Rows, Columns);
-        else
-            S.SetRowCount(Result.Plan.Rows);
-        Result.Created.push_back(&S);
-        if (Show) Show(S);
-    }
-    if (Whole) {
-        FinishDataRead(Result.Created, FileName);
-    } else {
-        Result.Read.Ok = false;
-        Result.Read.Message = IncompatibleMessage(FileName);
-        Result.Read.CloseLastWindow = true;
-    }
+    ReadingWithNeed(FileName, Need, [&] {
+        DataColumns Columns;
+        const std::vector<bool> Wanted(std::size_t(Result.Plan.SeriesToCreate), true);
+        const bool Whole = Read(Wanted, Result.Plan.Rows, Columns);
+        for (int I = 0; I < Result.Plan.SeriesToCreate; ++I) {
+            Series& S = Doc.NewSeries(0);
+            // A file that cannot be read to its end leaves the new series empty.
+            if (Whole)
+                FillTarget(S, std::size_t(I), Result.Plan.Rows, Columns);
+            else
+                S.SetRowCount(Result.Plan.Rows);
+            Result.Created.push_back(&S);
+            if (Show) Show(S);
+        }
+        if (Whole) {
+            FinishDataRead(Result.Created, FileName);
+        } else {
+            Result.Read.Ok = false;
+            Result.Read.Message = IncompatibleMessage(FileName);
+            Result.Read.CloseLastWindow = true;
+        }
+    });
     return Result;
 }
 
 } // namespace
 
-std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount) {
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount,
+                               const MemoryLimits& Limits) {
     if (Shape.Lines > MaxDataRows) return RowLimitMessage();
-    return MemoryRefusal(FileName,
-                         DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)));
+    return MemoryRefusal(
+        FileName, DataOpenNeed(std::uint64_t(Shape.Lines), std::uint64_t(SeriesCount)), Limits);
 }
 
 DataOpenResult OpenDataFile(TDocument& Doc, const std::string& FileName, const SeriesView& Show,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_checks.h"
 #include "progress.h"
 
 #include <functional>
@@ -131,9 +132,10 @@ DataOpenResult OpenDataText(TDocument& Doc, std::string_view Text, const std::st
                             const SeriesView& Show, const DataPlanHandler& OnPlan = nullptr);
 
 // Why a fit of one Y column of a data file of Shape cannot be read into
-// SeriesCount series: the row limit of Open, or too little memory. Empty
-// when it can.
-std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount);
+// SeriesCount series: the row limit of Open, or too little memory of
+// Limits. Empty when it can.
+std::string DataFileFitProblem(DataFileShape Shape, const std::string& FileName, int SeriesCount,
+                               const MemoryLimits& Limits = CurrentMemoryLimits());
 
 // SaveData: what to do with the name chosen in the save dialog.
 struct DataOverwriteCheck {

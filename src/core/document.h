@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "file_checks.h"
 #include "graph_settings.h"
 #include "preferences.h"
 #include "series_numbers.h"
@@ -74,6 +75,12 @@ public:
     // The constant of column arithmetic and the last column command chosen.
     Extended ConstantK = 0;
     std::int32_t MathOp = 0;
+    // The memory the chart's files are opened against: the machine's as it
+    // is at each open, unless limits are set (a test's smaller machine).
+    std::optional<MemoryLimits> SetMemoryLimits;
+    MemoryLimits OpenMemoryLimits() const {
+        return SetMemoryLimits ? *SetMemoryLimits : CurrentMemoryLimits();
+    }
 
     // Series numbers in use, indexed 1..22; slot 22 is never handed out.
     std::array<bool, MaxSeries + 2> SeriesSlotUsed{};

@@ -26,9 +26,6 @@ static_assert(sizeof(Extended) <= 16, "SeriesRowBytes counts a cell value as 16 
 
 namespace {
 
-std::optional<MemoryLimits> TestLimits;
-std::optional<MemoryNote> Note;
-
 FileKind KindOfMode(mode_t Mode) {
     if (S_ISREG(Mode)) return FileKind::Regular;
     if (S_ISDIR(Mode)) return FileKind::Directory;
@@ -161,12 +158,7 @@ int OpenInputFile(const std::string& Path, InputKinds Kinds, FileKind& Kind, std
 }
 
 MemoryLimits CurrentMemoryLimits() {
-    if (TestLimits) return *TestLimits;
     return {AvailableMemory(), AddressSpaceLeft()};
-}
-
-void SetMemoryLimitsForTesting(std::optional<MemoryLimits> Limits) {
-    TestLimits = Limits;
 }
 
 std::uint64_t MemoryBudget(const MemoryLimits& Limits) {
@@ -193,22 +185,6 @@ std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need,
                           const MemoryLimits& Limits) {
     if (Need <= MemoryBudget(Limits)) return {};
     return NotEnoughMemoryMessage(FileName, Need);
-}
-
-std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need) {
-    return MemoryRefusal(FileName, Need, CurrentMemoryLimits());
-}
-
-void NoteMemoryNeed(const std::string& FileName, std::uint64_t Need) {
-    Note = MemoryNote{FileName, Need};
-}
-
-std::optional<MemoryNote> LastMemoryNeed() {
-    return Note;
-}
-
-void ForgetMemoryNeed() {
-    Note.reset();
 }
 
 std::uint64_t MaxGraphFileBytes() {
@@ -313,7 +289,9 @@ bool CountLineEnds(int Fd, std::uint64_t First, std::uint64_t Last, char Before,
 
 } // namespace
 
-std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress) {
+std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress,
+                                 const MemoryLimits& Limits, std::uint64_t* Need) {
+    if (Need) *Need = 0;
     FileKind Kind = FileKind::Missing;
     std::string Error;
     const int Fd = OpenInputFile(FileName, InputKinds::RegularOnly, Kind, Error);
@@ -359,9 +337,9 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
     ::close(Fd);
     if (!Counted) return {};
     // The reader holds a few megabytes of the file at a time.
-    const std::uint64_t Need = GraphOpenNeed(std::min<std::uint64_t>(Bytes, 8u << 20), Lines);
-    NoteMemoryNeed(FileName, Need);
-    return MemoryRefusal(FileName, Need);
+    const std::uint64_t Estimate = GraphOpenNeed(std::min<std::uint64_t>(Bytes, 8u << 20), Lines);
+    if (Need) *Need = Estimate;
+    return MemoryRefusal(FileName, Estimate, Limits);
 }
 
 std::string TextTooLargeMessage(const std::string& FileName) {

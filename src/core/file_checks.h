@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessel {
 
@@ -41,9 +43,8 @@ struct MemoryLimits {
     std::uint64_t AddressSpaceLeft = UINT64_MAX;
 };
 
-// The limits of the machine now, or the ones set for tests.
+// The limits of the machine now.
 MemoryLimits CurrentMemoryLimits();
-void SetMemoryLimitsForTesting(std::optional<MemoryLimits> Limits);
 
 // The most one command may allocate: the smaller of the two limits.
 std::uint64_t MemoryBudget(const MemoryLimits& Limits);
@@ -70,18 +71,31 @@ std::string NotEnoughMemoryMessage(const std::string& FileName, std::uint64_t Ne
 // Empty when Need fits in the budget of Limits, else NotEnoughMemoryMessage.
 std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need,
                           const MemoryLimits& Limits);
-std::string MemoryRefusal(const std::string& FileName, std::uint64_t Need);
 
-// The estimate of the file being opened, for a failed allocation that is
-// caught far from the reader (the top of a command): the readers note it
-// before they allocate.
-struct MemoryNote {
+// A failed allocation while a file was read, with the estimate of what the
+// file needs, for the top of a command that catches it far from the reader.
+class TMemoryShortage : public std::bad_alloc {
+public:
+    TMemoryShortage(std::string FileName, std::uint64_t Need)
+        : FileName(std::move(FileName)), Need(Need) {}
+    const char* what() const noexcept override { return "not enough memory to read a file"; }
+
     std::string FileName;
     std::uint64_t Need = 0;
 };
-void NoteMemoryNeed(const std::string& FileName, std::uint64_t Need);
-std::optional<MemoryNote> LastMemoryNeed();
-void ForgetMemoryNeed();
+
+// Runs Read; an allocation that fails in it comes out as the TMemoryShortage
+// of FileName and Need (one of an inner reader's passes through as it is).
+template <class Function>
+decltype(auto) ReadingWithNeed(const std::string& FileName, std::uint64_t Need, Function&& Read) {
+    try {
+        return Read();
+    } catch (const TMemoryShortage&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw TMemoryShortage(FileName, Need);
+    }
+}
 
 // The largest files a chart can come from. A graph file holds at most 21
 // series of 1 000 000 point lines; the longest point line the reader takes
@@ -109,8 +123,11 @@ std::uint64_t CountTextLines(std::string_view Text);
 // memory (GraphOpenNeed of its size and lines). Empty when it may be read; a
 // file that cannot be opened or is longer than MaxGraphFileBytes is left to
 // the reader, which finds it incompatible. Progress hears of the bytes
-// counted; when it asks to stop, TCancelled is thrown.
-std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress = nullptr);
+// counted; when it asks to stop, TCancelled is thrown. The memory is that of
+// Limits; Need, when given, gets the estimate (0 when the file was not counted).
+std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress = nullptr,
+                                 const MemoryLimits& Limits = CurrentMemoryLimits(),
+                                 std::uint64_t* Need = nullptr);
 
 // A text window opens a file of at most this many bytes and lines: an
 // editor holding more takes minutes and gigabytes to lay out.

@@ -765,7 +765,8 @@ GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
     const DocumentState Before(Doc);
     Doc.GraphFileName = FileName;
     GraphReadResult Refused;
-    Refused.Message = GraphFileOpenProblem(FileName);
+    std::uint64_t Need = 0;
+    Refused.Message = GraphFileOpenProblem(FileName, nullptr, Doc.OpenMemoryLimits(), &Need);
     if (!Refused.Message.empty()) return Refused;
     // Past the largest graph file there is no chart: a device or a file of
     // gigabytes is incompatible rather than read until memory runs out.
@@ -780,7 +781,9 @@ GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
     }
     const DescriptorCloser Closer{Fd};
     StreamTokens Tokens(Fd, std::uint64_t(Info.st_size), MaxGraphFileBytes());
-    return ReadGraphStream(Doc, Tokens, Show, Progress, Before);
+    const auto Read = [&] { return ReadGraphStream(Doc, Tokens, Show, Progress, Before); };
+    // A file that was not counted has no estimate to tell.
+    return Need > 0 ? ReadingWithNeed(FileName, Need, Read) : Read();
 }
 
 } // namespace tessel

@@ -19,8 +19,6 @@ namespace tessel {
 
 namespace {
 
-long long FaultAfterBytes = -1;
-
 std::string Message(const std::string& Path, int Code) {
     return Path + ": " + std::strerror(Code);
 }
@@ -34,12 +32,9 @@ mode_t NewFileMode() {
 bool WriteAll(int Fd, std::string_view Bytes, int& Code, TProgress* Progress) {
     TProgressTicker Ticker(Progress, Bytes.size(), ProgressBytesStep);
     std::size_t Done = 0;
-    std::size_t Limit = Bytes.size();
-    const bool Faulty = FaultAfterBytes >= 0 && std::size_t(FaultAfterBytes) < Limit;
-    if (Faulty) Limit = std::size_t(FaultAfterBytes);
-    while (Done < Limit) {
+    while (Done < Bytes.size()) {
         Ticker.At(Done);
-        const std::size_t Chunk = std::min<std::size_t>(Limit - Done, ProgressBytesStep);
+        const std::size_t Chunk = std::min<std::size_t>(Bytes.size() - Done, ProgressBytesStep);
         const ssize_t N = ::write(Fd, Bytes.data() + Done, Chunk);
         if (N < 0) {
             if (errno == EINTR) continue;
@@ -47,10 +42,6 @@ bool WriteAll(int Fd, std::string_view Bytes, int& Code, TProgress* Progress) {
             return false;
         }
         Done += std::size_t(N);
-    }
-    if (Faulty) {
-        Code = ENOSPC;
-        return false;
     }
     return true;
 }
@@ -107,10 +98,6 @@ void RemoveAbandonedTemps(const std::filesystem::path& Dir) {
 
 bool IsSaveTempName(std::string_view Name) {
     return TempWriter(Name) > 0;
-}
-
-void SetSaveFaultAfterBytesForTesting(long long Bytes) {
-    FaultAfterBytes = Bytes;
 }
 
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,

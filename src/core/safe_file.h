@@ -25,8 +25,4 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
 // Whether a name in a folder is one of the temporary files of a save.
 bool IsSaveTempName(std::string_view Name);
 
-// Tests: make every save write only Bytes bytes and then fail as a full disk
-// does; a negative value (the default) turns the fault off.
-void SetSaveFaultAfterBytesForTesting(long long Bytes);
-
 } // namespace tessel

@@ -215,7 +215,9 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
     Touched.erase(std::unique(Touched.begin(), Touched.end()), Touched.end());
     for (Series* S : Touched) {
         if (S == nullptr) continue;
-        Taken T{S, RecordStateOf(*S), {}, {}, {}};
+        Taken T;
+        T.Target = S;
+        T.Record = RecordStateOf(*S);
         for (int Col = Series::ColX; Content == Cells::Changed && Col <= Series::ColYFit; ++Col) {
             T.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
             T.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
@@ -227,6 +229,51 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
         }
         Before_.push_back(std::move(T));
     }
+    if (What == Scope::WithSettings) {
+        Settings_ = Doc.GraphSettings;
+        Constant_ = Doc.ConstantK;
+    }
+    Doc.BeginRecording();
+}
+
+TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, Series& Touched,
+                             const std::vector<GridRect>& Areas, Scope What)
+    : Doc_(Doc), Name_(std::move(Name)), Content_(Cells::Changed) {
+    Taken T;
+    T.Target = &Touched;
+    T.Record = RecordStateOf(Touched);
+    T.Areas = true;
+    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+        const std::size_t C = std::size_t(Col - 1);
+        auto& Ranges = T.Ranges[C];
+        for (const GridRect& A : Areas) {
+            // Rows past the series' end are the rows the command adds,
+            // compared at the end in any case.
+            const std::int32_t Top = std::max(A.Top, 1),
+                               Bottom = std::min(A.Bottom, Touched.MaxIndex);
+            if (Col >= A.Left && Col <= A.Right && Top <= Bottom) Ranges.emplace_back(Top, Bottom);
+        }
+        std::sort(Ranges.begin(), Ranges.end());
+        std::vector<std::pair<std::int32_t, std::int32_t>> Apart;
+        for (const auto& R : Ranges) {
+            if (!Apart.empty() && R.first <= Apart.back().second + 1)
+                Apart.back().second = std::max(Apart.back().second, R.second);
+            else
+                Apart.push_back(R);
+        }
+        Ranges = std::move(Apart);
+        const std::vector<CellKind>& Kinds = Touched.ColumnKinds(Col);
+        const std::vector<Extended>& Values = Touched.ColumnValues(Col);
+        for (const auto& [First, Last] : Ranges) {
+            T.Kinds[C].insert(T.Kinds[C].end(), Kinds.begin() + (First - 1), Kinds.begin() + Last);
+            T.Values[C].insert(T.Values[C].end(), Values.begin() + (First - 1),
+                               Values.begin() + Last);
+            for (std::int32_t Row = First; Row <= Last; ++Row)
+                if (Kinds[std::size_t(Row - 1)] == CellKind::Typed)
+                    T.Typed.emplace_back(Col * (1 << 24) + Row, Touched.Content(Col, Row));
+        }
+    }
+    Before_.push_back(std::move(T));
     if (What == Scope::WithSettings) {
         Settings_ = Doc.GraphSettings;
         Constant_ = Doc.ConstantK;
@@ -290,6 +337,76 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
     }
 }
 
+void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
+    Series& S = *T.Target;
+    const std::int32_t OldRows = Change.Before.Rows, NewRows = Change.After.Rows;
+    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+        const std::size_t C = std::size_t(Col - 1);
+        const auto& Ranges = T.Ranges[C];
+        const std::vector<CellKind>& OldKinds = T.Kinds[C];
+        const std::vector<Extended>& OldValues = T.Values[C];
+        const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
+        const std::vector<Extended>& NewValues = S.ColumnValues(Col);
+        auto Now = [&S, Col](std::int32_t Row) {
+            return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
+        };
+        // Where a row's cell is kept, or -1 for a row outside the areas.
+        auto Kept = [&Ranges](std::int32_t Row) {
+            std::ptrdiff_t Offset = 0;
+            for (const auto& [First, Last] : Ranges) {
+                if (Row >= First && Row <= Last) return Offset + (Row - First);
+                Offset += Last - First + 1;
+            }
+            return std::ptrdiff_t(-1);
+        };
+        // A cell outside the areas is as the command found it, and a row
+        // the command added was empty.
+        auto Was = [&](std::int32_t Row) {
+            const std::ptrdiff_t I = Kept(Row);
+            if (I < 0) return Row > OldRows ? CellContent{} : Now(Row);
+            CellContent Cell{OldKinds[std::size_t(I)], OldValues[std::size_t(I)], {}};
+            if (Cell.Kind == CellKind::Empty) Cell.Value = 0;
+            if (Cell.Kind == CellKind::Typed)
+                for (const auto& [Key, Content] : T.Typed)
+                    if (Key == Col * (1 << 24) + Row) Cell.Text = Content.Text;
+            return Cell;
+        };
+        // Rows changed, as [First, Last] runs.
+        std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
+        auto Changed = [&Runs](std::int32_t Row) {
+            if (!Runs.empty() && Row - Runs.back().second <= RunGap)
+                Runs.back().second = Row;
+            else
+                Runs.emplace_back(Row, Row);
+        };
+        std::size_t I = 0;
+        for (const auto& [First, Last] : Ranges)
+            for (std::int32_t Row = First; Row <= Last; ++Row, ++I) {
+                const std::size_t R = std::size_t(Row - 1);
+                const CellKind A = OldKinds[I];
+                const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
+                if (A != B)
+                    Changed(Row);
+                else if (A == CellKind::Number && !SameBits(OldValues[I], NewValues[R]))
+                    Changed(Row);
+                else if (A == CellKind::Typed && !SameContent(Was(Row), Now(Row)))
+                    Changed(Row);
+            }
+        for (std::int32_t Row = OldRows + 1; Row <= NewRows; ++Row)
+            if (NewKinds[std::size_t(Row - 1)] != CellKind::Empty) Changed(Row);
+        for (const auto& [First, Last] : Runs) {
+            CellRun Run;
+            Run.Col = Col;
+            Run.FirstRow = First;
+            for (std::int32_t Row = First; Row <= Last; ++Row) {
+                Run.Before.Append(Was(Row));
+                Run.After.Append(Now(Row));
+            }
+            Change.Cells.push_back(std::move(Run));
+        }
+    }
+}
+
 bool TUndoRecorder::Commit() {
     if (Done_) return false;
     Done_ = true;
@@ -305,7 +422,10 @@ bool TUndoRecorder::Commit() {
         Change.Target = &S;
         Change.Before = std::move(T.Record);
         Change.After = RecordStateOf(S);
-        if (Content_ == Cells::Changed) CompareCells(T, Change);
+        if (T.Areas)
+            CompareAreas(T, Change);
+        else if (Content_ == Cells::Changed)
+            CompareCells(T, Change);
         if (Change.Cells.empty() && Change.Before == Change.After) continue;
         Change.RevisionBefore = S.Revision;
         S.Revision = Change.RevisionAfter = Doc_.NextRevision();

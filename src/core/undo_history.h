@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "graph_settings.h"
+#include "grid_rect.h"
 #include "series.h"
 
 #include <array>
@@ -162,6 +163,13 @@ public:
     enum class Cells { Changed, Untouched };
     TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Series*> Touched,
                   Scope What = Scope::WithSettings, Cells Content = Cells::Changed);
+    // A command that can change only the data cells of Touched inside Areas
+    // (columns 1..3, rows from 1; parts outside the grid are ignored) and
+    // the rows it adds to the series: only those cells are copied and
+    // compared, with its record as always. The command must not shrink the
+    // series.
+    TUndoRecorder(TDocument& Doc, std::string Name, Series& Touched,
+                  const std::vector<GridRect>& Areas, Scope What = Scope::WithSettings);
     ~TUndoRecorder();
     TUndoRecorder(const TUndoRecorder&) = delete;
     TUndoRecorder& operator=(const TUndoRecorder&) = delete;
@@ -182,13 +190,19 @@ private:
     // vectors is fast), and the texts of its typed cells; no columns for a
     // command that leaves the cells alone.
     struct Taken {
-        Series* Target;
+        Series* Target = nullptr;
         SeriesRecordState Record;
         std::array<std::vector<CellKind>, 3> Kinds;
         std::array<std::vector<Extended>, 3> Values;
         std::vector<std::pair<std::int32_t, CellContent>> Typed; // (col * 2^24 + row, content)
+        // With areas: per column, the [first, last] row ranges of the areas
+        // (sorted, apart), and in Kinds, Values and Typed only their cells,
+        // range after range.
+        bool Areas = false;
+        std::array<std::vector<std::pair<std::int32_t, std::int32_t>>, 3> Ranges;
     };
     void CompareCells(Taken& T, SeriesChange& Change) const;
+    void CompareAreas(Taken& T, SeriesChange& Change) const;
 
     TDocument& Doc_;
     std::string Name_;

@@ -461,6 +461,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Read.ConstantK = Doc.ConstantK;
     Read.MaxDataIndex = Doc.MaxDataIndex;
     Read.BarWidth = Doc.BarWidth;
+    Read.SetMemoryLimits = Doc.SetMemoryLimits;
     GraphReadResult Result;
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
@@ -468,10 +469,10 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     } catch (const TCancelled&) {
         OpenCancelled = true;
         return;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& Failure) {
         // Half a chart read until memory ran out is no chart: the one shown stays.
-        const std::optional<MemoryNote> Note = LastMemoryNeed();
-        const std::uint64_t Need = Note && Note->FileName == Name ? Note->Need : 0;
+        const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
+        const std::uint64_t Need = Shortage && Shortage->FileName == Name ? Shortage->Need : 0;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(Name, Need)));
         GraphLoadFailed = true;
         return;

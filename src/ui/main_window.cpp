@@ -447,7 +447,8 @@ bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
     std::string Problem;
     try {
         TProgressDialog Progress(this, FileProgressLabel(QStringLiteral("Checking"), FileName));
-        Problem = GraphFileOpenProblem(ToFileSystemName(FileName), &Progress);
+        Problem =
+            GraphFileOpenProblem(ToFileSystemName(FileName), &Progress, Doc().OpenMemoryLimits());
     } catch (const TCancelled&) {
         return true; // the user gave the open up: nothing more to say
     }

@@ -16,6 +16,7 @@ TSpreadF* NewSpreadWindow(TMDIMainF& Main, Series& Record) {
     Hooks.Selection = [Window] { return Window->StringGrid1->Selection(); };
     Hooks.CurrentCol = [Window] { return Window->StringGrid1->Col(); };
     Hooks.SaveData = [Window] { Window->SaveData(); };
+    Hooks.SettleEdit = [Window] { Window->SettleEdit(); };
     auto* Menus = new TSeriesMenus(
         *Window,
         [Window](int Group, const QString& Caption, int HelpContext) {

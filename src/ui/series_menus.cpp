@@ -319,7 +319,14 @@ std::string MathCommandName(const MathCommand& Command) {
 
 } // namespace
 
+void TSeriesMenus::SettleEdit() {
+    if (Hooks_.SettleEdit) Hooks_.SettleEdit();
+}
+
 void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
+    // The command reads the cells as committed: a half-typed one is checked
+    // first, as Enter would check it.
+    SettleEdit();
     Series& S = TheSeries();
     // The step gives back the constant as it was before the dialog.
     const Extended KBefore = S.Doc().ConstantK;
@@ -362,12 +369,14 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
 // ---- Regression ------------------------------------------------------------
 
 void TSeriesMenus::Yfit1Click() {
+    SettleEdit();
     TUndoRecorder Step(TheSeries().Doc(), "Fit", {&TheSeries()});
     Step.DrawWhenDone();
     ShowFitExplorer(Main(), TheSeries(), Views());
 }
 
 void TSeriesMenus::clearFit1Click() {
+    SettleEdit();
     Series& S = TheSeries();
     TUndoRecorder Step(S.Doc(), "Clear Fit", {&S});
     Step.DrawWhenDone();
@@ -377,6 +386,7 @@ void TSeriesMenus::clearFit1Click() {
 
 // The errors go into the Y Fit column; the graph stays as it is.
 void TSeriesMenus::FitError1Click() {
+    SettleEdit();
     const TUndoRecorder Step(TheSeries().Doc(), "Fit Error %", {&TheSeries()});
     ListFitErrors(TheSeries());
 }
@@ -384,6 +394,7 @@ void TSeriesMenus::FitError1Click() {
 // ---- Appearance ------------------------------------------------------------
 
 void TSeriesMenus::StyleClick(std::int32_t Style) {
+    SettleEdit(); // the explorer may fit the cells
     Series& S = TheSeries();
     TUndoRecorder Step(S.Doc(), "Type", {&S});
     Step.DrawWhenDone();

@@ -28,6 +28,10 @@ struct TSeriesMenuHooks {
     // selected) and the column of its current cell.
     std::function<GridRect()> Selection;
     std::function<int()> CurrentCol;
+    // Ends an edit still open in the grid as Enter does (a text the cell
+    // refuses gets its old one back), before a command reads or rewrites
+    // the cells.
+    std::function<void()> SettleEdit;
     // Save Data of the window. Without it the context menu has no entry for it.
     std::function<void()> SaveData;
 };
@@ -140,6 +144,7 @@ public:
     QAction* SaveData2 = nullptr;
 
 private:
+    void SettleEdit();
     void BuildMathMenu(const AddMenuFunction& AddMenu);
     void BuildRegressionMenu(const AddMenuFunction& AddMenu);
     void BuildGraphMenu(const AddMenuFunction& AddMenu);

@@ -604,7 +604,7 @@ void TSpreadF::CommitCellEdit() {
         // The step starts from the cell as it was before the typing.
         S.SetContent(Col, Row, S.EditOldContent);
         {
-            const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+            const TUndoRecorder Step(S.Doc(), "Typing", S, {{Col, Row, Col, Row}});
             S.ClearCell(Col, Row);
         }
         S.EditOldText.clear();
@@ -621,13 +621,17 @@ void TSpreadF::CommitCellEdit() {
     S.EditValue = Value;
     S.SetContent(Col, Row, S.EditOldContent);
     {
-        TUndoRecorder Step(S.Doc(), "Typing", {&S});
+        TUndoRecorder Step(S.Doc(), "Typing", S, StoreCellArea(S, Col, Row));
         Step.DrawWhenDone();
         StoreCellNumber(S, Col, Row, Value);
     }
     // An editor still open on the cell now starts from the stored number.
     S.EditOldText = S.DataCell(Col, Row);
     S.EditOldContent = S.Content(Col, Row);
+}
+
+void TSpreadF::SettleEdit() {
+    if (StringGrid1->EditorActive()) CommitCellEdit();
 }
 
 void TSpreadF::EditingOn() {
@@ -718,7 +722,7 @@ void TSpreadF::DeleteSelection() {
     // A cell being typed into counts as what it held before the typing.
     if (EditorInside && S.EditCol >= Series::ColX && S.EditRow >= 1 && S.EditRow <= S.MaxIndex)
         S.SetContent(S.EditCol, S.EditRow, S.EditOldContent);
-    TUndoRecorder Step(S.Doc(), "Delete", {&S});
+    TUndoRecorder Step(S.Doc(), "Delete", S, ClearCellsArea(S, Sel));
     Step.DrawWhenDone();
     for (int Row = Sel.Top; Row <= Sel.Bottom; ++Row)
         for (int Col = Sel.Left; Col <= Sel.Right; ++Col)
@@ -856,7 +860,8 @@ void TSpreadF::Copy1Click() {
 void TSpreadF::Cut1Click() {
     CutResult Result;
     {
-        TUndoRecorder Step(Series_->Doc(), "Cut", {Series_});
+        TUndoRecorder Step(Series_->Doc(), "Cut", *Series_,
+                           ClearCellsArea(*Series_, StringGrid1->Selection()));
         Result = CutCells(*Series_, StringGrid1->Selection());
         QGuiApplication::clipboard()->setText(QString::fromStdString(Result.Text));
         StringGrid1->SetSelection(Result.Selection);
@@ -871,11 +876,12 @@ void TSpreadF::Paste1Click() {
     StringGrid1->HideEditor();
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
+    const std::string_view Pasted(Text.constData(), std::size_t(Text.size()));
     PasteResult Result;
     {
-        TUndoRecorder Step(Series_->Doc(), "Paste", {Series_});
-        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(),
-                            std::string_view(Text.constData(), std::size_t(Text.size())));
+        TUndoRecorder Step(Series_->Doc(), "Paste", *Series_,
+                           PasteArea(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted));
+        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted);
         if (Result.EditingOff) StringGrid1->SetEditingOption(false);
         Step.DrawWhenDone(Result.Redraw);
     }

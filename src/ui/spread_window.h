@@ -138,6 +138,8 @@ public:
 
     // Validates the cell the editor opened on last and stores its number.
     void CommitCellEdit();
+    // CommitCellEdit when the editor is open; the editor stays.
+    void SettleEdit();
     void EditingOn();
     void EditingOff();
 

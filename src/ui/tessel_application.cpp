@@ -14,16 +14,15 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const std::bad_alloc&) {
-        CurrentPrompts().StandardError(OutOfMemoryMessage());
-        ForgetMemoryNeed();
+    } catch (const std::bad_alloc& Failure) {
+        CurrentPrompts().StandardError(OutOfMemoryMessage(Failure));
         return false;
     }
 }
 
-QString OutOfMemoryMessage() {
-    if (const std::optional<MemoryNote> Note = LastMemoryNeed())
-        return FromFileSystemName(NotEnoughMemoryMessage(Note->FileName, Note->Need));
+QString OutOfMemoryMessage(const std::bad_alloc& Failure) {
+    if (const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure))
+        return FromFileSystemName(NotEnoughMemoryMessage(Shortage->FileName, Shortage->Need));
     return QStringLiteral("Not enough memory to finish the command.");
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <new>
 
 namespace tessel::ui {
 
@@ -16,9 +17,10 @@ public:
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
-// The message for a command that ran out of memory: the readers' estimate of
-// the file last opened when there is one, "Not enough memory to open FILE:
-// it needs about N MB.", else a plain "Not enough memory".
-QString OutOfMemoryMessage();
+// The message for a command that ran out of memory (Failure): the reader's
+// estimate of the file it was reading when there is one (TMemoryShortage),
+// "Not enough memory to open FILE: it needs about N MB.", else a plain "Not
+// enough memory".
+QString OutOfMemoryMessage(const std::bad_alloc& Failure);
 
 } // namespace tessel::ui

@@ -1,6 +1,7 @@
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
+#include "save_fault.h"
 #include "test_support.h"
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "core/safe_file.h"
 #include "core/token_reader.h"
+#include "save_fault.h"
 #include "test_support.h"
 
 #include <climits>

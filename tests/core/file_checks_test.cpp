@@ -30,8 +30,7 @@ protected:
         fs::create_directories(Dir);
     }
     void TearDown() override {
-        SetMemoryLimitsForTesting(std::nullopt);
-        ForgetMemoryNeed();
+        Doc().SetMemoryLimits.reset();
         if (Socket >= 0) ::close(Socket);
         fs::remove_all(Dir);
         CoreTest::TearDown();
@@ -116,8 +115,28 @@ TEST_F(FileChecksTest, TheMachinesLimitsComeFromTheSystem) {
     const MemoryLimits Machine = CurrentMemoryLimits();
     EXPECT_GT(Machine.Available, 0u);
     EXPECT_LT(Machine.Available, UINT64_MAX); // /proc/meminfo or sysconf answers
-    SetMemoryLimitsForTesting(MemoryLimits{5, 7});
-    EXPECT_EQ(MemoryBudget(CurrentMemoryLimits()), 5u);
+    Doc().SetMemoryLimits = MemoryLimits{5, 7};
+    EXPECT_EQ(MemoryBudget(Doc().OpenMemoryLimits()), 5u);
+}
+
+TEST_F(FileChecksTest, AFailedAllocationWhileReadingTellsTheFileAndItsNeed) {
+    const auto Shortage = [](const auto& Read) -> TMemoryShortage {
+        try {
+            ReadingWithNeed("outer.prn", 7, Read);
+        } catch (const TMemoryShortage& Failure) {
+            return Failure;
+        }
+        ADD_FAILURE() << "no shortage";
+        return {"", 0};
+    };
+    const TMemoryShortage Plain = Shortage([] { throw std::bad_alloc(); });
+    EXPECT_EQ(Plain.FileName, "outer.prn");
+    EXPECT_EQ(Plain.Need, 7u);
+    // The innermost reader knows the file best.
+    const TMemoryShortage Inner = Shortage([] { throw TMemoryShortage("inner.gra", 9); });
+    EXPECT_EQ(Inner.FileName, "inner.gra");
+    EXPECT_EQ(Inner.Need, 9u);
+    EXPECT_EQ(ReadingWithNeed("a.prn", 1, [] { return 5; }), 5);
 }
 
 TEST_F(FileChecksTest, EstimatesCountEveryPlannedRowOfEverySeries) {
@@ -131,7 +150,7 @@ TEST_F(FileChecksTest, EstimatesCountEveryPlannedRowOfEverySeries) {
 
 TEST_F(FileChecksTest, ADataFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsCreated) {
     const std::string Path = WideFile("wide.prn", 1000000);
-    SetMemoryLimitsForTesting(MemoryLimits{4000 * Mb, UINT64_MAX});
+    Doc().SetMemoryLimits = MemoryLimits{4000 * Mb, UINT64_MAX};
     int Plans = 0;
     const DataOpenResult R =
         OpenDataFile(Doc(), Path, nullptr, [&Plans](const DataOpenPlan&) { ++Plans; });
@@ -139,7 +158,7 @@ TEST_F(FileChecksTest, ADataFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIsC
     EXPECT_TRUE(Created().empty());
     EXPECT_EQ(Plans, 0);
     // With the memory it needs, the same file opens as it always did.
-    SetMemoryLimitsForTesting(MemoryLimits{UINT64_MAX, UINT64_MAX});
+    Doc().SetMemoryLimits = MemoryLimits{UINT64_MAX, UINT64_MAX};
     const std::string Small = WideFile("small.prn", 1000);
     const DataOpenResult Opened = Open(Small);
     EXPECT_TRUE(Opened.ScanError.empty());
@@ -152,7 +171,7 @@ TEST_F(FileChecksTest, AGraphFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIs
     for (int I = 0; I < 3; ++I)
         Text += " 1.00000000000000E+0000  2.00000000000000E+0000\r\n";
     const std::string Path = Put("small.gra", Text);
-    SetMemoryLimitsForTesting(MemoryLimits{UINT64_MAX, 256});
+    Doc().SetMemoryLimits = MemoryLimits{UINT64_MAX, 256};
     int Made = 0;
     const GraphReadResult R = ReadGraphFile(Doc(), Path, [&Made](Series&) {
         ++Made;
@@ -162,7 +181,9 @@ TEST_F(FileChecksTest, AGraphFileItsSeriesWouldNotFitInIsRefusedBeforeAnythingIs
     const std::uint64_t Need = GraphOpenNeed(Text.size(), 6);
     EXPECT_EQ(R.Message, NotEnoughMemoryMessage(Path, Need));
     EXPECT_EQ(Made, 0);
-    EXPECT_EQ(GraphFileOpenProblem(Path), R.Message);
+    std::uint64_t Counted = 0;
+    EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, *Doc().SetMemoryLimits, &Counted), R.Message);
+    EXPECT_EQ(Counted, Need);
 }
 
 TEST_F(FileChecksTest, TheGraphFileCheckCountsLinesAsTheReadersEndThemAcrossItsBlocks) {
@@ -179,10 +200,9 @@ TEST_F(FileChecksTest, TheGraphFileCheckCountsLinesAsTheReadersEndThemAcrossItsB
     };
     for (const auto& C : Cases) {
         const std::string Path = Put("lines.gra", C.Text);
-        EXPECT_EQ(GraphFileOpenProblem(Path), "");
-        const std::optional<MemoryNote> Note = LastMemoryNeed();
-        ASSERT_TRUE(Note.has_value());
-        EXPECT_EQ(Note->Need, GraphOpenNeed(C.Text.size(), C.Lines)) << C.Lines;
+        std::uint64_t Need = 0;
+        EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, Doc().OpenMemoryLimits(), &Need), "");
+        EXPECT_EQ(Need, GraphOpenNeed(C.Text.size(), C.Lines)) << C.Lines;
     }
 }
 

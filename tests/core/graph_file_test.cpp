@@ -7,6 +7,7 @@
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "core/token_reader.h"
+#include "save_fault.h"
 #include "test_support.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "core/safe_file.h"
+#include "save_fault.h"
 
 #include <chrono>
 #include <csignal>

@@ -262,6 +262,88 @@ TEST_F(UndoHistoryTest, ARecordOnlyStepKeepsNoCells) {
     EXPECT_EQ(S->MaxIndex, 3);
 }
 
+// A step that compares only the cells its command can change keeps what one
+// comparing every cell keeps, and undo and redo give the same series back.
+TEST_F(UndoHistoryTest, AStepOverTheCommandsCellsKeepsWhatTheWholeComparisonKeeps) {
+    struct Case {
+        const char* Name;
+        bool Fitted;
+        std::vector<GridRect> (*Area)(const Series&);
+        void (*Command)(Series&);
+    };
+    const std::vector<Case> Cases = {
+        {"an X the fit completes", true, [](const Series& S) { return StoreCellArea(S, 1, 4); },
+         [](Series& S) { StoreCellNumber(S, Series::ColX, 4, 6); }},
+        {"a Y that clears the fit", true, [](const Series& S) { return StoreCellArea(S, 2, 2); },
+         [](Series& S) { StoreCellNumber(S, Series::ColY, 2, -1); }},
+        {"a paste that grows the series", true,
+         [](const Series& S) { return PasteArea(S, 1, 4, "5 50\r\n6 60\r\n\r\n7\n"); },
+         [](Series& S) { PasteCells(S, Series::ColX, 4, "5 50\r\n6 60\r\n\r\n7\n"); }},
+        {"a paste into Y", false, [](const Series& S) { return PasteArea(S, 2, 1, "9\n8 7\n"); },
+         [](Series& S) { PasteCells(S, Series::ColY, 1, "9\n8 7\n"); }},
+        {"a delete of a selection drawn upwards", true,
+         [](const Series& S) {
+             return ClearCellsArea(S, {2, 3, 1, 1});
+         },
+         [](Series& S) {
+             for (int Row = 1; Row <= 3; ++Row)
+                 for (int Col = 1; Col <= 2; ++Col)
+                     S.ClearCell(Col, Row);
+             S.ClearFit();
+         }},
+        {"a cut", false,
+         [](const Series& S) {
+             return ClearCellsArea(S, {1, 2, 3, 3});
+         },
+         [](Series& S) {
+             CutCells(S, {1, 2, 3, 3});
+         }},
+    };
+    // Every cell's kind, bits and text, and the record.
+    const auto Picture = [](const Series& S) {
+        std::vector<std::string> Cells;
+        for (int Row = 1; Row <= S.MaxIndex; ++Row)
+            for (int Col = 1; Col <= 3; ++Col) {
+                const CellContent C = S.Content(Col, Row);
+                Cells.push_back(std::to_string(int(C.Kind)) + Bits(C.Value) + C.Text);
+            }
+        return std::make_pair(Cells, RecordStateOf(S));
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDocument Whole, Areas;
+        const SeriesHandle A = Whole.MakeSeries(4), B = Areas.MakeSeries(4);
+        for (Series* S : {A.get(), B.get()}) {
+            PasteCells(*S, Series::ColX, 1, "3 30\n1\n2 20\n");
+            S->SetCell(Series::ColY, 4, "12a"); // being typed, outside every area
+            if (C.Fitted) {
+                S->FitObj.FitType = FitLinear;
+                S->FitObj.RunFit();
+                S->SetCell(Series::ColY, 4, "");
+            }
+        }
+        Whole.History.Clear();
+        Areas.History.Clear();
+        {
+            const TUndoRecorder Step(Whole, C.Name, {A.get()});
+            C.Command(*A);
+        }
+        {
+            const TUndoRecorder Step(Areas, C.Name, *B, C.Area(*B));
+            C.Command(*B);
+        }
+        ASSERT_EQ(Areas.History.UndoCount(), 1u);
+        EXPECT_EQ(Picture(*B), Picture(*A));
+        EXPECT_EQ(Areas.History.Bytes(), Whole.History.Bytes());
+        ASSERT_TRUE(Whole.Undo());
+        ASSERT_TRUE(Areas.Undo());
+        EXPECT_EQ(Picture(*B), Picture(*A));
+        ASSERT_TRUE(Whole.Redo());
+        ASSERT_TRUE(Areas.Redo());
+        EXPECT_EQ(Picture(*B), Picture(*A));
+    }
+}
+
 // A paste of many rows (as many as the paste limit lets in) is one large
 // step; the small edits after it each keep only their cell, not another copy
 // of the series.

@@ -1,5 +1,6 @@
 #include "core/safe_file.h"
 #include "device/bitmap_file.h"
+#include "save_fault.h"
 
 #include <QImage>
 #include <filesystem>

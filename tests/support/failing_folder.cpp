@@ -1,6 +1,7 @@
 #include "failing_folder.h"
 
 #include "core/safe_file.h"
+#include "save_fault.h"
 
 #include <cerrno>
 #include <cstring>

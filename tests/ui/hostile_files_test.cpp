@@ -24,10 +24,7 @@ constexpr int DataFilter = 1, GraphFilter = 2, TextFilter = 3;
 
 class HostileFilesTest : public UiTest {
 protected:
-    void TearDown() override {
-        SetMemoryLimitsForTesting(std::nullopt);
-        UiTest::TearDown();
-    }
+    void TearDown() override { UiTest::TearDown(); }
 
     TMDIMainF& StartProgram() { return MakeFrame(ProgramWindowHooks()); }
 
@@ -54,7 +51,7 @@ TEST_F(HostileFilesTest, ADataFileBeyondMemoryIsRefusedWithWhatItNeedsAndNothing
     Bytes.append(999999, '\n');
     WriteBytes("wide.prn", Bytes);
     // The machine of the adversarial check: `ulimit -v 4000000`.
-    SetMemoryLimitsForTesting(MemoryLimits{UINT64_MAX, 4000ull * 1000 * 1000});
+    Frame.Doc().SetMemoryLimits = MemoryLimits{UINT64_MAX, 4000ull * 1000 * 1000};
     Open(Frame, PathOf("wide.prn"), DataFilter);
     // With one series open, the file's 21 Y columns make 20 series of a million rows.
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
@@ -101,7 +98,7 @@ TEST_F(HostileFilesTest, AGraphFileBeyondMemoryIsRefusedBeforeTheOpenWindowsClos
     for (int I = 0; I < 3; ++I)
         Chart += " 1.00000000000000E+0000  2.00000000000000E+0000\r\n";
     WriteBytes("chart.gra", Chart);
-    SetMemoryLimitsForTesting(MemoryLimits{300, UINT64_MAX});
+    Frame.Doc().SetMemoryLimits = MemoryLimits{300, UINT64_MAX};
     Open(Frame, PathOf("chart.gra"), GraphFilter);
     ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
     EXPECT_EQ(Prompts_->StandardErrors[0],

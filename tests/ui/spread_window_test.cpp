@@ -6,6 +6,7 @@
 #include "core/series.h"
 #include "core/series_numbers.h"
 #include "device/qt_canvas.h"
+#include "save_fault.h"
 #include "test_document.h"
 #include "ui/file_names.h"
 #include "ui/program_state.h"
@@ -357,6 +358,41 @@ TEST_F(SpreadWindowTest, NumbersNoFileCouldGiveBackAreRefusedWithABeep) {
         Key(W, Qt::Key_Return);
         EXPECT_EQ(Shown(W, 1, 1), C.Shown);
         EXPECT_EQ(Prompts_->Beeps, QString(C.Shown) == "7" ? 1 : 0);
+    }
+}
+
+TEST_F(SpreadWindowTest, MathCommandsCheckAHalfTypedCellFirst) {
+    // A text the cell refuses gets its old one back before the command reads
+    // the cells; one it takes is stored as Enter would store it.
+    struct Case {
+        const char* Typed;
+        const char* Caption;
+        std::array<const char*, 4> Cells; // X1 Y1 X2 Y2 afterwards
+        int Beeps;
+    };
+    const Case Cases[] = {
+        {"1e4931", "Sort X &Ascending", {"3", "4", "7", "8"}, 1},
+        {"abc", "Sort X &Ascending", {"3", "4", "7", "8"}, 1},
+        {"1e4931", "S&witch X && Y", {"8", "7", "4", "3"}, 1},
+        {"5", "Sort X &Descending", {"5", "8", "3", "4"}, 0},
+    };
+    TMDIMainF& Frame = MakeSpreadFrame();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Typed) + " " + C.Caption);
+        TSpreadF& W = NewSeries(Frame);
+        Fill(W, {{"7", "8"}, {"3", "4"}});
+        Prompts_->Beeps = 0;
+        Click(W, 1, 1);
+        Type(W, C.Typed);
+        QAction* Command = MenuEntry(W, "&Math", "", C.Caption);
+        ASSERT_NE(Command, nullptr);
+        Command->trigger();
+        ProcessEvents();
+        EXPECT_EQ(Shown(W, 1, 1), C.Cells[0]);
+        EXPECT_EQ(Shown(W, 2, 1), C.Cells[1]);
+        EXPECT_EQ(Shown(W, 1, 2), C.Cells[2]);
+        EXPECT_EQ(Shown(W, 2, 2), C.Cells[3]);
+        EXPECT_EQ(Prompts_->Beeps, C.Beeps);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/safe_file.h"
+#include "save_fault.h"
 #include "ui/program_state.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
