@@ -236,13 +236,19 @@ TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
     EXPECT_GT(Stopped, 0.0) << "never stopped part way";
     // The check counts a file's lines in parts at once and reports when they
     // are counted: its Cancel comes at the end, and must still change nothing.
-    if (std::string_view(GetParam().Name) != "CheckGraph") EXPECT_LT(Stopped, 1.0) << Stopped;
+    if (std::string_view(GetParam().Name) != "CheckGraph") {
+        EXPECT_LT(Stopped, 1.0) << Stopped;
+    }
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
     EXPECT_TRUE(StateOf(Frame) == Before);
     EXPECT_EQ(Frame.Doc().SeriesList().size(), 1u);
     EXPECT_EQ(ReadBytes("start.gra"), GraphBefore);
-    if (QFile::exists(PathOf("old.gra"))) EXPECT_EQ(ReadBytes("old.gra"), "old");
-    if (QFile::exists(PathOf("old.prn"))) EXPECT_EQ(ReadBytes("old.prn"), "old");
+    if (QFile::exists(PathOf("old.gra"))) {
+        EXPECT_EQ(ReadBytes("old.gra"), "old");
+    }
+    if (QFile::exists(PathOf("old.prn"))) {
+        EXPECT_EQ(ReadBytes("old.prn"), "old");
+    }
     EXPECT_FALSE(SaveTempLeft());
     // The step before the command can still be undone.
     const std::string Edited = Frame.Doc().SeriesList().at(0)->DataCell(Series::ColY, 1);

@@ -95,7 +95,7 @@ TEST_F(WindowKeysTest, TheRecentListPutsAFileInFrontOnceAndKeepsEight) {
     for (const Case& C : Cases)
         EXPECT_EQ(WithRecentFile(C.List, C.File), C.Expected) << C.File.toStdString();
 
-    for (const QString& File : {"/d/one.prn", "/d/two.gra", "/d/one.prn"})
+    for (const char* File : {"/d/one.prn", "/d/two.gra", "/d/one.prn"})
         RememberRecentFile(File);
     EXPECT_EQ(RecentFiles(), QStringList({"/d/one.prn", "/d/two.gra"}));
     ForgetRecentFile("/d/one.prn");
