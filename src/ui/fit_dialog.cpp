@@ -112,11 +112,10 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     SeriesLabel->setAlignment(Qt::AlignCenter);
     SeriesLabel->setFont(FontByName(QString::fromLatin1(FormFontName), 23, FontWeight::Bold));
 
-    OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), QRect(345, 14, 80, 30));
-    OkButton->setDefault(true);
-    CancelButton =
-        MakeButton(this, "CancelButton", QStringLiteral("Cancel"), QRect(348, 62, 80, 30));
-    HelpButton = MakeButton(this, "HelpButton", QStringLiteral("Help"), QRect(248, 40, 80, 30));
+    OKBtn = MakeButton(this, "OKBtn", QStringLiteral("OK"), QRect(345, 14, 80, 30));
+    OKBtn->setDefault(true);
+    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(348, 62, 80, 30));
+    HelpBtn = MakeButton(this, "HelpBtn", QStringLiteral("Help"), QRect(248, 40, 80, 30));
 
     EquationGroup = MakeGroup(this, "EquationGroup", QStringLiteral("Regression Equation"),
                               QRect(18, 56, 207, 273));
@@ -192,10 +191,10 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     QPalette Warning = WarningLabel->palette();
     Warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
     WarningLabel->setPalette(Warning);
-    UseAccurateButton = MakeButton(this, "UseAccurateButton", QStringLiteral("Use Accurate"),
-                                   QRect(333, FormHeight + 146, 100, 28));
+    UseAccurateBtn = MakeButton(this, "UseAccurateBtn", QStringLiteral("Use Accurate"),
+                                QRect(333, FormHeight + 146, 100, 28));
     WarningLabel->hide();
-    UseAccurateButton->hide();
+    UseAccurateBtn->hide();
 
     connect(Choices_, &QButtonGroup::idToggled, this, [this](int Id, bool Checked) {
         if (Checked && !Selecting_) RadioFit1Click(Id);
@@ -203,11 +202,10 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     connect(AccurateBox, &QCheckBox::toggled, this, [this](bool Checked) {
         if (!Selecting_) AccurateClick(Checked);
     });
-    connect(UseAccurateButton, &QPushButton::clicked, this,
-            [this] { AccurateBox->setChecked(true); });
-    connect(OkButton, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(UseAccurateBtn, &QPushButton::clicked, this, [this] { AccurateBox->setChecked(true); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { Button1Click(); });
     setFixedSize(452, DialogHeight);
 }
 
@@ -339,7 +337,7 @@ void TFitF::ShowStatistics() {
     const std::string Warning = InaccuracyWarning(Fit, "the accurate solver gives ");
     WarningLabel->setText(QStringLiteral("Warning: ") + QString::fromStdString(Warning));
     WarningLabel->setVisible(!Warning.empty());
-    UseAccurateButton->setVisible(!Warning.empty() && !Fit.Accurate);
+    UseAccurateBtn->setVisible(!Warning.empty() && !Fit.Accurate);
 }
 
 void TFitF::Refresh() {

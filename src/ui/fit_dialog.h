@@ -69,9 +69,9 @@ public:
 
     // The caption "Series # N" in the series colour.
     QLabel* SeriesLabel = nullptr;
-    QPushButton* OkButton = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QPushButton* HelpButton = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
     // The radio items of the nine equations.
     QGroupBox* EquationGroup = nullptr;
     QGroupBox* CoefficientGroup = nullptr;
@@ -90,7 +90,7 @@ public:
     QCheckBox* AccurateBox = nullptr;
     QLabel* WarningLabel = nullptr;
     // Shown with the warning: ticks AccurateBox.
-    QPushButton* UseAccurateButton = nullptr;
+    QPushButton* UseAccurateBtn = nullptr;
 
     // The height of the described form; the statistics, the solver and the
     // warning lie below it.

@@ -22,7 +22,7 @@ struct DialogCase {
     int Inset;
     int FontPixels;
     bool Bold;
-    const char* HelpButton;
+    const char* HelpBtn;
 };
 
 std::vector<DialogCase> DialogCases() {
@@ -86,7 +86,7 @@ TEST_F(ChartDialogsTest, HelpOpensEachDialogsTopic) {
         TChartDialog& D = C.Make(*Main);
         Show(D);
         EXPECT_EQ(HelpContextOf(&D), C.HelpTopic) << C.Name;
-        auto* Help = D.findChild<QPushButton*>(QString::fromLatin1(C.HelpButton));
+        auto* Help = D.findChild<QPushButton*>(QString::fromLatin1(C.HelpBtn));
         ASSERT_NE(Help, nullptr) << C.Name;
         EXPECT_EQ(Help->text(), "Help") << C.Name;
         Click(Help);

@@ -25,7 +25,7 @@ protected:
     void ChooseFit(MenuSeriesWindow& Window, int Item) {
         InFitExplorer(Window, [Item](TFitF& F) {
             ClickItem(F.Item(Item));
-            QTest::mouseClick(F.OkButton, Qt::LeftButton);
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         });
     }
 
@@ -63,10 +63,10 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
         EXPECT_EQ(F.SeriesLabel->text(), "Series # 1");
         EXPECT_EQ(TextColour(F.SeriesLabel), QColor(0, 255, 0));
         EXPECT_EQ(TextColour(F.SampleLabel), QColor(0, 255, 0));
-        EXPECT_EQ(F.OkButton->text(), "OK");
-        EXPECT_TRUE(F.OkButton->isDefault());
-        EXPECT_EQ(F.CancelButton->text(), "Cancel");
-        EXPECT_EQ(F.HelpButton->text(), "Help");
+        EXPECT_EQ(F.OKBtn->text(), "OK");
+        EXPECT_TRUE(F.OKBtn->isDefault());
+        EXPECT_EQ(F.CancelBtn->text(), "Cancel");
+        EXPECT_EQ(F.HelpBtn->text(), "Help");
         EXPECT_EQ(F.EquationGroup->title(), "Regression Equation");
         EXPECT_EQ(F.CoefficientGroup->title(), "Coefficients");
         EXPECT_EQ(F.DeterminationGroup->title(), "Determination");
@@ -92,7 +92,7 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
         EXPECT_EQ(Window.Record.Cell(3, 0), "          Y1 Fit");
         EXPECT_EQ(Column(Window.Record, 1, 5), X);
         EXPECT_EQ(Column(Window.Record, 2, 5), Y);
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
     EXPECT_EQ(Column(Window.Record, 1, 5), X);
     EXPECT_EQ(Column(Window.Record, 2, 5), Y);
@@ -183,7 +183,7 @@ TEST_F(FitDialogTest, ExactLineShowsItsCoefficients) {
         EXPECT_EQ(CoefficientTexts(F),
                   (std::array<QString, 7>{"A = 1", "B = 2", "", "", "", "", "R^2 = 1"}));
         EXPECT_EQ(Column(Window.Record, 3, 4), (std::vector<std::string>{"3", "5", "7", ""}));
-        QTest::mouseClick(F.OkButton, Qt::LeftButton);
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         EXPECT_EQ(F.result(), QDialog::Accepted);
     });
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);
@@ -208,7 +208,7 @@ TEST_F(FitDialogTest, StatisticsTheWarningAndTheAccurateSolver) {
         EXPECT_TRUE(F.ErrorsLabel->text().isEmpty());
         ClickItem(F.Item(FitCubic));
         EXPECT_TRUE(F.WarningLabel->isVisibleTo(&F));
-        EXPECT_TRUE(F.UseAccurateButton->isVisibleTo(&F));
+        EXPECT_TRUE(F.UseAccurateBtn->isVisibleTo(&F));
         EXPECT_TRUE(F.WarningLabel->text().startsWith(
             "Warning: the result is inaccurate; the accurate solver gives R^2 = .99999"))
             << F.WarningLabel->text().toStdString();
@@ -218,13 +218,13 @@ TEST_F(FitDialogTest, StatisticsTheWarningAndTheAccurateSolver) {
         EXPECT_TRUE(F.SpreadLabel->text().endsWith(
             QStringLiteral("degrees of freedom = %1").arg(S.ValidCount - 4)))
             << F.SpreadLabel->text().toStdString();
-        QTest::mouseClick(F.UseAccurateButton, Qt::LeftButton);
+        QTest::mouseClick(F.UseAccurateBtn, Qt::LeftButton);
         EXPECT_TRUE(F.AccurateBox->isChecked());
         EXPECT_TRUE(S.FitObj.Accurate);
         EXPECT_FALSE(F.WarningLabel->isVisibleTo(&F));
         EXPECT_TRUE(F.R2Label->text().startsWith("R^2 = .99999"))
             << F.R2Label->text().toStdString();
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
     EXPECT_FALSE(S.FitObj.Accurate);
     EXPECT_EQ(S.FitObj.FitType, FitNone);
@@ -238,14 +238,14 @@ TEST_F(FitDialogTest, StatisticsTheWarningAndTheAccurateSolver) {
         EXPECT_TRUE(F.ErrorsLabel->text().isEmpty());
         ClickItem(F.Item(FitLinear));
         EXPECT_FALSE(F.ErrorsLabel->text().isEmpty());
-        QTest::mouseClick(F.OkButton, Qt::LeftButton);
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
     });
     EXPECT_TRUE(S.FitObj.Accurate);
     EXPECT_EQ(S.FitObj.FitType, FitLinear);
     // Shown again, the explorer shows the series' solver.
     InFitExplorer(Window, [&](TFitF& F) {
         EXPECT_TRUE(F.AccurateBox->isChecked());
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
 }
 
@@ -260,7 +260,7 @@ TEST_F(FitDialogTest, TransformedFitsNameTheirLine) {
             << F.SpreadLabel->text().toStdString();
         ClickItem(F.Item(FitQuad));
         EXPECT_FALSE(F.SpreadLabel->text().contains("line fitted"));
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
 }
 
@@ -310,7 +310,7 @@ TEST_F(FitDialogTest, SecondOrderOnALineSeriesDrawsTheFitAtOnceAndCancelPutsBack
         EXPECT_NE(S.FitObj.Coef[2], 0);
         EXPECT_NE(Column(S, 3, 8), LinearColumn);
         EXPECT_GE(Graph.Redraws, 2);
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
     EXPECT_EQ(S.Style, StyleLine);
     EXPECT_EQ(S.FitObj.FitType, FitLinear);
@@ -367,7 +367,7 @@ TEST_F(FitDialogTest, ARefusedChoiceBeepsKeepsTheShownFitAndOKActsAsCancel) {
             EXPECT_EQ(F.SampleLabel->text(), C.Equation) << C.Name;
             EXPECT_FALSE(S.FitObj.FitOk) << C.Name;
             EXPECT_EQ(Column(S, 3, Rows), LinearColumn) << C.Name;
-            QTest::mouseClick(F.OkButton, Qt::LeftButton);
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
             EXPECT_FALSE(F.isVisible()) << C.Name;
             EXPECT_EQ(F.result(), QDialog::Rejected) << C.Name;
         });
@@ -394,7 +394,7 @@ TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyCo
     InFitExplorer(Window, [&](TFitF& F) {
         EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
         ClickItem(F.Item(0));
-        QTest::mouseClick(F.OkButton, Qt::LeftButton);
+        QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         EXPECT_EQ(F.result(), QDialog::Accepted);
     });
     EXPECT_EQ(S.FitObj.FitType, FitNone);
@@ -411,7 +411,7 @@ TEST_F(FitDialogTest, EveryWayOutButAnAcceptedOKPutsTheSeriesBack) {
         std::function<void(TFitF&)> Close;
     };
     const std::vector<Way> Ways = {
-        {"Cancel", [](TFitF& F) { QTest::mouseClick(F.CancelButton, Qt::LeftButton); }},
+        {"Cancel", [](TFitF& F) { QTest::mouseClick(F.CancelBtn, Qt::LeftButton); }},
         {"Esc", [](TFitF& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
         {"close box", [](TFitF& F) { F.close(); }},
     };
@@ -442,7 +442,7 @@ TEST_F(FitDialogTest, HelpOpensTheRegressionTopic) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, LineData);
     InFitExplorer(Window, [](TFitF& F) {
-        QTest::mouseClick(F.HelpButton, Qt::LeftButton);
+        QTest::mouseClick(F.HelpBtn, Qt::LeftButton);
         ASSERT_NE(HelpWindow(), nullptr);
         EXPECT_TRUE(HelpWindow()->isVisible());
         EXPECT_EQ(HelpWindow()->Topic(), 1400);
@@ -490,7 +490,7 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
                 EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
             }
         }
-        QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
     EXPECT_EQ(S.FitObj.FitType, FitQuad);
     EXPECT_EQ(S.FitObj.Coef, Coef);

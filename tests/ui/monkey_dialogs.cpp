@@ -81,7 +81,7 @@ void Monkey::FitDialog(TFitF& F) {
     Note("   fit dialog of series " + std::to_string(Outcome.SeriesNumber) + ", items" + Items +
          ", shown as " + std::to_string(F.ItemIndex()));
     Outcome.Chosen = F.ItemIndex() < 0 ? FitNone : F.ItemIndex();
-    FinishDialog(&F, F.OkButton, F.CancelButton);
+    FinishDialog(&F, F.OKBtn, F.CancelBtn);
     Outcome.Accepted = F.result() == QDialog::Accepted;
     Fit_ = Outcome;
 }

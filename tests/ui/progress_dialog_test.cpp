@@ -195,7 +195,7 @@ void Fit(CancelTest& Test, TMDIMainF& Frame) {
             CancelTest::ClickItem(F.Item(5));
             // Stopped, the explorer shows the choice it had.
             EXPECT_TRUE(F.Item(0)->isChecked());
-            QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+            QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
         },
         [&Menus] { Menus.Yfit1->trigger(); });
 }

@@ -42,7 +42,7 @@ protected:
         WithDialog<TFitF>(
             [](TFitF& F) {
                 ClickItem(F.Item(1));
-                QTest::mouseClick(F.OkButton, Qt::LeftButton);
+                QTest::mouseClick(F.OKBtn, Qt::LeftButton);
             },
             [&Window] { Window.Menus->Yfit1->trigger(); });
         ASSERT_TRUE(Window.Record.FitPresent);
@@ -147,7 +147,7 @@ TEST_F(SeriesCommandsTest, LineAndFitWithoutAnEquationOpensTheExplorerAndCancelK
         [&](TFitF& F) {
             EXPECT_EQ(F.ItemIndex(), 0);
             EXPECT_EQ(Window.Record.Style, StyleLineFit);
-            QTest::mouseClick(F.CancelButton, Qt::LeftButton);
+            QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type1, "Lin&e && Fit")->trigger(); });
     EXPECT_EQ(Window.Record.Style, StyleLineFit);
@@ -162,7 +162,7 @@ TEST_F(SeriesCommandsTest, AFitTypeChosenFromTheContextMenuTakesTheEquationPicke
     WithDialog<TFitF>(
         [](TFitF& F) {
             ClickItem(F.Item(1));
-            QTest::mouseClick(F.OkButton, Qt::LeftButton);
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type2, "B&ar && Fit")->trigger(); });
     EXPECT_EQ(Window.Record.Style, StyleBarFit);
@@ -336,7 +336,7 @@ TEST_F(SeriesCommandsTest, ContextMenuSavesDataAndSelectsTheFit) {
     WithDialog<TFitF>(
         [](TFitF& F) {
             ClickItem(F.Item(1));
-            QTest::mouseClick(F.OkButton, Qt::LeftButton);
+            QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         },
         [&] { Window.Menus->FitY1->trigger(); });
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);

@@ -292,7 +292,7 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit", [](TFitF& F) {
         EXPECT_EQ(F.Item(2)->text(), "2nd Order Polynominal");
         Click(F.Item(2));
-        Click(F.OkButton);
+        Click(F.OKBtn);
     });
     const QStringList Fitted = Column(*Windows[0], Series::ColYFit);
     ASSERT_EQ(Fitted.size(), 5);
@@ -488,7 +488,7 @@ TEST_F(StoryTest, AFitItsPointsNoLongerAllowIsGoneAfterTheExplorerAndFillsInNoY)
     }
     ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit", [](TFitF& F) {
         Click(F.Item(FitExponential));
-        Click(F.OkButton);
+        Click(F.OKBtn);
     });
     ASSERT_EQ(S.FitObj.FitType, FitExponential);
     ASSERT_TRUE(S.FitPresent);
@@ -501,7 +501,7 @@ TEST_F(StoryTest, AFitItsPointsNoLongerAllowIsGoneAfterTheExplorerAndFillsInNoY)
 
     // The explorer cannot fit it again, neither on show nor when cancelled.
     ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit",
-                            [](TFitF& F) { Click(F.CancelButton); });
+                            [](TFitF& F) { Click(F.CancelBtn); });
     EXPECT_EQ(S.FitObj.FitType, FitNone);
     EXPECT_FALSE(S.FitPresent);
     EXPECT_EQ(Column(*W, Series::ColYFit).mid(0, 3), QStringList(3, QString()));

@@ -34,7 +34,7 @@ public:
         WithDialog<TFitF>(
             [Item](TFitF& F) {
                 ClickItem(F.Item(Item));
-                QTest::mouseClick(F.OkButton, Qt::LeftButton);
+                QTest::mouseClick(F.OKBtn, Qt::LeftButton);
             },
             [&Window] { Window.Menus->Yfit1Click(); });
     }
@@ -102,7 +102,7 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
                  [](TFitF& F) {
                      ClickItem(F.Item(FitQuad));
                      F.AccurateBox->setChecked(true);
-                     QTest::mouseClick(F.OkButton, Qt::LeftButton);
+                     QTest::mouseClick(F.OKBtn, Qt::LeftButton);
                  },
                  [&W] { W.Menus->Yfit1Click(); });
          }},
