@@ -1,6 +1,7 @@
 #include "series_drawing.h"
 
 #include "chart_context.h"
+#include "core/parallel.h"
 #include "core/series.h"
 #include "fit_curve.h"
 #include "markers.h"
@@ -268,10 +269,59 @@ constexpr std::size_t MemoPixels = std::size_t(1) << 16;
 
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
+// The pixels of points First..Last of a series, none left out.
+template <bool Guarded>
+void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First, std::size_t Last,
+               std::vector<Pixel>& Out) {
+    Out.clear();
+    for (std::size_t I = First; I < Last; ++I)
+        if (const std::optional<Pixel> P =
+                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+            Out.push_back(*P);
+}
+
+// One large series alone (as after an edit of it): its points cut into
+// ranges, each range's pixels worked out on its own thread, then thinned in
+// order as one list.
+void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ranges) {
+    const std::size_t Count = Plan.Sorted.Count;
+    std::vector<std::vector<Pixel>> Raw(Ranges);
+    const auto Work = [&](unsigned K) {
+        const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
+        const FloatGuard Guard;
+        RawPixels<false>(C, Plan, First, Last, Raw[K]);
+        if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned K = 1; K < Ranges; ++K)
+        Pool.emplace_back(Work, K);
+    Work(0);
+    for (std::thread& T : Pool)
+        T.join();
+    Plan.Pixels.clear();
+    PointThinner Thinner(Plan.Mode, Plan.Pixels);
+    for (const std::vector<Pixel>& Part : Raw)
+        for (const Pixel P : Part)
+            Thinner.Add(P);
+    Thinner.Finish();
+}
+
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
-    std::size_t Total = 0;
-    for (const SeriesPlan& Plan : Plans)
-        if (!Plan.Skip) Total += Plan.Sorted.Count;
+    std::size_t Total = 0, ToDo = 0;
+    SeriesPlan* Only = nullptr;
+    for (SeriesPlan& Plan : Plans)
+        if (!Plan.Skip) {
+            Total += Plan.Sorted.Count;
+            ++ToDo;
+            Only = &Plan;
+        }
+    constexpr std::size_t PointsWorthARange = 100000;
+    if (ToDo == 1 && Only->Sorted.Count >= 2 * PointsWorthARange) {
+        ComputePixelsInRanges(
+            C, *Only,
+            unsigned(std::min<std::size_t>(WorkThreads(), Only->Sorted.Count / PointsWorthARange)));
+        return;
+    }
     const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
