@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -286,11 +287,16 @@ void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First,
 void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ranges) {
     const std::size_t Count = Plan.Sorted.Count;
     std::vector<std::vector<Pixel>> Raw(Ranges);
+    std::vector<std::exception_ptr> Failures(Ranges);
     const auto Work = [&](unsigned K) {
-        const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
-        const FloatGuard Guard;
-        RawPixels<false>(C, Plan, First, Last, Raw[K]);
-        if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
+        try {
+            const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
+            const FloatGuard Guard;
+            RawPixels<false>(C, Plan, First, Last, Raw[K]);
+            if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
+        } catch (...) {
+            Failures[K] = std::current_exception();
+        }
     };
     std::vector<std::thread> Pool;
     for (unsigned K = 1; K < Ranges; ++K)
@@ -298,6 +304,9 @@ void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ran
     Work(0);
     for (std::thread& T : Pool)
         T.join();
+    // A failure on a thread (no memory) is raised here.
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
     Plan.Pixels.clear();
     PointThinner Thinner(Plan.Mode, Plan.Pixels);
     for (const std::vector<Pixel>& Part : Raw)
@@ -332,9 +341,16 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
         return;
     }
     std::atomic<std::size_t> Next{0};
+    std::vector<std::exception_ptr> Failures(Plans.size());
     const auto Work = [&] {
-        for (std::size_t I = Next++; I < Plans.size(); I = Next++)
-            if (!Plans[I].Skip) ComputePixels(C, Plans[I]);
+        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
+            if (Plans[I].Skip) continue;
+            try {
+                ComputePixels(C, Plans[I]);
+            } catch (...) {
+                Failures[I] = std::current_exception();
+            }
+        }
     };
     std::vector<std::thread> Pool;
     for (unsigned T = 1; T < Threads; ++T)
@@ -342,6 +358,9 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     Work();
     for (std::thread& T : Pool)
         T.join();
+    // A failure on a thread (no memory) is raised here.
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
 }
 
 // Marker, bar and line segment of each drawn point, in this order, so that a
