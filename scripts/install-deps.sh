@@ -13,6 +13,8 @@ packages=(
     libbenchmark-dev
     qt6-base-dev
     qt6-svg-dev
+    # the batch tool writes its PNG pictures with libpng
+    libpng-dev
     # pdftotext: the tests read the text of the PDF files written
     poppler-utils
     fonts-liberation

@@ -8,6 +8,7 @@
 #include "graph_settings.h"
 #include "number_parser.h"
 #include "number_text.h"
+#include "parallel.h"
 #include "progress_ticker.h"
 #include "safe_file.h"
 #include "series.h"
@@ -19,7 +20,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -415,6 +418,7 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     constexpr std::size_t PieceBytes = std::size_t(1) << 17;
     const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<PieceRows> Rows(Cores);
+    std::unique_ptr<WorkCrew> Crew; // made once pieces are worth threads
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.
     std::size_t Budget = ChunkBytes;
@@ -452,12 +456,18 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
             if (Pieces.size() == 1) {
                 ReadPiece(Pieces[0], Left, Rows[0]);
             } else {
-                std::vector<std::thread> Pool;
-                for (std::size_t K = 1; K < Pieces.size(); ++K)
-                    Pool.emplace_back([&, K] { ReadPiece(Pieces[K], Left, Rows[K]); });
-                ReadPiece(Pieces[0], Left, Rows[0]);
-                for (std::thread& T : Pool)
-                    T.join();
+                if (!Crew) Crew = std::make_unique<WorkCrew>(Cores);
+                // A failure on a thread (no memory) is raised here.
+                std::vector<std::exception_ptr> Failures(Pieces.size());
+                Crew->Run(unsigned(Pieces.size()), [&](unsigned K) {
+                    try {
+                        ReadPiece(Pieces[K], Left, Rows[K]);
+                    } catch (...) {
+                        Failures[K] = std::current_exception();
+                    }
+                });
+                for (const std::exception_ptr& Failure : Failures)
+                    if (Failure) std::rethrow_exception(Failure);
             }
             // Joined in order up to the rows wanted or the first line that is
             // not plain.

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,12 +29,26 @@ void ForEachRange(std::size_t Count, std::size_t MinimumRange, const Function& T
         Task(std::size_t(0), Count);
         return;
     }
+    // A failure on a thread (no memory) is raised on the calling one.
+    std::vector<std::exception_ptr> Failures(Ranges);
     std::vector<std::thread> Pool;
     for (std::size_t K = 1; K < Ranges; ++K)
-        Pool.emplace_back([&, K] { Task(Count * K / Ranges, Count * (K + 1) / Ranges); });
-    Task(std::size_t(0), Count / Ranges);
+        Pool.emplace_back([&, K] {
+            try {
+                Task(Count * K / Ranges, Count * (K + 1) / Ranges);
+            } catch (...) {
+                Failures[K] = std::current_exception();
+            }
+        });
+    try {
+        Task(std::size_t(0), Count / Ranges);
+    } catch (...) {
+        Failures[0] = std::current_exception();
+    }
     for (std::thread& T : Pool)
         T.join();
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
 }
 
 // Each of Tasks on its own thread when Parallel, else one after another.
@@ -39,12 +58,99 @@ template <class Function> void RunEach(std::vector<Function>& Tasks, bool Parall
             Task();
         return;
     }
+    std::vector<std::exception_ptr> Failures(Tasks.size());
     std::vector<std::thread> Pool;
     for (std::size_t K = 1; K < Tasks.size(); ++K)
-        Pool.emplace_back([&Tasks, K] { Tasks[K](); });
-    Tasks[0]();
+        Pool.emplace_back([&Tasks, &Failures, K] {
+            try {
+                Tasks[K]();
+            } catch (...) {
+                Failures[K] = std::current_exception();
+            }
+        });
+    try {
+        Tasks[0]();
+    } catch (...) {
+        Failures[0] = std::current_exception();
+    }
     for (std::thread& T : Pool)
         T.join();
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
 }
+
+// Threads kept for many rounds of work: Run(Count, Task) calls Task(K) for
+// K in 0..Count-1 (at most Size()), K = 0 on the calling thread, and returns
+// once all are done.
+class WorkCrew {
+public:
+    explicit WorkCrew(unsigned Size) : Size_(std::max(Size, 1u)) {
+        for (unsigned K = 1; K < Size_; ++K)
+            Threads_.emplace_back([this, K] { Serve(K); });
+    }
+    ~WorkCrew() {
+        {
+            const std::lock_guard<std::mutex> Lock(Mutex_);
+            Closing_ = true;
+        }
+        Wake_.notify_all();
+        for (std::thread& T : Threads_)
+            T.join();
+    }
+    WorkCrew(const WorkCrew&) = delete;
+    WorkCrew& operator=(const WorkCrew&) = delete;
+
+    unsigned Size() const { return Size_; }
+
+    void Run(unsigned Count, const std::function<void(unsigned)>& Task) {
+        Count = std::min(Count, Size_);
+        {
+            const std::lock_guard<std::mutex> Lock(Mutex_);
+            Task_ = &Task;
+            Count_ = Count;
+            Pending_ = Count > 0 ? Count - 1 : 0;
+            ++Round_;
+        }
+        Wake_.notify_all();
+        std::exception_ptr Failure;
+        try {
+            if (Count > 0) Task(0);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        std::unique_lock<std::mutex> Lock(Mutex_);
+        Done_.wait(Lock, [this] { return Pending_ == 0; });
+        Task_ = nullptr;
+        // Task must not throw on the other threads; its own failure is raised
+        // once they are done.
+        if (Failure) std::rethrow_exception(Failure);
+    }
+
+private:
+    void Serve(unsigned K) {
+        std::uint64_t Seen = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> Lock(Mutex_);
+            Wake_.wait(Lock, [&] { return Closing_ || Round_ != Seen; });
+            if (Closing_) return;
+            Seen = Round_;
+            if (K >= Count_) continue;
+            const std::function<void(unsigned)>* Task = Task_;
+            Lock.unlock();
+            (*Task)(K);
+            Lock.lock();
+            if (--Pending_ == 0) Done_.notify_one();
+        }
+    }
+
+    unsigned Size_;
+    std::vector<std::thread> Threads_;
+    std::mutex Mutex_;
+    std::condition_variable Wake_, Done_;
+    const std::function<void(unsigned)>* Task_ = nullptr;
+    unsigned Count_ = 0, Pending_ = 0;
+    std::uint64_t Round_ = 0;
+    bool Closing_ = false;
+};
 
 } // namespace tessel

@@ -315,8 +315,9 @@ SortedPoints Series::GridView() const {
     return View;
 }
 
-// The complete rows come first, in ascending X, and no row after them holds
-// an X or a Y: sorting the points would give the rows as they stand.
+// The complete rows come first, in ascending X, then the rows with only an
+// X or only a Y, then the empty ones: sorting the points would give the rows
+// as they stand.
 bool Series::GridInAscendingOrder() const {
     const std::vector<CellKind>&KX = Kinds_[0], &KY = Kinds_[1];
     const std::vector<Extended>& X = Values_[0];
@@ -324,6 +325,8 @@ bool Series::GridInAscendingOrder() const {
     std::size_t R = 0;
     for (; R < N && KX[R] != CellKind::Empty && KY[R] != CellKind::Empty; ++R)
         if (R > 0 && X[R] < X[R - 1]) return false;
+    for (; R < N && (KX[R] != CellKind::Empty || KY[R] != CellKind::Empty); ++R)
+        if (KX[R] != CellKind::Empty && KY[R] != CellKind::Empty) return false;
     for (; R < N; ++R)
         if (KX[R] != CellKind::Empty || KY[R] != CellKind::Empty) return false;
     return true;

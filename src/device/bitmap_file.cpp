@@ -1,6 +1,7 @@
 #include "bitmap_file.h"
 
 #include "core/safe_file.h"
+#include "fast_png.h"
 
 #include <QBuffer>
 
@@ -20,10 +21,10 @@ DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     const char* Kind = Format == ImageFormat::Png ? "PNG" : "BMP";
-    // Qt maps a quality of 80 to zlib's level 1.
-    const int Quality = Format == ImageFormat::Png && Compression == PngCompression::Fast ? 80 : -1;
-    if (!Picture.save(&Buffer, Kind, Quality))
-        return CannotCreate(FileName, FileName + ": the picture could not be encoded");
+    const bool Encoded = Format == ImageFormat::Png && Compression == PngCompression::Fast
+                             ? EncodeFastPng(Picture, Bytes)
+                             : Picture.save(&Buffer, Kind);
+    if (!Encoded) return CannotCreate(FileName, FileName + ": the picture could not be encoded");
     std::string Error;
     if (!SaveFileAtomically(FileName, std::string_view(Bytes.constData(), Bytes.size()), Error))
         return CannotCreate(FileName, Error);

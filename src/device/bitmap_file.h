@@ -24,8 +24,8 @@ DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHe
                               ImageFormat Format, const std::string& FileName);
 
 // How hard a PNG picture is compressed: as Qt does by default, or with the
-// fastest compression, for pictures written by the thousand; the pixels
-// are the same.
+// fastest settings (EncodeFastPng), for pictures written by the thousand;
+// the pixels are the same.
 enum class PngCompression { Default, Fast };
 
 // The whole picture in the given format, saved the same way.

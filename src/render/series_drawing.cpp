@@ -1,6 +1,7 @@
 #include "series_drawing.h"
 
 #include "chart_context.h"
+#include "core/parallel.h"
 #include "core/series.h"
 #include "fit_bands.h"
 #include "fit_curve.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -269,10 +271,67 @@ constexpr std::size_t MemoPixels = std::size_t(1) << 16;
 
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
+// The pixels of points First..Last of a series, none left out.
+template <bool Guarded>
+void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First, std::size_t Last,
+               std::vector<Pixel>& Out) {
+    Out.clear();
+    for (std::size_t I = First; I < Last; ++I)
+        if (const std::optional<Pixel> P =
+                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+            Out.push_back(*P);
+}
+
+// One large series alone (as after an edit of it): its points cut into
+// ranges, each range's pixels worked out on its own thread, then thinned in
+// order as one list.
+void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ranges) {
+    const std::size_t Count = Plan.Sorted.Count;
+    std::vector<std::vector<Pixel>> Raw(Ranges);
+    std::vector<std::exception_ptr> Failures(Ranges);
+    const auto Work = [&](unsigned K) {
+        try {
+            const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
+            const FloatGuard Guard;
+            RawPixels<false>(C, Plan, First, Last, Raw[K]);
+            if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
+        } catch (...) {
+            Failures[K] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned K = 1; K < Ranges; ++K)
+        Pool.emplace_back(Work, K);
+    Work(0);
+    for (std::thread& T : Pool)
+        T.join();
+    // A failure on a thread (no memory) is raised here.
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
+    Plan.Pixels.clear();
+    PointThinner Thinner(Plan.Mode, Plan.Pixels);
+    for (const std::vector<Pixel>& Part : Raw)
+        for (const Pixel P : Part)
+            Thinner.Add(P);
+    Thinner.Finish();
+}
+
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
-    std::size_t Total = 0;
-    for (const SeriesPlan& Plan : Plans)
-        if (!Plan.Skip) Total += Plan.Sorted.Count;
+    std::size_t Total = 0, ToDo = 0;
+    SeriesPlan* Only = nullptr;
+    for (SeriesPlan& Plan : Plans)
+        if (!Plan.Skip) {
+            Total += Plan.Sorted.Count;
+            ++ToDo;
+            Only = &Plan;
+        }
+    constexpr std::size_t PointsWorthARange = 100000;
+    if (ToDo == 1 && Only->Sorted.Count >= 2 * PointsWorthARange) {
+        ComputePixelsInRanges(
+            C, *Only,
+            unsigned(std::min<std::size_t>(WorkThreads(), Only->Sorted.Count / PointsWorthARange)));
+        return;
+    }
     const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
@@ -283,9 +342,16 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
         return;
     }
     std::atomic<std::size_t> Next{0};
+    std::vector<std::exception_ptr> Failures(Plans.size());
     const auto Work = [&] {
-        for (std::size_t I = Next++; I < Plans.size(); I = Next++)
-            if (!Plans[I].Skip) ComputePixels(C, Plans[I]);
+        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
+            if (Plans[I].Skip) continue;
+            try {
+                ComputePixels(C, Plans[I]);
+            } catch (...) {
+                Failures[I] = std::current_exception();
+            }
+        }
     };
     std::vector<std::thread> Pool;
     for (unsigned T = 1; T < Threads; ++T)
@@ -293,6 +359,9 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     Work();
     for (std::thread& T : Pool)
         T.join();
+    // A failure on a thread (no memory) is raised here.
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
 }
 
 // Marker, bar and line segment of each drawn point, in this order, so that a

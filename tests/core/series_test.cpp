@@ -242,6 +242,8 @@ TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
         {"out of order", {{"3", "1"}, {"1", "2"}, {"2", "-4"}}},
         {"half a row amid", {{"1", "1"}, {"2", ""}, {"3", "3"}}},
         {"half a row at the end", {{"1", "1"}, {"2", "2"}, {"", "7"}}},
+        {"half rows, then empty ones", {{"1", "1"}, {"3", ""}, {"", "7"}, {"", ""}}},
+        {"half rows amid empty ones", {{"1", "1"}, {"", ""}, {"3", ""}, {"", ""}}},
         {"typed text", {{"1", "1"}, {"2", "abc"}, {"3", "-0.25"}}},
         {"one point", {{"", ""}, {"-2", "0.125"}}},
         {"none", {{"", ""}, {"", ""}}},
@@ -287,9 +289,17 @@ TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
                         EXPECT_EQ(test::Bits(View.X(I)), test::Bits(B->Points[I].X)) << Where;
                         EXPECT_EQ(test::Bits(View.Y(I)), test::Bits(B->Points[I].Y)) << Where;
                     }
-                    // Asked again without a change, the same.
+                    // Asked again without a change, the same; all of the
+                    // points, half rows included, as the sort leaves them.
                     EXPECT_EQ(A->SortedAscending().Count, View.Count) << Where;
-                    EXPECT_EQ(A->CurrentPoints().size(), std::size_t(A->MaxIndex)) << Where;
+                    const std::vector<Tdata> All = A->CurrentPoints();
+                    ASSERT_EQ(All.size(), B->Points.size()) << Where;
+                    for (std::size_t I = 0; I < All.size(); ++I)
+                        EXPECT_TRUE(All[I].XValid == B->Points[I].XValid &&
+                                    All[I].YValid == B->Points[I].YValid &&
+                                    test::Bits(All[I].X) == test::Bits(B->Points[I].X) &&
+                                    test::Bits(All[I].Y) == test::Bits(B->Points[I].Y))
+                            << Where << ", point " << I;
                 }
             }
 }

@@ -118,5 +118,22 @@ TEST_F(BitmapFileTest, PngPicturesAndEmptySizes) {
     EXPECT_FALSE(fs::exists(Empty));
 }
 
+// The batch tool's fast PNG pictures read back with every pixel as drawn,
+// odd sizes and every colour level included.
+TEST_F(BitmapFileTest, FastPngPicturesReadBackPixelForPixel) {
+    for (const QSize Size : {QSize(1, 1), QSize(257, 3), QSize(640, 480)}) {
+        QImage Picture(Size, QImage::Format_RGB32);
+        for (int Y = 0; Y < Size.height(); ++Y)
+            for (int X = 0; X < Size.width(); ++X)
+                Picture.setPixel(X, Y, qRgb((X * 7 + Y) % 256, (X * Y) % 256, (255 - X) % 256));
+        const std::string Path = PathOf("fast.png");
+        ASSERT_TRUE(WriteImageFile(Picture, ImageFormat::Png, Path, PngCompression::Fast).Ok);
+        QImage Read;
+        ASSERT_TRUE(Read.load(QString::fromStdString(Path), "PNG"));
+        EXPECT_TRUE(Read.convertToFormat(QImage::Format_RGB32) == Picture)
+            << Size.width() << " x " << Size.height();
+    }
+}
+
 } // namespace
 } // namespace tessel

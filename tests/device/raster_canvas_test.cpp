@@ -274,5 +274,45 @@ TEST(ThinnedDrawingTest, GivesThePicturesOfEveryPointDrawn) {
     }
 }
 
+// A large series alone is worked out in ranges on several threads; beside a
+// second series, which draws nothing here, it is worked out as a whole.
+TEST(ThinnedDrawingTest, ALargeSeriesAloneDrawsAsBesideAnother) {
+    for (const bool Markers : {false, true}) {
+        QImage Pictures[2];
+        for (int Twice = 0; Twice < 2; ++Twice) {
+            TDocument Doc;
+            TGraphSettings& G = Doc.GraphSettings;
+            G.MultiScaleX = G.MultiScaleYL = false;
+            G.MinX = 0;
+            G.MaxX = 10;
+            G.MinYL = -2;
+            G.MaxYL = 2;
+            const int Rows = 250000;
+            Series& S = Doc.NewSeries(Rows);
+            for (int R = 1; R <= Rows; ++R) {
+                const Extended X = Extended(R) * 10 / Rows;
+                S.SetCellValue(Series::ColX, R, X);
+                S.SetCellValue(Series::ColY, R, std::sin(X * 7) * 1.5L + (R % 5) * 0.01L);
+            }
+            S.ShowPoints = Markers;
+            if (Twice == 1) {
+                Series& Beside = Doc.NewSeries(1);
+                Beside.SetCellValue(Series::ColX, 1, 50);
+                Beside.SetCellValue(Series::ColY, 1, 50);
+            }
+            ScreenSurface Screen;
+            Screen.WindowWidth = 1000;
+            Screen.WindowHeight = 700;
+            QImage& Picture = Pictures[Twice];
+            Picture = QImage(1000, 700, QImage::Format_RGB32);
+            Picture.fill(Qt::black);
+            QPainter Painter(&Picture);
+            QtCanvas Surface(Painter, 96);
+            RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen));
+        }
+        EXPECT_TRUE(Pictures[0] == Pictures[1]) << (Markers ? "markers" : "lines");
+    }
+}
+
 } // namespace
 } // namespace tessel
