@@ -214,18 +214,22 @@ void Series::AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X,
     GridChanged();
 }
 
+Tdata Series::PointOfRow(std::size_t R) const {
+    Tdata P;
+    P.X = Values_[0][R];
+    P.XValid = Kinds_[0][R] != CellKind::Empty;
+    P.Y = Values_[1][R];
+    P.YValid = Kinds_[1][R] != CellKind::Empty;
+    P.YFit = Values_[2][R];
+    P.YFitValid = Kinds_[2][R] != CellKind::Empty;
+    return P;
+}
+
 std::vector<Tdata> Series::CurrentPoints() const {
     if (PointsHeld_) return Points;
     std::vector<Tdata> Made(static_cast<std::size_t>(MaxIndex));
-    for (std::size_t R = 0; R < Made.size(); ++R) {
-        Tdata& P = Made[R];
-        P.X = Values_[0][R];
-        P.XValid = Kinds_[0][R] != CellKind::Empty;
-        P.Y = Values_[1][R];
-        P.YValid = Kinds_[1][R] != CellKind::Empty;
-        P.YFit = Values_[2][R];
-        P.YFitValid = Kinds_[2][R] != CellKind::Empty;
-    }
+    for (std::size_t R = 0; R < Made.size(); ++R)
+        Made[R] = PointOfRow(R);
     return Made;
 }
 
@@ -260,15 +264,8 @@ void Series::GridToData() {
     Sorted_.Stamp = 0; // the points are in grid order now
     Points.resize(std::size_t(MaxIndex));
     ForEachRange(Points.size(), 65536, [this](std::size_t First, std::size_t Last) {
-        for (std::size_t R = First; R < Last; ++R) {
-            Tdata& P = Points[R];
-            P.X = Values_[0][R];
-            P.XValid = Kinds_[0][R] != CellKind::Empty;
-            P.Y = Values_[1][R];
-            P.YValid = Kinds_[1][R] != CellKind::Empty;
-            P.YFit = Values_[2][R];
-            P.YFitValid = Kinds_[2][R] != CellKind::Empty;
-        }
+        for (std::size_t R = First; R < Last; ++R)
+            Points[R] = PointOfRow(R);
     });
 }
 

@@ -10,6 +10,22 @@ namespace tessel {
 
 namespace {
 
+// The runs of changed rows of one column, as they were and as they are.
+template <class WasCell, class NowCell>
+void AddCellRuns(int Col, const std::vector<std::pair<std::int32_t, std::int32_t>>& Runs,
+                 const WasCell& Was, const NowCell& Now, SeriesChange& Change) {
+    for (const auto& [First, Last] : Runs) {
+        CellRun Run;
+        Run.Col = Col;
+        Run.FirstRow = First;
+        for (std::int32_t Row = First; Row <= Last; ++Row) {
+            Run.Before.Append(Was(Row));
+            Run.After.Append(Now(Row));
+        }
+        Change.Cells.push_back(std::move(Run));
+    }
+}
+
 FitState FitStateOf(const TFitObj& F) {
     return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal, F.Accurate, F.Report};
 }
@@ -324,16 +340,7 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
             else
                 Runs.emplace_back(Row, Row);
         }
-        for (const auto& [First, Last] : Runs) {
-            CellRun Run;
-            Run.Col = Col;
-            Run.FirstRow = First;
-            for (std::int32_t Row = First; Row <= Last; ++Row) {
-                Run.Before.Append(Was(Row));
-                Run.After.Append(Now(Row));
-            }
-            Change.Cells.push_back(std::move(Run));
-        }
+        AddCellRuns(Col, Runs, Was, Now, Change);
     }
 }
 
@@ -394,16 +401,7 @@ void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
             }
         for (std::int32_t Row = OldRows + 1; Row <= NewRows; ++Row)
             if (NewKinds[std::size_t(Row - 1)] != CellKind::Empty) Changed(Row);
-        for (const auto& [First, Last] : Runs) {
-            CellRun Run;
-            Run.Col = Col;
-            Run.FirstRow = First;
-            for (std::int32_t Row = First; Row <= Last; ++Row) {
-                Run.Before.Append(Was(Row));
-                Run.After.Append(Now(Row));
-            }
-            Change.Cells.push_back(std::move(Run));
-        }
+        AddCellRuns(Col, Runs, Was, Now, Change);
     }
 }
 
