@@ -363,16 +363,20 @@ void Series::YRangeOf(const SortedPoints& View) {
     YMin = Low > EmptyThreshold ? 0.1L : Low;
 }
 
+void Series::TakeRemembered() {
+    ValidCount = Sorted_.ValidCount;
+    if (ValidCount >= 2) {
+        XMin = Sorted_.XMin;
+        XMax = Sorted_.XMax;
+        YMin = Sorted_.YMin;
+        YMax = Sorted_.YMax;
+    }
+}
+
 void Series::SortByX(SortDirection Direction) {
     if (PointsHeld_ && Remembered(Direction)) {
         // The points are still what this sort left.
-        ValidCount = Sorted_.ValidCount;
-        if (ValidCount >= 2) {
-            XMin = Sorted_.XMin;
-            XMax = Sorted_.XMax;
-            YMin = Sorted_.YMin;
-            YMax = Sorted_.YMax;
-        }
+        TakeRemembered();
         return;
     }
     Compact();
@@ -398,13 +402,7 @@ void Series::SortByX(SortDirection Direction) {
 
 SortedPoints Series::SortedAscending() {
     if (Remembered(SortDirection::Ascending)) {
-        ValidCount = Sorted_.ValidCount;
-        if (ValidCount >= 2) {
-            XMin = Sorted_.XMin;
-            XMax = Sorted_.XMax;
-            YMin = Sorted_.YMin;
-            YMax = Sorted_.YMax;
-        }
+        TakeRemembered();
         return PointsHeld_ ? HeldView() : GridView();
     }
     if (!GridInAscendingOrder()) {

@@ -188,6 +188,8 @@ public:
     void ClearFit();
 
 private:
+    // The count and ranges the last remembered sort left.
+    void TakeRemembered();
     // The point a grid row holds (row R + 1 of the grid).
     Tdata PointOfRow(std::size_t R) const;
     // A document hands its series to another (TDocument::AdoptSeries).

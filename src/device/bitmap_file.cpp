@@ -14,6 +14,15 @@ DeviceWriteResult CannotCreate(const std::string& FileName, std::string Reason) 
     return R;
 }
 
+DeviceWriteResult SavePictureBytes(const std::string& FileName, const QByteArray& Bytes) {
+    std::string Error;
+    if (!SaveFileAtomically(FileName, std::string_view(Bytes.constData(), Bytes.size()), Error))
+        return CannotCreate(FileName, Error);
+    DeviceWriteResult R;
+    R.Ok = true;
+    return R;
+}
+
 DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
                                  const std::string& FileName, PngCompression Compression) {
     if (Picture.isNull()) return CannotCreate(FileName, FileName + ": the picture is empty");
@@ -25,12 +34,7 @@ DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
                              ? EncodeFastPng(Picture, Bytes)
                              : Picture.save(&Buffer, Kind);
     if (!Encoded) return CannotCreate(FileName, FileName + ": the picture could not be encoded");
-    std::string Error;
-    if (!SaveFileAtomically(FileName, std::string_view(Bytes.constData(), Bytes.size()), Error))
-        return CannotCreate(FileName, Error);
-    DeviceWriteResult R;
-    R.Ok = true;
-    return R;
+    return SavePictureBytes(FileName, Bytes);
 }
 
 DeviceWriteResult WriteBitmap(const QImage& Picture, int GraphWidth, int GraphHeight,

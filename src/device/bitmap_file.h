@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <string>
 
@@ -35,5 +36,7 @@ DeviceWriteResult WriteImageFile(const QImage& Picture, ImageFormat Format,
 
 // The failure every writer of this library reports.
 DeviceWriteResult CannotCreate(const std::string& FileName, std::string Reason);
+// Writes the encoded bytes of a picture to FileName atomically.
+DeviceWriteResult SavePictureBytes(const std::string& FileName, const QByteArray& Bytes);
 
 } // namespace tessel

@@ -115,12 +115,7 @@ DeviceWriteResult WriteChartFile(const ChartDrawing& D, PictureFormat Format,
     if (IsRaster(Format)) return WriteImageFile(ChartImage(D), RasterKind(Format), FileName);
     const QByteArray Bytes = Format == PictureFormat::Svg ? ChartSvg(D) : ChartPdf(D);
     if (Bytes.isEmpty()) return CannotCreate(FileName, FileName + ": the picture is empty");
-    std::string Error;
-    if (!SaveFileAtomically(FileName, std::string_view(Bytes.constData(), Bytes.size()), Error))
-        return CannotCreate(FileName, Error);
-    DeviceWriteResult R;
-    R.Ok = true;
-    return R;
+    return SavePictureBytes(FileName, Bytes);
 }
 
 } // namespace tessel
