@@ -329,7 +329,8 @@ void TGraphF::RedrawGraph() {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        LastChart_ = ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen));
+        LastChart_ =
+            ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);
         ApplyRedraw(Doc, LastChart_);
     }
     GraphBitmap.setDevicePixelRatio(Ratio);
