@@ -7,6 +7,7 @@
 #include "undo_history.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -126,6 +127,9 @@ public:
     void EndRecording() { --Recording_; }
     bool Recording() const { return Recording_ > 0; }
     std::int64_t NextRevision() { return ++LastRevision_; }
+    // A grid stamp no series of this document has had (Series::GridStamp);
+    // series of several threads may take them at once.
+    std::uint64_t NextGridStamp() { return ++LastGridStamp_; }
 
     void AddObserver(TDocumentObserver* Observer);
     void RemoveObserver(TDocumentObserver* Observer);
@@ -146,6 +150,7 @@ private:
     std::vector<std::unique_ptr<Series>> Owned_;
     std::vector<TDocumentObserver*> Observers_;
     std::int64_t LastRevision_ = 0;
+    std::atomic<std::uint64_t> LastGridStamp_{0};
     bool Applying_ = false;
     int Recording_ = 0;
     std::vector<Series*> List_;

@@ -256,7 +256,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
         Line[std::size_t(J)] = Coef[std::size_t(J)];
     if (Equation.LogY) Line[0] = std::log(Line[0]);
     const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
-    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic);
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, &Quantiles_);
     if (Accurate) {
         Report.AccurateCoef = Coef;
         Report.AccurateSolved = true;
