@@ -1,6 +1,5 @@
 #include "document.h"
 
-#include "beep.h"
 #include "series.h"
 
 #include <algorithm>

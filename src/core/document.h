@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,12 @@ public:
     std::optional<UnsavedPreferences> PreferencesNotSaved;
     // The graph file the chart belongs to.
     std::string GraphFileName = NoNameGraph;
+    // The chart's beep, for what the core refuses: the program sounds the
+    // platform's, tests count them, an empty handler is silent.
+    std::function<void()> BeepHandler;
+    void Beep() const {
+        if (BeepHandler) BeepHandler();
+    }
     // The constant of column arithmetic and the last column command chosen.
     Extended ConstantK = 0;
     std::int32_t MathOp = 0;

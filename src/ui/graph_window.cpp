@@ -462,6 +462,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Read.ConstantK = Doc.ConstantK;
     Read.MaxDataIndex = Doc.MaxDataIndex;
     Read.BarWidth = Doc.BarWidth;
+    Read.BeepHandler = Doc.BeepHandler;
     GraphReadResult Result;
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
