@@ -5,6 +5,7 @@
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@ inline constexpr int PointCount = 10000;
 // fit, the X axis and the left Y axis common, with grid and numbers.
 struct Chart {
     TDocument Doc;
+    // Kept from one redraw to the next, as the graph window keeps it.
+    TRedrawCache Cache;
 
     Chart() {
         TGraphSettings& G = Doc.GraphSettings;
@@ -52,7 +55,7 @@ struct Chart {
     // A redraw as the graph window does it: drawn, then what the drawing
     // changes put into the chart's settings.
     void Redraw(Canvas& Surface, const ChartProfile& Profile) {
-        ApplyRedraw(Doc, RedrawGraph(Surface, Doc, Profile));
+        ApplyRedraw(Doc, RedrawGraph(Surface, Doc, Profile, &Cache));
     }
 };
 

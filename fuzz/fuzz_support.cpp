@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include "core/beep.h"
 #include "core/document.h"
 
 #include <algorithm>
@@ -27,7 +26,6 @@ TDocument& Doc() {
 
 void ResetProgramState() {
     Current() = std::make_unique<TDocument>();
-    SetBeepHandler({});
 }
 
 void CheckFailed(const char* Condition, const char* File, int Line) {

@@ -1,6 +1,5 @@
 #include "config_file.h"
 
-#include "beep.h"
 #include "document.h"
 #include "file_checks.h"
 #include "graph_settings.h"
@@ -207,10 +206,11 @@ ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, TDocument& Doc,
     return ConfigSaveOutcome::Saved;
 }
 
-bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value) {
+bool ReadPreferenceBox(const TDocument& Doc, std::string_view Text, std::int32_t Limit,
+                       std::int32_t& Value) {
     std::int64_t Read = 0;
     if (!ParseInteger(Text, Read) || !InRange(Read, Limit)) {
-        Beep();
+        Doc.Beep();
         return false;
     }
     Value = std::int32_t(Read);

@@ -87,6 +87,7 @@ ConfigSaveOutcome SaveConfigIfChanged(const Preferences& Before, TDocument& Doc,
 // A Preferences dialog box read into Value: a decimal integer (blanks around
 // it allowed) from 1 to Limit is stored; anything else, the empty text
 // included, beeps and keeps Value. True when Value was stored.
-bool ReadPreferenceBox(std::string_view Text, std::int32_t Limit, std::int32_t& Value);
+bool ReadPreferenceBox(const TDocument& Doc, std::string_view Text, std::int32_t Limit,
+                       std::int32_t& Value);
 
 } // namespace tessel

@@ -1,6 +1,5 @@
 #include "document.h"
 
-#include "beep.h"
 #include "series.h"
 
 #include <algorithm>
@@ -78,6 +77,12 @@ bool TDocument::AdoptSeries(TDocument& From) {
         Owned->Doc_ = this;
         // A revision of this document's own, as for a series made here.
         Owned->Revision = Owned->SavedRevision = NextRevision();
+        // And a grid stamp: those of From may come up here for other grids.
+        // A sort kept for the grid as it is stays kept; one of an older grid
+        // is forgotten.
+        const std::uint64_t OldStamp = Owned->GridStamp_;
+        Owned->GridStamp_ = NextGridStamp();
+        Owned->Sorted_.Stamp = Owned->Sorted_.Stamp == OldStamp ? Owned->GridStamp_ : 0;
         const std::int32_t Number = Owned->SeriesNumber;
         if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size()))
             SeriesSlotUsed[std::size_t(Number)] = true;

@@ -8,7 +8,9 @@
 #include "undo_history.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +74,12 @@ public:
     std::optional<UnsavedPreferences> PreferencesNotSaved;
     // The graph file the chart belongs to.
     std::string GraphFileName = NoNameGraph;
+    // The chart's beep, for what the core refuses: the program sounds the
+    // platform's, tests count them, an empty handler is silent.
+    std::function<void()> BeepHandler;
+    void Beep() const {
+        if (BeepHandler) BeepHandler();
+    }
     // The constant of column arithmetic and the last column command chosen.
     Extended ConstantK = 0;
     std::int32_t MathOp = 0;
@@ -133,6 +141,9 @@ public:
     void EndRecording() { --Recording_; }
     bool Recording() const { return Recording_ > 0; }
     std::int64_t NextRevision() { return ++LastRevision_; }
+    // A grid stamp no series of this document has had (Series::GridStamp);
+    // series of several threads may take them at once.
+    std::uint64_t NextGridStamp() { return ++LastGridStamp_; }
 
     void AddObserver(TDocumentObserver* Observer);
     void RemoveObserver(TDocumentObserver* Observer);
@@ -153,6 +164,7 @@ private:
     std::vector<std::unique_ptr<Series>> Owned_;
     std::vector<TDocumentObserver*> Observers_;
     std::int64_t LastRevision_ = 0;
+    std::atomic<std::uint64_t> LastGridStamp_{0};
     bool Applying_ = false;
     int Recording_ = 0;
     std::vector<Series*> List_;

@@ -1,6 +1,6 @@
 #include "fit_obj.h"
 
-#include "beep.h"
+#include "document.h"
 #include "fit_equations.h"
 #include "numeric.h"
 #include "parallel.h"
@@ -79,7 +79,7 @@ void TFitObj::RunFit(TProgress* Progress) {
     std::vector<Tdata>& Points = Owner_.Points;
 
     auto Refuse = [this](FitRefusal Why) {
-        Beep();
+        Owner_.Doc().Beep();
         FitOk = false;
         LastRefusal = Why;
     };
@@ -225,7 +225,7 @@ void TFitObj::SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> 
     if (!Qr.Determined) {
         // The design matrix is rank-deficient: its normal equations have a
         // zero determinant, refused as the described method refuses it.
-        Beep();
+        Owner_.Doc().Beep();
         FitOk = false;
         LastRefusal = FitRefusal::ZeroDeterminant;
         return;
@@ -239,7 +239,7 @@ void TFitObj::SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> 
         Coef[std::size_t(J)] = Line[std::size_t(J)];
     if (Sums.Total.Hi == 0) {
         Coef[R2Index] = 1.0L;
-        Beep();
+        Owner_.Doc().Beep();
     } else {
         Coef[R2Index] = (WideReal(1) - Sums.Residual / Sums.Total).Value();
     }
@@ -256,7 +256,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
         Line[std::size_t(J)] = Coef[std::size_t(J)];
     if (Equation.LogY) Line[0] = std::log(Line[0]);
     const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
-    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic);
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, &Quantiles_);
     if (Accurate) {
         Report.AccurateCoef = Coef;
         Report.AccurateSolved = true;
@@ -302,7 +302,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
 
 bool TFitObj::DeterminantIsZero() {
     if (Det != 0.0L) return false;
-    Beep();
+    Owner_.Doc().Beep();
     FitOk = false;
     LastRefusal = FitRefusal::ZeroDeterminant;
     return true;
@@ -313,7 +313,7 @@ void TFitObj::ComputeR2(int K) {
     const Extended TSS = SumYY - (SumY * SumY) / N;
     if (TSS == 0.0L) {
         Coef[R2Index] = 1.0L;
-        Beep();
+        Owner_.Doc().Beep();
         return;
     }
     Extended Explained = Coef[0] * T[0];

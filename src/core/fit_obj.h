@@ -134,6 +134,7 @@ private:
                    std::size_t First, std::size_t Last);
 
     Series& Owner_;
+    TQuantileMemo Quantiles_;
 };
 
 } // namespace tessel

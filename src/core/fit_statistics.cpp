@@ -47,6 +47,14 @@ bool Finite(const FitStatistics& S) {
 
 } // namespace
 
+Extended TQuantileMemo::T95(int DegreesOfFreedom) {
+    if (DegreesOfFreedom != DegreesOfFreedom_) {
+        Quantile_ = StudentTQuantile(0.975L, Extended(DegreesOfFreedom));
+        DegreesOfFreedom_ = DegreesOfFreedom;
+    }
+    return Quantile_;
+}
+
 SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic) {
@@ -86,7 +94,7 @@ SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Exten
 FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
                            std::span<const Extended> Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
-                           QrArithmetic Arithmetic) {
+                           QrArithmetic Arithmetic, TQuantileMemo* Quantiles) {
     FitStatistics S;
     if (!Qr.Determined) return S;
     const int K = Qr.Order, M = K + 1, N = int(X.size());
@@ -105,14 +113,8 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
     const WideReal Sigma = Sqrt(Variance);
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
-    // A series is fitted again and again with the same count of points.
-    thread_local int QuantileDf = 0;
-    thread_local Extended Quantile = 0;
-    if (QuantileDf != S.DegreesOfFreedom) {
-        Quantile = StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
-        QuantileDf = S.DegreesOfFreedom;
-    }
-    S.T95 = Quantile;
+    S.T95 = Quantiles != nullptr ? Quantiles->T95(S.DegreesOfFreedom)
+                                 : StudentTQuantile(0.975L, Extended(S.DegreesOfFreedom));
 
     // The coefficients of X are T b for those b of t: T[j][m] =
     // C(m, j) (-c)^(m-j) / s^m. Their covariance is sigma^2 (T R^-1)(T R^-1)^T.

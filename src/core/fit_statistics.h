@@ -45,14 +45,30 @@ SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Exten
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic = QrArithmetic::Wide);
 
+// The two-sided 95 % quantile of Student's t for the last count of degrees
+// of freedom asked for, kept by whoever fits the same series again and again
+// with the same count of points: it takes longer to work out than the rest
+// of the statistics of a moderate fit.
+class TQuantileMemo {
+public:
+    // DegreesOfFreedom >= 1.
+    Extended T95(int DegreesOfFreedom);
+
+private:
+    int DegreesOfFreedom_ = 0;
+    Extended Quantile_ = 0;
+};
+
 // The statistics of the polynomial Coef of order Qr.Order, with the
 // coefficient of determination R2, fitted to the points (X[i], Y[i]); Qr is
 // the accurate fit of the same points. Nothing is Available when Qr is not
-// Determined or a statistic lies beyond the extended range.
+// Determined or a statistic lies beyond the extended range. The quantile of
+// Student's t comes from Quantiles when there are any.
 FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
                            std::span<const Extended> Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
-                           QrArithmetic Arithmetic = QrArithmetic::Wide);
+                           QrArithmetic Arithmetic = QrArithmetic::Wide,
+                           TQuantileMemo* Quantiles = nullptr);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of
 // the transformed data), and of the 95 % prediction band of one new

@@ -20,7 +20,7 @@ bool IsDigit(char C) {
 // range without a value; strtold in the C locale gives the rounded value, or
 // infinity beyond the range.
 Extended ConvertOutOfRange(std::string_view Unsigned) {
-    static locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     std::string Copy(Unsigned);
     return strtold_l(Copy.c_str(), nullptr, CLocale);
 }

@@ -8,7 +8,6 @@
 #include "parallel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 namespace tessel {
@@ -38,13 +37,12 @@ std::int32_t DropFitStyle(std::int32_t Style) {
     }
 }
 
-std::uint64_t Series::NextGridStamp() {
-    static std::atomic<std::uint64_t> Last{0};
-    return ++Last;
+void Series::GridChanged() {
+    GridStamp_ = Doc_->NextGridStamp();
 }
 
 Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
-    : Doc_(&Document) {
+    : Doc_(&Document), GridStamp_(Document.NextGridStamp()) {
     SeriesNumber = Number;
     PrintColorCode = PrintColor;
     MaxIndex = std::max<std::int32_t>(Rows, 0);

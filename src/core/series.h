@@ -181,8 +181,8 @@ public:
     // that order; unchanged grids are not looked at again.
     SortedPoints SortedAscending();
     // Differs after every change of the cells or the rows, and from that of
-    // every other series, so that what is worked out from the grid can be
-    // kept with it.
+    // every other series of its document (stamps are the document's), so
+    // that what is worked out from the grid can be kept with it.
     std::uint64_t GridStamp() const { return GridStamp_; }
     void YRange();
     void ClearFit();
@@ -196,8 +196,7 @@ private:
     friend class TDocument;
     TDocument* Doc_;
 
-    void GridChanged() { GridStamp_ = NextGridStamp(); }
-    static std::uint64_t NextGridStamp();
+    void GridChanged();
     bool GridInAscendingOrder() const;
     void XRangeOfSorted(const SortedPoints& View);
     void YRangeOf(const SortedPoints& View);
@@ -205,8 +204,8 @@ private:
     SortedPoints GridView() const;
 
     // A new number with every change of a data cell or of the row count,
-    // never the same in two series.
-    std::uint64_t GridStamp_ = NextGridStamp();
+    // never the same in two series of a document.
+    std::uint64_t GridStamp_ = 0;
     bool PointsHeld_ = true;
     // The last sort: the grid it was made from, its direction and axis
     // kinds, and what it left, so that an unchanged series is not sorted again.

@@ -6,6 +6,7 @@
 #include "core/document.h"
 #include "core/range_find.h"
 #include "grid_drawing.h"
+#include "redraw_cache.h"
 #include "series_drawing.h"
 #include "titles_legend.h"
 
@@ -38,7 +39,8 @@ void ScaleScreenSizes(ChartLayout& Layout, const TGraphSettings& G, const ChartC
 
 } // namespace
 
-RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile) {
+RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile,
+                         TRedrawCache* Cache) {
     RedrawResult Result;
     Result.Settings = Doc.GraphSettings;
     TGraphSettings& G = Result.Settings;
@@ -79,7 +81,8 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
     DrawAxisNumbers(C);
     const int LegendTop = DrawTitles(C);
     DrawFrame(C);
-    DrawSeriesList(C, SeriesList, LegendTop);
+    if (Cache != nullptr) Cache->Serve(Doc);
+    DrawSeriesList(C, SeriesList, LegendTop, Cache);
 
     Result.Layout = C.Layout;
     Result.Scales = C.Scales;

@@ -12,6 +12,7 @@ namespace tessel {
 
 class Series;
 class TDocument;
+class TRedrawCache;
 
 struct RedrawResult {
     // The window size the chart was drawn for: the window's own, enlarged to
@@ -32,8 +33,11 @@ struct RedrawResult {
 // (in list order): background, grid, scale numbers, titles, frame, then
 // every series with its legend entry. The settings are only read; what the
 // drawing would change in them comes back in the result. The series' points
-// are sorted on the way, as every consumer of them does.
-RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile);
+// are sorted on the way, as every consumer of them does. A window that draws
+// its chart again and again passes its Cache (one per document), so that
+// unchanged series are not worked out again; printing and export pass none.
+RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile,
+                         TRedrawCache* Cache = nullptr);
 
 // The settings a redraw gave back, put into its document (and into the undo
 // step just recorded, whose result they are).

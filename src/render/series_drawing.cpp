@@ -6,6 +6,7 @@
 #include "fit_bands.h"
 #include "fit_curve.h"
 #include "markers.h"
+#include "redraw_cache.h"
 #include "titles_legend.h"
 #include "value_mapping.h"
 
@@ -66,10 +67,7 @@ SeriesScales ScalesOf(const ChartContext& C, const Series& W) {
     return S;
 }
 
-struct Pixel {
-    int X, Y;
-    friend bool operator==(const Pixel&, const Pixel&) = default;
-};
+using Pixel = TRedrawCache::Pixel;
 
 // The pixel of a point, or nothing when it is not drawn: not positive on a
 // logarithmic axis, a floating-point error, or outside the plot.
@@ -219,55 +217,25 @@ void ComputePixels(const ChartContext& C, SeriesPlan& Plan) {
     if (Guard.Failed()) ComputePixelsOf<true>(C, Plan);
 }
 
-// What the pixels of a series were worked out from, and the pixels: a
-// redraw that finds a series and its scales unchanged takes them again.
-struct PixelMemo {
-    const Series* Owner = nullptr;
-    std::uint64_t Stamp = 0;
-    Thinning Mode = Thinning::None;
-    bool LogX = false, LogY = false;
-    Extended XBase = 0, XSpan = 0, YBase = 0, YSpan = 0;
-    int Left = 0, Width = 0, Bottom = 0, Height = 0;
-    std::vector<Pixel> Pixels;
-
-    static PixelMemo Of(const ChartContext& C, const SeriesPlan& Plan) {
-        const ChartLayout& L = C.Layout;
-        PixelMemo M;
-        M.Owner = Plan.W;
-        M.Stamp = Plan.W->GridStamp();
-        M.Mode = Plan.Mode;
-        M.LogX = C.Settings.LogX;
-        M.LogY = C.Settings.LogY;
-        M.XBase = Plan.Scales.X.Base;
-        M.XSpan = Plan.Scales.X.Span;
-        M.YBase = Plan.Scales.Y.Base;
-        M.YSpan = Plan.Scales.Y.Span;
-        M.Left = L.PlotLeft;
-        M.Width = L.PlotWidth;
-        M.Bottom = L.PlotBottom;
-        M.Height = L.PlotHeight;
-        return M;
-    }
-
-    // Bit for bit the same inputs.
-    bool SameInputs(const PixelMemo& O) const {
-        const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
-        return Owner == O.Owner && Stamp == O.Stamp && Mode == O.Mode && LogX == O.LogX &&
-               LogY == O.LogY && Same(XBase, O.XBase) && Same(XSpan, O.XSpan) &&
-               Same(YBase, O.YBase) && Same(YSpan, O.YSpan) && Left == O.Left && Width == O.Width &&
-               Bottom == O.Bottom && Height == O.Height;
-    }
-};
-
-// The pixels of the last redraws on this thread, of a few series of
-// moderate size. Grid
-// stamps are never given twice, so a memo cannot outlive its series' grid.
-std::vector<PixelMemo>& Memos() {
-    thread_local std::vector<PixelMemo> Kept;
-    return Kept;
+// What the pixels of Plan are worked out from.
+TRedrawCache::Entry CacheKeyOf(const ChartContext& C, const SeriesPlan& Plan) {
+    const ChartLayout& L = C.Layout;
+    TRedrawCache::Entry E;
+    E.Owner = Plan.W;
+    E.Stamp = Plan.W->GridStamp();
+    E.Thinning = int(Plan.Mode);
+    E.LogX = C.Settings.LogX;
+    E.LogY = C.Settings.LogY;
+    E.XBase = Plan.Scales.X.Base;
+    E.XSpan = Plan.Scales.X.Span;
+    E.YBase = Plan.Scales.Y.Base;
+    E.YSpan = Plan.Scales.Y.Span;
+    E.Left = L.PlotLeft;
+    E.Width = L.PlotWidth;
+    E.Bottom = L.PlotBottom;
+    E.Height = L.PlotHeight;
+    return E;
 }
-constexpr std::size_t MemoSeries = 64;
-constexpr std::size_t MemoPixels = std::size_t(1) << 16;
 
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
@@ -403,7 +371,8 @@ Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
 
 } // namespace
 
-void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop) {
+void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop,
+                    TRedrawCache* Cache) {
     std::vector<SeriesPlan> Plans(SeriesList.size());
     for (std::size_t I = 0; I < SeriesList.size(); ++I) {
         SeriesPlan& Plan = Plans[I];
@@ -419,31 +388,27 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Plan.Mode = ThinningFor(C, W, Plan.Features);
     }
     // Pixels kept from an earlier redraw of the same series and scales.
-    std::vector<PixelMemo> Keys;
     std::vector<bool> Known(Plans.size(), false);
-    for (std::size_t I = 0; I < Plans.size(); ++I) {
-        Keys.push_back(PixelMemo::Of(C, Plans[I]));
-        if (Plans[I].Skip) continue;
-        for (const PixelMemo& M : Memos())
-            if (M.SameInputs(Keys[I])) {
-                Plans[I].Pixels = M.Pixels;
+    if (Cache != nullptr)
+        for (std::size_t I = 0; I < Plans.size(); ++I) {
+            if (Plans[I].Skip) continue;
+            if (const std::vector<Pixel>* Kept = Cache->Find(CacheKeyOf(C, Plans[I]))) {
+                Plans[I].Pixels = *Kept;
                 Plans[I].Skip = true;
                 Known[I] = true;
-                break;
             }
-    }
+        }
     ComputeAllPixels(C, Plans);
     for (std::size_t I = 0; I < Plans.size(); ++I) {
         if (Known[I]) {
             Plans[I].Skip = false;
             continue;
         }
-        if (Plans[I].Skip || Plans[I].Pixels.size() > MemoPixels) continue;
-        std::vector<PixelMemo>& Kept = Memos();
-        std::erase_if(Kept, [&](const PixelMemo& M) { return M.Owner == Keys[I].Owner; });
-        if (Kept.size() >= MemoSeries) Kept.erase(Kept.begin());
-        Keys[I].Pixels = Plans[I].Pixels;
-        Kept.push_back(std::move(Keys[I]));
+        if (Cache == nullptr || Plans[I].Skip) continue;
+        TRedrawCache::Entry Made = CacheKeyOf(C, Plans[I]);
+        if (Plans[I].Pixels.size() > TRedrawCache::MaxPixels) continue;
+        Made.Pixels = Plans[I].Pixels;
+        Cache->Keep(std::move(Made));
     }
 
     int LegendEntry = 0, EquationRow = 0;

@@ -329,7 +329,8 @@ void TGraphF::RedrawGraph() {
         QPainter Painter(&GraphBitmap);
         QtCanvas Surface(Painter, ScreenDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        LastChart_ = ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen));
+        LastChart_ =
+            ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);
         ApplyRedraw(Doc, LastChart_);
     }
     GraphBitmap.setDevicePixelRatio(Ratio);
@@ -462,6 +463,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Read.MaxDataIndex = Doc.MaxDataIndex;
     Read.BarWidth = Doc.BarWidth;
     Read.SetMemoryLimits = Doc.SetMemoryLimits;
+    Read.BeepHandler = Doc.BeepHandler;
     GraphReadResult Result;
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));

@@ -2,6 +2,7 @@
 
 #include "device/bitmap_file.h"
 #include "device/chart_export.h"
+#include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
 
@@ -125,6 +126,8 @@ private:
     // what opening it again restores.
     QRect NormalPlace_;
     RedrawResult LastChart_;
+    // What one redraw on screen keeps for the next.
+    TRedrawCache RedrawCache_;
     double PictureRatio_ = 1;
 };
 

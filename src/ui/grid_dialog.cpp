@@ -1,11 +1,11 @@
 #include "ui/grid_dialog.h"
 
-#include "core/beep.h"
 #include "core/document.h"
 #include "core/graph_settings.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
+#include "ui/prompts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -91,7 +91,7 @@ void ReadGridBox(const QString& Text, std::int32_t Min, std::int32_t Max, std::i
     }
     std::int32_t Read = 0;
     if (!ParseGridInteger(Text, Read) || Read < Min || Read > Max) {
-        Beep();
+        CurrentPrompts().Beep();
         return;
     }
     Value = Read;

@@ -81,6 +81,8 @@ QStringList DroppedFiles(const QMimeData* Data) {
 TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     : QMainWindow(Parent), Document_(Doc), Hooks_(std::move(Hooks)) {
     MDIMainF = this;
+    // What the core refuses beeps through the prompts.
+    Doc.BeepHandler = [] { CurrentPrompts().Beep(); };
     setObjectName(QStringLiteral("MDIMainF"));
     setWindowTitle(QStringLiteral("Tessel Graphics"));
     setFont(FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Regular));

@@ -91,8 +91,8 @@ void TPreferF::FormShow() {
 void TPreferF::OKBtnClick() {
     TDocument& Doc = MainF().Doc();
     const Preferences Before = PreferencesOf(Doc);
-    ReadPreferenceBox(MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
-    ReadPreferenceBox(BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
+    ReadPreferenceBox(Doc, MaxLenth1->text().toStdString(), MaxDataIndexLimit, Doc.MaxDataIndex);
+    ReadPreferenceBox(Doc, BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     if (AutoAxes1->isChecked() != AutoAxesForNewCharts())
         SetAutoAxesForNewCharts(AutoAxes1->isChecked());
     SetPrintFitStatistics(FitStatistics1->isChecked());

@@ -1,6 +1,5 @@
 #include "ui/prompts.h"
 
-#include "core/beep.h"
 #include "ui/qt_prompts.h"
 
 #include <utility>
@@ -21,9 +20,6 @@ Prompts& CurrentPrompts() {
 
 std::unique_ptr<Prompts> InstallPrompts(std::unique_ptr<Prompts> P) {
     std::unique_ptr<Prompts> Old = std::exchange(Installed(), std::move(P));
-    SetBeepHandler([] {
-        if (Installed()) Installed()->Beep();
-    });
     return Old;
 }
 

@@ -112,7 +112,7 @@ public:
 // The installed Prompts; the Qt dialogs until something else is installed.
 Prompts& CurrentPrompts();
 
-// Installs P and routes the core's Beep() to it; returns the one it replaces.
+// Installs P and returns the one it replaces.
 std::unique_ptr<Prompts> InstallPrompts(std::unique_ptr<Prompts> P);
 
 // The question asked before anything that discards windows: true on Yes.

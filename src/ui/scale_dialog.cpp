@@ -1,6 +1,5 @@
 #include "ui/scale_dialog.h"
 
-#include "core/beep.h"
 #include "core/document.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
@@ -10,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
+#include "ui/prompts.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -61,7 +61,7 @@ void ReadBound(const QLineEdit* Box, Extended& Bound) {
         Bound = 0;
         return;
     }
-    if (!ParseNumber(Text.toStdString(), Bound)) Beep();
+    if (!ParseNumber(Text.toStdString(), Bound)) CurrentPrompts().Beep();
 }
 
 // An axis the user chose not to multi-scale gets the two bounds shown, and

@@ -1,4 +1,3 @@
-#include "core/beep.h"
 #include "core/document.h"
 #include "core/fit_equations.h"
 #include "core/graph_file.h"

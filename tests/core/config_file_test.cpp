@@ -256,15 +256,15 @@ TEST_F(ConfigFileTest, RewrittenOnlyWhenAValueChanged) {
     EXPECT_FALSE(fs::exists(Path));
 
     // The first box rejected, the second changed: the file is still written.
-    EXPECT_FALSE(ReadPreferenceBox("10001", MaxDataIndexLimit, Doc().MaxDataIndex));
-    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, Doc().BarWidth));
+    EXPECT_FALSE(ReadPreferenceBox(Doc(), "10001", MaxDataIndexLimit, Doc().MaxDataIndex));
+    EXPECT_TRUE(ReadPreferenceBox(Doc(), "4", BarWidthLimit, Doc().BarWidth));
     EXPECT_EQ(Beeps, 1);
     EXPECT_EQ(SaveConfigIfChanged(Before, Doc(), Path, Error), ConfigSaveOutcome::Saved) << Error;
     EXPECT_EQ(Read(), "10\r\n4\r\n");
 
     // Typing the same value again is no change.
     const Preferences Now = PreferencesOf(Doc());
-    EXPECT_TRUE(ReadPreferenceBox("4", BarWidthLimit, Doc().BarWidth));
+    EXPECT_TRUE(ReadPreferenceBox(Doc(), "4", BarWidthLimit, Doc().BarWidth));
     Write("left alone\r\n");
     EXPECT_EQ(SaveConfigIfChanged(Now, Doc(), Path, Error), ConfigSaveOutcome::Unchanged);
     EXPECT_EQ(Read(), "left alone\r\n");
@@ -350,7 +350,8 @@ TEST_F(ConfigFileTest, PreferenceBoxes) {
     int Rejected = 0;
     for (const BoxCase& C : Cases) {
         std::int32_t Value = 33;
-        EXPECT_EQ(ReadPreferenceBox(C.Text, C.Limit, Value), C.Stored) << '"' << C.Text << '"';
+        EXPECT_EQ(ReadPreferenceBox(Doc(), C.Text, C.Limit, Value), C.Stored)
+            << '"' << C.Text << '"';
         EXPECT_EQ(Value, C.Value) << '"' << C.Text << '"';
         Rejected += C.Stored ? 0 : 1;
         EXPECT_EQ(Beeps, Rejected) << '"' << C.Text << '"';

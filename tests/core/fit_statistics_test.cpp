@@ -135,6 +135,13 @@ TEST(StudentT, QuantilesOfTheTable) {
     EXPECT_EQ(StudentTQuantile(0.5L, 7), 0);
 }
 
+// A memo gives the quantile of the count asked for, whatever it kept before.
+TEST(StudentT, MemoFollowsTheDegreesOfFreedom) {
+    TQuantileMemo Memo;
+    for (const int Df : {5, 5, 12, 5, 1, 1000})
+        EXPECT_EQ(Memo.T95(Df), StudentTQuantile(0.975L, Extended(Df))) << Df;
+}
+
 // Eleven points at x = 1000..1010 fitted with a cubic: the normal equations
 // lose every digit, the accurate solver keeps them, and the warning says so.
 TEST_F(FitStatisticsTest, OffsetCubicIsFlaggedAndSolvedAccurately) {

@@ -112,6 +112,29 @@ TEST_F(SeriesTest, ASeriesWorksWithItsOwnDocument) {
     EXPECT_EQ(Doc().ConstantK, 0);
 }
 
+TEST_F(SeriesTest, AdoptedSeriesTakeGridStampsOfTheirNewDocument) {
+    TDocument From, Into;
+    Series& Kept = Into.NewSeries(3);
+    Series& Moved = From.NewSeriesNumbered(3, 2);
+    // Many edits in From: its stamps run far ahead of those of Into.
+    for (int K = 0; K < 40; ++K)
+        Moved.SetCellValue(Series::ColX, 1 + K % 3, 5 + K % 3);
+    for (int R = 1; R <= 3; ++R)
+        Moved.SetCellValue(Series::ColY, R, R);
+    Moved.SortedAscending();
+    const std::uint64_t StampInFrom = Moved.GridStamp();
+    ASSERT_TRUE(Into.AdoptSeries(From));
+    EXPECT_NE(Moved.GridStamp(), Kept.GridStamp());
+    EXPECT_LT(Moved.GridStamp(), StampInFrom);
+    // Edited in Into until its grid has the stamp it had in From: what was
+    // worked out from the grid in From is not taken for this one.
+    while (Moved.GridStamp() < StampInFrom)
+        Moved.SetCellValue(Series::ColX, 3, -1);
+    Moved.SortedAscending();
+    EXPECT_EQ(Moved.XMin, -1);
+    EXPECT_EQ(Moved.SortedAscending().X(0), -1);
+}
+
 TEST_F(SeriesTest, CompactKeepsCompletePointsInRowOrderAndLeavesTheGrid) {
     auto S = MakeSeries(6, {{"3", "30"}, {"1", ""}, {"", "7"}, {"2", "20"}, {"", ""}, {"5", "50"}});
     S->Compact();

@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include "core/beep.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
 #include "test_document.h"
@@ -12,11 +11,11 @@ namespace tessel::test {
 
 void CoreTest::SetUp() {
     NewTestDocument();
-    SetBeepHandler([this] { ++Beeps; });
+    Doc().BeepHandler = [this] { ++Beeps; };
 }
 
 void CoreTest::TearDown() {
-    SetBeepHandler({});
+    Doc().BeepHandler = {};
 }
 
 SeriesHandle MakeSeries(int Rows, const std::vector<Row>& Cells) {

@@ -1,4 +1,3 @@
-#include "core/beep.h"
 #include "core/colors.h"
 #include "core/document.h"
 #include "core/fit_equations.h"
@@ -67,11 +66,11 @@ protected:
 
     void SetUp() override {
         NewTestDocument();
-        SetBeepHandler([this] { ++Beeps; });
+        Doc().BeepHandler = [this] { ++Beeps; };
     }
     void TearDown() override {
         CloseAllSeries();
-        SetBeepHandler({});
+        Doc().BeepHandler = {};
     }
 
     // A series of the chart with the given (X, Y) cell texts.

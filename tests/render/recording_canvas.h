@@ -34,6 +34,7 @@ struct CanvasOp {
     CanvasFont Font;
 
     CanvasPoint At(std::size_t I = 0) const { return Points.at(I); }
+    friend bool operator==(const CanvasOp&, const CanvasOp&) = default;
 };
 
 // A canvas that draws nothing and remembers every call, for tests of

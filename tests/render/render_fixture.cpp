@@ -1,17 +1,15 @@
 #include "render_fixture.h"
 
-#include "core/beep.h"
-
 namespace tessel::test {
 
 void RenderTest::SetUp() {
     NewTestDocument();
-    SetBeepHandler([this] { ++Beeps; });
+    Doc().BeepHandler = [this] { ++Beeps; };
 }
 
 void RenderTest::TearDown() {
     CloseAllSeries();
-    SetBeepHandler({});
+    Doc().BeepHandler = {};
 }
 
 namespace {

@@ -1,4 +1,3 @@
-#include "core/beep.h"
 #include "core/config_file.h"
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
@@ -713,9 +712,10 @@ TEST_F(MainWindowTest, AboutPictureIsDrawnInMoreThanOneColour) {
     EXPECT_TRUE(Colours.contains(qRgb(0, 0, 0)));
 }
 
-TEST_F(MainWindowTest, TheCoresBeepSoundsThroughThePrompts) {
-    tessel::Beep();
-    tessel::Beep();
+TEST_F(MainWindowTest, TheDocumentsBeepSoundsThroughThePrompts) {
+    TMDIMainF& Frame = MakeFrame();
+    Frame.Doc().Beep();
+    Frame.Doc().Beep();
     EXPECT_EQ(Prompts_->Beeps, 2);
     EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"beep", "beep"}));
 }

@@ -1,0 +1,40 @@
+#include "redraw_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tessel {
+
+bool TRedrawCache::Entry::SameInputs(const Entry& O) const {
+    // The ten bytes of an x87 extended value; the rest is padding.
+    const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
+    return Owner == O.Owner && Stamp == O.Stamp && Thinning == O.Thinning && LogX == O.LogX &&
+           LogY == O.LogY && Same(XBase, O.XBase) && Same(XSpan, O.XSpan) && Same(YBase, O.YBase) &&
+           Same(YSpan, O.YSpan) && Left == O.Left && Width == O.Width && Bottom == O.Bottom &&
+           Height == O.Height;
+}
+
+void TRedrawCache::Serve(const TDocument& Doc) {
+    if (Doc_ != &Doc) Clear();
+    Doc_ = &Doc;
+}
+
+const std::vector<TRedrawCache::Pixel>* TRedrawCache::Find(const Entry& Key) const {
+    for (const Entry& E : Kept_)
+        if (E.SameInputs(Key)) return &E.Pixels;
+    return nullptr;
+}
+
+void TRedrawCache::Keep(Entry Made) {
+    if (Made.Pixels.size() > MaxPixels) return;
+    std::erase_if(Kept_, [&](const Entry& E) { return E.Owner == Made.Owner; });
+    if (Kept_.size() >= MaxEntries) Kept_.erase(Kept_.begin());
+    Kept_.push_back(std::move(Made));
+}
+
+void TRedrawCache::Clear() {
+    Kept_.clear();
+}
+
+} // namespace tessel
