@@ -368,36 +368,58 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
     return Result;
 }
 
-std::string DataFileBytes(Series& S, TProgress* Progress) {
-    constexpr std::size_t LineLength = 23 + 1 + 23 + 2;
+namespace {
+
+constexpr std::size_t DataLineLength = 23 + 1 + 23 + 2;
+
+// Adds the data lines of S to Out, calling Before(Row) before each.
+template <class BeforeRow>
+void PutDataLines(std::string& Out, const Series& S, const BeforeRow& Before) {
     const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
     const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
     const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
-    std::string Bytes;
-    Bytes.reserve(Rows * LineLength);
-    TProgressTicker Ticker(Progress, Rows, ProgressPointsStep);
     for (std::size_t R = 0; R < Rows; ++R) {
-        Ticker.At(R);
+        Before(R);
         if (KX[R] != CellKind::Empty)
-            Bytes += FormatRealField(X[R]);
+            Out += FormatRealField(X[R]);
         else
-            Bytes += EmptyRealField;
-        Bytes += ' ';
+            Out += EmptyRealField;
+        Out += ' ';
         if (KY[R] != CellKind::Empty)
-            Bytes += FormatRealField(Y[R]);
+            Out += FormatRealField(Y[R]);
         else
-            Bytes += EmptyRealField;
-        Bytes += "\r\n";
+            Out += EmptyRealField;
+        Out += "\r\n";
     }
+}
+
+} // namespace
+
+std::string DataFileBytes(Series& S, TProgress* Progress) {
+    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
+    std::string Bytes;
+    Bytes.reserve(Rows * DataLineLength);
+    TProgressTicker Ticker(Progress, Rows, ProgressPointsStep);
+    PutDataLines(Bytes, S, [&Ticker](std::size_t R) { Ticker.At(R); });
     return Bytes;
 }
 
 WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Progress) {
     WriteDataResult Result;
-    // Making the text and writing it take about as long as each other.
-    TProgressPart Making(Progress, 0, 500, 1000), Writing(Progress, 500, 500, 1000);
-    const std::string Bytes = DataFileBytes(S, Making.Get());
-    Result.Ok = SaveFileAtomically(Name, Bytes, Result.Error, Writing.Get());
+    // The lines are made as they are written, a megabyte at a time.
+    constexpr std::size_t PieceBytes = std::size_t(1) << 20;
+    const auto Produce = [&S](const SavePieceWriter& Save) {
+        std::string Piece;
+        Piece.reserve(PieceBytes + DataLineLength);
+        PutDataLines(Piece, S, [&](std::size_t) {
+            if (Piece.size() < PieceBytes) return;
+            Save(Piece);
+            Piece.clear();
+        });
+        Save(Piece);
+    };
+    const std::uint64_t Expected = std::uint64_t(std::max(S.MaxIndex, 0)) * DataLineLength;
+    Result.Ok = SaveFileAtomically(Name, Produce, Result.Error, Progress, Expected);
     if (Result.Ok) {
         S.FileName = Name;
         S.SetFileCaption(Name);

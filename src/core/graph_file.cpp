@@ -61,12 +61,47 @@ void PutText(std::string& Out, const std::string& Text) {
     Out += LineEnd;
 }
 
+// Where the lines of a graph file go: a text held whole, or a save that
+// takes them in pieces of about a megabyte, so that the file is never held
+// whole. Both are made by the same code and have the same bytes.
+class GraphOut {
+public:
+    explicit GraphOut(std::string& Whole) : Text(Whole) {}
+    GraphOut(std::string& Buffer, const SavePieceWriter& Save) : Text(Buffer), Save_(&Save) {}
+
+    // What is made and not yet handed to the save.
+    std::string& Text;
+
+    // Bytes made so far.
+    std::uint64_t Made() const { return Handed_ + Text.size(); }
+
+    // Hands what has gathered to the save once it makes a piece.
+    void Piece() {
+        if (Save_ != nullptr && Text.size() >= PieceBytes) Flush();
+    }
+
+    void Flush() {
+        if (Save_ == nullptr) return;
+        (*Save_)(Text);
+        Handed_ += Text.size();
+        Text.clear();
+    }
+
+    static constexpr std::size_t PieceBytes = std::size_t(1) << 20;
+
+private:
+    const SavePieceWriter* Save_ = nullptr;
+    std::uint64_t Handed_ = 0;
+};
+
 // One line per grid row: the X and Y fields, straight from the cells.
-void PutPointLines(std::string& Out, const Series& S, TProgressTicker& Ticker) {
+void PutPointLines(GraphOut& Into, const Series& S, TProgressTicker& Ticker) {
+    std::string& Out = Into.Text;
     const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
     const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
     for (std::size_t R = 0; R < std::size_t(std::max(S.MaxIndex, 0)); ++R) {
-        Ticker.At(Out.size());
+        Ticker.At(Into.Made());
+        Into.Piece();
         if (KX[R] != CellKind::Empty)
             Out += FormatRealField(X[R]);
         else
@@ -80,10 +115,11 @@ void PutPointLines(std::string& Out, const Series& S, TProgressTicker& Ticker) {
     }
 }
 
-void PutSeries(std::string& Out, Series& S, TProgressTicker& Ticker) {
+void PutSeries(GraphOut& Into, Series& S, TProgressTicker& Ticker) {
+    std::string& Out = Into.Text;
     PutInteger(Out, S.MaxIndex);
     PutInteger(Out, S.SeriesNumber);
-    PutPointLines(Out, S, Ticker);
+    PutPointLines(Into, S, Ticker);
     PutBoolean(Out, S.LeftAxis);
     PutBoolean(Out, S.ShowPoints);
     PutInteger(Out, S.Style);
@@ -645,29 +681,49 @@ std::string GraphCaption(const TDocument& Doc) {
     return "Graph   -   " + CaptionFileName(Doc.GraphFileName);
 }
 
-std::string GraphFileText(const TDocument& Doc, TProgress* Progress) {
-    const std::vector<Series*>& List = Doc.SeriesList();
+namespace {
+
+// About the bytes of the document's graph file: a point line is at most 49.
+std::size_t GraphFileEstimate(const TDocument& Doc) {
     std::size_t Rows = 0;
-    for (const Series* S : List)
+    for (const Series* S : Doc.SeriesList())
         Rows += std::size_t(std::max(S->MaxIndex, 0));
+    return Rows * 49 + Doc.SeriesList().size() * 400 + 1024;
+}
+
+void PutGraph(GraphOut& Into, const TDocument& Doc, TProgressTicker& Ticker) {
+    PutInteger(Into.Text, static_cast<long long>(Doc.SeriesList().size()));
+    for (Series* S : Doc.SeriesList())
+        PutSeries(Into, *S, Ticker);
+    PutSettings(Into.Text, Doc);
+    PutOptions(Into.Text, Doc);
+    Into.Flush();
+}
+
+} // namespace
+
+std::string GraphFileText(const TDocument& Doc, TProgress* Progress) {
     std::string Out;
-    const std::size_t Estimate = Rows * 49 + List.size() * 400 + 1024;
+    const std::size_t Estimate = GraphFileEstimate(Doc);
     Out.reserve(Estimate);
     TProgressTicker Ticker(Progress, Estimate, ProgressBytesStep);
-    PutInteger(Out, static_cast<long long>(List.size()));
-    for (Series* S : List)
-        PutSeries(Out, *S, Ticker);
-    PutSettings(Out, Doc);
-    PutOptions(Out, Doc);
+    GraphOut Into(Out);
+    PutGraph(Into, Doc, Ticker);
     return Out;
 }
 
 GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName, TProgress* Progress) {
     GraphWriteResult Result;
-    // Making the text and writing it take about as long as each other.
-    TProgressPart Making(Progress, 0, 500, 1000), Writing(Progress, 500, 500, 1000);
-    const std::string Text = GraphFileText(Doc, Making.Get());
-    Result.Ok = SaveFileAtomically(FileName, Text, Result.Error, Writing.Get());
+    // The file is made as it is written; the save reports the bytes written.
+    const auto Produce = [&Doc](const SavePieceWriter& Save) {
+        std::string Buffer;
+        Buffer.reserve(GraphOut::PieceBytes + 4096);
+        GraphOut Into(Buffer, Save);
+        TProgressTicker Silent(nullptr, 0, 0);
+        PutGraph(Into, Doc, Silent);
+    };
+    Result.Ok =
+        SaveFileAtomically(FileName, Produce, Result.Error, Progress, GraphFileEstimate(Doc));
     if (Result.Ok) {
         Doc.GraphFileName = FileName;
         Doc.SavedRevision = Doc.Revision;

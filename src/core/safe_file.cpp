@@ -29,22 +29,43 @@ mode_t NewFileMode() {
     return 0666 & ~Mask;
 }
 
-bool WriteAll(int Fd, std::string_view Bytes, int& Code, TProgress* Progress) {
-    TProgressTicker Ticker(Progress, Bytes.size(), ProgressBytesStep);
-    std::size_t Done = 0;
-    while (Done < Bytes.size()) {
-        Ticker.At(Done);
-        const std::size_t Chunk = std::min<std::size_t>(Bytes.size() - Done, ProgressBytesStep);
-        const ssize_t N = ::write(Fd, Bytes.data() + Done, Chunk);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            Code = errno;
-            return false;
+// What a piece writer throws when the disk refuses a write.
+struct WriteFailed {
+    int Code;
+};
+
+// Writes the pieces to Fd in chunks of Step bytes, and tells Progress of the
+// bytes written before each chunk.
+class PieceWriter {
+public:
+    PieceWriter(int Fd, TProgress* Progress, std::uint64_t Expected, std::uint64_t Step)
+        : Fd_(Fd), Progress_(Progress), Expected_(Expected), Step_(Step) {}
+
+    void Write(std::string_view Piece) {
+        while (!Piece.empty()) {
+            Report();
+            const std::size_t Chunk = std::min<std::size_t>(Piece.size(), Step_);
+            const ssize_t N = ::write(Fd_, Piece.data(), Chunk);
+            if (N < 0) {
+                if (errno == EINTR) continue;
+                throw WriteFailed{errno};
+            }
+            Piece.remove_prefix(std::size_t(N));
+            Done_ += std::uint64_t(N);
         }
-        Done += std::size_t(N);
     }
-    return true;
-}
+
+private:
+    void Report() {
+        if (Progress_ == nullptr || Done_ < Next_) return;
+        Next_ = Done_ + Step_;
+        if (!Progress_->Advance(Done_, std::max(Expected_, Done_))) throw TCancelled{};
+    }
+
+    int Fd_;
+    TProgress* Progress_;
+    std::uint64_t Expected_, Step_, Done_ = 0, Next_ = 0;
+};
 
 // Temporary files are named ".tessel-save-PID-XXXXXX": short, so that a
 // target with the longest legal name still has one beside it, and naming
@@ -94,6 +115,11 @@ void RemoveAbandonedTemps(const std::filesystem::path& Dir) {
     ::closedir(Folder);
 }
 
+using Producer = std::function<void(const SavePieceWriter&)>;
+
+bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& Error,
+                 TProgress* Progress, std::uint64_t ExpectedBytes, std::uint64_t Step);
+
 } // namespace
 
 bool IsSaveTempName(std::string_view Name) {
@@ -102,6 +128,23 @@ bool IsSaveTempName(std::string_view Name) {
 
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
                         TProgress* Progress) {
+    return SaveThrough(
+        Path, [Bytes](const SavePieceWriter& Write) { Write(Bytes); }, Error, Progress,
+        Bytes.size(), ProgressBytesStep);
+}
+
+// Making a file's bytes takes about as long as writing them: a report every
+// half megabyte written is as frequent as those of bytes made, then written.
+bool SaveFileAtomically(const std::string& Path,
+                        const std::function<void(const SavePieceWriter&)>& Produce,
+                        std::string& Error, TProgress* Progress, std::uint64_t ExpectedBytes) {
+    return SaveThrough(Path, Produce, Error, Progress, ExpectedBytes, ProgressBytesStep / 2);
+}
+
+namespace {
+
+bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& Error,
+                 TProgress* Progress, std::uint64_t ExpectedBytes, std::uint64_t Step) {
     namespace fs = std::filesystem;
     std::error_code Ec;
     fs::path Target(Path);
@@ -148,10 +191,14 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     }
     const std::string Temp(Name.data());
     int Code = 0;
-    bool Ok = false;
+    bool Ok = true;
     try {
-        Ok = WriteAll(Fd, Bytes, Code, Progress);
-    } catch (const TCancelled&) {
+        PieceWriter Writer(Fd, Progress, ExpectedBytes, Step);
+        Produce([&Writer](std::string_view Piece) { Writer.Write(Piece); });
+    } catch (const WriteFailed& Failed) {
+        Code = Failed.Code;
+        Ok = false;
+    } catch (...) { // stopped through Progress, or the producer failed
         ::close(Fd);
         ::unlink(Temp.c_str());
         throw;
@@ -185,5 +232,7 @@ bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::st
     }
     return true;
 }
+
+} // namespace
 
 } // namespace tessel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,20 @@ class TProgress;
 // Path is untouched and TCancelled is thrown.
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
                         TProgress* Progress = nullptr);
+
+// Hands the next piece of a file's bytes to the save. When the disk refuses
+// it, it throws, and the save ends as a failure: a producer lets whatever it
+// throws pass and holds nothing it would have to undo.
+using SavePieceWriter = std::function<void(std::string_view Piece)>;
+
+// The same for a file made as it is written: Produce hands its bytes to the
+// writer in pieces, in order, so that the file is never held whole. Progress
+// hears of the bytes written of about ExpectedBytes. Whatever Produce throws
+// leaves Path untouched and no temporary file, and is passed on.
+bool SaveFileAtomically(const std::string& Path,
+                        const std::function<void(const SavePieceWriter&)>& Produce,
+                        std::string& Error, TProgress* Progress = nullptr,
+                        std::uint64_t ExpectedBytes = 0);
 
 // Whether a name in a folder is one of the temporary files of a save.
 bool IsSaveTempName(std::string_view Name);

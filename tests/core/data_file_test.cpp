@@ -191,6 +191,18 @@ TEST_F(DataFileIo, WritesEveryRowByteForByte) {
     EXPECT_EQ(S->Caption, "Series Number: 1   -   OUT.PRN");
 }
 
+// The file is written in pieces of about a megabyte as its lines are made.
+TEST_F(DataFileIo, ALongFileIsWrittenWhole) {
+    SeriesHandle S = Doc().MakeSeries(50000);
+    for (int R = 1; R <= S->MaxIndex; ++R)
+        if (R % 5 != 0) S->SetCellValue(Series::ColY, R, R * -1.5L);
+    const std::string Path = PathOf("long.prn");
+    ASSERT_TRUE(WriteDataFile(*S, Path).Ok);
+    const std::string Bytes = Contents(Path);
+    EXPECT_EQ(Bytes.size(), 50000u * EmptyLine.size());
+    EXPECT_TRUE(Bytes == DataFileBytes(*S));
+}
+
 TEST_F(DataFileIo, WriteThenReadThenWriteKeepsTheBytes) {
     auto S = test::MakeSeries(7, {{"1", "2"},
                                   {"-.25", ".333333333333"},

@@ -773,6 +773,80 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(Doc().GraphFileName, P);
 }
 
+// A series of Rows rows, every seventh X cell left empty, so that its file
+// spans several of the pieces a save writes at a time.
+SeriesHandle LongSeries(int Rows) {
+    SeriesHandle S = Doc().MakeSeries(Rows);
+    for (int R = 1; R <= Rows; ++R) {
+        if (R % 7 != 0) S->SetCellValue(Series::ColX, R, R * 0.25L);
+        S->SetCellValue(Series::ColY, R, std::sin(R * 0.01L) * 1e-300L);
+    }
+    return S;
+}
+
+// A save writes the file as it makes it, in pieces: the bytes are those of
+// the chart's text, whatever the chart holds and wherever the pieces end.
+TEST_F(GraphFileTest, ASavedFileHasTheBytesOfTheChartsText) {
+    const struct {
+        const char* Name;
+        void (*Make)(std::vector<SeriesHandle>&);
+    } Charts[] = {
+        {"no series", [](std::vector<SeriesHandle>&) {}},
+        {"empty series and titles",
+         [](std::vector<SeriesHandle>& Keep) {
+             Keep.push_back(Doc().MakeSeries(0));
+             Keep.push_back(test::MakeSeries(3, {{"1", ""}, {"", "2"}}));
+             Keep.back()->Title = "two\r\nlines";
+             Doc().GraphSettings.TitYR = "right";
+         }},
+        {"fits and the options block",
+         [](std::vector<SeriesHandle>& Keep) {
+             Keep.push_back(
+                 test::MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}}));
+             Keep.back()->FitObj.FitType = FitQuad;
+             Keep.back()->FitObj.RunFit();
+             Keep.back()->ShowBands = true;
+             Doc().GraphSettings.ShowEquations = true;
+         }},
+        {"several pieces",
+         [](std::vector<SeriesHandle>& Keep) {
+             Keep.push_back(LongSeries(30000));
+             Keep.push_back(Doc().MakeSeries(0));
+             Keep.push_back(LongSeries(45000));
+             Keep.back()->FitObj.FitType = FitQuad;
+             Keep.back()->FitObj.RunFit();
+             Keep.back()->FitObj.Accurate = true;
+             Doc().GraphSettings.TitTop3 = "after the pieces";
+         }},
+    };
+    for (const auto& C : Charts) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        std::vector<SeriesHandle> Keep;
+        C.Make(Keep);
+        const std::string P = Path("chart.gra");
+        ASSERT_TRUE(WriteGraphFile(Doc(), P).Ok);
+        EXPECT_TRUE(Get(P) == GraphFileText(Doc()));
+    }
+    // Only the chart of several pieces is as long as that.
+    EXPECT_GT(fs::file_size(Path("chart.gra")), 3u << 20);
+}
+
+// A disk that fills after the first pieces are written fails the save as one
+// that fills at once.
+TEST_F(GraphFileTest, ASaveFailingAfterItsFirstPiecesKeepsTheOldFile) {
+    const std::string P = Path("kept.gra");
+    Put(P, "old contents");
+    SeriesHandle S = LongSeries(60000);
+    SetSaveFaultAfterBytesForTesting(std::int64_t(5) << 19);
+    const GraphWriteResult R = WriteGraphFile(Doc(), P);
+    EXPECT_FALSE(R.Ok);
+    EXPECT_EQ(R.Error, P + ": No space left on device");
+    EXPECT_EQ(Get(P), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(Doc().GraphFileName, NoNameGraph);
+}
+
 // The point lines as the file's rules read them, one token at a time: the
 // next two tokens wherever they stand, the rest of the line passed over.
 std::vector<CellContent> TokenByTokenCells(std::string_view Text, std::size_t From, int Rows) {

@@ -86,6 +86,37 @@ TEST_F(SafeFileTest, AFailingWriteKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(Dir / "b.gra"));
 }
 
+// Pieces are written in order, whatever their sizes; a producer that fails
+// part-way, or a disk that fills after the first pieces, leaves the old file.
+TEST_F(SafeFileTest, AFileMadeInPiecesIsSavedWholeOrNotAtAll) {
+    const fs::path P = Dir / "a.gra";
+    const std::string Long(3 << 19, 'x');
+    const std::vector<std::string> Pieces = {"head ", "", Long, "tail"};
+    const auto Produce = [&Pieces](const SavePieceWriter& Write) {
+        for (const std::string& Piece : Pieces)
+            Write(Piece);
+    };
+    std::string Error;
+    ASSERT_TRUE(SaveFileAtomically(P.string(), Produce, Error)) << Error;
+    EXPECT_EQ(Read(P), "head " + Long + "tail");
+
+    ASSERT_TRUE(SaveFileAtomically(P.string(), "old", Error));
+    struct Failure {};
+    const auto FailAfterAPiece = [&Long](const SavePieceWriter& Write) {
+        Write(Long);
+        throw Failure{};
+    };
+    EXPECT_THROW(SaveFileAtomically(P.string(), FailAfterAPiece, Error), Failure);
+    EXPECT_EQ(Read(P), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+
+    SetSaveFaultAfterBytesForTesting(std::int64_t(1) << 20);
+    EXPECT_FALSE(SaveFileAtomically(P.string(), Produce, Error));
+    EXPECT_EQ(Error, P.string() + ": No space left on device");
+    EXPECT_EQ(Read(P), "old");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
 TEST_F(SafeFileTest, UnwritableOrMissingFolderIsReported) {
     const fs::path P = Dir / "a.prn";
     std::string Error;
