@@ -82,7 +82,9 @@ TEST_F(StoppableWorkTest, ReportsGoForwardAndChangeNothingInWhatIsWrittenAndRead
         ASSERT_GT(P->Reports.size(), 3u);
         for (std::size_t I = 0; I < P->Reports.size(); ++I) {
             EXPECT_LE(P->Reports[I].first, P->Reports[I].second);
-            if (I > 0) EXPECT_GE(P->Reports[I].first, P->Reports[I - 1].first);
+            if (I > 0) {
+                EXPECT_GE(P->Reports[I].first, P->Reports[I - 1].first);
+            }
         }
     }
 }
