@@ -5,6 +5,7 @@
 #include "safe_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -122,6 +123,153 @@ bool SessionOwner(std::string_view Name, long long& Pid, unsigned long long& Sta
     return Number(Name.substr(0, Dash), Pid) && Number(Name.substr(Dash + 1), Start);
 }
 
+// ---- The exact cells of a series file ----
+
+constexpr std::string_view ExactMarker = "#TESSEL-EXACT 1";
+constexpr std::string_view ExactEnd = "#TESSEL-EXACT-END ";
+constexpr std::string_view ExactLineEnd = "\r\n";
+constexpr std::string_view EmptyField = "-";
+// An extended value's bytes (the rest of its storage is padding).
+constexpr std::size_t ValueBytes = 10;
+constexpr std::size_t FieldChars = 2 * ValueBytes;
+static_assert(std::endian::native == std::endian::little, "the significand's bytes come first");
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool SameBits(Extended A, Extended B) {
+    return std::memcmp(&A, &B, ValueBytes) == 0;
+}
+
+// The check of a block: every cell's kind and value bits, in order.
+struct ExactCheck {
+    std::uint64_t Hash = 0xCBF29CE484222325ull;
+    void Add(std::uint64_t Word) {
+        Hash = (Hash ^ Word) * 0x100000001B3ull;
+        Hash ^= Hash >> 31;
+    }
+    void Add(bool Empty, Extended Value) {
+        if (Empty) {
+            Add(1);
+            return;
+        }
+        std::uint64_t Significand = 0;
+        std::uint16_t Exponent = 0;
+        std::memcpy(&Significand, &Value, 8);
+        std::memcpy(&Exponent, reinterpret_cast<const char*>(&Value) + 8, 2);
+        Add(Significand);
+        Add(std::uint64_t(Exponent) | std::uint64_t(2) << 16);
+    }
+};
+
+// Writes Value's bytes as FieldChars hexadecimal digits, the last byte first.
+char* PutExactValue(char* Out, Extended Value) {
+    unsigned char Bytes[sizeof(Extended)];
+    std::memcpy(Bytes, &Value, sizeof Value);
+    for (std::size_t I = ValueBytes; I-- > 0;) {
+        *Out++ = HexDigits[Bytes[I] >> 4];
+        *Out++ = HexDigits[Bytes[I] & 15];
+    }
+    return Out;
+}
+
+int HexValue(char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return -1;
+}
+
+bool ExactField(std::string_view Field, bool& Empty, Extended& Value) {
+    Empty = Field == EmptyField;
+    Value = 0;
+    if (Empty) return true;
+    if (Field.size() != FieldChars) return false;
+    unsigned char Bytes[sizeof(Extended)] = {};
+    for (std::size_t I = 0; I < ValueBytes; ++I) {
+        const int High = HexValue(Field[2 * I]), Low = HexValue(Field[2 * I + 1]);
+        if (High < 0 || Low < 0) return false;
+        Bytes[ValueBytes - 1 - I] = static_cast<unsigned char>(High << 4 | Low);
+    }
+    std::memcpy(&Value, Bytes, sizeof Value);
+    return true;
+}
+
+bool NextLine(std::string_view& Text, std::string_view& Line) {
+    const std::size_t End = Text.find(ExactLineEnd);
+    if (End == std::string_view::npos) return false;
+    Line = Text.substr(0, End);
+    Text.remove_prefix(End + ExactLineEnd.size());
+    return true;
+}
+
+// Exact columns of a block, read whole before any cell is touched.
+struct ExactColumns {
+    std::array<std::vector<bool>, 3> Empty;
+    std::array<std::vector<Extended>, 3> Values;
+};
+
+std::optional<ExactColumns> ParseExactBlock(std::string_view Text) {
+    const std::string Start =
+        std::string(ExactLineEnd) + std::string(ExactMarker) + std::string(ExactLineEnd);
+    const std::size_t At = Text.rfind(Start);
+    if (At == std::string_view::npos) return std::nullopt;
+    Text.remove_prefix(At + Start.size());
+    std::string_view Line;
+    std::size_t Rows = 0;
+    if (!NextLine(Text, Line) || !Number(Line, Rows) || Rows > std::size_t(MaxGraphFileRows))
+        return std::nullopt;
+    ExactColumns Out;
+    for (std::size_t C = 0; C < 3; ++C) {
+        Out.Empty[C].resize(Rows);
+        Out.Values[C].resize(Rows);
+    }
+    ExactCheck Check;
+    for (std::size_t R = 0; R < Rows; ++R) {
+        if (!NextLine(Text, Line)) return std::nullopt;
+        for (std::size_t C = 0; C < 3; ++C) {
+            const std::string_view Part = C < 2 ? Field(Line) : Line;
+            bool Empty = false;
+            if (!ExactField(Part, Empty, Out.Values[C][R])) return std::nullopt;
+            Out.Empty[C][R] = Empty;
+            Check.Add(Empty, Out.Values[C][R]);
+        }
+    }
+    std::uint64_t Hash = 0;
+    if (!NextLine(Text, Line) || !Line.starts_with(ExactEnd) || !Text.empty()) return std::nullopt;
+    Line.remove_prefix(ExactEnd.size());
+    const auto [End, Error] = std::from_chars(Line.data(), Line.data() + Line.size(), Hash, 16);
+    if (Line.empty() || Error != std::errc() || End != Line.data() + Line.size() ||
+        Hash != Check.Hash)
+        return std::nullopt;
+    return Out;
+}
+
+struct CellChanges {
+    bool Any = false;
+    bool Points = false; // an X or a Y
+};
+
+// Sets the cells of S that differ from Exact.
+CellChanges PutExactCells(Series& S, const ExactColumns& Exact) {
+    CellChanges Changed;
+    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+        const std::size_t C = std::size_t(Col - 1);
+        for (std::size_t R = 0; R < Exact.Values[C].size(); ++R) {
+            const int Row = int(R + 1);
+            const CellKind Now = S.DataCellKind(Col, Row);
+            if (Exact.Empty[C][R]) {
+                if (Now == CellKind::Empty) continue;
+                S.ClearCell(Col, Row);
+            } else {
+                if (Now == CellKind::Number && SameBits(S.ColumnValues(Col)[R], Exact.Values[C][R]))
+                    continue;
+                S.SetCellValue(Col, Row, Exact.Values[C][R]);
+            }
+            Changed.Any = true;
+            if (Col != Series::ColYFit) Changed.Points = true;
+        }
+    }
+    return Changed;
+}
+
 } // namespace
 
 // ---- The manifest ----------------------------------------------------------------
@@ -233,8 +381,60 @@ std::string SnapshotGraphText(const ChartCopy& Chart, const SeriesCopy* Copy) {
         Series& S = Scratch.NewSeriesNumbered(Copy->Record.Rows, Copy->Number);
         RestoreRecordState(S, Copy->Record);
         S.SetColumns(Copy->Kinds, Copy->Values);
+        std::string Text = GraphFileText(Scratch);
+        AppendExactCells(Text, S);
+        return Text;
     }
     return GraphFileText(Scratch);
+}
+
+void AppendExactCells(std::string& Out, const Series& S) {
+    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
+    // A row: three fields, two blanks and the line end.
+    constexpr std::size_t RowChars = 3 * FieldChars + 2 + ExactLineEnd.size();
+    Out.reserve(Out.size() + Rows * RowChars + 128);
+    Out += ExactMarker;
+    Out += ExactLineEnd;
+    Out += std::to_string(Rows);
+    Out += ExactLineEnd;
+    ExactCheck Check;
+    char Line[RowChars];
+    for (std::size_t R = 0; R < Rows; ++R) {
+        char* At = Line;
+        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            if (Col != Series::ColX) *At++ = ' ';
+            // A typed cell holds the number its text reads as.
+            const bool Empty = S.ColumnKinds(Col)[R] == CellKind::Empty;
+            const Extended Value = Empty ? 0 : S.ColumnValues(Col)[R];
+            if (Empty)
+                *At++ = EmptyField[0];
+            else
+                At = PutExactValue(At, Value);
+            Check.Add(Empty, Value);
+        }
+        At = std::copy(ExactLineEnd.begin(), ExactLineEnd.end(), At);
+        Out.append(Line, std::size_t(At - Line));
+    }
+    char Hash[17];
+    const auto Made = std::to_chars(Hash, Hash + sizeof Hash, Check.Hash, 16);
+    Out += ExactEnd;
+    Out.append(Hash, std::size_t(Made.ptr - Hash));
+    Out += ExactLineEnd;
+}
+
+bool ApplyExactCells(Series& S, std::string_view Text) {
+    const std::optional<ExactColumns> Exact = ParseExactBlock(Text);
+    if (!Exact || Exact->Values[0].size() != std::size_t(std::max(S.MaxIndex, 0))) return false;
+    const CellChanges Changed = PutExactCells(S, *Exact);
+    if (Changed.Points && S.FitPresent) {
+        // The reader fitted the 15-digit points: the fit of the exact ones,
+        // then the cells as they were (the fit sorts the rows and writes its
+        // own Y Fit values).
+        S.FitObj.RunFit();
+        PutExactCells(S, *Exact);
+    }
+    if (Changed.Any && S.PointsHeld()) S.GridToData();
+    return true;
 }
 
 SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,

@@ -123,8 +123,22 @@ struct SnapshotJob {
 };
 
 // The bytes of the graph file of one copied series and the chart settings
-// (no series for the chart file): the graph-file writer's own.
+// (no series for the chart file): the graph-file writer's own, and for a
+// series its exact cells after them (AppendExactCells).
 std::string SnapshotGraphText(const ChartCopy& Chart, const SeriesCopy* Copy);
+
+// A graph file keeps 15 significant digits; the cells hold 64. After the last
+// line of a series file comes a block of every X, Y and Y Fit cell's kind and
+// its value's 10 bytes, which the graph-file reader passes over: a marker
+// line, the row count, a line per row of three fields ("-" for an empty cell,
+// else the value's bytes in hexadecimal, the sign and exponent first), and an
+// end line with a check of the values. A typed cell is kept as the number its
+// text reads as, as the graph file keeps it.
+void AppendExactCells(std::string& Out, const Series& S);
+// Gives S, just read from Text by the graph-file reader, the exact cells of
+// Text's block, the fit worked out again from them; false (S as it was read)
+// when Text has no whole block for S's rows.
+bool ApplyExactCells(Series& S, std::string_view Text);
 
 // Keeps one session's snapshots: knows which files the last written
 // snapshot holds, so that the next copies and writes only the series and

@@ -254,6 +254,9 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
         GraphReadResult Read;
         if (ReadSnapshotFile(Folder, Entry.File, Bytes)) Read = ReadGraphText(Doc, Bytes, Show);
         if (!Read.Ok) Unread << QString::number(Entry.Number);
+        // The cells beyond the graph file's 15 digits; without a whole block
+        // the series keeps what the graph file gave.
+        if (Read.Ok && Read.Created.size() == 1) ApplyExactCells(*Read.Created[0], Bytes);
         for (Series* S : Read.Created) {
             S->FileName = Entry.DataFileName;
             if (Entry.DataFileName != NoNameData) S->SetFileCaption(Entry.DataFileName);

@@ -178,6 +178,108 @@ TEST_F(SessionSnapshotTest,
     EXPECT_FALSE(fs::exists(Folder));
 }
 
+// Every data cell's kind and value bits, row by row.
+std::vector<std::string> ExactCells(const Series& S) {
+    std::vector<std::string> Out;
+    for (int Row = 1; Row <= S.MaxIndex; ++Row)
+        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            const CellKind Kind = S.DataCellKind(Col, Row);
+            Out.push_back(Kind == CellKind::Empty ? "-"
+                                                  : std::to_string(int(Kind)) + ":" +
+                                                        Bits(S.ColumnValues(Col)[Row - 1]));
+        }
+    return Out;
+}
+
+TEST_F(SessionSnapshotTest, CellsComeBackBitForBitAndADamagedBlockLeavesTheGraphFileValues) {
+    const SeriesHandle A = MakeSeries(9, {});
+    const Extended Values[] = {Extended(1) / 3,
+                               std::ldexp(Extended(1), -70),
+                               9.99999E4930L,
+                               -std::numeric_limits<Extended>::max() / 1e4L,
+                               std::numeric_limits<Extended>::min(),
+                               -std::numeric_limits<Extended>::denorm_min(),
+                               -0.0L};
+    for (int I = 0; I < 7; ++I) {
+        A->SetCellValue(Series::ColX, I + 1, Values[I]);
+        A->SetCellValue(Series::ColY, 7 - I, -Values[I] * 7);
+    }
+    A->SetCellValue(Series::ColYFit, 2, Extended(2) / 3);
+    A->SetCell(Series::ColX, 8, "0.12345678901234567891"); // row 8's Y and row 9 empty
+    ASSERT_EQ(A->DataCellKind(Series::ColX, 8), CellKind::Typed);
+    A->ShowBands = true; // an options block before the exact one
+    // A fit, then an X past the last: the reader's fit sorts the rows.
+    const SeriesHandle B = MakeSeries(40, {});
+    for (int R = 1; R <= 40; ++R) {
+        B->SetCellValue(Series::ColX, R, Extended(R) / 7);
+        B->SetCellValue(Series::ColY, R, std::exp(Extended(R) / 11));
+    }
+    B->FitObj.FitType = FitQuad;
+    B->FitObj.RunFit();
+    B->SetCellValue(Series::ColX, 1, Extended(100) / 3);
+
+    const fs::path Folder = Root / OwnSessionName();
+    SessionSnapshotter Snapshots(Folder.string());
+    std::string Error;
+    ASSERT_TRUE(SessionSnapshotter::Write(Snapshots.Take(Doc(), {}, 1000), Error)) << Error;
+    const std::optional<SnapshotManifest> M = ReadManifest(Folder.string());
+    ASSERT_TRUE(M);
+    ASSERT_EQ(M->Series.size(), 2u);
+    std::string TextA, TextB;
+    ASSERT_TRUE(ReadSnapshotFile(Folder.string(), M->Series[0].File, TextA));
+    ASSERT_TRUE(ReadSnapshotFile(Folder.string(), M->Series[1].File, TextB));
+
+    std::vector<std::string> Expected = ExactCells(*A);
+    Expected[7 * 3] = "1:" + Bits(A->ColumnValues(Series::ColX)[7]); // typed: its number
+    TDocument Back;
+    ASSERT_TRUE(ReadGraphText(Back, TextA).Ok);
+    ASSERT_TRUE(ReadGraphText(Back, TextB).Ok);
+    Series& A2 = *Back.SeriesList()[0];
+    Series& B2 = *Back.SeriesList()[1];
+    EXPECT_NE(ExactCells(A2), Expected); // 15 digits
+    EXPECT_TRUE(A2.ShowBands);
+    ASSERT_TRUE(ApplyExactCells(A2, TextA));
+    ASSERT_TRUE(ApplyExactCells(B2, TextB));
+    EXPECT_EQ(ExactCells(A2), Expected);
+    EXPECT_EQ(ExactCells(B2), ExactCells(*B));
+    // Fitted again from the exact points, as the reader fits.
+    B->FitObj.RunFit();
+    EXPECT_EQ(B2.FitObj.Coef, B->FitObj.Coef);
+
+    // A damaged block is passed over whole: the series stays as the graph file gave it.
+    const std::size_t Block = TextA.rfind("#TESSEL-EXACT 1");
+    ASSERT_NE(Block, std::string::npos);
+    TDocument Plain;
+    ASSERT_TRUE(ReadGraphText(Plain, TextA.substr(0, Block)).Ok);
+    const std::vector<std::string> FromGraphFile = ExactCells(*Plain.SeriesList()[0]);
+    const std::size_t FirstRow = TextA.find("\r\n", TextA.find("\r\n", Block) + 2) + 2;
+    const std::size_t EndLine = TextA.rfind("#TESSEL-EXACT-END");
+    const auto Flipped = [&](std::size_t At) {
+        std::string T = TextA;
+        T[At] = T[At] == '0' ? '1' : '0';
+        return T;
+    };
+    const std::string Damaged[] = {
+        TextA.substr(0, Block),                                                     // none
+        TextA.substr(0, EndLine),                                                   // cut short
+        Flipped(FirstRow + 5),                                                      // a value
+        Flipped(TextA.size() - 3),                                                  // the check
+        TextA.substr(0, FirstRow) + TextA.substr(TextA.find("\r\n", FirstRow) + 2), // a row lost
+        TextA + "1\r\n",                                                            // more after it
+    };
+    for (const std::string& Text : Damaged) {
+        TDocument Other;
+        ASSERT_TRUE(ReadGraphText(Other, Text).Ok);
+        Series& S = *Other.SeriesList()[0];
+        EXPECT_FALSE(ApplyExactCells(S, Text));
+        EXPECT_EQ(ExactCells(S), FromGraphFile);
+    }
+    // A block of another row count.
+    const SeriesHandle Short = MakeSeries(3, {{"1", "2"}});
+    EXPECT_FALSE(ApplyExactCells(*Short, TextA));
+    Snapshots.Remove();
+}
+
 TEST_F(SessionSnapshotTest, ABigSessionIsCopiedAPartAtATimeAndWhatChangedMeanwhileAgain) {
     const SeriesHandle A = MakeSeries(4, {{"1", "2"}});
     const SeriesHandle B = MakeSeries(3, {{"5", "6"}});

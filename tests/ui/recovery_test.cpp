@@ -1,4 +1,5 @@
 #include "core/session_snapshot.h"
+#include "core/undo_history.h"
 #include "session_typing.h"
 #include "ui/program_windows.h"
 #include "ui/recovery.h"
@@ -72,6 +73,11 @@ protected:
         TypeCell(A, 1, 1, QStringLiteral("1.5"));
         TypeCell(A, 2, 1, QStringLiteral("-2e3"));
         TypeCell(A, 2, 6, QStringLiteral("7"));
+        {
+            // A computed value of more digits than a graph file keeps.
+            const TUndoRecorder Step(Frame.Doc(), "Math", {&A.SeriesRecord()});
+            A.SeriesRecord().SetCellValue(Series::ColY, 3, Extended(1) / 3);
+        }
         TSpreadF& B = NewTypingSeries(Frame, 3);
         B.SeriesRecord().FileName = "/data/b.prn";
         B.SeriesRecord().SetFileCaption("/data/b.prn");

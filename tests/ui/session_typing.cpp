@@ -11,10 +11,19 @@
 #include <QMdiArea>
 #include <QTest>
 #include <QTextCursor>
+#include <cstdio>
 
 namespace tessel::ui::test {
 
 namespace {
+
+// A cell's value in every bit, as a hexadecimal fraction; empty for an empty cell.
+std::string ExactValue(const Series& S, int Col, int Row) {
+    if (S.CellEmpty(Col, Row)) return {};
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%La", S.ColumnValues(Col)[std::size_t(Row - 1)]);
+    return Text;
+}
 
 QWidget* Keyboard(TSpreadF& W) {
     if (QLineEdit* Editor = W.StringGrid1->Editor()) return Editor;
@@ -59,8 +68,11 @@ std::string SessionDump(const TMDIMainF& Frame) {
                (Window->UnsavedMark() ? " *" : "") + "\n";
         for (int Row = 1; Row <= S.MaxIndex; ++Row) {
             const std::string X = S.DataCell(Series::ColX, Row), Y = S.DataCell(Series::ColY, Row);
-            if (!X.empty() || !Y.empty())
-                Out += "  " + std::to_string(Row) + ": " + X + " | " + Y + "\n";
+            const std::string Fit = ExactValue(S, Series::ColYFit, Row);
+            if (!X.empty() || !Y.empty() || !Fit.empty())
+                Out += "  " + std::to_string(Row) + ": " + X + " | " + Y + " = " +
+                       ExactValue(S, Series::ColX, Row) + " | " + ExactValue(S, Series::ColY, Row) +
+                       " | " + Fit + "\n";
         }
     }
     for (const TTextF* Window : Frame.TextList())
