@@ -254,13 +254,16 @@ bool HasBars(std::int32_t Style) {
 
 DataUse UseOf(std::span<Series* const> SeriesList) {
     DataUse Use;
-    for (const Series* S : SeriesList) {
+    for (Series* S : SeriesList) {
         if (S->ValidCount == 0) continue;
         Use.X = true;
         (S->LeftAxis ? Use.Left : Use.Right) = true;
         Extended Least = 0, Most = 0;
-        for (std::int32_t I = 0; I < S->ValidCount && std::size_t(I) < S->Points.size(); ++I) {
-            const Extended X = S->Points[std::size_t(I)].X;
+        // The points as the drawing takes them, whether or not a working
+        // copy of them is held.
+        const SortedPoints Points = S->SortedAscending();
+        for (std::size_t I = 0; I < Points.Count; ++I) {
+            const Extended X = Points.X(I);
             if (I == 0 || X < Least) Least = X;
             if (I == 0 || X > Most) Most = X;
             if (X > 0 && (!Use.LeastPositiveX || X < *Use.LeastPositiveX)) Use.LeastPositiveX = X;

@@ -96,11 +96,11 @@ std::optional<PlotReading> ReadPlot(const RedrawResult& Chart, std::span<Series*
 namespace {
 
 // The grid row holding the point's X and Y, the first of several.
-int RowOf(const Series& W, const Tdata& P) {
+int RowOf(const Series& W, Extended PX, Extended PY) {
     for (int Row = 1; Row <= W.MaxIndex; ++Row) {
         Extended X = 0, Y = 0;
-        if (W.CellNumber(Series::ColX, Row, X) && W.CellNumber(Series::ColY, Row, Y) && X == P.X &&
-            Y == P.Y)
+        if (W.CellNumber(Series::ColX, Row, X) && W.CellNumber(Series::ColY, Row, Y) && X == PX &&
+            Y == PY)
             return Row;
     }
     return 0;
@@ -112,24 +112,26 @@ std::optional<PointHit> PointNear(const RedrawResult& Chart, std::span<Series* c
                                   int AtX, int AtY, int Radius) {
     const TGraphSettings& G = Chart.Settings;
     const ChartLayout& L = Chart.Layout;
-    const Series* Best = nullptr;
-    const Tdata* BestPoint = nullptr;
+    Series* Best = nullptr;
+    std::size_t BestIndex = 0;
+    Extended BestX = 0, BestY = 0;
     int BestDistance = Radius;
-    for (const Series* W : SeriesList) {
+    for (Series* W : SeriesList) {
         if (!Drawn(G, *W) || (W->Style == StyleNone && !W->ShowPoints)) continue;
         const AxisScale XScale = SeriesAxisScale(Chart, *W, ChartAxis::X);
         const AxisScale YScale =
             SeriesAxisScale(Chart, *W, W->LeftAxis ? ChartAxis::YL : ChartAxis::YR);
-        const std::size_t Count =
-            std::min<std::size_t>(std::size_t(W->ValidCount), W->Points.size());
-        for (std::size_t I = 0; I < Count; ++I) {
-            const Tdata& P = W->Points[I];
-            if ((G.LogX && !(P.X > 0)) || (G.LogY && !(P.Y > 0))) continue;
+        // The points as the drawing takes them: from the cells when the rows
+        // are in order, else from the sorted working copy.
+        const SortedPoints Points = W->SortedAscending();
+        for (std::size_t I = 0; I < Points.Count; ++I) {
+            const Extended PX = Points.X(I), PY = Points.Y(I);
+            if ((G.LogX && !(PX > 0)) || (G.LogY && !(PY > 0))) continue;
             std::optional<int> X, Y;
             {
                 const FloatGuard Guard;
-                X = PixelX(L, G.LogX ? std::log(P.X) : P.X, XScale);
-                Y = PixelY(L, G.LogY ? std::log(P.Y) : P.Y, YScale);
+                X = PixelX(L, G.LogX ? std::log(PX) : PX, XScale);
+                Y = PixelY(L, G.LogY ? std::log(PY) : PY, YScale);
                 if (Guard.Failed()) continue;
             }
             if (!X || !Y || *X < L.PlotLeft || *X > L.PlotRight() || *Y < L.PlotTop() ||
@@ -139,17 +141,27 @@ std::optional<PointHit> PointNear(const RedrawResult& Chart, std::span<Series* c
             if (Distance <= BestDistance) {
                 BestDistance = Distance;
                 Best = W;
-                BestPoint = &P;
+                BestIndex = I;
+                BestX = PX;
+                BestY = PY;
             }
         }
     }
     if (!Best) return std::nullopt;
     PointHit Hit;
     Hit.Of = Best;
-    Hit.Row = RowOf(*Best, *BestPoint);
-    Hit.X = BestPoint->X;
-    Hit.Y = BestPoint->Y;
-    if (Best->FitPresent && BestPoint->YFitValid) Hit.Fitted = BestPoint->YFit;
+    Hit.Row = RowOf(*Best, BestX, BestY);
+    Hit.X = BestX;
+    Hit.Y = BestY;
+    if (Best->FitPresent) {
+        Extended Fitted = 0;
+        if (Best->PointsHeld()) {
+            const Tdata& P = Best->Points[BestIndex];
+            if (P.YFitValid) Hit.Fitted = P.YFit;
+        } else if (Hit.Row > 0 && Best->CellNumber(Series::ColYFit, Hit.Row, Fitted)) {
+            Hit.Fitted = Fitted;
+        }
+    }
     return Hit;
 }
 
