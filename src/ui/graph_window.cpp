@@ -476,7 +476,8 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
         const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
         const std::uint64_t Need = Shortage && Shortage->FileName == Name ? Shortage->Need : 0;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(Name, Need)));
-        GraphLoadFailed = true;
+        // Nothing changed: Open keeps the chart's name and history as well.
+        OpenCancelled = true;
         return;
     }
     Main.CloseAllWindows(TextWindows::Keep);

@@ -27,9 +27,9 @@ extern int ScreenWidthClass;
 // Set by the graph-file reader when a file could not be read; Open and the
 // command-line start test it, clear it and then skip the redraw.
 extern bool GraphLoadFailed;
-// Set by Open of a data or graph file that the user stopped: the windows and
-// the chart are as they were, so Open neither forgets the history nor keeps
-// the new name.
+// Set by Open of a data or graph file that the user stopped or that memory
+// could not hold: the windows and the chart are as they were, so Open neither
+// forgets the history nor keeps the new name.
 extern bool OpenCancelled;
 // The off-screen picture of the chart: as wide as the screen and as high as
 // the screen less two menu bars.

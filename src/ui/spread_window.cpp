@@ -985,8 +985,11 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
         return;
     } catch (const std::bad_alloc&) {
         // The estimate fell short of what the file took: the windows made for
-        // it go again, and the chart is as it was.
+        // it go again, and the chart is as it was, history included.
+        TUndoHistory Kept = std::move(Main.Doc().History);
         CloseNewWindows();
+        Main.Doc().History = std::move(Kept);
+        OpenCancelled = true;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
             ToFileSystemName(FileName),
             DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),
