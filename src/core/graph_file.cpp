@@ -452,7 +452,7 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     Block.YKinds.reserve(Want);
     constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
     constexpr std::size_t PieceBytes = std::size_t(1) << 17;
-    const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const unsigned Cores = WorkThreads();
     std::vector<PieceRows> Rows(Cores);
     std::unique_ptr<WorkCrew> Crew; // made once pieces are worth threads
     // Where lines that are not plain come often, the pieces read past them

@@ -117,7 +117,6 @@ public:
     const std::string& UndoName() const;
     const std::string& RedoName() const;
     std::size_t UndoCount() const { return Undo_.size(); }
-    std::size_t RedoCount() const { return Redo_.size(); }
     std::size_t Bytes() const { return Bytes_; }
     // How many steps were recorded, undone or redone, and how often the
     // history was forgotten, since the document was made.

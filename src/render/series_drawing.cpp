@@ -237,8 +237,6 @@ TRedrawCache::Entry CacheKeyOf(const ChartContext& C, const SeriesPlan& Plan) {
     return E;
 }
 
-// The pixels of every series, each into its own list; large charts share
-// the work among the processor's cores, one series at a time each.
 // The pixels of points First..Last of a series, none left out.
 template <bool Guarded>
 void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First, std::size_t Last,
@@ -284,6 +282,8 @@ void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ran
     Thinner.Finish();
 }
 
+// The pixels of every series, each into its own list; large charts share
+// the work among the processor's cores, one series at a time each.
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     std::size_t Total = 0, ToDo = 0;
     SeriesPlan* Only = nullptr;
@@ -300,7 +300,7 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
             unsigned(std::min<std::size_t>(WorkThreads(), Only->Sorted.Count / PointsWorthARange)));
         return;
     }
-    const unsigned Cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const unsigned Cores = WorkThreads();
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
         unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));

@@ -30,9 +30,8 @@ public:
 
     bool Advance(std::uint64_t Done, std::uint64_t Total) override;
 
-    // Whether the bar came up, and whether Cancel was chosen.
+    // Whether the bar came up.
     bool Shown() const { return Shown_; }
-    bool Cancelled() const { return Cancelled_; }
 
     // The work runs this long before the bar comes up.
     static constexpr int ShowAfterMs = 500;
