@@ -43,10 +43,12 @@ void FittedPoints(const std::vector<Tdata>& Points, int Count, const FitEquation
                   std::vector<Extended>& X, std::vector<Extended>& Y) {
     X.resize(std::size_t(Count));
     Y.resize(std::size_t(Count));
-    for (std::size_t I = 0; I < std::size_t(Count); ++I) {
-        X[I] = Equation.LogX ? std::log(Points[I].X) : Points[I].X;
-        Y[I] = Equation.LogY ? std::log(Points[I].Y) : Points[I].Y;
-    }
+    ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
+        for (std::size_t I = First; I < Last; ++I) {
+            X[I] = Equation.LogX ? std::log(Points[I].X) : Points[I].X;
+            Y[I] = Equation.LogY ? std::log(Points[I].Y) : Points[I].Y;
+        }
+    });
 }
 
 } // namespace
@@ -107,30 +109,21 @@ void TFitObj::RunFit(TProgress* Progress) {
     const std::array<Extended, 6> ProductsBefore = ProductSums();
     const Extended SumYYBefore = SumYY, DetBefore = Det;
     TProgressTicker Ticker(Progress, std::uint64_t(Count), ProgressPointsStep);
+    // The points as the fit takes them (logarithms where the equation asks),
+    // worked out once for the sums, the solver and the statistics.
+    std::vector<Extended> FitX, FitY;
+    FittedPoints(Points, Count, Equation, FitX, FitY);
     ClearSums();
     N = Count;
     try {
         Ticker.At(0);
-        // The sums take the logarithms the equation asks for, worked out once.
-        std::vector<Extended> LogX, LogY;
-        const auto Logarithms = [&](std::vector<Extended>& Into, bool OfX) {
-            Into.resize(std::size_t(Count));
-            ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
-                for (std::size_t I = First; I < Last; ++I)
-                    Into[I] = std::log(OfX ? Points[I].X : Points[I].Y);
-            });
-        };
-        if (Equation.LogX) Logarithms(LogX, true);
-        if (Equation.LogY) Logarithms(LogY, false);
-        constexpr std::size_t PointStride = sizeof(Tdata) / sizeof(Extended);
         // Each sum goes on from where the last part left it, so the parts add
         // up as one pass over the points would; between them the bar moves.
         const std::size_t Part = std::max<std::size_t>(65536, std::size_t(Count) / 8);
         for (std::size_t First = 0; First < std::size_t(Count); First += Part) {
             Ticker.At(First);
-            AddUpSums(Equation.LogX ? LogX.data() : &Points[0].X, Equation.LogX ? 1 : PointStride,
-                      Equation.LogY ? LogY.data() : &Points[0].Y, Equation.LogY ? 1 : PointStride,
-                      First, std::min(std::size_t(Count), First + Part));
+            AddUpSums(FitX.data(), 1, FitY.data(), 1, First,
+                      std::min(std::size_t(Count), First + Part));
         }
         Ticker.At(std::uint64_t(Count));
     } catch (const TCancelled&) {
@@ -151,8 +144,6 @@ void TFitObj::RunFit(TProgress* Progress) {
         throw;
     }
 
-    std::vector<Extended> FitX, FitY;
-    FittedPoints(Points, Count, Equation, FitX, FitY);
     // The accurate solver's QR in wide arithmetic; the statistics and the
     // check of the normal equations need no more than the centred normal
     // equations, in a pass over the points.
