@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,10 @@ private:
     void SkipLineEnd();
 
     int Fd_ = -1;
-    std::vector<char> Buffer_;
+    // Left uninitialised: only the bytes read into it are ever touched, so a
+    // small file costs no more memory than its size.
+    std::unique_ptr<char[]> Buffer_;
+    std::size_t Capacity_ = 0;
     const char* Data_ = nullptr;
     std::size_t Pos_ = 0, End_ = 0;
     std::uint64_t Base_ = 0; // bytes dropped from the front of the buffer

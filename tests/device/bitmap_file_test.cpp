@@ -135,5 +135,39 @@ TEST_F(BitmapFileTest, FastPngPicturesReadBackPixelForPixel) {
     }
 }
 
+// Pictures of few colours are written with a palette of the fewest bits a
+// pixel that hold them; one colour more than a palette holds gives RGB rows.
+// Either way every pixel reads back as drawn.
+TEST_F(BitmapFileTest, FastPngPalettesHoldEveryColourOfThePicture) {
+    struct Case {
+        int Colours;
+        int Bits;       // bits a pixel written
+        int ColourType; // 3 palette, 2 RGB
+    };
+    const Case Cases[] = {{1, 1, 3},  {2, 1, 3},   {3, 2, 3},  {5, 4, 3},
+                          {17, 8, 3}, {256, 8, 3}, {257, 8, 2}};
+    for (const Case& C : Cases) {
+        // Odd widths leave part of the last byte of each packed row unused.
+        QImage Picture(QSize(203, 7), QImage::Format_RGB32);
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X) {
+                const int K = (X * 7 + Y * 3) % C.Colours;
+                Picture.setPixel(X, Y, qRgb(K % 256, (K * 37) % 256, 255 - K / 2));
+            }
+        const std::string Path = PathOf("few.png");
+        ASSERT_TRUE(WriteImageFile(Picture, ImageFormat::Png, Path, PngCompression::Fast).Ok);
+        const std::string Bytes = Contents(Path);
+        ASSERT_GT(Bytes.size(), 26u);
+        // The header chunk: width, height, bit depth, colour type.
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[24])), C.Bits) << C.Colours << " colours";
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[25])), C.ColourType)
+            << C.Colours << " colours";
+        QImage Read;
+        ASSERT_TRUE(Read.load(QString::fromStdString(Path), "PNG"));
+        EXPECT_TRUE(Read.convertToFormat(QImage::Format_RGB32) == Picture)
+            << C.Colours << " colours";
+    }
+}
+
 } // namespace
 } // namespace tessel
