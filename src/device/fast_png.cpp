@@ -3,7 +3,9 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <memory>
 #include <png.h>
+#include <utility>
 #include <vector>
 
 namespace tessel {
@@ -27,27 +29,30 @@ constexpr int MostColours = 256;
 // 256 of them, and each pixel's number among them.
 class Palette {
 public:
-    // False once the picture has more colours than a palette holds.
-    bool Gather(const QImage& Rgb) {
-        for (int Y = 0; Y < Rgb.height(); ++Y)
-            if (!IndexRow(Rgb, Y, nullptr)) return false;
-        return true;
-    }
-
-    // The numbers of row Y's colours into Out (when given); false at a 257th
-    // colour.
-    bool IndexRow(const QImage& Rgb, int Y, std::uint8_t* Out) {
-        const auto* Line = reinterpret_cast<const QRgb*>(Rgb.constScanLine(Y));
-        // Lines and fills give long runs of one colour: the last colour met
-        // is tried before the table.
-        for (int X = 0; X < Rgb.width(); ++X) {
-            const std::uint32_t C = Colour(Line[X]);
-            if (C != Last_ || LastIndex_ < 0) {
-                LastIndex_ = Find(C);
-                if (LastIndex_ < 0) return false;
-                Last_ = C;
+    // Each pixel's number into Out, a byte a pixel row after row; false once
+    // the picture has more colours than a palette holds.
+    bool Index(const QImage& Rgb, std::uint8_t* Out) {
+        const int Width = Rgb.width();
+        // Lines and fills give long runs of one colour, dotted lines two
+        // colours in turn: the last two colours met are tried before the
+        // table.
+        std::uint32_t Last = 0, Before = 0;
+        int LastIndex = -1, BeforeIndex = -1;
+        for (int Y = 0; Y < Rgb.height(); ++Y) {
+            const auto* Line = reinterpret_cast<const QRgb*>(Rgb.constScanLine(Y));
+            for (int X = 0; X < Width; ++X) {
+                const std::uint32_t C = Line[X] & 0xFFFFFFu;
+                if (C != Last || LastIndex < 0) {
+                    std::swap(Last, Before);
+                    std::swap(LastIndex, BeforeIndex);
+                    if (C != Last || LastIndex < 0) {
+                        LastIndex = Find(C);
+                        if (LastIndex < 0) return false;
+                        Last = C;
+                    }
+                }
+                *Out++ = std::uint8_t(LastIndex);
             }
-            if (Out != nullptr) Out[X] = std::uint8_t(LastIndex_);
         }
         return true;
     }
@@ -56,8 +61,6 @@ public:
     std::uint32_t ColourAt(int I) const { return Colours_[std::size_t(I)]; }
 
 private:
-    static std::uint32_t Colour(QRgb Pixel) { return Pixel & 0xFFFFFFu; }
-
     // The colour's number, given one if it is new; -1 when the palette is full.
     int Find(std::uint32_t C) {
         std::size_t Slot = (C * 2654435761u) >> 23; // 9 bits: a table of 512
@@ -78,29 +81,46 @@ private:
     std::array<bool, 2 * MostColours> Used_{};
     std::array<std::uint32_t, MostColours> Colours_{};
     int Count_ = 0;
-    std::uint32_t Last_ = 0;
-    int LastIndex_ = -1;
 };
 
 int BitsFor(int Colours) {
     return Colours <= 2 ? 1 : Colours <= 4 ? 2 : Colours <= 16 ? 4 : 8;
 }
 
-// The header, the palette when the picture has few enough colours, and the
-// rows. libpng's errors jump back to the caller.
-void WritePicture(png_structp Png, png_infop Info, const QImage& Rgb) {
+// What the rows are written from: each pixel's palette number when the
+// picture has few enough colours, else a row of RGB bytes to fill.
+struct PngRows {
     Palette Colours;
-    const bool Indexed = Colours.Gather(Rgb);
+    std::unique_ptr<std::uint8_t[]> Indices;
+    std::vector<png_byte> Row;
+    bool Indexed = false;
+};
+
+void PrepareRows(const QImage& Rgb, PngRows& Rows) {
+    const std::size_t Width = std::size_t(Rgb.width()), Height = std::size_t(Rgb.height());
+    // The numbers are written before they are read: no need to clear them.
+    Rows.Indices = std::make_unique_for_overwrite<std::uint8_t[]>(Width * Height);
+    Rows.Indexed = Rows.Colours.Index(Rgb, Rows.Indices.get());
+    if (!Rows.Indexed) {
+        Rows.Indices.reset();
+        Rows.Row.resize(Width * 3);
+    }
+}
+
+// The header, the palette when there is one, and the rows. libpng's errors
+// jump back to the caller: nothing here needs destroying.
+void WritePicture(png_structp Png, png_infop Info, const QImage& Rgb, PngRows& Rows) {
     const int Width = Rgb.width(), Height = Rgb.height();
-    std::vector<png_byte> Row(std::size_t(Width) * (Indexed ? 1 : 3));
+    const bool Indexed = Rows.Indexed;
+    const Palette& Colours = Rows.Colours;
     if (Indexed) {
         png_set_IHDR(Png, Info, png_uint_32(Width), png_uint_32(Height), BitsFor(Colours.Count()),
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
-        std::vector<png_color> Entries;
+        std::array<png_color, MostColours> Entries{};
         for (int I = 0; I < Colours.Count(); ++I) {
             const std::uint32_t C = Colours.ColourAt(I);
-            Entries.push_back({png_byte(C >> 16), png_byte(C >> 8), png_byte(C)});
+            Entries[std::size_t(I)] = {png_byte(C >> 16), png_byte(C >> 8), png_byte(C)};
         }
         png_set_PLTE(Png, Info, Entries.data(), Colours.Count());
         png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -119,17 +139,17 @@ void WritePicture(png_structp Png, png_infop Info, const QImage& Rgb) {
     if (Indexed && BitsFor(Colours.Count()) < 8) png_set_packing(Png);
     for (int Y = 0; Y < Height; ++Y) {
         if (Indexed) {
-            Colours.IndexRow(Rgb, Y, Row.data());
-        } else {
-            const auto* Line = reinterpret_cast<const QRgb*>(Rgb.constScanLine(Y));
-            png_byte* Out = Row.data();
-            for (int X = 0; X < Width; ++X) {
-                *Out++ = png_byte(qRed(Line[X]));
-                *Out++ = png_byte(qGreen(Line[X]));
-                *Out++ = png_byte(qBlue(Line[X]));
-            }
+            png_write_row(Png, Rows.Indices.get() + std::size_t(Y) * std::size_t(Width));
+            continue;
         }
-        png_write_row(Png, Row.data());
+        const auto* Line = reinterpret_cast<const QRgb*>(Rgb.constScanLine(Y));
+        png_byte* Out = Rows.Row.data();
+        for (int X = 0; X < Width; ++X) {
+            *Out++ = png_byte(qRed(Line[X]));
+            *Out++ = png_byte(qGreen(Line[X]));
+            *Out++ = png_byte(qBlue(Line[X]));
+        }
+        png_write_row(Png, Rows.Row.data());
     }
     png_write_end(Png, Info);
 }
@@ -142,6 +162,8 @@ bool EncodeFastPng(const QImage& Picture, QByteArray& Bytes) {
         Picture.format() == QImage::Format_RGB32 || Picture.format() == QImage::Format_ARGB32
             ? Picture
             : Picture.convertToFormat(QImage::Format_RGB32);
+    PngRows Rows;
+    PrepareRows(Rgb, Rows);
     Bytes.clear();
     png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (Png == nullptr) return false;
@@ -152,7 +174,7 @@ bool EncodeFastPng(const QImage& Picture, QByteArray& Bytes) {
         return false;
     }
     png_set_write_fn(Png, &Bytes, AppendBytes, NoFlush);
-    WritePicture(Png, Info, Rgb);
+    WritePicture(Png, Info, Rgb, Rows);
     png_destroy_write_struct(&Png, &Info);
     return true;
 }
