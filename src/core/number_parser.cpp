@@ -4,7 +4,9 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -39,6 +41,24 @@ const std::array<Extended, 28>& ExactPowers() {
     return Powers;
 }
 
+// Whether the 8 bytes at P are all digits, and if so their value.
+bool EightDigits(const char* P, std::uint32_t& Value) {
+    std::uint64_t V;
+    std::memcpy(&V, P, sizeof V);
+    // Each byte 0x30..0x39: its high half is 3, and adding 6 keeps it so.
+    if (((V & 0xF0F0F0F0F0F0F0F0u) | (((V + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+        0x3333333333333333u)
+        return false;
+    V -= 0x3030303030303030u;
+    // The first digit is the lowest byte: pairs, then fours, then eight.
+    V = (V * 10) + (V >> 8);
+    V = (((V & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((V >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    Value = std::uint32_t(V);
+    return true;
+}
+
 // The usual short decimal in one pass: an optional sign, digits with at most
 // one point (not at the end), an optional exponent; at most 19 significant
 // digits and a power of ten up to 10^27 either way, so that one
@@ -56,6 +76,16 @@ bool ParseShortDecimal(std::string_view Text, Extended& Value) {
     int Significant = 0, AfterPoint = 0;
     bool AnyDigit = false, SeenPoint = false;
     for (; P < End; ++P) {
+        // Once a significant digit is met, eight digits at a time while they
+        // still fit: the same value as one at a time.
+        std::uint32_t Eight = 0;
+        while (Significant > 0 && Significant <= 11 && End - P >= 8 && EightDigits(P, Eight)) {
+            Integer = Integer * 100000000u + Eight;
+            Significant += 8;
+            if (SeenPoint) AfterPoint += 8;
+            P += 8;
+        }
+        if (P == End) break;
         const char C = *P;
         if (C >= '0' && C <= '9') {
             AnyDigit = true;

@@ -126,8 +126,8 @@ TEST_F(StoppableWorkTest, AStoppedFitOrMathLeavesTheSeriesAsItWas) {
     ASSERT_TRUE(S->FitPresent);
     const std::array<Extended, 7> Coef = S->FitObj.Coef;
     const std::array<Extended, 11> Sums = S->FitObj.PowerSums();
-    const std::vector<Extended> Y = S->ColumnValues(Series::ColY);
-    const std::vector<Extended> Fitted = S->ColumnValues(Series::ColYFit);
+    const ValueColumn Y = S->ColumnValues(Series::ColY);
+    const ValueColumn Fitted = S->ColumnValues(Series::ColYFit);
 
     S->FitObj.FitType = FitFifth;
     StopAt Fitting(2);

@@ -42,8 +42,8 @@ std::string BigChartText(int Rows, int Count) {
 // What a command stopped part way must leave as it found it.
 struct ChartState {
     std::string Chart; // every series, setting and constant, as a graph file
-    std::vector<std::vector<CellKind>> FitKinds;
-    std::vector<std::vector<Extended>> FitValues;
+    std::vector<KindColumn> FitKinds;
+    std::vector<ValueColumn> FitValues;
     std::size_t Windows = 0;
     std::string Name;
     std::size_t UndoSteps = 0;
