@@ -206,12 +206,16 @@ bool RealToken(std::string_view Token, Extended& Value) {
 
 // A point field: false when it is no number; a cell can hold only finite
 // numbers, so the marker and beyond are empty.
-bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
-    Extended V = 0;
-    if (!RealToken(Token, V)) return false;
+void PointValue(Extended V, Extended& Value, CellKind& Kind) {
     const bool Valid = std::isfinite(V) && !(V > EmptyThreshold);
     Value = Valid ? V : 0;
     Kind = Valid ? CellKind::Number : CellKind::Empty;
+}
+
+bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
+    Extended V = 0;
+    if (!RealToken(Token, V)) return false;
+    PointValue(V, Value, Kind);
     return true;
 }
 
@@ -354,6 +358,9 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
         const char* ContentEnd = LineEnd;
         if (ContentEnd > P && ContentEnd[-1] == '\r') --ContentEnd;
         std::string_view Fields[2];
+        // The usual field, a short decimal, is read as it is found.
+        Extended Quick[2] = {0, 0};
+        bool Read[2] = {false, false};
         int Count = 0;
         bool Plain = true;
         for (const char* Q = P; Q < ContentEnd && Count < 2;) {
@@ -367,6 +374,15 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
                 continue;
             }
             const char* Start = Q;
+            const char* NumberEnd = ParseShortDecimalAt(Start, ContentEnd, Quick[Count]);
+            if (NumberEnd != nullptr &&
+                std::size_t(NumberEnd - Start) <= StreamTokens::MaxTokenLength &&
+                (NumberEnd == ContentEnd || static_cast<unsigned char>(*NumberEnd) <= 32)) {
+                Read[Count] = true;
+                Fields[Count++] = {Start, std::size_t(NumberEnd - Start)};
+                Q = NumberEnd;
+                continue;
+            }
             while (Q<ContentEnd&& static_cast<unsigned char>(*Q)> 32)
                 ++Q;
             if (std::size_t(Q - Start) > StreamTokens::MaxTokenLength) {
@@ -390,7 +406,12 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
         }
         Extended XV = 0, YV = 0;
         CellKind XK = CellKind::Empty, YK = CellKind::Empty;
-        if (Out.FirstBad < 0 && !(PointField(Fields[0], XV, XK) && PointField(Fields[1], YV, YK))) {
+        const auto Field = [&](int K, Extended& Value, CellKind& Kind) {
+            if (!Read[K]) return PointField(Fields[K], Value, Kind);
+            PointValue(Quick[K], Value, Kind);
+            return true;
+        };
+        if (Out.FirstBad < 0 && !(Field(0, XV, XK) && Field(1, YV, YK))) {
             Out.FirstBad = std::int64_t(Out.Lines);
             XV = YV = 0;
             XK = YK = CellKind::Empty;

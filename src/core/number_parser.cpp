@@ -59,17 +59,9 @@ bool EightDigits(const char* P, std::uint32_t& Value) {
     return true;
 }
 
-// The usual short decimal in one pass: an optional sign, digits with at most
-// one point (not at the end), an optional exponent; at most 19 significant
-// digits and a power of ten up to 10^27 either way, so that one
-// multiplication or division gives the correctly rounded value, as the full
-// reader below computes it. False for anything else, which the full reader
-// then takes.
-bool ParseShortDecimal(std::string_view Text, Extended& Value) {
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    while (P < End && *P == ' ')
-        ++P;
+} // namespace
+
+const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value) {
     bool Negative = false;
     if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
     unsigned long long Integer = 0;
@@ -91,35 +83,51 @@ bool ParseShortDecimal(std::string_view Text, Extended& Value) {
             AnyDigit = true;
             if (SeenPoint) ++AfterPoint;
             if (Significant == 0 && C == '0') continue;
-            if (++Significant > 19) return false;
+            if (++Significant > 19) return nullptr;
             Integer = Integer * 10 + unsigned(C - '0');
         } else if (C == '.' && !SeenPoint) {
             SeenPoint = true;
-            if (P + 1 == End) return false;
+            // A point that ends the text or the token.
+            if (P + 1 == End || static_cast<unsigned char>(P[1]) <= ' ') return nullptr;
         } else {
             break;
         }
     }
-    if (!AnyDigit) return false;
+    if (!AnyDigit) return nullptr;
     int Exponent = 0;
-    if (P < End) {
-        if (*P != 'E' && *P != 'e') return false;
+    if (P < End && (*P == 'E' || *P == 'e')) {
         ++P;
         bool ExpNegative = false;
         if (P < End && (*P == '+' || *P == '-')) ExpNegative = *P++ == '-';
-        if (P == End || End - P > 6) return false;
-        for (; P < End; ++P) {
-            if (*P < '0' || *P > '9') return false;
+        const char* const Digits = P;
+        for (; P < End && *P >= '0' && *P <= '9'; ++P) {
+            if (P - Digits == 6) return nullptr;
             Exponent = Exponent * 10 + (*P - '0');
         }
+        if (P == Digits) return nullptr;
         if (ExpNegative) Exponent = -Exponent;
     }
     const int Scale = Exponent - AfterPoint;
-    if (Scale < -27 || Scale > 27) return false;
+    if (Scale < -27 || Scale > 27) return nullptr;
     const Extended Digits = Extended(Integer);
     const Extended Result = Scale >= 0 ? Digits * ExactPowers()[std::size_t(Scale)]
                                        : Digits / ExactPowers()[std::size_t(-Scale)];
     Value = Negative ? -Result : Result;
+    return P;
+}
+
+namespace {
+
+// The usual short decimal as a whole text, with leading blanks; false for
+// anything else, which the full reader below then takes.
+bool ParseShortDecimal(std::string_view Text, Extended& Value) {
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    while (P < End && *P == ' ')
+        ++P;
+    Extended Read = 0;
+    if (ParseShortDecimalAt(P, End, Read) != End) return false;
+    Value = Read;
     return true;
 }
 
