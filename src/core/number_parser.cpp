@@ -126,7 +126,9 @@ bool ParseShortDecimal(std::string_view Text, Extended& Value) {
     while (P < End && *P == ' ')
         ++P;
     Extended Read = 0;
-    if (ParseShortDecimalAt(P, End, Read) != End) return false;
+    // An empty text may have no characters at all: null is never its end.
+    const char* const NumberEnd = ParseShortDecimalAt(P, End, Read);
+    if (NumberEnd == nullptr || NumberEnd != End) return false;
     Value = Read;
     return true;
 }
