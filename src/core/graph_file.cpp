@@ -16,6 +16,7 @@
 #include "stream_tokens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -278,8 +279,9 @@ public:
 
     StreamTokens& Tokens() { return Tokens_; }
 
-    // Reports the bytes read about every megabyte; a report that asks to
-    // stop ends the reading.
+    // Reports the bytes read, at most once a megabyte (point lines report
+    // once a turn of a few megabytes); a report that asks to stop ends the
+    // reading.
     void Report(bool Now = false) {
         if (Progress_ == nullptr) return;
         const std::uint64_t Done = Tokens_.Consumed();
@@ -481,10 +483,14 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     Block.XKinds.resize(Want);
     Block.YKinds.resize(Want);
     Block.Rows = 0;
-    constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
-    constexpr std::size_t PieceBytes = std::size_t(1) << 17;
+    // A turn reads a few megabytes in more pieces than there are threads:
+    // each thread takes the next piece left, so that a thread the system
+    // holds back does not hold back the turn.
+    constexpr std::size_t ChunkBytes = std::size_t(1) << 23;
+    constexpr std::size_t PieceBytes = std::size_t(1) << 18;
     const unsigned Cores = WorkThreads();
-    std::vector<PieceRows> Rows(Cores);
+    const unsigned MostPieces = 4 * Cores;
+    std::vector<PieceRows> Rows(MostPieces);
     std::unique_ptr<WorkCrew> Crew; // made once pieces are worth threads
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.
@@ -506,7 +512,8 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
         const std::size_t Whole = Last == nullptr ? 0 : std::size_t(Last - Window.data()) + 1;
         if (Whole > 0) {
             // Pieces cut after a line end each.
-            const unsigned Count = unsigned(std::clamp<std::size_t>(Whole / PieceBytes, 1, Cores));
+            const unsigned Count =
+                unsigned(std::clamp<std::size_t>(Whole / PieceBytes, 1, MostPieces));
             std::vector<std::string_view> Pieces;
             std::size_t From = 0;
             for (unsigned K = 1; K <= Count && From < Whole; ++K) {
@@ -526,11 +533,14 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                 if (!Crew) Crew = std::make_unique<WorkCrew>(Cores);
                 // A failure on a thread (no memory) is raised here.
                 std::vector<std::exception_ptr> Failures(Pieces.size());
-                Crew->Run(unsigned(Pieces.size()), [&](unsigned K) {
-                    try {
-                        ReadPiece(Pieces[K], Left, Rows[K]);
-                    } catch (...) {
-                        Failures[K] = std::current_exception();
+                std::atomic<std::size_t> Next{0};
+                Crew->Run(unsigned(Pieces.size()), [&](unsigned) {
+                    for (std::size_t K = Next++; K < Pieces.size(); K = Next++) {
+                        try {
+                            ReadPiece(Pieces[K], Left, Rows[K]);
+                        } catch (...) {
+                            Failures[K] = std::current_exception();
+                        }
                     }
                 });
                 for (const std::exception_ptr& Failure : Failures)
@@ -574,8 +584,10 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                 for (std::size_t K = 0; K < Places.size(); ++K)
                     PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
             } else {
-                Crew->Run(unsigned(Places.size()), [&](unsigned K) {
-                    PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
+                std::atomic<std::size_t> Next{0};
+                Crew->Run(unsigned(Places.size()), [&](unsigned) {
+                    for (std::size_t K = Next++; K < Places.size(); K = Next++)
+                        PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
                 });
             }
             Block.Rows = At;
