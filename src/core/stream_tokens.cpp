@@ -28,6 +28,15 @@ StreamTokens::StreamTokens(int Fd, std::uint64_t Size, std::uint64_t Limit)
 
 void StreamTokens::Fill(std::size_t Wanted) {
     if (Eof_ || End_ - Pos_ >= Wanted) return;
+    // Of a file of known size no more is wanted than what is left of it and
+    // a byte to see its end; a file grown meanwhile is read on at the next
+    // call.
+    const std::size_t InMemory = End_ - Pos_;
+    if (Size_ > 0) {
+        const std::uint64_t Held = Base_ + End_;
+        const std::uint64_t Left = Size_ > Held ? Size_ - Held : 0;
+        if (Wanted - InMemory > Left) Wanted = InMemory + std::size_t(Left) + 1;
+    }
     const std::size_t Kept = End_ - Pos_;
     if (Capacity_ < Wanted) {
         const std::size_t Grown = std::max(Wanted, Capacity_ * 2);

@@ -35,7 +35,9 @@ public:
     std::string ReadLine();
 
     // The bytes from the position on that are in memory, at least Wanted of
-    // them when the input holds that many; Advance(N) passes N of them.
+    // them when the input holds that many (of a file that has grown past its
+    // size since it was opened, at least one more each call); Advance(N)
+    // passes N of them.
     std::string_view Window(std::size_t Wanted);
     void Advance(std::size_t Bytes) { Pos_ += Bytes; }
 
