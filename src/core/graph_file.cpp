@@ -231,6 +231,13 @@ public:
     GraphTextReader(StreamTokens& Tokens, TProgress* Progress)
         : Tokens_(Tokens), Progress_(Progress) {}
 
+    // The threads the point lines of every series are read on, made the
+    // first time pieces are worth them.
+    WorkCrew& Crew() {
+        if (!Crew_) Crew_ = std::make_unique<WorkCrew>(WorkThreads());
+        return *Crew_;
+    }
+
     bool Integer(std::int32_t& Value) {
         std::string_view Token = Tokens_.NextToken();
         const bool Empty = Token.empty();
@@ -309,6 +316,7 @@ private:
     StreamTokens& Tokens_;
     TProgress* Progress_;
     std::uint64_t Reported_ = 0;
+    std::unique_ptr<WorkCrew> Crew_;
 };
 
 // The point lines of one series, read into the cells they fill. The
@@ -487,11 +495,10 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     // each thread takes the next piece left, so that a thread the system
     // holds back does not hold back the turn.
     constexpr std::size_t ChunkBytes = std::size_t(1) << 23;
-    constexpr std::size_t PieceBytes = std::size_t(1) << 18;
+    constexpr std::size_t PieceBytes = std::size_t(1) << 16;
     const unsigned Cores = WorkThreads();
     const unsigned MostPieces = 4 * Cores;
     std::vector<PieceRows> Rows(MostPieces);
-    std::unique_ptr<WorkCrew> Crew; // made once pieces are worth threads
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.
     std::size_t Budget = ChunkBytes;
@@ -530,11 +537,10 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
             if (Pieces.size() == 1) {
                 ReadPiece(Pieces[0], Left, Rows[0]);
             } else {
-                if (!Crew) Crew = std::make_unique<WorkCrew>(Cores);
                 // A failure on a thread (no memory) is raised here.
                 std::vector<std::exception_ptr> Failures(Pieces.size());
                 std::atomic<std::size_t> Next{0};
-                Crew->Run(unsigned(Pieces.size()), [&](unsigned) {
+                Reader.Crew().Run(unsigned(Pieces.size()), [&](unsigned) {
                     for (std::size_t K = Next++; K < Pieces.size(); K = Next++) {
                         try {
                             ReadPiece(Pieces[K], Left, Rows[K]);
@@ -580,12 +586,15 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                 Used += Piece.BytesUsed;
                 if (Piece.StoppedEarly) break;
             }
-            if (Places.size() == 1 || !Crew) {
+            // Rows of a few pieces are put in on the calling thread; many
+            // are spread, so that their memory is first touched by many.
+            constexpr std::size_t RowsWorthThreads = 65536;
+            if (Places.size() == 1 || At - Block.Rows < RowsWorthThreads) {
                 for (std::size_t K = 0; K < Places.size(); ++K)
                     PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
             } else {
                 std::atomic<std::size_t> Next{0};
-                Crew->Run(unsigned(Places.size()), [&](unsigned) {
+                Reader.Crew().Run(unsigned(Places.size()), [&](unsigned) {
                     for (std::size_t K = Next++; K < Places.size(); K = Next++)
                         PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
                 });

@@ -9,7 +9,8 @@ namespace tessel {
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t(1) << 22;
+// As much as the graph reader takes in one turn.
+constexpr std::size_t BlockSize = std::size_t(1) << 23;
 
 bool IsSeparator(char C) {
     return static_cast<unsigned char>(C) <= 32;
