@@ -169,5 +169,31 @@ TEST_F(BitmapFileTest, FastPngPalettesHoldEveryColourOfThePicture) {
     }
 }
 
+// A picture is written in bands of rows: colours that only the bands
+// together make too many for a palette give RGB rows, and a palette made
+// of the bands' colours is the whole picture's.
+TEST_F(BitmapFileTest, FastPngPalettesAreThePicturesNotABandsOwn) {
+    struct Case {
+        int Step;       // first colour of each band of 32 rows, after the one before
+        int ColourType; // 3 palette, 2 RGB
+    };
+    for (const Case C : {Case{53, 3}, Case{150, 2}}) {
+        QImage Picture(QSize(150, 96), QImage::Format_RGB32);
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X) {
+                const int K = (Y / 32) * C.Step + X;
+                Picture.setPixel(X, Y, qRgb(K % 256, K / 256, 7));
+            }
+        const std::string Path = PathOf("bands.png");
+        ASSERT_TRUE(WriteImageFile(Picture, ImageFormat::Png, Path, PngCompression::Fast).Ok);
+        const std::string Bytes = Contents(Path);
+        ASSERT_GT(Bytes.size(), 26u);
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[25])), C.ColourType) << C.Step;
+        QImage Read;
+        ASSERT_TRUE(Read.load(QString::fromStdString(Path), "PNG"));
+        EXPECT_TRUE(Read.convertToFormat(QImage::Format_RGB32) == Picture) << C.Step;
+    }
+}
+
 } // namespace
 } // namespace tessel
