@@ -300,6 +300,18 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
     struct stat Info {};
     std::uint64_t Bytes = 0, Lines = 0;
     bool Counted = ::fstat(Fd, &Info) == 0 && std::uint64_t(Info.st_size) <= MaxGraphFileBytes();
+    // Where memory holds the chart of a file of one line end per byte, it
+    // holds this one's: its lines need no counting, and the estimate is that
+    // bound.
+    if (Counted) {
+        const std::uint64_t Size = std::uint64_t(Info.st_size);
+        const std::uint64_t Bound = GraphOpenNeed(std::min<std::uint64_t>(Size, 8u << 20), Size);
+        if (Bound <= MemoryBudget(Limits)) {
+            ::close(Fd);
+            if (Need) *Need = Bound;
+            return {};
+        }
+    }
     if (Counted && Info.st_size > 0) {
         // A large file is counted in parts on several threads, each part
         // knowing the byte before it, so a CR LF across two parts counts once.

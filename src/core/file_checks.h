@@ -122,7 +122,9 @@ std::uint64_t CountTextLines(std::string_view Text);
 // read or changed: it is not a regular file, or its series would not fit in
 // memory (GraphOpenNeed of its size and lines). Empty when it may be read; a
 // file that cannot be opened or is longer than MaxGraphFileBytes is left to
-// the reader, which finds it incompatible. Progress hears of the bytes
+// the reader, which finds it incompatible. Where memory would hold the chart
+// of a file of that size with a line end in every byte, the lines are not
+// counted and the estimate is that bound. Progress hears of the bytes
 // counted; when it asks to stop, TCancelled is thrown. The memory is that of
 // Limits; Need, when given, gets the estimate (0 when the file was not counted).
 std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress = nullptr,

@@ -200,9 +200,15 @@ TEST_F(FileChecksTest, TheGraphFileCheckCountsLinesAsTheReadersEndThemAcrossItsB
     };
     for (const auto& C : Cases) {
         const std::string Path = Put("lines.gra", C.Text);
+        // Memory for this chart and no more: the lines are counted.
+        const std::uint64_t Exact = GraphOpenNeed(C.Text.size(), C.Lines);
         std::uint64_t Need = 0;
-        EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, Doc().OpenMemoryLimits(), &Need), "");
-        EXPECT_EQ(Need, GraphOpenNeed(C.Text.size(), C.Lines)) << C.Lines;
+        EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, MemoryLimits{Exact, UINT64_MAX}, &Need), "");
+        EXPECT_EQ(Need, Exact) << C.Lines;
+        // Memory for a chart of a line end per byte: they need no counting.
+        const std::uint64_t Bound = GraphOpenNeed(C.Text.size(), C.Text.size());
+        EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, MemoryLimits{Bound, UINT64_MAX}, &Need), "");
+        EXPECT_EQ(Need, Bound) << C.Lines;
     }
 }
 

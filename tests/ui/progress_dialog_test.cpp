@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/file_checks.h"
 #include "core/graph_file.h"
 #include "core/safe_file.h"
 #include "core/series.h"
@@ -149,6 +150,9 @@ void WriteOtherChart(CancelTest& Test) {
 // Stopped while the file is checked, before the question about the open windows.
 void CheckGraph(CancelTest& Test, TMDIMainF& Frame) {
     WriteOtherChart(Test);
+    // Memory too short for a chart of a line end per byte, so that the
+    // lines are counted, and enough for this one's.
+    Frame.Doc().SetMemoryLimits = MemoryLimits{200000000, UINT64_MAX};
     Frame.OpenFile(Test.PathOf("other.gra"), 2);
 }
 
