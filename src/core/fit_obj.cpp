@@ -109,11 +109,23 @@ void TFitObj::RunFit(TProgress* Progress) {
     };
 
     if (Equation.NeedsPositiveX() || Equation.NeedsPositiveY()) {
-        bool AllXPositive = true, AllYPositive = true;
-        for (int I = 0; I < Count; ++I) {
-            if (!(Points[std::size_t(I)].X > 0.0L)) AllXPositive = false;
-            if (!(Points[std::size_t(I)].Y > 0.0L)) AllYPositive = false;
-        }
+        struct Signs {
+            bool AllXPositive = true, AllYPositive = true;
+        };
+        const auto [AllXPositive, AllYPositive] = SumOfBlocks(
+            std::size_t(Count),
+            [&](std::size_t First, std::size_t Last) {
+                Signs Part;
+                for (std::size_t I = First; I < Last; ++I) {
+                    if (!(Points[I].X > 0.0L)) Part.AllXPositive = false;
+                    if (!(Points[I].Y > 0.0L)) Part.AllYPositive = false;
+                }
+                return Part;
+            },
+            [](Signs& All, const Signs& Part) {
+                All.AllXPositive = All.AllXPositive && Part.AllXPositive;
+                All.AllYPositive = All.AllYPositive && Part.AllYPositive;
+            });
         if ((Equation.NeedsPositiveX() && !AllXPositive) ||
             (Equation.NeedsPositiveY() && !AllYPositive)) {
             Refuse(FitRefusal::Domain);

@@ -4,37 +4,64 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tessel {
 
-int DistinctCount(StridedValues X) {
-    // A fit's points come sorted by X: no copy is needed then. Each block
-    // looks back at the value before it.
-    struct Order {
-        bool Sorted = true;
-        int Changes = 0;
-    };
-    const Order Seen = SumOfBlocks(
+namespace {
+
+// What one pass over X tells: whether it is in ascending order, how often a
+// value differs from the one before, its sum, and its least and greatest
+// values (a value that is no number is neither).
+struct XSurvey {
+    bool Sorted = true;
+    int Changes = 0;
+    Extended Sum = 0;
+    Extended Low = std::numeric_limits<Extended>::infinity();
+    Extended High = -std::numeric_limits<Extended>::infinity();
+};
+
+XSurvey SurveyOf(StridedValues X) {
+    // Each block looks back at the value before it.
+    return SumOfBlocks(
         X.size(),
         [&](std::size_t First, std::size_t Last) {
-            Order Part;
-            for (std::size_t I = std::max<std::size_t>(First, 1); I < Last; ++I) {
-                if (X[I] < X[I - 1]) Part.Sorted = false;
-                Part.Changes += X[I] != X[I - 1];
+            XSurvey Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended V = X[I];
+                Part.Sum += V;
+                if (V < Part.Low) Part.Low = V;
+                if (V > Part.High) Part.High = V;
+                if (I == 0) continue;
+                if (V < X[I - 1]) Part.Sorted = false;
+                Part.Changes += V != X[I - 1];
             }
             return Part;
         },
-        [](Order& Sum, const Order& Part) {
+        [](XSurvey& Sum, const XSurvey& Part) {
             Sum.Sorted = Sum.Sorted && Part.Sorted;
             Sum.Changes += Part.Changes;
+            Sum.Sum += Part.Sum;
+            Sum.Low = std::min(Sum.Low, Part.Low);
+            Sum.High = std::max(Sum.High, Part.High);
         });
-    if (Seen.Sorted) return X.empty() ? 0 : 1 + Seen.Changes;
+}
+
+int DistinctOf(StridedValues X, const XSurvey& Survey) {
+    // A fit's points come sorted by X: no copy is needed then.
+    if (Survey.Sorted) return X.empty() ? 0 : 1 + Survey.Changes;
     std::vector<Extended> Sorted(X.size());
     for (std::size_t I = 0; I < X.size(); ++I)
         Sorted[I] = X[I];
     std::sort(Sorted.begin(), Sorted.end());
     return int(std::unique(Sorted.begin(), Sorted.end()) - Sorted.begin());
+}
+
+} // namespace
+
+int DistinctCount(StridedValues X) {
+    return DistinctOf(X, SurveyOf(X));
 }
 
 namespace {
@@ -106,27 +133,15 @@ PolynomialQr FitPolynomialCentred(StridedValues X, StridedValues Y, int Order) {
     PolynomialQr Result;
     Result.Order = Order;
     const int N = int(X.size()), M = Order + 1;
-    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
-        return Result;
-    const Extended Sum = SumOfBlocks(
-        X.size(),
-        [&](std::size_t First, std::size_t Last) {
-            Extended Part = 0;
-            for (std::size_t I = First; I < Last; ++I)
-                Part += X[I];
-            return Part;
-        },
-        [](Extended& Total, Extended Part) { Total += Part; });
-    const Extended Centre = Sum / Extended(N);
-    const Extended Scale = SumOfBlocks(
-        X.size(),
-        [&](std::size_t First, std::size_t Last) {
-            Extended Part = 0;
-            for (std::size_t I = First; I < Last; ++I)
-                Part = std::max(Part, std::fabs(X[I] - Centre));
-            return Part;
-        },
-        [](Extended& Most, Extended Part) { Most = std::max(Most, Part); });
+    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size()) return Result;
+    const XSurvey Survey = SurveyOf(X);
+    if (DistinctOf(X, Survey) < M) return Result;
+    const Extended Centre = Survey.Sum / Extended(N);
+    // The largest |x - Centre|: x - Centre rounds to a value that grows with
+    // x, so it lies at one end of X's range.
+    Extended Scale = 0;
+    Scale = std::max(Scale, std::fabs(Survey.High - Centre));
+    Scale = std::max(Scale, std::fabs(Survey.Low - Centre));
     if (!(Scale > 0)) return Result;
     Result.Centre = Centre;
     Result.Scale = Scale;
