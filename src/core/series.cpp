@@ -8,8 +8,11 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace tessel {
 
@@ -319,6 +322,72 @@ bool InOrder(std::vector<Tdata>::const_iterator First, std::size_t Count, const 
         [](bool& All, bool Part) { All = All && Part; });
 }
 
+// A stable sort of the Count points from First by Before (ascending or
+// descending X), on several threads for many points: runs sorted side by
+// side, then merged pairwise, each merge taking equal points from the
+// earlier run first. A stable sort has one result only, so this is the order
+// std::stable_sort gives. X values that are no number order nothing; points
+// with them, and points the spare memory cannot be found for, are sorted on
+// one thread as ever.
+template <class Order>
+void StableSort(std::vector<Tdata>::iterator First, std::size_t Count, const Order& Before) {
+    constexpr std::size_t LeastRun = 65536;
+    const auto Last = First + std::ptrdiff_t(Count);
+    std::size_t Runs = 1;
+    while (Runs * 2 <= WorkThreads() && Count / (Runs * 2) >= LeastRun)
+        Runs *= 2;
+    const auto AllNumbers = [&] {
+        return SumOfBlocks(
+            Count,
+            [&](std::size_t From, std::size_t To) {
+                for (std::size_t I = From; I < To; ++I)
+                    if (std::isnan(First[std::ptrdiff_t(I)].X)) return false;
+                return true;
+            },
+            [](bool& All, bool Part) { All = All && Part; });
+    };
+    if (Runs < 2 || !AllNumbers()) {
+        std::stable_sort(First, Last, Before);
+        return;
+    }
+    std::allocator<Tdata> Allocator;
+    Tdata* Spare = nullptr;
+    try {
+        Spare = Allocator.allocate(Count);
+    } catch (const std::bad_alloc&) {
+        std::stable_sort(First, Last, Before);
+        return;
+    }
+    const struct Release {
+        std::allocator<Tdata>& Allocator;
+        Tdata* Spare;
+        std::size_t Count;
+        ~Release() { Allocator.deallocate(Spare, Count); }
+    } Releasing{Allocator, Spare, Count};
+    // Each thread first touches the part of the spare points it fills.
+    ForEachRange(Count, LeastRun, [&](std::size_t From, std::size_t To) {
+        std::uninitialized_default_construct(Spare + From, Spare + To);
+    });
+    Tdata* const Points = &*First;
+    const auto Bound = [&](std::size_t K) { return Count * K / Runs; };
+    OnThreads(unsigned(Runs), [&](unsigned K) {
+        std::stable_sort(Points + Bound(K), Points + Bound(K + 1), Before);
+    });
+    Tdata *From = Points, *To = Spare;
+    for (std::size_t Width = 1; Width < Runs; Width *= 2) {
+        OnThreads(unsigned(Runs / (2 * Width)), [&](unsigned Pair) {
+            const std::size_t A = Bound(2 * Width * Pair), Middle = Bound(2 * Width * Pair + Width),
+                              B = Bound(2 * Width * (Pair + 1));
+            std::merge(From + A, From + Middle, From + Middle, From + B, To + A, Before);
+        });
+        std::swap(From, To);
+    }
+    if (From != Points)
+        ForEachRange(Count, LeastRun, [&](std::size_t A, std::size_t B) {
+            std::copy(From + A, From + B, Points + A);
+        });
+}
+
 } // namespace
 
 void Series::Compact() {
@@ -457,14 +526,14 @@ void Series::SortByX(SortDirection Direction) {
     // A stable sort with the comparison of an exchange sort gives the same
     // order: points with equal X keep their row order. Points already in
     // order stay as they are.
-    const auto First = Points.begin(), Last = Points.begin() + ValidCount;
+    const auto First = Points.begin();
     const std::size_t Count = std::size_t(ValidCount);
     if (Direction == SortDirection::Ascending) {
         const auto Less = [](const Tdata& A, const Tdata& B) { return A.X < B.X; };
-        if (!InOrder(First, Count, Less)) std::stable_sort(First, Last, Less);
+        if (!InOrder(First, Count, Less)) StableSort(First, Count, Less);
     } else {
         const auto Greater = [](const Tdata& A, const Tdata& B) { return A.X > B.X; };
-        if (!InOrder(First, Count, Greater)) std::stable_sort(First, Last, Greater);
+        if (!InOrder(First, Count, Greater)) StableSort(First, Count, Greater);
     }
     XRangeOfSorted(HeldView());
     YRange();

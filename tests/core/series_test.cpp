@@ -332,10 +332,10 @@ TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
             }
 }
 
-// A sort of several blocks of rows looks at them by blocks: it leaves what a
-// stable partition and a stable sort of all the rows at once leave, with the
-// extremes of a loop over the complete points, wherever a row that breaks the
-// order lies.
+// A sort of several blocks of rows looks at them by blocks and sorts them on
+// several threads: it leaves what a stable partition and a stable sort of
+// all the rows at once leave, with the extremes of a loop over the complete
+// points, wherever a row that breaks the order lies.
 TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
     constexpr int Block = 65536, Rows = 3 * Block + 100;
     const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
@@ -348,7 +348,11 @@ TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
     struct Case {
         const char* Name;
         std::vector<Change> Changes;
-        bool Log;
+        bool Log = false;
+        // X in no order, each value on many rows, so that only a stable
+        // sort gives the rows' order.
+        bool Scrambled = false;
+        SortDirection Direction = SortDirection::Ascending;
     };
     const Case Cases[] = {
         {"in order", {}, false},
@@ -361,13 +365,18 @@ TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
         {"out of order within the last block", {{Rows - 60, true, -1e6L, false}}, false},
         {"no number where a block starts", {{2 * Block + 1, false, NaN, false}}, false},
         {"no number first", {{1, false, NaN, false}}, true},
+        {"scrambled", {}, false, true},
+        {"scrambled, descending", {}, false, true, SortDirection::Descending},
+        {"scrambled, an X that is no number", {{5, true, NaN, false}}, false, true},
+        {"in order, descending", {}, false, false, SortDirection::Descending},
     };
     for (const Case& C : Cases) {
         Doc().GraphSettings.LogX = Doc().GraphSettings.LogY = C.Log;
         auto S = MakeSeries(Rows, {});
         // The last 30 rows empty, the 30 before them with an X alone.
         for (int R = 1; R <= Rows - 30; ++R) {
-            const Extended X = Extended(R) / 1000 - 50;
+            const Extended X =
+                C.Scrambled ? Extended(R * 7919 % 1009) / 10 : Extended(R) / 1000 - 50;
             S->SetCellValue(Series::ColX, R, X);
             if (R <= Rows - 60) S->SetCellValue(Series::ColY, R, (R % 7) * X - 3);
         }
@@ -384,8 +393,12 @@ TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
                                                       [](const Tdata& P) { return P.Complete(); });
         std::stable_partition(Incomplete, Expected.end(),
                               [](const Tdata& P) { return P.XValid || P.YValid; });
-        std::stable_sort(Expected.begin(), Incomplete,
-                         [](const Tdata& A, const Tdata& B) { return A.X < B.X; });
+        if (C.Direction == SortDirection::Ascending)
+            std::stable_sort(Expected.begin(), Incomplete,
+                             [](const Tdata& A, const Tdata& B) { return A.X < B.X; });
+        else
+            std::stable_sort(Expected.begin(), Incomplete,
+                             [](const Tdata& A, const Tdata& B) { return A.X > B.X; });
         const std::size_t Count = std::size_t(Incomplete - Expected.begin());
         Extended High = Expected[0].Y, Low = C.Log ? EmptyValue : Expected[0].Y;
         for (std::size_t I = 0; I < Count; ++I) {
@@ -394,7 +407,7 @@ TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
             if (Y > High) High = Y;
         }
 
-        S->SortByX(SortDirection::Ascending);
+        S->SortByX(C.Direction);
         ASSERT_EQ(S->ValidCount, std::int32_t(Count)) << C.Name;
         EXPECT_EQ(test::Bits(S->YMax), test::Bits(High)) << C.Name;
         EXPECT_EQ(test::Bits(S->YMin), test::Bits(Low > EmptyThreshold ? 0.1L : Low)) << C.Name;
