@@ -300,36 +300,12 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
             unsigned(std::min<std::size_t>(WorkThreads(), Only->Sorted.Count / PointsWorthARange)));
         return;
     }
-    const unsigned Cores = WorkThreads();
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
-        unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));
-    if (Threads <= 1) {
-        for (SeriesPlan& Plan : Plans)
-            if (!Plan.Skip) ComputePixels(C, Plan);
-        return;
-    }
-    std::atomic<std::size_t> Next{0};
-    std::vector<std::exception_ptr> Failures(Plans.size());
-    const auto Work = [&] {
-        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
-            if (Plans[I].Skip) continue;
-            try {
-                ComputePixels(C, Plans[I]);
-            } catch (...) {
-                Failures[I] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> Pool;
-    for (unsigned T = 1; T < Threads; ++T)
-        Pool.emplace_back(Work);
-    Work();
-    for (std::thread& T : Pool)
-        T.join();
-    // A failure on a thread (no memory) is raised here.
-    for (const std::exception_ptr& Failure : Failures)
-        if (Failure) std::rethrow_exception(Failure);
+        unsigned(std::min<std::size_t>(WorkThreads(), Total / PointsWorthAThread));
+    ForEachItem(Plans.size(), Threads, [&](std::size_t I) {
+        if (!Plans[I].Skip) ComputePixels(C, Plans[I]);
+    });
 }
 
 // Marker, bar and line segment of each drawn point, in this order, so that a
@@ -374,12 +350,20 @@ Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
 void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop,
                     TRedrawCache* Cache) {
     std::vector<SeriesPlan> Plans(SeriesList.size());
+    // The sorted points of large series are found on several threads, a
+    // series each: each finds its own and looks at nothing of the others.
+    std::size_t Rows = 0;
+    for (const Series* W : SeriesList)
+        Rows += std::size_t(std::max(W->MaxIndex, 0));
+    constexpr std::size_t RowsWorthAThread = 20000;
+    ForEachItem(SeriesList.size(),
+                unsigned(std::min<std::size_t>(WorkThreads(), Rows / RowsWorthAThread)),
+                [&](std::size_t I) { Plans[I].Sorted = SeriesList[I]->SortedAscending(); });
     for (std::size_t I = 0; I < SeriesList.size(); ++I) {
         SeriesPlan& Plan = Plans[I];
         Series& W = *SeriesList[I];
         Plan.W = &W;
         Plan.Color = SeriesColor(C.Profile.Medium, W);
-        Plan.Sorted = W.SortedAscending();
         Plan.Scales = ScalesOf(C, W);
         Plan.Features = FeaturesOf(W.Style);
         Plan.Skip = (Plan.Scales.OwnX && W.XMin == W.XMax) ||
