@@ -277,8 +277,7 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, StridedValues X, StridedValues 
         Line[std::size_t(J)] = Coef[std::size_t(J)];
     if (Equation.LogY) Line[0] = std::log(Line[0]);
     const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
-    if (Accurate || !Qr.Determined)
-        Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, &Quantiles_);
+    Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, &Quantiles_);
     if (Accurate) {
         Report.AccurateCoef = Coef;
         Report.AccurateSolved = true;
@@ -297,18 +296,12 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, StridedValues X, StridedValues 
         // Values near the end of the extended range: there is nothing to
         // compare with.
         Report.AccurateCoef = {};
-        Report.Statistics = StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, &Quantiles_);
         Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
         return;
     }
     std::array<Extended, QrMaxTerms> AccurateLine{};
     std::copy_n(Report.AccurateCoef.begin(), QrMaxTerms, AccurateLine.begin());
-    // The residuals of both lines in one pass over the points.
-    const std::array<SumsOfSquares, 2> Both =
-        SumsOfSquaresOf(X, Y, Line, AccurateLine, K, Arithmetic);
-    Report.Statistics =
-        StatisticsOf(Qr, int(X.size()), Both[0].Residual, Coef[R2Index], &Quantiles_);
-    const SumsOfSquares& Sums = Both[1];
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K, Arithmetic);
     Report.AccurateCoef[R2Index] =
         Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
     struct Reach {

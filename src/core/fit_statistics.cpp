@@ -56,22 +56,14 @@ Extended TQuantileMemo::T95(int DegreesOfFreedom) {
     return Quantile_;
 }
 
-namespace {
-
-// The sums of squares of Lines polynomials at the same points: the mean of
-// Y in one pass, then every polynomial's residuals in another. Sums over the
-// points go by blocks, the same whatever the threads; each polynomial's are
-// those of a pass for it alone.
-template <std::size_t Lines>
-std::array<SumsOfSquares, Lines>
-SquaresOf(StridedValues X, StridedValues Y,
-          const std::array<const std::array<Extended, QrMaxTerms>*, Lines>& Coefs, int Order,
-          QrArithmetic Arithmetic) {
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                              QrArithmetic Arithmetic) {
+    // Sums over the points by blocks: the same whatever the threads.
     const std::size_t Count = X.size();
     if (Arithmetic == QrArithmetic::Extended) {
-        struct Pairs {
-            std::array<Extended, Lines> Residual{};
-            Extended Total = 0;
+        struct Pair {
+            Extended Residual = 0, Total = 0;
         };
         const Extended SumY = SumOfBlocks(
             Count,
@@ -83,39 +75,30 @@ SquaresOf(StridedValues X, StridedValues Y,
             },
             [](Extended& Sum, Extended Part) { Sum += Part; });
         const Extended Mean = SumY / Extended(Y.size());
-        const Pairs Sums = SumOfBlocks(
+        const Pair Sums = SumOfBlocks(
             Count,
             [&](std::size_t First, std::size_t Last) {
-                Pairs Part;
+                Pair Part;
                 for (std::size_t I = First; I < Last; ++I) {
                     const Extended V = X[I], W = Y[I];
-                    for (std::size_t L = 0; L < Lines; ++L) {
-                        const std::array<Extended, QrMaxTerms>& Coef = *Coefs[L];
-                        Extended Fitted = Coef[std::size_t(Order)];
-                        for (int J = Order - 1; J >= 0; --J)
-                            Fitted = Fitted * V + Coef[std::size_t(J)];
-                        const Extended R = W - Fitted;
-                        Part.Residual[L] += R * R;
-                    }
-                    const Extended D = W - Mean;
+                    Extended Fitted = Coef[std::size_t(Order)];
+                    for (int J = Order - 1; J >= 0; --J)
+                        Fitted = Fitted * V + Coef[std::size_t(J)];
+                    const Extended R = W - Fitted, D = W - Mean;
+                    Part.Residual += R * R;
                     Part.Total += D * D;
                 }
                 return Part;
             },
-            [](Pairs& Sum, const Pairs& Part) {
-                for (std::size_t L = 0; L < Lines; ++L)
-                    Sum.Residual[L] += Part.Residual[L];
+            [](Pair& Sum, const Pair& Part) {
+                Sum.Residual += Part.Residual;
                 Sum.Total += Part.Total;
             });
-        std::array<SumsOfSquares, Lines> Result;
-        for (std::size_t L = 0; L < Lines; ++L)
-            Result[L] = {Sums.Residual[L], Sums.Total};
-        return Result;
+        return {Sums.Residual, Sums.Total};
     }
-    std::array<std::array<WideReal, QrMaxTerms>, Lines> Wide{};
-    for (std::size_t L = 0; L < Lines; ++L)
-        for (std::size_t J = 0; J < QrMaxTerms; ++J)
-            Wide[L][J] = (*Coefs[L])[J];
+    std::array<WideReal, QrMaxTerms> Wide{};
+    for (std::size_t J = 0; J < Wide.size(); ++J)
+        Wide[J] = Coef[J];
     const WideReal SumY = SumOfBlocks(
         Count,
         [&](std::size_t First, std::size_t Last) {
@@ -129,50 +112,27 @@ SquaresOf(StridedValues X, StridedValues Y,
     return SumOfBlocks(
         Count,
         [&](std::size_t First, std::size_t Last) {
-            std::array<SumsOfSquares, Lines> Part;
+            SumsOfSquares Part;
             for (std::size_t I = First; I < Last; ++I) {
-                const WideReal D = WideReal(Y[I]) - Mean, Square = D * D;
-                for (std::size_t L = 0; L < Lines; ++L) {
-                    const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide[L], Order, X[I]);
-                    Part[L].Residual += R * R;
-                    Part[L].Total += Square;
-                }
+                const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide, Order, X[I]);
+                const WideReal D = WideReal(Y[I]) - Mean;
+                Part.Residual += R * R;
+                Part.Total += D * D;
             }
             return Part;
         },
-        [](std::array<SumsOfSquares, Lines>& Sum, const std::array<SumsOfSquares, Lines>& Part) {
-            for (std::size_t L = 0; L < Lines; ++L) {
-                Sum[L].Residual += Part[L].Residual;
-                Sum[L].Total += Part[L].Total;
-            }
+        [](SumsOfSquares& Sum, const SumsOfSquares& Part) {
+            Sum.Residual += Part.Residual;
+            Sum.Total += Part.Total;
         });
 }
 
-} // namespace
-
-SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
-                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
-                              QrArithmetic Arithmetic) {
-    return SquaresOf<1>(X, Y, {&Coef}, Order, Arithmetic)[0];
-}
-
-std::array<SumsOfSquares, 2> SumsOfSquaresOf(StridedValues X, StridedValues Y,
-                                             const std::array<Extended, QrMaxTerms>& First,
-                                             const std::array<Extended, QrMaxTerms>& Second,
-                                             int Order, QrArithmetic Arithmetic) {
-    return SquaresOf<2>(X, Y, {&First, &Second}, Order, Arithmetic);
-}
-
-namespace {
-
-// The statistics of N points whose residual sum of squares ResidualSquares()
-// gives, asked for only where there are degrees of freedom.
-template <class Residuals>
-FitStatistics StatisticsWith(const PolynomialQr& Qr, int N, const Residuals& ResidualSquares,
-                             Extended R2, TQuantileMemo* Quantiles) {
+FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
+                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
+                           QrArithmetic Arithmetic, TQuantileMemo* Quantiles) {
     FitStatistics S;
     if (!Qr.Determined) return S;
-    const int K = Qr.Order, M = K + 1;
+    const int K = Qr.Order, M = K + 1, N = int(X.size());
     S.Count = N;
     S.Order = K;
     S.DegreesOfFreedom = N - M;
@@ -183,7 +143,8 @@ FitStatistics StatisticsWith(const PolynomialQr& Qr, int N, const Residuals& Res
     S.Available = true;
     if (S.DegreesOfFreedom <= 0) return S;
 
-    const WideReal Variance = ResidualSquares() / WideReal(Extended(S.DegreesOfFreedom));
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K, Arithmetic);
+    const WideReal Variance = Sums.Residual / WideReal(Extended(S.DegreesOfFreedom));
     const WideReal Sigma = Sqrt(Variance);
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
@@ -218,22 +179,6 @@ FitStatistics StatisticsWith(const PolynomialQr& Qr, int N, const Residuals& Res
     }
     if (!Finite(S)) return {};
     return S;
-}
-
-} // namespace
-
-FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
-                           const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
-                           QrArithmetic Arithmetic, TQuantileMemo* Quantiles) {
-    return StatisticsWith(
-        Qr, int(X.size()),
-        [&] { return SumsOfSquaresOf(X, Y, Coef, Qr.Order, Arithmetic).Residual; }, R2, Quantiles);
-}
-
-FitStatistics StatisticsOf(const PolynomialQr& Qr, int Count, WideReal ResidualSquares, Extended R2,
-                           TQuantileMemo* Quantiles) {
-    return StatisticsWith(
-        Qr, Count, [&] { return ResidualSquares; }, R2, Quantiles);
 }
 
 Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X) {

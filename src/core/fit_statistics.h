@@ -44,12 +44,6 @@ struct SumsOfSquares {
 SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic = QrArithmetic::Wide);
-// Those of two polynomials at the same points, each as the above gives it,
-// in one pass over the points after the one for the mean of Y.
-std::array<SumsOfSquares, 2> SumsOfSquaresOf(StridedValues X, StridedValues Y,
-                                             const std::array<Extended, QrMaxTerms>& First,
-                                             const std::array<Extended, QrMaxTerms>& Second,
-                                             int Order, QrArithmetic Arithmetic);
 
 // The two-sided 95 % quantile of Student's t for the last count of degrees
 // of freedom asked for, kept by whoever fits the same series again and again
@@ -73,10 +67,6 @@ private:
 FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic = QrArithmetic::Wide,
-                           TQuantileMemo* Quantiles = nullptr);
-// The same of Count points whose residual sum of squares about Coef is
-// known: ResidualSquares, as SumsOfSquaresOf gives it.
-FitStatistics StatisticsOf(const PolynomialQr& Qr, int Count, WideReal ResidualSquares, Extended R2,
                            TQuantileMemo* Quantiles = nullptr);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of
