@@ -316,7 +316,8 @@ PointKinds KindsOf(const std::vector<Tdata>& Points) {
         });
 }
 
-// Whether the points First..Last (Less ascending or descending) are in order.
+// Whether the Count points from First are in the order of Less (ascending
+// or descending X), as std::is_sorted tells.
 template <class Order>
 bool InOrder(std::vector<Tdata>::const_iterator First, std::size_t Count, const Order& Less) {
     return SumOfBlocks(
@@ -480,8 +481,9 @@ void Series::YRangeOf(const SortedPoints& View) {
     if (View.Count < 1) return;
     const bool LogY = Doc_->GraphSettings.LogY;
     // The least Y (the least positive one on a log axis) and the greatest
-    // of each block: a Y that is no number is neither, and one that is the
-    // first Y leaves both at it, as a loop from the first Y on would.
+    // of each block, where a Y that is no number is neither; both start from
+    // the first Y, so that one that is no number stays, as in a loop over
+    // the points from the first Y on.
     struct Extremes {
         Extended Low = std::numeric_limits<Extended>::infinity();
         Extended High = -std::numeric_limits<Extended>::infinity();
