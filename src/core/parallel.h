@@ -206,21 +206,26 @@ auto SumOfBlocks(std::size_t Count, const Function& Partial, const Combination& 
     const std::size_t Blocks = Count <= Block ? 1 : (Count + Block - 1) / Block;
     if (Blocks == 1) return Partial(std::size_t(0), Count);
     using Value = decltype(Partial(std::size_t(0), Count));
-    std::vector<Value> Partials(Blocks);
+    // Each partial in a value of its own (a vector of bool would pack them
+    // into words that several threads write).
+    struct Slot {
+        Value Part{};
+    };
+    std::vector<Slot> Partials(Blocks);
     std::atomic<std::size_t> Next{0};
     OnThreads(unsigned(std::min<std::size_t>(WorkThreads(), Blocks)), [&](unsigned) {
         // After a failure elsewhere the blocks left are not started.
         try {
             for (std::size_t K = Next++; K < Blocks; K = Next++)
-                Partials[K] = Partial(K * Block, std::min(Count, (K + 1) * Block));
+                Partials[K].Part = Partial(K * Block, std::min(Count, (K + 1) * Block));
         } catch (...) {
             Next = Blocks;
             throw;
         }
     });
-    Value Sum = std::move(Partials[0]);
+    Value Sum = std::move(Partials[0].Part);
     for (std::size_t K = 1; K < Blocks; ++K)
-        Combine(Sum, Partials[K]);
+        Combine(Sum, Partials[K].Part);
     return Sum;
 }
 

@@ -86,6 +86,18 @@ TEST(SumOfBlocks, CombinesInBlockOrderAndRaisesFailures) {
             << Failing;
 }
 
+// Flags of many small blocks worked out on many threads at once: each
+// block's flag is its own, none lost to another thread's.
+TEST(SumOfBlocks, FlagsOfManyBlocks) {
+    const TWorkThreadsLimit Limit(8);
+    for (int Round = 0; Round < 20; ++Round) {
+        const bool All = SumOfBlocks(
+            std::size_t(4096), [](std::size_t, std::size_t) { return true; },
+            [](bool& Sum, bool Part) { Sum = Sum && Part; }, 1);
+        ASSERT_TRUE(All) << Round;
+    }
+}
+
 TEST(WorkThreadsLimit, NestsAndEnds) {
     const unsigned Cores = WorkThreads();
     {
