@@ -152,7 +152,10 @@ void TFitObj::RunFit(TProgress* Progress) {
         Ticker.At(0);
         // Each sum goes on from where the last part left it, so the parts add
         // up as one pass over the points would; between them the bar moves.
-        const std::size_t Part = std::max<std::size_t>(65536, std::size_t(Count) / 8);
+        // With no bar to move the points are one part.
+        const std::size_t Part = Progress == nullptr
+                                     ? std::max<std::size_t>(std::size_t(Count), 1)
+                                     : std::max<std::size_t>(65536, std::size_t(Count) / 8);
         for (std::size_t First = 0; First < std::size_t(Count); First += Part) {
             Ticker.At(First);
             AddUpSums(FitX, FitY, First, std::min(std::size_t(Count), First + Part));
