@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,18 +39,39 @@ bool SameSixDigits(Extended A, Extended B) {
     return std::string(TextA) == TextB;
 }
 
-// The points a fit of Equation uses, transformed as it fits them.
-void FittedPoints(const std::vector<Tdata>& Points, int Count, const FitEquation& Equation,
-                  std::vector<Extended>& X, std::vector<Extended>& Y) {
-    X.resize(std::size_t(Count));
-    Y.resize(std::size_t(Count));
-    ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
-        for (std::size_t I = First; I < Last; ++I) {
-            X[I] = Equation.LogX ? std::log(Points[I].X) : Points[I].X;
-            Y[I] = Equation.LogY ? std::log(Points[I].Y) : Points[I].Y;
-        }
-    });
-}
+// The points a fit of Equation uses, transformed as it fits them: an axis
+// the equation takes as it is is read straight from the points, one it takes
+// the logarithm of is worked out once, on several cores, for the sums, the
+// solver and the statistics.
+class FitPoints {
+public:
+    FitPoints(const std::vector<Tdata>& Points, std::size_t Count, const FitEquation& Equation) {
+        constexpr std::size_t Stride = sizeof(Tdata) / sizeof(Extended);
+        static_assert(sizeof(Tdata) % sizeof(Extended) == 0);
+        const Tdata* First = Points.data();
+        X = StridedValues(&First->X, Count, Stride);
+        Y = StridedValues(&First->Y, Count, Stride);
+        if (Equation.LogX) X = Logarithms(X, LogX_);
+        if (Equation.LogY) Y = Logarithms(Y, LogY_);
+    }
+
+    StridedValues X, Y;
+
+private:
+    // Left unset by the allocation, so that each page is first written by
+    // the thread that fills it.
+    static StridedValues Logarithms(StridedValues Values, std::unique_ptr<Extended[]>& Store) {
+        Store = std::make_unique_for_overwrite<Extended[]>(Values.size());
+        Extended* Logs = Store.get();
+        ForEachRange(Values.size(), 65536, [&](std::size_t First, std::size_t Last) {
+            for (std::size_t I = First; I < Last; ++I)
+                Logs[I] = std::log(Values[I]);
+        });
+        return StridedValues(Logs, Values.size());
+    }
+
+    std::unique_ptr<Extended[]> LogX_, LogY_;
+};
 
 } // namespace
 
@@ -87,11 +109,23 @@ void TFitObj::RunFit(TProgress* Progress) {
     };
 
     if (Equation.NeedsPositiveX() || Equation.NeedsPositiveY()) {
-        bool AllXPositive = true, AllYPositive = true;
-        for (int I = 0; I < Count; ++I) {
-            if (!(Points[std::size_t(I)].X > 0.0L)) AllXPositive = false;
-            if (!(Points[std::size_t(I)].Y > 0.0L)) AllYPositive = false;
-        }
+        struct Signs {
+            bool AllXPositive = true, AllYPositive = true;
+        };
+        const auto [AllXPositive, AllYPositive] = SumOfBlocks(
+            std::size_t(Count),
+            [&](std::size_t First, std::size_t Last) {
+                Signs Part;
+                for (std::size_t I = First; I < Last; ++I) {
+                    if (!(Points[I].X > 0.0L)) Part.AllXPositive = false;
+                    if (!(Points[I].Y > 0.0L)) Part.AllYPositive = false;
+                }
+                return Part;
+            },
+            [](Signs& All, const Signs& Part) {
+                All.AllXPositive = All.AllXPositive && Part.AllXPositive;
+                All.AllYPositive = All.AllYPositive && Part.AllYPositive;
+            });
         if ((Equation.NeedsPositiveX() && !AllXPositive) ||
             (Equation.NeedsPositiveY() && !AllYPositive)) {
             Refuse(FitRefusal::Domain);
@@ -109,21 +143,22 @@ void TFitObj::RunFit(TProgress* Progress) {
     const std::array<Extended, 6> ProductsBefore = ProductSums();
     const Extended SumYYBefore = SumYY, DetBefore = Det;
     TProgressTicker Ticker(Progress, std::uint64_t(Count), ProgressPointsStep);
-    // The points as the fit takes them (logarithms where the equation asks),
-    // worked out once for the sums, the solver and the statistics.
-    std::vector<Extended> FitX, FitY;
-    FittedPoints(Points, Count, Equation, FitX, FitY);
+    // The points as the fit takes them (logarithms where the equation asks).
+    const FitPoints Fitted(Points, std::size_t(Count), Equation);
+    const StridedValues FitX = Fitted.X, FitY = Fitted.Y;
     ClearSums();
     N = Count;
     try {
         Ticker.At(0);
         // Each sum goes on from where the last part left it, so the parts add
         // up as one pass over the points would; between them the bar moves.
-        const std::size_t Part = std::max<std::size_t>(65536, std::size_t(Count) / 8);
+        // With no bar to move the points are one part.
+        const std::size_t Part = Progress == nullptr
+                                     ? std::max<std::size_t>(std::size_t(Count), 1)
+                                     : std::max<std::size_t>(65536, std::size_t(Count) / 8);
         for (std::size_t First = 0; First < std::size_t(Count); First += Part) {
             Ticker.At(First);
-            AddUpSums(FitX.data(), 1, FitY.data(), 1, First,
-                      std::min(std::size_t(Count), First + Part));
+            AddUpSums(FitX, FitY, First, std::min(std::size_t(Count), First + Part));
         }
         Ticker.At(std::uint64_t(Count));
     } catch (const TCancelled&) {
@@ -211,8 +246,7 @@ void TFitObj::RunFit(TProgress* Progress) {
     Owner_.DataToGrid();
 }
 
-void TFitObj::SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> X,
-                              std::span<const Extended> Y) {
+void TFitObj::SolveAccurately(const PolynomialQr& Qr, StridedValues X, StridedValues Y) {
     if (!Qr.Determined) {
         // The design matrix is rank-deficient: its normal equations have a
         // zero determinant, refused as the described method refuses it.
@@ -238,8 +272,7 @@ void TFitObj::SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> 
     if (Equation != nullptr && Equation->LogY) Coef[0] = std::exp(Coef[0]);
 }
 
-void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
-                         std::span<const Extended> Y) {
+void TFitObj::MakeReport(const PolynomialQr& Qr, StridedValues X, StridedValues Y) {
     const FitEquation& Equation = *FindFitEquation(FitType);
     const int K = Equation.SolverOrder;
     std::array<Extended, QrMaxTerms> Line{};
@@ -274,11 +307,23 @@ void TFitObj::MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
     const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K, Arithmetic);
     Report.AccurateCoef[R2Index] =
         Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
-    Extended XMax = 0, YMax = 0;
-    for (std::size_t I = 0; I < X.size(); ++I) {
-        XMax = std::max(XMax, std::fabs(X[I]));
-        YMax = std::max(YMax, std::fabs(Y[I]));
-    }
+    struct Reach {
+        Extended XMax = 0, YMax = 0;
+    };
+    const auto [XMax, YMax] = SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            Reach Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                Part.XMax = std::max(Part.XMax, std::fabs(X[I]));
+                Part.YMax = std::max(Part.YMax, std::fabs(Y[I]));
+            }
+            return Part;
+        },
+        [](Reach& Most, const Reach& Part) {
+            Most.XMax = std::max(Most.XMax, Part.XMax);
+            Most.YMax = std::max(Most.YMax, Part.YMax);
+        });
     bool Differs = false;
     for (int J = 0; J <= K; ++J) {
         const Extended A = Line[std::size_t(J)], B = Report.AccurateCoef[std::size_t(J)];
@@ -365,10 +410,10 @@ void TFitObj::FIFTH() {
 
 // Each sum runs over the points in their order, as one loop over them would
 // add it up; the sums are shared among threads, each taking its own.
-void TFitObj::AddUpSums(const Extended* XValues, std::size_t XStride, const Extended* YValues,
-                        std::size_t YStride, std::size_t First, std::size_t Last) {
-    const auto X = [&](std::size_t I) { return XValues[I * XStride]; };
-    const auto Y = [&](std::size_t I) { return YValues[I * YStride]; };
+void TFitObj::AddUpSums(StridedValues XValues, StridedValues YValues, std::size_t First,
+                        std::size_t Last) {
+    const auto X = [&](std::size_t I) { return XValues[I]; };
+    const auto Y = [&](std::size_t I) { return YValues[I]; };
     std::vector<std::function<void()>> Tasks;
     Tasks.emplace_back([&] {
         Extended S1 = SumX, S2 = SumX2, S3 = SumX3, S4 = SumX4;

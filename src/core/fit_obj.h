@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "fit_statistics.h"
+#include "strided_values.h"
 
 #include <array>
 #include <cstdint>
@@ -125,13 +126,10 @@ private:
     bool DeterminantIsZero();
     void ComputeR2(int K);
     // The accurate solution of the points the fit uses, then the report.
-    void SolveAccurately(const PolynomialQr& Qr, std::span<const Extended> X,
-                         std::span<const Extended> Y);
-    void MakeReport(const PolynomialQr& Qr, std::span<const Extended> X,
-                    std::span<const Extended> Y);
+    void SolveAccurately(const PolynomialQr& Qr, StridedValues X, StridedValues Y);
+    void MakeReport(const PolynomialQr& Qr, StridedValues X, StridedValues Y);
     // Adds the points First..Last to every sum, each in point order.
-    void AddUpSums(const Extended* X, std::size_t XStride, const Extended* Y, std::size_t YStride,
-                   std::size_t First, std::size_t Last);
+    void AddUpSums(StridedValues X, StridedValues Y, std::size_t First, std::size_t Last);
 
     Series& Owner_;
     TQuantileMemo Quantiles_;

@@ -1,5 +1,6 @@
 #include "fit_statistics.h"
 
+#include "parallel.h"
 #include "student_t.h"
 
 #include <cmath>
@@ -55,44 +56,78 @@ Extended TQuantileMemo::T95(int DegreesOfFreedom) {
     return Quantile_;
 }
 
-SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic) {
+    // Sums over the points by blocks: the same whatever the threads.
+    const std::size_t Count = X.size();
     if (Arithmetic == QrArithmetic::Extended) {
-        Extended SumY = 0;
-        for (const Extended V : Y)
-            SumY += V;
+        struct Pair {
+            Extended Residual = 0, Total = 0;
+        };
+        const Extended SumY = SumOfBlocks(
+            Count,
+            [&](std::size_t First, std::size_t Last) {
+                Extended Part = 0;
+                for (std::size_t I = First; I < Last; ++I)
+                    Part += Y[I];
+                return Part;
+            },
+            [](Extended& Sum, Extended Part) { Sum += Part; });
         const Extended Mean = SumY / Extended(Y.size());
-        Extended Residual = 0, Total = 0;
-        for (std::size_t I = 0; I < X.size(); ++I) {
-            Extended Fitted = Coef[std::size_t(Order)];
-            for (int J = Order - 1; J >= 0; --J)
-                Fitted = Fitted * X[I] + Coef[std::size_t(J)];
-            const Extended R = Y[I] - Fitted, D = Y[I] - Mean;
-            Residual += R * R;
-            Total += D * D;
-        }
-        return {Residual, Total};
+        const Pair Sums = SumOfBlocks(
+            Count,
+            [&](std::size_t First, std::size_t Last) {
+                Pair Part;
+                for (std::size_t I = First; I < Last; ++I) {
+                    const Extended V = X[I], W = Y[I];
+                    Extended Fitted = Coef[std::size_t(Order)];
+                    for (int J = Order - 1; J >= 0; --J)
+                        Fitted = Fitted * V + Coef[std::size_t(J)];
+                    const Extended R = W - Fitted, D = W - Mean;
+                    Part.Residual += R * R;
+                    Part.Total += D * D;
+                }
+                return Part;
+            },
+            [](Pair& Sum, const Pair& Part) {
+                Sum.Residual += Part.Residual;
+                Sum.Total += Part.Total;
+            });
+        return {Sums.Residual, Sums.Total};
     }
     std::array<WideReal, QrMaxTerms> Wide{};
     for (std::size_t J = 0; J < Wide.size(); ++J)
         Wide[J] = Coef[J];
-    WideReal SumY;
-    for (const Extended V : Y)
-        SumY += V;
+    const WideReal SumY = SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            WideReal Part;
+            for (std::size_t I = First; I < Last; ++I)
+                Part += Y[I];
+            return Part;
+        },
+        [](WideReal& Sum, WideReal Part) { Sum += Part; });
     const WideReal Mean = SumY / WideReal(Extended(Y.size()));
-    SumsOfSquares Sums;
-    for (std::size_t I = 0; I < X.size(); ++I) {
-        const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide, Order, X[I]);
-        const WideReal D = WideReal(Y[I]) - Mean;
-        Sums.Residual += R * R;
-        Sums.Total += D * D;
-    }
-    return Sums;
+    return SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            SumsOfSquares Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide, Order, X[I]);
+                const WideReal D = WideReal(Y[I]) - Mean;
+                Part.Residual += R * R;
+                Part.Total += D * D;
+            }
+            return Part;
+        },
+        [](SumsOfSquares& Sum, const SumsOfSquares& Part) {
+            Sum.Residual += Part.Residual;
+            Sum.Total += Part.Total;
+        });
 }
 
-FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
-                           std::span<const Extended> Y,
+FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic, TQuantileMemo* Quantiles) {
     FitStatistics S;

@@ -2,9 +2,9 @@
 
 #include "extended.h"
 #include "qr_solver.h"
+#include "strided_values.h"
 
 #include <array>
-#include <span>
 
 namespace tessel {
 
@@ -41,7 +41,7 @@ struct SumsOfSquares {
     WideReal Residual;
     WideReal Total;
 };
-SumsOfSquares SumsOfSquaresOf(std::span<const Extended> X, std::span<const Extended> Y,
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic = QrArithmetic::Wide);
 
@@ -64,8 +64,7 @@ private:
 // the accurate fit of the same points. Nothing is Available when Qr is not
 // Determined or a statistic lies beyond the extended range. The quantile of
 // Student's t comes from Quantiles when there are any.
-FitStatistics StatisticsOf(const PolynomialQr& Qr, std::span<const Extended> X,
-                           std::span<const Extended> Y,
+FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic = QrArithmetic::Wide,
                            TQuantileMemo* Quantiles = nullptr);

@@ -1,21 +1,67 @@
 #include "qr_solver.h"
 
+#include "parallel.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tessel {
 
-int DistinctCount(std::span<const Extended> X) {
+namespace {
+
+// What one pass over X tells: whether it is in ascending order, how often a
+// value differs from the one before, its sum, and its least and greatest
+// values (a value that is no number is neither).
+struct XSurvey {
+    bool Sorted = true;
+    int Changes = 0;
+    Extended Sum = 0;
+    Extended Low = std::numeric_limits<Extended>::infinity();
+    Extended High = -std::numeric_limits<Extended>::infinity();
+};
+
+XSurvey SurveyOf(StridedValues X) {
+    // Each block looks back at the value before it.
+    return SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            XSurvey Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended V = X[I];
+                Part.Sum += V;
+                if (V < Part.Low) Part.Low = V;
+                if (V > Part.High) Part.High = V;
+                if (I == 0) continue;
+                if (V < X[I - 1]) Part.Sorted = false;
+                Part.Changes += V != X[I - 1];
+            }
+            return Part;
+        },
+        [](XSurvey& Sum, const XSurvey& Part) {
+            Sum.Sorted = Sum.Sorted && Part.Sorted;
+            Sum.Changes += Part.Changes;
+            Sum.Sum += Part.Sum;
+            Sum.Low = std::min(Sum.Low, Part.Low);
+            Sum.High = std::max(Sum.High, Part.High);
+        });
+}
+
+int DistinctOf(StridedValues X, const XSurvey& Survey) {
     // A fit's points come sorted by X: no copy is needed then.
-    if (std::is_sorted(X.begin(), X.end())) {
-        int Count = X.empty() ? 0 : 1;
-        for (std::size_t I = 1; I < X.size(); ++I)
-            Count += X[I] != X[I - 1];
-        return Count;
-    }
-    std::vector<Extended> Sorted(X.begin(), X.end());
+    if (Survey.Sorted) return X.empty() ? 0 : 1 + Survey.Changes;
+    std::vector<Extended> Sorted(X.size());
+    for (std::size_t I = 0; I < X.size(); ++I)
+        Sorted[I] = X[I];
     std::sort(Sorted.begin(), Sorted.end());
     return int(std::unique(Sorted.begin(), Sorted.end()) - Sorted.begin());
+}
+
+} // namespace
+
+int DistinctCount(StridedValues X) {
+    return DistinctOf(X, SurveyOf(X));
 }
 
 namespace {
@@ -38,37 +84,95 @@ void ToPowersOfX(const std::array<WideReal, QrMaxTerms>& TCoef, int Order, WideR
     }
 }
 
+// The power sums of the centred and scaled X a pass over the points adds up
+// together: as many as the floating-point registers hold beside t and y.
+constexpr int PowersAtOnce = 3;
+
+// Adds t^Low .. t^(Low + Count - 1), times y when WithY, over the points
+// First..Last to Sums[0..Count-1], with t = (x - Centre) / Scale: each sum
+// in point order, each power by multiplying by t from 1 on, as one loop over
+// the powers of each point would.
+template <int Count, bool WithY>
+void AddPowersOf(StridedValues X, StridedValues Y, Extended Centre, Extended Scale, int Low,
+                 std::size_t First, std::size_t Last, Extended* Sums) {
+    Extended S0 = Sums[0], S1 = Count > 1 ? Sums[1] : 0, S2 = Count > 2 ? Sums[2] : 0;
+    for (std::size_t I = First; I < Last; ++I) {
+        const Extended T = (X[I] - Centre) / Scale, V = WithY ? Y[I] : 1;
+        Extended Power = 1;
+        for (int K = 0; K < Low; ++K)
+            Power *= T;
+        S0 += WithY ? Power * V : Power;
+        if constexpr (Count > 1) {
+            Power *= T;
+            S1 += WithY ? Power * V : Power;
+        }
+        if constexpr (Count > 2) {
+            Power *= T;
+            S2 += WithY ? Power * V : Power;
+        }
+    }
+    Sums[0] = S0;
+    if constexpr (Count > 1) Sums[1] = S1;
+    if constexpr (Count > 2) Sums[2] = S2;
+}
+
+void AddPowers(StridedValues X, StridedValues Y, bool WithY, Extended Centre, Extended Scale,
+               int Low, int Count, std::size_t First, std::size_t Last, Extended* Sums) {
+    static_assert(PowersAtOnce == 3);
+    using Adder = void (*)(StridedValues, StridedValues, Extended, Extended, int, std::size_t,
+                           std::size_t, Extended*);
+    static constexpr Adder Adders[2][PowersAtOnce] = {
+        {&AddPowersOf<1, false>, &AddPowersOf<2, false>, &AddPowersOf<3, false>},
+        {&AddPowersOf<1, true>, &AddPowersOf<2, true>, &AddPowersOf<3, true>}};
+    Adders[WithY ? 1 : 0][Count - 1](X, Y, Centre, Scale, Low, First, Last, Sums);
+}
+
 } // namespace
 
-PolynomialQr FitPolynomialCentred(std::span<const Extended> X, std::span<const Extended> Y,
-                                  int Order) {
+PolynomialQr FitPolynomialCentred(StridedValues X, StridedValues Y, int Order) {
     PolynomialQr Result;
     Result.Order = Order;
     const int N = int(X.size()), M = Order + 1;
-    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
-        return Result;
-    Extended Sum = 0;
-    for (const Extended V : X)
-        Sum += V;
-    const Extended Centre = Sum / Extended(N);
+    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size()) return Result;
+    const XSurvey Survey = SurveyOf(X);
+    if (DistinctOf(X, Survey) < M) return Result;
+    const Extended Centre = Survey.Sum / Extended(N);
+    // The largest |x - Centre|: x - Centre rounds to a value that grows with
+    // x, so it lies at one end of X's range.
     Extended Scale = 0;
-    for (const Extended V : X)
-        Scale = std::max(Scale, std::fabs(V - Centre));
+    Scale = std::max(Scale, std::fabs(Survey.High - Centre));
+    Scale = std::max(Scale, std::fabs(Survey.Low - Centre));
     if (!(Scale > 0)) return Result;
     Result.Centre = Centre;
     Result.Scale = Scale;
     // One pass: the power sums of t up to t^(2 Order) and those of t^j y.
-    std::array<Extended, 2 * QrMaxOrder + 1> PowerSums{};
-    std::array<Extended, QrMaxTerms> ProductSums{};
-    for (std::size_t I = 0; I < X.size(); ++I) {
-        const Extended T = (X[I] - Centre) / Scale;
-        Extended Power = 1;
-        for (int K = 0; K <= 2 * Order; ++K) {
-            PowerSums[std::size_t(K)] += Power;
-            if (K <= Order) ProductSums[std::size_t(K)] += Power * Y[I];
-            Power *= T;
-        }
-    }
+    struct Sums {
+        std::array<Extended, 2 * QrMaxOrder + 1> Powers{};
+        std::array<Extended, QrMaxTerms> Products{};
+    };
+    const Sums Totals = SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            Sums Part;
+            // The sum of t^0 counts the points, exactly.
+            Part.Powers[0] = Extended(Last - First);
+            for (int Low = 1; Low <= 2 * Order; Low += PowersAtOnce)
+                AddPowers(X, Y, false, Centre, Scale, Low,
+                          std::min(PowersAtOnce, 2 * Order + 1 - Low), First, Last,
+                          &Part.Powers[std::size_t(Low)]);
+            for (int Low = 0; Low <= Order; Low += PowersAtOnce)
+                AddPowers(X, Y, true, Centre, Scale, Low, std::min(PowersAtOnce, Order + 1 - Low),
+                          First, Last, &Part.Products[std::size_t(Low)]);
+            return Part;
+        },
+        [](Sums& Total, const Sums& Part) {
+            for (std::size_t K = 0; K < Total.Powers.size(); ++K)
+                Total.Powers[K] += Part.Powers[K];
+            for (std::size_t K = 0; K < Total.Products.size(); ++K)
+                Total.Products[K] += Part.Products[K];
+        });
+    const std::array<Extended, 2 * QrMaxOrder + 1>& PowerSums = Totals.Powers;
+    const std::array<Extended, QrMaxTerms>& ProductSums = Totals.Products;
     // Cholesky of the normal equations, R^T R = Z^T Z, in wide arithmetic.
     std::array<WideReal, QrMaxTerms * QrMaxTerms> R{};
     auto At = [](int Row, int Col) { return std::size_t(Row * QrMaxTerms + Col); };
@@ -111,20 +215,32 @@ WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Or
     return Sum;
 }
 
-PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order) {
+PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
     PolynomialQr Result;
     Result.Order = Order;
     const int N = int(X.size()), M = Order + 1;
     if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
         return Result;
 
-    WideReal Sum = 0;
-    for (const Extended V : X)
-        Sum += V;
+    const WideReal Sum = SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            WideReal Part = 0;
+            for (std::size_t I = First; I < Last; ++I)
+                Part += X[I];
+            return Part;
+        },
+        [](WideReal& Total, WideReal Part) { Total += Part; });
     const WideReal Centre = Sum / WideReal(Extended(N));
-    Extended Scale = 0;
-    for (const Extended V : X)
-        Scale = std::max(Scale, std::fabs((WideReal(V) - Centre).Value()));
+    const Extended Scale = SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            Extended Part = 0;
+            for (std::size_t I = First; I < Last; ++I)
+                Part = std::max(Part, std::fabs((WideReal(X[I]) - Centre).Value()));
+            return Part;
+        },
+        [](Extended& Most, Extended Part) { Most = std::max(Most, Part); });
     Result.Centre = Centre.Value();
     Result.Scale = Scale;
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "extended.h"
+#include "strided_values.h"
 #include "wide_real.h"
 
 #include <array>
-#include <span>
 
 namespace tessel {
 
@@ -38,18 +38,17 @@ struct PolynomialQr {
 };
 
 // Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
-PolynomialQr FitPolynomialQr(std::span<const Extended> X, std::span<const Extended> Y, int Order);
+PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order);
 
 // The same polynomial, with the same centring and scaling, from the normal
 // equations of t in one pass over the points (their sums in extended, their
 // Cholesky factor R in wide arithmetic): as fast as the normal equations and
 // about as accurate as the extended QR on data that are not near-degenerate.
 // R^-1 is that of the QR up to the signs of its rows, which no statistic sees.
-PolynomialQr FitPolynomialCentred(std::span<const Extended> X, std::span<const Extended> Y,
-                                  int Order);
+PolynomialQr FitPolynomialCentred(StridedValues X, StridedValues Y, int Order);
 
 // How many different values X holds.
-int DistinctCount(std::span<const Extended> X);
+int DistinctCount(StridedValues X);
 
 // Sum of Coef[j] * X^j for j = 0..Order, by Horner's rule in wide arithmetic.
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X);

@@ -8,7 +8,11 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <memory>
+#include <new>
 
 namespace tessel {
 
@@ -279,11 +283,138 @@ void Series::GridToData() {
     });
 }
 
+namespace {
+
+// Where the kinds of points lie: the first point that is not complete and
+// the last one that is, the first empty one and the last one with only an
+// X or only a Y (Count for none, or -1 for none of the last ones).
+struct PointKinds {
+    std::size_t FirstIncomplete, FirstEmpty;
+    std::ptrdiff_t LastComplete = -1, LastPartial = -1;
+};
+
+PointKinds KindsOf(const std::vector<Tdata>& Points) {
+    const std::size_t Count = Points.size();
+    return SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            PointKinds Part{Count, Count};
+            for (std::size_t I = First; I < Last; ++I) {
+                const Tdata& P = Points[I];
+                if (P.Complete()) {
+                    Part.LastComplete = std::ptrdiff_t(I);
+                    continue;
+                }
+                Part.FirstIncomplete = std::min(Part.FirstIncomplete, I);
+                if (P.XValid || P.YValid)
+                    Part.LastPartial = std::ptrdiff_t(I);
+                else
+                    Part.FirstEmpty = std::min(Part.FirstEmpty, I);
+            }
+            return Part;
+        },
+        [](PointKinds& All, const PointKinds& Part) {
+            All.FirstIncomplete = std::min(All.FirstIncomplete, Part.FirstIncomplete);
+            All.FirstEmpty = std::min(All.FirstEmpty, Part.FirstEmpty);
+            All.LastComplete = std::max(All.LastComplete, Part.LastComplete);
+            All.LastPartial = std::max(All.LastPartial, Part.LastPartial);
+        });
+}
+
+// Whether the Count points from First are in the order of Less (ascending
+// or descending X), as std::is_sorted tells.
+template <class Order>
+bool InOrder(std::vector<Tdata>::const_iterator First, std::size_t Count, const Order& Less) {
+    return SumOfBlocks(
+        Count,
+        [&](std::size_t From, std::size_t To) {
+            for (std::size_t I = std::max<std::size_t>(From, 1); I < To; ++I)
+                if (Less(First[std::ptrdiff_t(I)], First[std::ptrdiff_t(I - 1)])) return false;
+            return true;
+        },
+        [](bool& All, bool Part) { All = All && Part; });
+}
+
+// A stable sort of the Count points from First by Before (ascending or
+// descending X), on several threads for many points: runs sorted side by
+// side, then merged pairwise, each merge taking equal points from the
+// earlier run first. A stable sort has one result only, so this is the order
+// std::stable_sort gives. X values that are no number order nothing; points
+// with them, and points the spare memory cannot be found for, are sorted on
+// one thread as ever.
+template <class Order>
+void StableSort(std::vector<Tdata>::iterator First, std::size_t Count, const Order& Before) {
+    constexpr std::size_t LeastRun = 65536;
+    const auto Last = First + std::ptrdiff_t(Count);
+    std::size_t Runs = 1;
+    while (Runs * 2 <= WorkThreads() && Count / (Runs * 2) >= LeastRun)
+        Runs *= 2;
+    const auto AllNumbers = [&] {
+        return SumOfBlocks(
+            Count,
+            [&](std::size_t From, std::size_t To) {
+                for (std::size_t I = From; I < To; ++I)
+                    if (std::isnan(First[std::ptrdiff_t(I)].X)) return false;
+                return true;
+            },
+            [](bool& All, bool Part) { All = All && Part; });
+    };
+    if (Runs < 2 || !AllNumbers()) {
+        std::stable_sort(First, Last, Before);
+        return;
+    }
+    std::allocator<Tdata> Allocator;
+    Tdata* Spare = nullptr;
+    try {
+        Spare = Allocator.allocate(Count);
+    } catch (const std::bad_alloc&) {
+        std::stable_sort(First, Last, Before);
+        return;
+    }
+    const struct Release {
+        std::allocator<Tdata>& Allocator;
+        Tdata* Spare;
+        std::size_t Count;
+        ~Release() { Allocator.deallocate(Spare, Count); }
+    } Releasing{Allocator, Spare, Count};
+    // Each thread first touches the part of the spare points it fills.
+    ForEachRange(Count, LeastRun, [&](std::size_t From, std::size_t To) {
+        std::uninitialized_default_construct(Spare + From, Spare + To);
+    });
+    Tdata* const Points = &*First;
+    const auto Bound = [&](std::size_t K) { return Count * K / Runs; };
+    OnThreads(unsigned(Runs), [&](unsigned K) {
+        std::stable_sort(Points + Bound(K), Points + Bound(K + 1), Before);
+    });
+    Tdata *From = Points, *To = Spare;
+    for (std::size_t Width = 1; Width < Runs; Width *= 2) {
+        OnThreads(unsigned(Runs / (2 * Width)), [&](unsigned Pair) {
+            const std::size_t A = Bound(2 * Width * Pair), Middle = Bound(2 * Width * Pair + Width),
+                              B = Bound(2 * Width * (Pair + 1));
+            std::merge(From + A, From + Middle, From + Middle, From + B, To + A, Before);
+        });
+        std::swap(From, To);
+    }
+    if (From != Points)
+        ForEachRange(Count, LeastRun, [&](std::size_t A, std::size_t B) {
+            std::copy(From + A, From + B, Points + A);
+        });
+}
+
+} // namespace
+
 void Series::Compact() {
     GridToData();
     // The complete points come first, in row order; then the rows that hold
     // only an X or only a Y, in row order, so that a grid rewritten from the
-    // list (after a fit or a sort) keeps them; then the rest.
+    // list (after a fit or a sort) keeps them; then the rest. Points already
+    // in that order are not moved.
+    const PointKinds Kinds = KindsOf(Points);
+    if (Kinds.LastComplete < std::ptrdiff_t(Kinds.FirstIncomplete) &&
+        Kinds.LastPartial < std::ptrdiff_t(Kinds.FirstEmpty)) {
+        ValidCount = std::int32_t(Kinds.FirstIncomplete);
+        return;
+    }
     const auto Incomplete = std::stable_partition(Points.begin(), Points.end(),
                                                   [](const Tdata& P) { return P.Complete(); });
     std::stable_partition(Incomplete, Points.end(),
@@ -354,21 +485,33 @@ void Series::XRangeOfSorted(const SortedPoints& View) {
 void Series::YRangeOf(const SortedPoints& View) {
     if (View.Count < 1) return;
     const bool LogY = Doc_->GraphSettings.LogY;
+    // The least Y (the least positive one on a log axis) and the greatest
+    // of each block, where a Y that is no number is neither; both start from
+    // the first Y, so that one that is no number stays, as in a loop over
+    // the points from the first Y on.
+    struct Extremes {
+        Extended Low = std::numeric_limits<Extended>::infinity();
+        Extended High = -std::numeric_limits<Extended>::infinity();
+    };
+    const Extremes Found = SumOfBlocks(
+        View.Count,
+        [&](std::size_t First, std::size_t Last) {
+            Extremes Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended Y = View.Y(I);
+                if (Y < Part.Low && (!LogY || Y > 0)) Part.Low = Y;
+                if (Y > Part.High) Part.High = Y;
+            }
+            return Part;
+        },
+        [](Extremes& All, const Extremes& Part) {
+            All.Low = std::min(All.Low, Part.Low);
+            All.High = std::max(All.High, Part.High);
+        });
     Extended High = View.Y(0);
     Extended Low = LogY ? EmptyValue : View.Y(0);
-    if (LogY) {
-        for (std::size_t I = 0; I < View.Count; ++I) {
-            const Extended Y = View.Y(I);
-            if (Y < Low && Y > 0) Low = Y;
-            if (Y > High) High = Y;
-        }
-    } else {
-        for (std::size_t I = 0; I < View.Count; ++I) {
-            const Extended Y = View.Y(I);
-            if (Y < Low) Low = Y;
-            if (Y > High) High = Y;
-        }
-    }
+    if (Found.Low < Low) Low = Found.Low;
+    if (Found.High > High) High = Found.High;
     YMax = High;
     YMin = Low > EmptyThreshold ? 0.1L : Low;
 }
@@ -397,13 +540,14 @@ void Series::SortByX(SortDirection Direction) {
     // A stable sort with the comparison of an exchange sort gives the same
     // order: points with equal X keep their row order. Points already in
     // order stay as they are.
-    const auto First = Points.begin(), Last = Points.begin() + ValidCount;
+    const auto First = Points.begin();
+    const std::size_t Count = std::size_t(ValidCount);
     if (Direction == SortDirection::Ascending) {
         const auto Less = [](const Tdata& A, const Tdata& B) { return A.X < B.X; };
-        if (!std::is_sorted(First, Last, Less)) std::stable_sort(First, Last, Less);
+        if (!InOrder(First, Count, Less)) StableSort(First, Count, Less);
     } else {
         const auto Greater = [](const Tdata& A, const Tdata& B) { return A.X > B.X; };
-        if (!std::is_sorted(First, Last, Greater)) std::stable_sort(First, Last, Greater);
+        if (!InOrder(First, Count, Greater)) StableSort(First, Count, Greater);
     }
     XRangeOfSorted(HeldView());
     YRange();

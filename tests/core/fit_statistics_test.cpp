@@ -5,10 +5,12 @@
 #include "core/fit_statistics.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
+#include "core/parallel.h"
 #include "core/student_t.h"
 #include "test_support.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,52 @@ TEST_F(FitStatisticsTest, TransformedFitsDescribeTheirLine) {
         EXPECT_NEAR(double(Stats.ResidualSD), double(Expected.ResidualSD), 1e-15);
         EXPECT_NEAR(double(S->FitObj.Coef[0]), std::exp(2.2), 1e-12);
         EXPECT_NEAR(double(S->FitObj.Coef[1]), 0.6, 1e-15);
+    }
+}
+
+// A fit of several blocks of points: its statistics, and its check against
+// the accurate solver, are sums by blocks, the same bits on any number of
+// threads; so are the sums, coefficients and fitted values of the fit.
+TEST_F(FitStatisticsTest, SameOnAnyNumberOfThreads) {
+    struct Case {
+        int FitType;
+        bool Accurate;
+    };
+    const int Count = 3 * 65536 + 4321;
+    std::vector<Extended> X, Y;
+    std::uint32_t Noise = 12345;
+    for (int I = 0; I < Count; ++I) {
+        const Extended V = Extended(I) / Count * 2;
+        Noise = Noise * 1664525u + 1013904223u;
+        X.push_back(V);
+        Y.push_back(std::exp(V / 2) + V * V * V / 8 + Extended(Noise >> 8) * 1e-9L);
+    }
+    for (const Case& C :
+         {Case{FitFifth, false}, Case{FitExponential, false}, Case{FitCubic, true}}) {
+        FitReport First;
+        std::array<Extended, 7> FirstCoef{};
+        std::vector<Extended> FirstFitted;
+        for (const unsigned Threads : {1u, 3u, 8u}) {
+            const TWorkThreadsLimit Limit(Threads);
+            auto S = SeriesOf(X, Y);
+            S->FitObj.FitType = C.FitType;
+            S->FitObj.Accurate = C.Accurate;
+            S->FitObj.RunFit();
+            ASSERT_TRUE(S->FitObj.FitOk);
+            ASSERT_TRUE(S->FitObj.Report.Statistics.HasSpread());
+            std::vector<Extended> Fitted;
+            for (int I = 0; I < Count; I += 997)
+                Fitted.push_back(S->Points[std::size_t(I)].YFit);
+            if (Threads == 1) {
+                First = S->FitObj.Report;
+                FirstCoef = S->FitObj.Coef;
+                FirstFitted = Fitted;
+                continue;
+            }
+            EXPECT_TRUE(S->FitObj.Report == First) << C.FitType << " on " << Threads;
+            EXPECT_TRUE(S->FitObj.Coef == FirstCoef) << C.FitType << " on " << Threads;
+            EXPECT_TRUE(Fitted == FirstFitted) << C.FitType << " on " << Threads;
+        }
     }
 }
 

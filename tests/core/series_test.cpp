@@ -3,6 +3,11 @@
 #include "core/series_numbers.h"
 #include "test_support.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace tessel {
 namespace {
 
@@ -345,6 +350,97 @@ TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
                             << Where << ", point " << I;
                 }
             }
+}
+
+// A sort of several blocks of rows looks at them by blocks and sorts them on
+// several threads: it leaves what a stable partition and a stable sort of
+// all the rows at once leave, with the extremes of a loop over the complete
+// points, wherever a row that breaks the order lies.
+TEST_F(SeriesTest, SortOfManyRowsIsThatOfOneLoop) {
+    constexpr int Block = 65536, Rows = 3 * Block + 100;
+    const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
+    struct Change {
+        int Row; // 1-based
+        bool X;  // else Y
+        Extended Value;
+        bool Clear;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Change> Changes;
+        bool Log = false;
+        // X in no order, each value on many rows, so that only a stable
+        // sort gives the rows' order.
+        bool Scrambled = false;
+        SortDirection Direction = SortDirection::Ascending;
+    };
+    const Case Cases[] = {
+        {"in order", {}, false},
+        {"in order, log", {}, true},
+        {"half a row where a block starts", {{Block + 1, false, 0, true}}, false},
+        {"empty rows amid the tail",
+         {{Rows - 50, false, 0, true}, {Rows - 50, true, 0, true}, {Rows - 40, false, 0, true}},
+         false},
+        {"out of order across blocks", {{Block, true, 1e6L, false}}, false},
+        {"out of order within the last block", {{Rows - 60, true, -1e6L, false}}, false},
+        {"no number where a block starts", {{2 * Block + 1, false, NaN, false}}, false},
+        {"no number first", {{1, false, NaN, false}}, true},
+        {"scrambled", {}, false, true},
+        {"scrambled, descending", {}, false, true, SortDirection::Descending},
+        {"scrambled, an X that is no number", {{5, true, NaN, false}}, false, true},
+        {"in order, descending", {}, false, false, SortDirection::Descending},
+    };
+    for (const Case& C : Cases) {
+        Doc().GraphSettings.LogX = Doc().GraphSettings.LogY = C.Log;
+        auto S = MakeSeries(Rows, {});
+        // The last 30 rows empty, the 30 before them with an X alone.
+        for (int R = 1; R <= Rows - 30; ++R) {
+            const Extended X =
+                C.Scrambled ? Extended(R * 7919 % 1009) / 10 : Extended(R) / 1000 - 50;
+            S->SetCellValue(Series::ColX, R, X);
+            if (R <= Rows - 60) S->SetCellValue(Series::ColY, R, (R % 7) * X - 3);
+        }
+        for (const Change& E : C.Changes) {
+            const int Col = E.X ? Series::ColX : Series::ColY;
+            if (E.Clear)
+                S->ClearCell(Col, E.Row);
+            else
+                S->SetCellValue(Col, E.Row, E.Value);
+        }
+        S->GridToData();
+        std::vector<Tdata> Expected = S->Points;
+        const auto Incomplete = std::stable_partition(Expected.begin(), Expected.end(),
+                                                      [](const Tdata& P) { return P.Complete(); });
+        std::stable_partition(Incomplete, Expected.end(),
+                              [](const Tdata& P) { return P.XValid || P.YValid; });
+        if (C.Direction == SortDirection::Ascending)
+            std::stable_sort(Expected.begin(), Incomplete,
+                             [](const Tdata& A, const Tdata& B) { return A.X < B.X; });
+        else
+            std::stable_sort(Expected.begin(), Incomplete,
+                             [](const Tdata& A, const Tdata& B) { return A.X > B.X; });
+        const std::size_t Count = std::size_t(Incomplete - Expected.begin());
+        Extended High = Expected[0].Y, Low = C.Log ? EmptyValue : Expected[0].Y;
+        for (std::size_t I = 0; I < Count; ++I) {
+            const Extended Y = Expected[I].Y;
+            if (Y < Low && (!C.Log || Y > 0)) Low = Y;
+            if (Y > High) High = Y;
+        }
+
+        S->SortByX(C.Direction);
+        ASSERT_EQ(S->ValidCount, std::int32_t(Count)) << C.Name;
+        EXPECT_EQ(test::Bits(S->YMax), test::Bits(High)) << C.Name;
+        EXPECT_EQ(test::Bits(S->YMin), test::Bits(Low > EmptyThreshold ? 0.1L : Low)) << C.Name;
+        ASSERT_EQ(S->Points.size(), Expected.size()) << C.Name;
+        // The 80 bits of each value, as test::Bits compares them, but fast.
+        const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
+        std::size_t Wrong = 0;
+        for (std::size_t I = 0; I < Expected.size(); ++I)
+            Wrong += !(S->Points[I].XValid == Expected[I].XValid &&
+                       S->Points[I].YValid == Expected[I].YValid &&
+                       Same(S->Points[I].X, Expected[I].X) && Same(S->Points[I].Y, Expected[I].Y));
+        EXPECT_EQ(Wrong, 0u) << C.Name;
+    }
 }
 
 } // namespace
