@@ -51,6 +51,10 @@ enum : int {
     VerticalMask = TopToBottom | BottomToTop,
     HorizontalMask = LeftToRight | RightToLeft
 };
+static_assert(RasterWriter::LineDirections[0] == TopToBottom &&
+              RasterWriter::LineDirections[1] == BottomToTop &&
+              RasterWriter::LineDirections[2] == LeftToRight &&
+              RasterWriter::LineDirections[3] == RightToLeft);
 
 // The slope of a one-pixel line in 1/65536 pixel per row or column.
 int SlopeOf(int Delta, int Length) {

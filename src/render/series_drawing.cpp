@@ -196,6 +196,10 @@ struct SeriesPlan {
     bool Skip = false;
     Thinning Mode = Thinning::None;
     std::vector<Pixel> Pixels;
+    // The marker, and for each pixel whether the markers after it paint
+    // its marker's pixels again (empty: none known to).
+    CanvasFigure Marker;
+    std::vector<bool> MarkerDrawnOver;
 };
 
 template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
@@ -282,6 +286,38 @@ void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ran
     Thinner.Finish();
 }
 
+// Work(Plan) for each plan not skipped, shared among Threads threads, one
+// plan at a time each.
+template <class Function>
+void ForEachPlan(std::vector<SeriesPlan>& Plans, unsigned Threads, const Function& Work) {
+    if (Threads <= 1) {
+        for (SeriesPlan& Plan : Plans)
+            if (!Plan.Skip) Work(Plan);
+        return;
+    }
+    std::atomic<std::size_t> Next{0};
+    std::vector<std::exception_ptr> Failures(Plans.size());
+    const auto Share = [&] {
+        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
+            if (Plans[I].Skip) continue;
+            try {
+                Work(Plans[I]);
+            } catch (...) {
+                Failures[I] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned T = 1; T < Threads; ++T)
+        Pool.emplace_back(Share);
+    Share();
+    for (std::thread& T : Pool)
+        T.join();
+    // A failure on a thread (no memory) is raised here.
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
+}
+
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
@@ -304,45 +340,27 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
         unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));
-    if (Threads <= 1) {
-        for (SeriesPlan& Plan : Plans)
-            if (!Plan.Skip) ComputePixels(C, Plan);
-        return;
-    }
-    std::atomic<std::size_t> Next{0};
-    std::vector<std::exception_ptr> Failures(Plans.size());
-    const auto Work = [&] {
-        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
-            if (Plans[I].Skip) continue;
-            try {
-                ComputePixels(C, Plans[I]);
-            } catch (...) {
-                Failures[I] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> Pool;
-    for (unsigned T = 1; T < Threads; ++T)
-        Pool.emplace_back(Work);
-    Work();
-    for (std::thread& T : Pool)
-        T.join();
-    // A failure on a thread (no memory) is raised here.
-    for (const std::exception_ptr& Failure : Failures)
-        if (Failure) std::rethrow_exception(Failure);
+    ForEachPlan(Plans, Threads, [&](SeriesPlan& Plan) { ComputePixels(C, Plan); });
 }
 
 // Marker, bar and line segment of each drawn point, in this order, so that a
 // bar covers the lower half of its marker. Skipped points do not break the
-// line: it runs on from the last point drawn.
+// line: it runs on from the last point drawn. A marker that the later ones
+// paint over entirely is passed over.
 void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
     Canvas& Surface = C.Surface;
     const Series& W = *Plan.W;
     const StyleFeatures F = Plan.Features;
-    const MarkerForm Form = C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
+    const std::vector<bool>& DrawnOver = Plan.MarkerDrawnOver;
     std::optional<Pixel> Last;
-    for (const Pixel P : Plan.Pixels) {
-        if (W.ShowPoints) DrawMarker(Surface, P.X, P.Y, W.SeriesNumber, C.Layout.MarkerSize, Form);
+    for (std::size_t I = 0; I < Plan.Pixels.size(); ++I) {
+        const Pixel P = Plan.Pixels[I];
+        if (W.ShowPoints) {
+            if (I < DrawnOver.size() && DrawnOver[I])
+                Surface.PassFigure(Plan.Marker, P.X, P.Y);
+            else
+                Surface.DrawFigure(Plan.Marker, P.X, P.Y);
+        }
         if (F.Bar) DrawBar(C, P, Plan.Color);
         if (F.Line) {
             // A marker's own lines have moved the current position, and a
@@ -355,6 +373,23 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
             Last = P;
         }
     }
+}
+
+// Which markers of each series the later ones paint over, on a surface
+// that can tell, the series shared among the cores when they are many.
+void FindMarkersDrawnOver(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    if (!C.Surface.WritesPixelsDirectly()) return;
+    std::size_t Total = 0;
+    for (const SeriesPlan& Plan : Plans)
+        if (!Plan.Skip && Plan.W->ShowPoints) Total += Plan.Pixels.size();
+    constexpr std::size_t MarkersWorthAThread = 10000;
+    const unsigned Threads =
+        unsigned(std::min<std::size_t>({WorkThreads(), Plans.size(), Total / MarkersWorthAThread}));
+    const CanvasPen Pen{0, C.Layout.SeriesPenWidth, PenStyle::Solid};
+    ForEachPlan(Plans, Threads, [&](SeriesPlan& Plan) {
+        if (Plan.W->ShowPoints)
+            Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
+    });
 }
 
 Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
@@ -386,6 +421,9 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
                     (Plan.Scales.OwnY && W.YMin == W.YMax) ||
                     (W.Style == StyleNone && !W.ShowPoints);
         Plan.Mode = ThinningFor(C, W, Plan.Features);
+        const MarkerForm Form =
+            C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
+        if (W.ShowPoints) Plan.Marker = MarkerFigure(W.SeriesNumber, C.Layout.MarkerSize, Form);
     }
     // Pixels kept from an earlier redraw of the same series and scales.
     std::vector<bool> Known(Plans.size(), false);
@@ -410,6 +448,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Made.Pixels = Plans[I].Pixels;
         Cache->Keep(std::move(Made));
     }
+    FindMarkersDrawnOver(C, Plans);
 
     int LegendEntry = 0, EquationRow = 0;
     for (const SeriesPlan& Plan : Plans) {

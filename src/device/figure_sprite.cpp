@@ -1,0 +1,167 @@
+#include "figure_sprite.h"
+
+#include "device/raster_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tessel {
+
+namespace {
+
+// Beyond this the canvas' fixed-point positions (1/65536 pixel in an int)
+// run out; the copies stay well within it.
+constexpr int PlaceLimit = 16384;
+
+std::uint64_t Lower(std::uint64_t Bits, int Shift) {
+    return Bits << Shift;
+}
+std::uint64_t Upper(std::uint64_t Bits, int Shift) {
+    return Shift == 0 ? 0 : Bits >> (64 - Shift);
+}
+
+} // namespace
+
+int FigureSprite::EntryDirection(int Entry) {
+    return Entry == 0 ? 0 : RasterWriter::LineDirections[Entry - 1];
+}
+
+int FigureSprite::EntryOf(int Direction) {
+    for (int E = 1; E < Entries; ++E)
+        if (RasterWriter::LineDirections[E - 1] == Direction) return E;
+    return 0;
+}
+
+FigureSprite::FigureSprite(const std::array<QImage, Entries>& Painted, QPoint Origin, QRgb PenRgb,
+                           QRgb BrushRgb, const std::array<int, Entries>& Exits,
+                           const std::array<int, Entries>& OutsideExits, QRect Extent,
+                           std::optional<CanvasPoint> End)
+    : End_(End) {
+    const auto Tone = [&](const QImage& Picture, int X, int Y) {
+        const QRgb Pixel = Picture.pixel(X, Y);
+        return Pixel == PenRgb ? 1 : Pixel == BrushRgb ? 2 : 0;
+    };
+    const QRect Picture = Painted[0].rect();
+    for (const QImage& P : Painted)
+        for (int Y = 0; Y < P.height(); ++Y)
+            for (int X = 0; X < P.width(); ++X)
+                if (Tone(P, X, Y) != 0) Bounds_ |= QRect(X, Y, 1, 1);
+    for (int E = 0; E < Entries; ++E) {
+        Entries_[E].Exit = Exits[E];
+        Entries_[E].OutsideExit = OutsideExits[E];
+        if (OutsideExits[E] == NoExit) OutsideKnown_ = false;
+        const QImage& P = Painted[E];
+        for (int Y = Bounds_.top(); Y <= Bounds_.bottom(); ++Y)
+            for (int X = Bounds_.left(); X <= Bounds_.right();) {
+                const int T = Tone(P, X, Y);
+                int Length = 1;
+                while (X + Length <= Bounds_.right() && Tone(P, X + Length, Y) == T)
+                    ++Length;
+                if (T != 0)
+                    Entries_[E].Runs.push_back({Y - Origin.y(), X - Origin.x(), Length, T == 1});
+                X += Length;
+            }
+    }
+    WordsPerRow_ = Bounds_.isEmpty() ? 0 : (Bounds_.width() + 63) / 64;
+    const std::size_t Words = std::size_t(WordsPerRow_) * std::max(0, Bounds_.height());
+    Some_.assign(Words, 0);
+    Every_.assign(Words, ~std::uint64_t(0));
+    for (int E = 0; E < Entries; ++E) {
+        std::vector<std::uint64_t> Bits(Words, 0);
+        for (const Run& R : Entries_[E].Runs)
+            for (int X = R.DX; X < R.DX + R.Length; ++X) {
+                const int Column = X + Origin.x() - Bounds_.left();
+                const int Row = R.DY + Origin.y() - Bounds_.top();
+                Bits[std::size_t(Row) * WordsPerRow_ + Column / 64] |= std::uint64_t(1)
+                                                                       << (Column % 64);
+            }
+        for (std::size_t I = 0; I < Words; ++I) {
+            Some_[I] |= Bits[I];
+            Every_[I] &= Bits[I];
+        }
+    }
+    Bounds_.translate(-Origin);
+    // The figure's own coordinates and every pixel, with room for the line
+    // ends a pixel beyond them, where the canvas looks at the clip.
+    Room_ = (Bounds_ | Extent).adjusted(-2, -2, 2, 2);
+    // A figure that comes near the edges of its own picture is not copied.
+    if (!Picture.translated(-Origin).adjusted(1, 1, -1, -1).contains(Room_)) Room_ = QRect();
+}
+
+bool FigureSprite::Inside(const QRect& Clip, int X, int Y) const {
+    const QRect Inner = Clip.adjusted(1, 1, -1, -1);
+    return !Room_.isNull() && Inner.contains(Room_.translated(X, Y));
+}
+
+FigureSprite::Place FigureSprite::PlaceOf(const RasterWriter& Writer, int X, int Y) const {
+    const QRect& Device = Writer.Device();
+    if (Room_.isNull() || std::abs(X) > PlaceLimit || std::abs(Y) > PlaceLimit ||
+        Device.width() > PlaceLimit || Device.height() > PlaceLimit)
+        return Place::Edge;
+    if (Inside(Writer.Clip(), X, Y)) return Place::Inside;
+    if (OutsideKnown_ && !Device.adjusted(-2, -2, 2, 2).intersects(Room_.translated(X, Y)))
+        return Place::Outside;
+    return Place::Edge;
+}
+
+void FigureSprite::Stamp(RasterWriter& Writer, int X, int Y, QRgb Pen, QRgb Brush) const {
+    const Entry& E = Entries_[EntryOf(Writer.LineDirection())];
+    for (const Run& R : E.Runs)
+        Writer.SpanInside(X + R.DX, R.Length, Y + R.DY, R.Pen ? Pen : Brush);
+    Writer.ContinueLines(E.Exit);
+}
+
+void FigureSprite::Pass(RasterWriter& Writer) const {
+    Writer.ContinueLines(Entries_[EntryOf(Writer.LineDirection())].Exit);
+}
+
+void FigureSprite::PassOutside(RasterWriter& Writer) const {
+    Writer.ContinueLines(Entries_[EntryOf(Writer.LineDirection())].OutsideExit);
+}
+
+std::vector<bool> FigureSprite::DrawnOver(const RasterWriter& Writer,
+                                          std::span<const CanvasPoint> At) const {
+    std::vector<bool> Over(At.size(), false);
+    const QRect& Clip = Writer.Clip();
+    if (Room_.isNull() || Bounds_.isEmpty() || Clip.isEmpty()) return Over;
+    // The pixels of the clip the later figures paint, a bit each, with a
+    // spare word at the end of each row for the bits shifted past it.
+    const int Words = (Clip.width() + 63) / 64 + WordsPerRow_ + 1;
+    std::vector<std::uint64_t> Painted(std::size_t(Words) * Clip.height(), 0);
+    const int Rows = Bounds_.height();
+    for (std::size_t I = At.size(); I-- > 0;) {
+        const CanvasPoint P = At[I];
+        if (PlaceOf(Writer, P.X, P.Y) != Place::Inside) continue;
+        const int Left = P.X + Bounds_.left() - Clip.left();
+        const int Top = P.Y + Bounds_.top() - Clip.top();
+        const int Shift = Left % 64;
+        std::uint64_t* const First = Painted.data() + std::size_t(Top) * Words + Left / 64;
+        bool Covered = true;
+        for (int R = 0; R < Rows && Covered; ++R) {
+            const std::uint64_t* Row = First + std::size_t(R) * Words;
+            const std::uint64_t* Mask = Some_.data() + std::size_t(R) * WordsPerRow_;
+            for (int K = 0; K < WordsPerRow_; ++K) {
+                const std::uint64_t Low = Lower(Mask[K], Shift), High = Upper(Mask[K], Shift);
+                if ((Row[K] & Low) != Low || (Row[K + 1] & High) != High) {
+                    Covered = false;
+                    break;
+                }
+            }
+        }
+        if (Covered) {
+            Over[I] = true;
+            continue;
+        }
+        for (int R = 0; R < Rows; ++R) {
+            std::uint64_t* Row = First + std::size_t(R) * Words;
+            const std::uint64_t* Mask = Every_.data() + std::size_t(R) * WordsPerRow_;
+            for (int K = 0; K < WordsPerRow_; ++K) {
+                Row[K] |= Lower(Mask[K], Shift);
+                Row[K + 1] |= Upper(Mask[K], Shift);
+            }
+        }
+    }
+    return Over;
+}
+
+} // namespace tessel
