@@ -37,6 +37,7 @@ FigureSprite::FigureSprite(const std::array<QImage, Entries>& Painted, QPoint Or
                            const std::array<int, Entries>& OutsideExits, QRect Extent,
                            std::optional<CanvasPoint> End)
     : End_(End) {
+    // 0 untouched, 1 the pen's, 2 the brush's.
     const auto Tone = [&](const QImage& Picture, int X, int Y) {
         const QRgb Pixel = Picture.pixel(X, Y);
         return Pixel == PenRgb ? 1 : Pixel == BrushRgb ? 2 : 0;
@@ -46,32 +47,29 @@ FigureSprite::FigureSprite(const std::array<QImage, Entries>& Painted, QPoint Or
         for (int Y = 0; Y < P.height(); ++Y)
             for (int X = 0; X < P.width(); ++X)
                 if (Tone(P, X, Y) != 0) Bounds_ |= QRect(X, Y, 1, 1);
-    for (int E = 0; E < Entries; ++E) {
-        Entries_[E].Exit = Exits[E];
-        Entries_[E].OutsideExit = OutsideExits[E];
-        if (OutsideExits[E] == NoExit) OutsideKnown_ = false;
-        const QImage& P = Painted[E];
-        for (int Y = Bounds_.top(); Y <= Bounds_.bottom(); ++Y)
-            for (int X = Bounds_.left(); X <= Bounds_.right();) {
-                const int T = Tone(P, X, Y);
-                int Length = 1;
-                while (X + Length <= Bounds_.right() && Tone(P, X + Length, Y) == T)
-                    ++Length;
-                if (T != 0)
-                    Entries_[E].Runs.push_back({Y - Origin.y(), X - Origin.x(), Length, T == 1});
-                X += Length;
-            }
-    }
     WordsPerRow_ = Bounds_.isEmpty() ? 0 : (Bounds_.width() + 63) / 64;
     const std::size_t Words = std::size_t(WordsPerRow_) * std::max(0, Bounds_.height());
     Some_.assign(Words, 0);
     Every_.assign(Words, ~std::uint64_t(0));
     for (int E = 0; E < Entries; ++E) {
+        Entry& Made = Entries_[E];
+        Made.Exit = Exits[E];
+        Made.OutsideExit = OutsideExits[E];
+        if (OutsideExits[E] == NoExit) OutsideKnown_ = false;
+        const QImage& P = Painted[E];
         std::vector<std::uint64_t> Bits(Words, 0);
-        for (const Run& R : Entries_[E].Runs)
-            for (int X = R.DX; X < R.DX + R.Length; ++X) {
-                const int Column = X + Origin.x() - Bounds_.left();
-                const int Row = R.DY + Origin.y() - Bounds_.top();
+        for (int Y = Bounds_.top(); Y <= Bounds_.bottom(); ++Y)
+            for (int X = Bounds_.left(); X <= Bounds_.right(); ++X) {
+                const int T = Tone(P, X, Y);
+                if (T == 0) continue;
+                const bool Joins = !Made.Runs.empty() && Made.Runs.back().DY == Y - Origin.y() &&
+                                   Made.Runs.back().DX + Made.Runs.back().Length == X - Origin.x();
+                if (Joins)
+                    ++Made.Runs.back().Length;
+                else
+                    Made.Runs.push_back({Y - Origin.y(), X - Origin.x(), 1, int(Made.Pen.size())});
+                Made.Pen.push_back(T == 1);
+                const int Column = X - Bounds_.left(), Row = Y - Bounds_.top();
                 Bits[std::size_t(Row) * WordsPerRow_ + Column / 64] |= std::uint64_t(1)
                                                                        << (Column % 64);
             }
@@ -88,27 +86,37 @@ FigureSprite::FigureSprite(const std::array<QImage, Entries>& Painted, QPoint Or
     if (!Picture.translated(-Origin).adjusted(1, 1, -1, -1).contains(Room_)) Room_ = QRect();
 }
 
-bool FigureSprite::Inside(const QRect& Clip, int X, int Y) const {
-    const QRect Inner = Clip.adjusted(1, 1, -1, -1);
-    return !Room_.isNull() && Inner.contains(Room_.translated(X, Y));
-}
-
-FigureSprite::Place FigureSprite::PlaceOf(const RasterWriter& Writer, int X, int Y) const {
+FigureSprite::Places FigureSprite::PlacesOn(const RasterWriter& Writer) const {
+    Places P;
     const QRect& Device = Writer.Device();
-    if (Room_.isNull() || std::abs(X) > PlaceLimit || std::abs(Y) > PlaceLimit ||
-        Device.width() > PlaceLimit || Device.height() > PlaceLimit)
-        return Place::Edge;
-    if (Inside(Writer.Clip(), X, Y)) return Place::Inside;
-    if (OutsideKnown_ && !Device.adjusted(-2, -2, 2, 2).intersects(Room_.translated(X, Y)))
-        return Place::Outside;
-    return Place::Edge;
+    if (Room_.isNull() || Device.width() > PlaceLimit || Device.height() > PlaceLimit) return P;
+    P.Allowed = {-PlaceLimit, -PlaceLimit, PlaceLimit, PlaceLimit};
+    const QRect Inner = Writer.Clip().adjusted(1, 1, -1, -1);
+    P.Inside = {std::max(Inner.left() - Room_.left(), -PlaceLimit),
+                std::max(Inner.top() - Room_.top(), -PlaceLimit),
+                std::min(Inner.right() - Room_.right(), PlaceLimit),
+                std::min(Inner.bottom() - Room_.bottom(), PlaceLimit)};
+    const QRect Guard = Device.adjusted(-2, -2, 2, 2);
+    P.Near = {Guard.left() - Room_.right(), Guard.top() - Room_.bottom(),
+              Guard.right() - Room_.left(), Guard.bottom() - Room_.top()};
+    P.OutsideKnown = OutsideKnown_;
+    return P;
 }
 
-void FigureSprite::Stamp(RasterWriter& Writer, int X, int Y, QRgb Pen, QRgb Brush) const {
-    const Entry& E = Entries_[EntryOf(Writer.LineDirection())];
-    for (const Run& R : E.Runs)
-        Writer.SpanInside(X + R.DX, R.Length, Y + R.DY, R.Pen ? Pen : Brush);
-    Writer.ContinueLines(E.Exit);
+FigureSprite::Colours FigureSprite::ColoursOf(QRgb Pen, QRgb Brush) const {
+    Colours C;
+    for (int E = 0; E < Entries; ++E)
+        for (const bool OfPen : Entries_[E].Pen)
+            C[E].push_back(OfPen ? Pen : Brush);
+    return C;
+}
+
+void FigureSprite::Stamp(RasterWriter& Writer, int X, int Y, const Colours& Colours) const {
+    const int E = EntryOf(Writer.LineDirection());
+    const QRgb* Pixels = Colours[E].data();
+    for (const Run& R : Entries_[E].Runs)
+        Writer.CopyInside(X + R.DX, Y + R.DY, Pixels + R.First, R.Length);
+    Writer.ContinueLines(Entries_[E].Exit);
 }
 
 void FigureSprite::Pass(RasterWriter& Writer) const {
@@ -123,7 +131,8 @@ std::vector<bool> FigureSprite::DrawnOver(const RasterWriter& Writer,
                                           std::span<const CanvasPoint> At) const {
     std::vector<bool> Over(At.size(), false);
     const QRect& Clip = Writer.Clip();
-    if (Room_.isNull() || Bounds_.isEmpty() || Clip.isEmpty()) return Over;
+    const Places Where = PlacesOn(Writer);
+    if (Where.Inside.Empty() || Bounds_.isEmpty()) return Over;
     // The pixels of the clip the later figures paint, a bit each, with a
     // spare word at the end of each row for the bits shifted past it.
     const int Words = (Clip.width() + 63) / 64 + WordsPerRow_ + 1;
@@ -131,7 +140,7 @@ std::vector<bool> FigureSprite::DrawnOver(const RasterWriter& Writer,
     const int Rows = Bounds_.height();
     for (std::size_t I = At.size(); I-- > 0;) {
         const CanvasPoint P = At[I];
-        if (PlaceOf(Writer, P.X, P.Y) != Place::Inside) continue;
+        if (!Where.Inside.Hold(P.X, P.Y)) continue;
         const int Left = P.X + Bounds_.left() - Clip.left();
         const int Top = P.Y + Bounds_.top() - Clip.top();
         const int Shift = Left % 64;

@@ -49,10 +49,33 @@ public:
         Outside, // well beyond the device: no pixels
         Edge,    // drawn call by call
     };
-    Place PlaceOf(const RasterWriter& Writer, int X, int Y) const;
-    // Writes the figure at (X, Y), where it lies inside, after the writer's
-    // last line, and goes on from its last line.
-    void Stamp(RasterWriter& Writer, int X, int Y, QRgb Pen, QRgb Brush) const;
+    // Origins from (Left, Top) to (Right, Bottom); none when Left > Right
+    // or Top > Bottom.
+    struct Origins {
+        int Left = 0, Top = 0, Right = -1, Bottom = -1;
+        bool Hold(int X, int Y) const { return X >= Left && X <= Right && Y >= Top && Y <= Bottom; }
+        bool Empty() const { return Left > Right || Top > Bottom; }
+    };
+    // Where the origins of the figure lie on a writer's image.
+    struct Places {
+        Origins Inside;  // the origins of Place::Inside
+        Origins Near;    // those of Place::Edge are in here
+        Origins Allowed; // and none beyond this is copied
+        bool OutsideKnown = false;
+        Place At(int X, int Y) const {
+            if (Inside.Hold(X, Y)) return Place::Inside;
+            if (OutsideKnown && Allowed.Hold(X, Y) && !Near.Hold(X, Y)) return Place::Outside;
+            return Place::Edge;
+        }
+    };
+    Places PlacesOn(const RasterWriter& Writer) const;
+
+    // The copy's pixels in the colours of a pen and a brush.
+    using Colours = std::array<std::vector<QRgb>, Entries>;
+    Colours ColoursOf(QRgb Pen, QRgb Brush) const;
+    // Writes the figure at (X, Y), a place inside, in Colours after the
+    // writer's last line, and goes on from the figure's last line.
+    void Stamp(RasterWriter& Writer, int X, int Y, const Colours& Colours) const;
     // Goes on from the figure's last line, inside, without writing it.
     void Pass(RasterWriter& Writer) const;
     // Goes on as the figure does where it lies outside.
@@ -63,16 +86,16 @@ public:
     std::vector<bool> DrawnOver(const RasterWriter& Writer, std::span<const CanvasPoint> At) const;
 
 private:
+    // Touched pixels side by side in a row, their tones from First on.
     struct Run {
-        int DY, DX, Length;
-        bool Pen;
+        int DY, DX, Length, First;
     };
     struct Entry {
         std::vector<Run> Runs;
+        std::vector<bool> Pen; // each pixel's: the pen's or the brush's
         int Exit = 0, OutsideExit = NoExit;
     };
     static int EntryOf(int Direction);
-    bool Inside(const QRect& Clip, int X, int Y) const;
 
     std::array<Entry, Entries> Entries_;
     QRect Bounds_; // every pixel of any entry, around the origin

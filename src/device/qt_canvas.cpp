@@ -397,22 +397,29 @@ const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
         Sprite_ = SpriteOf(Figure, Pen_);
         SpriteFigure_ = Figure;
         SpritePen_ = Pen_;
+        if (Sprite_) SpritePlaces_ = Sprite_->PlacesOn(*Direct_);
+        ColoursOf_.reset();
     }
     return Sprite_.get();
 }
 
 void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
     const FigureSprite* Sprite = SpriteFor(Figure);
-    const FigureSprite::Place Place =
-        Sprite ? Sprite->PlaceOf(*Direct_, X, Y) : FigureSprite::Place::Edge;
+    const FigureSprite::Place Place = Sprite ? SpritePlaces_.At(X, Y) : FigureSprite::Place::Edge;
     if (Place == FigureSprite::Place::Edge) {
         Canvas::DrawFigure(Figure, X, Y);
         return;
     }
-    if (Place == FigureSprite::Place::Inside)
-        Sprite->Stamp(*Direct_, X, Y, PenRgb_, BrushRgb_);
-    else
+    if (Place == FigureSprite::Place::Inside) {
+        const std::pair<QRgb, QRgb> Colours(PenRgb_, BrushRgb_);
+        if (ColoursOf_ != Colours) {
+            SpriteColours_ = Sprite->ColoursOf(PenRgb_, BrushRgb_);
+            ColoursOf_ = Colours;
+        }
+        Sprite->Stamp(*Direct_, X, Y, SpriteColours_);
+    } else {
         Sprite->PassOutside(*Direct_);
+    }
     if (const std::optional<CanvasPoint>& End = Sprite->End())
         Position_ = QPoint(X + End->X, Y + End->Y);
 }
@@ -427,7 +434,7 @@ std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const C
 
 void QtCanvas::PassFigure(const CanvasFigure& Figure, int X, int Y) {
     const FigureSprite* Sprite = SpriteFor(Figure);
-    if (!Sprite || Sprite->PlaceOf(*Direct_, X, Y) != FigureSprite::Place::Inside) {
+    if (!Sprite || SpritePlaces_.At(X, Y) != FigureSprite::Place::Inside) {
         DrawFigure(Figure, X, Y);
         return;
     }

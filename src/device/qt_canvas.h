@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/figure_sprite.h"
 #include "device/raster_writer.h"
 #include "render/canvas.h"
 
@@ -14,8 +15,6 @@
 class QPainter;
 
 namespace tessel {
-
-class FigureSprite;
 
 // The chart's drawing surface over any QPainter: the screen bitmap (a
 // QImage), a printer page or a PDF page. It keeps the pixel rules of the
@@ -113,10 +112,14 @@ private:
     bool FontChosen_ = false;
     QFont QFont_;
     QPoint Position_;
-    // The last figure copied, its pen and its copy.
+    // The last figure copied, its pen, its copy, where the copy goes on
+    // this surface and its pixels in the last colours.
     CanvasFigure SpriteFigure_;
     CanvasPen SpritePen_;
     std::shared_ptr<const FigureSprite> Sprite_;
+    FigureSprite::Places SpritePlaces_;
+    FigureSprite::Colours SpriteColours_;
+    std::optional<std::pair<QRgb, QRgb>> ColoursOf_;
 };
 
 // The QColor of a TColor (red in the low byte).

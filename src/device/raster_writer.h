@@ -68,9 +68,9 @@ public:
     bool Ellipse(const QRect& Rect, std::optional<QRgb> Outline, QRgb Inside);
     // Pixels X .. X + Length - 1 of row Y, as far as they lie in the clip.
     void Span(int X, int Length, int Y, QRgb Color);
-    // The same when all of them lie in the clip.
-    void SpanInside(int X, int Length, int Y, QRgb Color) {
-        std::fill_n(Bits_ + Stride_ * Y + X, Length, Color);
+    // Pixels X .. X + Length - 1 of row Y, all in the clip, set to Colours.
+    void CopyInside(int X, int Y, const QRgb* Colours, int Length) {
+        std::copy_n(Colours, Length, Bits_ + Stride_ * Y + X);
     }
     const QRect& Device() const { return Device_; }
     // The device and the painter's clip.
