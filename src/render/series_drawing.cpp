@@ -200,6 +200,7 @@ struct SeriesPlan {
     // its marker's pixels again (empty: none known to).
     CanvasFigure Marker;
     std::vector<bool> MarkerDrawnOver;
+    std::vector<std::optional<int>> FitRows;
 };
 
 template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
@@ -375,19 +376,28 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
     }
 }
 
-// Which markers of each series the later ones paint over, on a surface
-// that can tell, the series shared among the cores when they are many.
-void FindMarkersDrawnOver(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
-    if (!C.Surface.WritesPixelsDirectly()) return;
-    std::size_t Total = 0;
-    for (const SeriesPlan& Plan : Plans)
-        if (!Plan.Skip && Plan.W->ShowPoints) Total += Plan.Pixels.size();
-    constexpr std::size_t MarkersWorthAThread = 10000;
+// What is worked out before a series is drawn, besides its pixels: the rows
+// of its fit curve and, on a surface that can tell, which of its markers
+// the later ones paint over. Series are shared among the cores when they
+// are many.
+void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    const bool Markers = C.Surface.WritesPixelsDirectly();
+    std::size_t Work = 0;
+    for (const SeriesPlan& Plan : Plans) {
+        if (Plan.Skip) continue;
+        if (Markers && Plan.W->ShowPoints) Work += Plan.Pixels.size();
+        // A fitted value costs some markers.
+        if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
+    }
+    constexpr std::size_t WorthAThread = 10000;
     const unsigned Threads =
-        unsigned(std::min<std::size_t>({WorkThreads(), Plans.size(), Total / MarkersWorthAThread}));
+        unsigned(std::min<std::size_t>({WorkThreads(), Plans.size(), Work / WorthAThread}));
     const CanvasPen Pen{0, C.Layout.SeriesPenWidth, PenStyle::Solid};
     ForEachPlan(Plans, Threads, [&](SeriesPlan& Plan) {
-        if (Plan.W->ShowPoints)
+        if (Plan.Features.Fit)
+            Plan.FitRows =
+                FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
+        if (Markers && Plan.W->ShowPoints)
             Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
     });
 }
@@ -448,7 +458,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Made.Pixels = Plans[I].Pixels;
         Cache->Keep(std::move(Made));
     }
-    FindMarkersDrawnOver(C, Plans);
+    PrepareDrawing(C, Plans);
 
     int LegendEntry = 0, EquationRow = 0;
     for (const SeriesPlan& Plan : Plans) {
@@ -460,8 +470,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (!W.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
         if (ShowsEquation(C.Settings, W)) DrawEquationRow(C, EquationRow++, LegendTop, W);
         if (Plan.Skip) continue;
-        if (Plan.Features.Fit)
-            DrawFitCurve(C, W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
+        if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
         if (Plan.Features.Fit && W.ShowBands && W.FitPresent)
             DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
         DrawPoints(C, Plan);
