@@ -13,8 +13,8 @@ packages=(
     libbenchmark-dev
     qt6-base-dev
     qt6-svg-dev
-    # the batch tool writes its PNG pictures with libpng
-    libpng-dev
+    # the batch tool compresses its PNG pictures with zlib
+    zlib1g-dev
     # pdftotext: the tests read the text of the PDF files written
     poppler-utils
     fonts-liberation

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace tessel::batch {
 
@@ -52,6 +53,34 @@ void EnsureGuiApplication() {
     static QGuiApplication App(Argc, Argv);
     // Qt takes the user's locale; numbers are always written with a point.
     std::setlocale(LC_NUMERIC, "C");
+}
+
+// The graph file read into Doc while the GUI application and its fonts are
+// made ready, as OpenGraphInput reads it: the reading needs nothing of Qt.
+// Whether the graph font is there comes back in FontPresent.
+bool OpenGraphWhileGuiStarts(TDocument& Doc, const std::string& FileName, std::ostream& Err,
+                             bool& FontPresent) {
+    GraphReadResult Read;
+    std::exception_ptr Failure;
+    std::thread Reader([&] {
+        try {
+            Read = ReadGraphInput(Doc, FileName);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+    });
+    try {
+        EnsureGuiApplication();
+        FontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
+    } catch (...) {
+        Reader.join();
+        throw;
+    }
+    Reader.join();
+    if (Failure) std::rethrow_exception(Failure);
+    if (!Read.Ok) Err << Read.Message << '\n';
+    Doc.SortSeriesList();
+    return Read.Ok;
 }
 
 bool ParsePositive(std::string_view Text, int& Value) {
@@ -141,16 +170,16 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     if (!Format)
         return UsageError("render", Names[1] + " is no .bmp, .png, .svg or .pdf file", Err);
 
-    EnsureGuiApplication();
     TDocument C;
-    if (!OpenGraphInput(C, Names[0], Err)) return ExitUsage;
+    bool FontPresent = false;
+    if (!OpenGraphWhileGuiStarts(C, Names[0], Err, FontPresent)) return ExitUsage;
     if (Parsed->Has("--auto-axes")) AutoAxes(C.SeriesList(), C.GraphSettings);
     ScreenSurface Screen;
     Screen.WindowWidth = Width;
     Screen.WindowHeight = Height;
     Screen.MenuBarHeight = 0;
     Screen.ScreenWidthClass = ScreenWidthClassFor(ScreenWidth);
-    Screen.GraphFontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
+    Screen.GraphFontPresent = FontPresent;
     const ChartProfile Profile = Parsed->Has("--paper") ? PaperColoursProfile(Width, Height)
                                                         : ChartProfile::ForScreen(Screen);
     const ChartDrawing Drawing{C, Profile, Width, Height};
@@ -169,9 +198,9 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, st
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print", Args, Out, Err, Exit);
     if (!P) return Exit;
-    EnsureGuiApplication();
     TDocument C;
-    if (!OpenGraphInput(C, P->GraphFile, Err)) return ExitUsage;
+    bool FontPresent = false;
+    if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrinterSurface Printer;
     Printer.ColorPrinter = !P->Mono;
@@ -185,9 +214,9 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print-data", Args, Out, Err, Exit);
     if (!P) return Exit;
-    EnsureGuiApplication();
     TDocument C;
-    if (!OpenGraphInput(C, P->GraphFile, Err)) return ExitUsage;
+    bool FontPresent = false;
+    if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
     PrintDataTables(Document, OrientationOf(*P), C);
     return ReportWrite(Document.Save(P->PdfFile), Err);

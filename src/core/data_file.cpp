@@ -238,8 +238,8 @@ std::vector<bool> WantedOf(std::span<Series* const> Targets) {
 void FillTarget(Series& Target, std::size_t T, std::int32_t RowCount, DataColumns& In) {
     {
         const std::size_t Rows = std::min(std::size_t(std::max(RowCount, 0)), In.X.size());
-        std::vector<Extended> X(Rows, 0), Y(Rows, 0);
-        std::vector<CellKind> XKinds(Rows, CellKind::Empty), YKinds(Rows, CellKind::Empty);
+        ValueColumn X(Rows, 0), Y(Rows, 0);
+        KindColumn XKinds(Rows, CellKind::Empty), YKinds(Rows, CellKind::Empty);
         for (std::size_t R = 0; R < Rows; ++R) {
             const std::uint8_t State = In.YStates[T][R];
             if (State == DataColumns::Absent) continue;
@@ -376,8 +376,8 @@ constexpr std::size_t DataLineLength = 23 + 1 + 23 + 2;
 template <class BeforeRow>
 void PutDataLines(std::string& Out, const Series& S, const BeforeRow& Before) {
     const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
-    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
-    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
+    const KindColumn &KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const ValueColumn &X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
     for (std::size_t R = 0; R < Rows; ++R) {
         Before(R);
         if (KX[R] != CellKind::Empty)

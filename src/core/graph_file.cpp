@@ -16,6 +16,7 @@
 #include "stream_tokens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -97,8 +98,8 @@ private:
 // One line per grid row: the X and Y fields, straight from the cells.
 void PutPointLines(GraphOut& Into, const Series& S, TProgressTicker& Ticker) {
     std::string& Out = Into.Text;
-    const std::vector<CellKind>&KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
-    const std::vector<Extended>&X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
+    const KindColumn &KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
+    const ValueColumn &X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
     for (std::size_t R = 0; R < std::size_t(std::max(S.MaxIndex, 0)); ++R) {
         Ticker.At(Into.Made());
         Into.Piece();
@@ -206,12 +207,16 @@ bool RealToken(std::string_view Token, Extended& Value) {
 
 // A point field: false when it is no number; a cell can hold only finite
 // numbers, so the marker and beyond are empty.
-bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
-    Extended V = 0;
-    if (!RealToken(Token, V)) return false;
+void PointValue(Extended V, Extended& Value, CellKind& Kind) {
     const bool Valid = std::isfinite(V) && !(V > EmptyThreshold);
     Value = Valid ? V : 0;
     Kind = Valid ? CellKind::Number : CellKind::Empty;
+}
+
+bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
+    Extended V = 0;
+    if (!RealToken(Token, V)) return false;
+    PointValue(V, Value, Kind);
     return true;
 }
 
@@ -225,6 +230,13 @@ class GraphTextReader {
 public:
     GraphTextReader(StreamTokens& Tokens, TProgress* Progress)
         : Tokens_(Tokens), Progress_(Progress) {}
+
+    // The threads the point lines of every series are read on, made the
+    // first time pieces are worth them.
+    WorkCrew& Crew() {
+        if (!Crew_) Crew_ = std::make_unique<WorkCrew>(WorkThreads());
+        return *Crew_;
+    }
 
     bool Integer(std::int32_t& Value) {
         std::string_view Token = Tokens_.NextToken();
@@ -274,8 +286,9 @@ public:
 
     StreamTokens& Tokens() { return Tokens_; }
 
-    // Reports the bytes read about every megabyte; a report that asks to
-    // stop ends the reading.
+    // Reports the bytes read, at most once a megabyte (point lines report
+    // once a turn of a few megabytes); a report that asks to stop ends the
+    // reading.
     void Report(bool Now = false) {
         if (Progress_ == nullptr) return;
         const std::uint64_t Done = Tokens_.Consumed();
@@ -303,15 +316,27 @@ private:
     StreamTokens& Tokens_;
     TProgress* Progress_;
     std::uint64_t Reported_ = 0;
+    std::unique_ptr<WorkCrew> Crew_;
 };
 
-// The point lines of one series, read into the cells they fill.
+// The point lines of one series, read into the cells they fill. The
+// columns are made at the series' row count and filled row by row: rows
+// from Rows on are not written yet.
 struct PointBlock {
-    std::vector<Extended> X, Y;
-    std::vector<CellKind> XKinds, YKinds;
+    ValueColumn X, Y;
+    KindColumn XKinds, YKinds;
+    std::size_t Rows = 0;
     // The first row whose fields are no numbers: it and the rows after it
     // stay empty. -1 when every row reads.
     std::int64_t FirstBad = -1;
+
+    void Put(Extended XV, CellKind XK, Extended YV, CellKind YK) {
+        X[Rows] = XV;
+        XKinds[Rows] = XK;
+        Y[Rows] = YV;
+        YKinds[Rows] = YK;
+        ++Rows;
+    }
 };
 
 // The rows of one piece of whole lines, each line one row of two fields;
@@ -343,6 +368,9 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
         const char* ContentEnd = LineEnd;
         if (ContentEnd > P && ContentEnd[-1] == '\r') --ContentEnd;
         std::string_view Fields[2];
+        // The usual field, a short decimal, is read as it is found.
+        Extended Quick[2] = {0, 0};
+        bool Read[2] = {false, false};
         int Count = 0;
         bool Plain = true;
         for (const char* Q = P; Q < ContentEnd && Count < 2;) {
@@ -356,6 +384,15 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
                 continue;
             }
             const char* Start = Q;
+            const char* NumberEnd = ParseShortDecimalAt(Start, ContentEnd, Quick[Count]);
+            if (NumberEnd != nullptr &&
+                std::size_t(NumberEnd - Start) <= StreamTokens::MaxTokenLength &&
+                (NumberEnd == ContentEnd || static_cast<unsigned char>(*NumberEnd) <= 32)) {
+                Read[Count] = true;
+                Fields[Count++] = {Start, std::size_t(NumberEnd - Start)};
+                Q = NumberEnd;
+                continue;
+            }
             while (Q<ContentEnd&& static_cast<unsigned char>(*Q)> 32)
                 ++Q;
             if (std::size_t(Q - Start) > StreamTokens::MaxTokenLength) {
@@ -379,7 +416,12 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
         }
         Extended XV = 0, YV = 0;
         CellKind XK = CellKind::Empty, YK = CellKind::Empty;
-        if (Out.FirstBad < 0 && !(PointField(Fields[0], XV, XK) && PointField(Fields[1], YV, YK))) {
+        const auto Field = [&](int K, Extended& Value, CellKind& Kind) {
+            if (!Read[K]) return PointField(Fields[K], Value, Kind);
+            PointValue(Quick[K], Value, Kind);
+            return true;
+        };
+        if (Out.FirstBad < 0 && !(Field(0, XV, XK) && Field(1, YV, YK))) {
             Out.FirstBad = std::int64_t(Out.Lines);
             XV = YV = 0;
             XK = YK = CellKind::Empty;
@@ -397,21 +439,22 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
     Out.BytesUsed = std::size_t(P - Piece.data());
 }
 
-// Appends the rows of Piece to Block; after a bad row every row is empty.
-void TakePiece(PointBlock& Block, const PieceRows& Piece) {
-    if (Block.FirstBad >= 0) {
-        const std::size_t Rows = Block.X.size() + Piece.X.size();
-        Block.X.resize(Rows, 0);
-        Block.Y.resize(Rows, 0);
-        Block.XKinds.resize(Rows, CellKind::Empty);
-        Block.YKinds.resize(Rows, CellKind::Empty);
+// Rows of Piece into Block from row At on, Count of them; after a bad row
+// every row is empty. Pieces go in on several threads, each into its own
+// rows, so that the column's memory is first touched by many.
+void PutPiece(PointBlock& Block, std::size_t At, const PieceRows& Piece, std::size_t Count,
+              bool AllBad) {
+    if (AllBad) {
+        std::fill_n(Block.X.begin() + std::ptrdiff_t(At), Count, Extended(0));
+        std::fill_n(Block.Y.begin() + std::ptrdiff_t(At), Count, Extended(0));
+        std::fill_n(Block.XKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
+        std::fill_n(Block.YKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
         return;
     }
-    if (Piece.FirstBad >= 0) Block.FirstBad = std::int64_t(Block.X.size()) + Piece.FirstBad;
-    Block.X.insert(Block.X.end(), Piece.X.begin(), Piece.X.end());
-    Block.Y.insert(Block.Y.end(), Piece.Y.begin(), Piece.Y.end());
-    Block.XKinds.insert(Block.XKinds.end(), Piece.XKinds.begin(), Piece.XKinds.end());
-    Block.YKinds.insert(Block.YKinds.end(), Piece.YKinds.begin(), Piece.YKinds.end());
+    std::copy_n(Piece.X.begin(), Count, Block.X.begin() + std::ptrdiff_t(At));
+    std::copy_n(Piece.Y.begin(), Count, Block.Y.begin() + std::ptrdiff_t(At));
+    std::copy_n(Piece.XKinds.begin(), Count, Block.XKinds.begin() + std::ptrdiff_t(At));
+    std::copy_n(Piece.YKinds.begin(), Count, Block.YKinds.begin() + std::ptrdiff_t(At));
 }
 
 // One point line read token by token, as the file's rules have it: the X
@@ -426,16 +469,12 @@ bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
     const std::string_view YToken = In.NextToken();
     if (YToken.empty()) return false;
     const bool Read = XRead && PointField(YToken, YV, YK);
-    if (!Read) {
-        if (Block.FirstBad < 0) Block.FirstBad = std::int64_t(Block.X.size());
-        XV = YV = 0;
-        XK = YK = CellKind::Empty;
-    }
+    if (!Read && Block.FirstBad < 0) Block.FirstBad = std::int64_t(Block.Rows);
     In.SkipLine();
-    Block.X.push_back(XV);
-    Block.Y.push_back(YV);
-    Block.XKinds.push_back(XK);
-    Block.YKinds.push_back(YK);
+    if (Read)
+        Block.Put(XV, XK, YV, YK);
+    else
+        Block.Put(0, CellKind::Empty, 0, CellKind::Empty);
     return true;
 }
 
@@ -446,22 +485,27 @@ bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
 bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     StreamTokens& In = Reader.Tokens();
     const std::size_t Want = std::size_t(RowCount);
-    Block.X.reserve(Want);
-    Block.Y.reserve(Want);
-    Block.XKinds.reserve(Want);
-    Block.YKinds.reserve(Want);
-    constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
-    constexpr std::size_t PieceBytes = std::size_t(1) << 17;
+    // Made without values: every row is written once it is read.
+    Block.X.resize(Want);
+    Block.Y.resize(Want);
+    Block.XKinds.resize(Want);
+    Block.YKinds.resize(Want);
+    Block.Rows = 0;
+    // A turn reads a few megabytes in more pieces than there are threads:
+    // each thread takes the next piece left, so that a thread the system
+    // holds back does not hold back the turn.
+    constexpr std::size_t ChunkBytes = std::size_t(1) << 23;
+    constexpr std::size_t PieceBytes = std::size_t(1) << 16;
     const unsigned Cores = WorkThreads();
-    std::vector<PieceRows> Rows(Cores);
-    std::unique_ptr<WorkCrew> Crew; // made once pieces are worth threads
+    const unsigned MostPieces = 4 * Cores;
+    std::vector<PieceRows> Rows(MostPieces);
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.
     std::size_t Budget = ChunkBytes;
-    while (Block.X.size() < Want) {
+    while (Block.Rows < Want) {
         Reader.Report();
         std::string_view Window = In.Window(ChunkBytes).substr(0, Budget);
-        const std::size_t Left = Want - Block.X.size();
+        const std::size_t Left = Want - Block.Rows;
         // No more than the rows left need, judged by the first line, with
         // some to spare: a shorter guess costs one more turn.
         if (const void* First = std::memchr(Window.data(), '\n', Window.size())) {
@@ -475,7 +519,8 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
         const std::size_t Whole = Last == nullptr ? 0 : std::size_t(Last - Window.data()) + 1;
         if (Whole > 0) {
             // Pieces cut after a line end each.
-            const unsigned Count = unsigned(std::clamp<std::size_t>(Whole / PieceBytes, 1, Cores));
+            const unsigned Count =
+                unsigned(std::clamp<std::size_t>(Whole / PieceBytes, 1, MostPieces));
             std::vector<std::string_view> Pieces;
             std::size_t From = 0;
             for (unsigned K = 1; K <= Count && From < Whole; ++K) {
@@ -492,25 +537,34 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
             if (Pieces.size() == 1) {
                 ReadPiece(Pieces[0], Left, Rows[0]);
             } else {
-                if (!Crew) Crew = std::make_unique<WorkCrew>(Cores);
                 // A failure on a thread (no memory) is raised here.
                 std::vector<std::exception_ptr> Failures(Pieces.size());
-                Crew->Run(unsigned(Pieces.size()), [&](unsigned K) {
-                    try {
-                        ReadPiece(Pieces[K], Left, Rows[K]);
-                    } catch (...) {
-                        Failures[K] = std::current_exception();
+                std::atomic<std::size_t> Next{0};
+                Reader.Crew().Run(unsigned(Pieces.size()), [&](unsigned) {
+                    for (std::size_t K = Next++; K < Pieces.size(); K = Next++) {
+                        try {
+                            ReadPiece(Pieces[K], Left, Rows[K]);
+                        } catch (...) {
+                            Failures[K] = std::current_exception();
+                        }
                     }
                 });
                 for (const std::exception_ptr& Failure : Failures)
                     if (Failure) std::rethrow_exception(Failure);
             }
             // Joined in order up to the rows wanted or the first line that is
-            // not plain.
+            // not plain: where each piece's rows go is settled here, and the
+            // rows are put there on the threads.
             std::size_t Used = 0;
+            struct Placed {
+                std::size_t At, Count;
+                bool AllBad;
+            };
+            std::vector<Placed> Places;
+            std::size_t At = Block.Rows;
             for (std::size_t K = 0; K < Pieces.size(); ++K) {
                 PieceRows& Piece = Rows[K];
-                const std::size_t Room = Want - Block.X.size();
+                const std::size_t Room = Want - At;
                 if (Piece.Lines > Room) {
                     // The rows wanted end inside this piece: keep their lines.
                     const char* P = Pieces[K].data();
@@ -519,21 +573,35 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                         P = static_cast<const char*>(
                                 std::memchr(P, '\n', std::size_t(PieceEnd - P))) +
                             1;
-                    Piece.X.resize(Room);
-                    Piece.Y.resize(Room);
-                    Piece.XKinds.resize(Room);
-                    Piece.YKinds.resize(Room);
-                    if (Piece.FirstBad >= std::int64_t(Room)) Piece.FirstBad = -1;
                     Piece.Lines = Room;
+                    if (Piece.FirstBad >= std::int64_t(Room)) Piece.FirstBad = -1;
                     Piece.BytesUsed = std::size_t(P - Pieces[K].data());
                     Piece.StoppedEarly = true;
                 }
-                TakePiece(Block, Piece);
+                const bool AllBad = Block.FirstBad >= 0;
+                if (!AllBad && Piece.FirstBad >= 0)
+                    Block.FirstBad = std::int64_t(At) + Piece.FirstBad;
+                Places.push_back({At, Piece.Lines, AllBad});
+                At += Piece.Lines;
                 Used += Piece.BytesUsed;
                 if (Piece.StoppedEarly) break;
             }
+            // Rows of a few pieces are put in on the calling thread; many
+            // are spread, so that their memory is first touched by many.
+            constexpr std::size_t RowsWorthThreads = 65536;
+            if (Places.size() == 1 || At - Block.Rows < RowsWorthThreads) {
+                for (std::size_t K = 0; K < Places.size(); ++K)
+                    PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
+            } else {
+                std::atomic<std::size_t> Next{0};
+                Reader.Crew().Run(unsigned(Places.size()), [&](unsigned) {
+                    for (std::size_t K = Next++; K < Places.size(); K = Next++)
+                        PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
+                });
+            }
+            Block.Rows = At;
             In.Advance(Used);
-            const bool Stopped = Used < Whole && Block.X.size() < Want;
+            const bool Stopped = Used < Whole && Block.Rows < Want;
             Budget =
                 Stopped ? std::max<std::size_t>(Used * 2, 4096) : std::min(ChunkBytes, Budget * 2);
             if (Used > 0) continue;

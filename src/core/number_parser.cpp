@@ -4,7 +4,9 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -39,57 +41,95 @@ const std::array<Extended, 28>& ExactPowers() {
     return Powers;
 }
 
-// The usual short decimal in one pass: an optional sign, digits with at most
-// one point (not at the end), an optional exponent; at most 19 significant
-// digits and a power of ten up to 10^27 either way, so that one
-// multiplication or division gives the correctly rounded value, as the full
-// reader below computes it. False for anything else, which the full reader
-// then takes.
-bool ParseShortDecimal(std::string_view Text, Extended& Value) {
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    while (P < End && *P == ' ')
-        ++P;
+// Whether the 8 bytes at P are all digits, and if so their value.
+bool EightDigits(const char* P, std::uint32_t& Value) {
+    std::uint64_t V;
+    std::memcpy(&V, P, sizeof V);
+    // Each byte 0x30..0x39: its high half is 3, and adding 6 keeps it so.
+    if (((V & 0xF0F0F0F0F0F0F0F0u) | (((V + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+        0x3333333333333333u)
+        return false;
+    V -= 0x3030303030303030u;
+    // The first digit is the lowest byte: pairs, then fours, then eight.
+    V = (V * 10) + (V >> 8);
+    V = (((V & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((V >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    Value = std::uint32_t(V);
+    return true;
+}
+
+} // namespace
+
+const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value) {
     bool Negative = false;
     if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
     unsigned long long Integer = 0;
     int Significant = 0, AfterPoint = 0;
     bool AnyDigit = false, SeenPoint = false;
     for (; P < End; ++P) {
+        // Once a significant digit is met, eight digits at a time while they
+        // still fit: the same value as one at a time.
+        std::uint32_t Eight = 0;
+        while (Significant > 0 && Significant <= 11 && End - P >= 8 && EightDigits(P, Eight)) {
+            Integer = Integer * 100000000u + Eight;
+            Significant += 8;
+            if (SeenPoint) AfterPoint += 8;
+            P += 8;
+        }
+        if (P == End) break;
         const char C = *P;
         if (C >= '0' && C <= '9') {
             AnyDigit = true;
             if (SeenPoint) ++AfterPoint;
             if (Significant == 0 && C == '0') continue;
-            if (++Significant > 19) return false;
+            if (++Significant > 19) return nullptr;
             Integer = Integer * 10 + unsigned(C - '0');
         } else if (C == '.' && !SeenPoint) {
             SeenPoint = true;
-            if (P + 1 == End) return false;
+            // A point that ends the text or the token.
+            if (P + 1 == End || static_cast<unsigned char>(P[1]) <= ' ') return nullptr;
         } else {
             break;
         }
     }
-    if (!AnyDigit) return false;
+    if (!AnyDigit) return nullptr;
     int Exponent = 0;
-    if (P < End) {
-        if (*P != 'E' && *P != 'e') return false;
+    if (P < End && (*P == 'E' || *P == 'e')) {
         ++P;
         bool ExpNegative = false;
         if (P < End && (*P == '+' || *P == '-')) ExpNegative = *P++ == '-';
-        if (P == End || End - P > 6) return false;
-        for (; P < End; ++P) {
-            if (*P < '0' || *P > '9') return false;
+        const char* const Digits = P;
+        for (; P < End && *P >= '0' && *P <= '9'; ++P) {
+            if (P - Digits == 6) return nullptr;
             Exponent = Exponent * 10 + (*P - '0');
         }
+        if (P == Digits) return nullptr;
         if (ExpNegative) Exponent = -Exponent;
     }
     const int Scale = Exponent - AfterPoint;
-    if (Scale < -27 || Scale > 27) return false;
+    if (Scale < -27 || Scale > 27) return nullptr;
     const Extended Digits = Extended(Integer);
     const Extended Result = Scale >= 0 ? Digits * ExactPowers()[std::size_t(Scale)]
                                        : Digits / ExactPowers()[std::size_t(-Scale)];
     Value = Negative ? -Result : Result;
+    return P;
+}
+
+namespace {
+
+// The usual short decimal as a whole text, with leading blanks; false for
+// anything else, which the full reader below then takes.
+bool ParseShortDecimal(std::string_view Text, Extended& Value) {
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    while (P < End && *P == ' ')
+        ++P;
+    Extended Read = 0;
+    // An empty text may have no characters at all: null is never its end.
+    const char* const NumberEnd = ParseShortDecimalAt(P, End, Read);
+    if (NumberEnd == nullptr || NumberEnd != End) return false;
+    Value = Read;
     return true;
 }
 

@@ -17,4 +17,15 @@ namespace tessel {
 // Returns false, leaving Value alone, when Text is not a number.
 bool ParseNumber(std::string_view Text, Extended& Value);
 
+// The usual short decimal at P, without the blanks ParseNumber passes over:
+// an optional sign, digits with at most one point, an optional exponent of
+// at most six digits; at most 19 significant digits and a power of ten up to
+// 10^27 either way, so that one multiplication or division gives the
+// correctly rounded value. Returns the end of the number, which may be
+// followed by anything: where that is the end of the text or a blank, the
+// text up to it reads as ParseNumber reads it. Null, leaving Value alone, for
+// anything else (a point that ends the number, a longer or larger number),
+// which ParseNumber then takes.
+const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value);
+
 } // namespace tessel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -152,5 +153,39 @@ private:
     std::uint64_t Round_ = 0;
     bool Closing_ = false;
 };
+
+// Task(I) for each item I in [0, Count), on up to Threads threads (the
+// calling one among them), each taking the next item left: items of
+// unequal size keep every thread busy. Each call must write only what
+// belongs to its item. A failure on a thread (no memory) is raised on the
+// calling one once all are done.
+template <class Function>
+void ForEachItem(std::size_t Count, unsigned Threads, const Function& Task) {
+    Threads = unsigned(std::min<std::size_t>(Threads, Count));
+    if (Threads <= 1) {
+        for (std::size_t I = 0; I < Count; ++I)
+            Task(I);
+        return;
+    }
+    std::atomic<std::size_t> Next{0};
+    std::vector<std::exception_ptr> Failures(Count);
+    const auto Work = [&] {
+        for (std::size_t I = Next++; I < Count; I = Next++) {
+            try {
+                Task(I);
+            } catch (...) {
+                Failures[I] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned T = 1; T < Threads; ++T)
+        Pool.emplace_back(Work);
+    Work();
+    for (std::thread& T : Pool)
+        T.join();
+    for (const std::exception_ptr& Failure : Failures)
+        if (Failure) std::rethrow_exception(Failure);
+}
 
 } // namespace tessel

@@ -161,8 +161,7 @@ void Series::SetContent(int Col, int Row, const CellContent& Content) {
     }
 }
 
-void Series::SetColumns(std::array<std::vector<CellKind>, 3> Kinds,
-                        std::array<std::vector<Extended>, 3> Values) {
+void Series::SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values) {
     TypedTexts_.clear();
     for (std::size_t C = 0; C < 3; ++C) {
         Kinds[C].resize(std::size_t(MaxIndex), CellKind::Empty);
@@ -189,9 +188,8 @@ void Series::SetRowCount(std::int32_t NewMaxIndex) {
     if (EditRow > MaxIndex) EditRow = EditCol = 0;
 }
 
-void Series::AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X,
-                          std::vector<CellKind>&& XKinds, std::vector<Extended>&& Y,
-                          std::vector<CellKind>&& YKinds) {
+void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
+                          KindColumn&& YKinds) {
     SetRowCount(0);
     const std::size_t N = std::size_t(std::max<std::int32_t>(Rows, 0));
     X.resize(N, 0);
@@ -202,8 +200,17 @@ void Series::AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X,
     Kinds_[0] = std::move(XKinds);
     Values_[1] = std::move(Y);
     Kinds_[1] = std::move(YKinds);
-    Values_[2].assign(N, 0);
-    Kinds_[2].assign(N, CellKind::Empty);
+    // The fitted column starts empty; a long one is cleared on several threads.
+    ValueColumn().swap(Values_[2]);
+    KindColumn().swap(Kinds_[2]);
+    Values_[2].resize(N);
+    Kinds_[2].resize(N);
+    ForEachRange(N, 65536, [this](std::size_t First, std::size_t Last) {
+        std::fill(Values_[2].begin() + std::ptrdiff_t(First),
+                  Values_[2].begin() + std::ptrdiff_t(Last), Extended(0));
+        std::fill(Kinds_[2].begin() + std::ptrdiff_t(First),
+                  Kinds_[2].begin() + std::ptrdiff_t(Last), CellKind::Empty);
+    });
     MaxIndex = std::int32_t(N);
     // The grid is what the points would be: they are made when needed.
     Points.clear();
@@ -238,8 +245,8 @@ void Series::DataToGrid() {
     const std::size_t Rows = std::min(std::size_t(std::max(MaxIndex, 0)), Points.size());
     const auto Store = [this](std::size_t First, std::size_t Last) {
         for (int C = 0; C < 3; ++C) {
-            std::vector<Extended>& Values = Values_[std::size_t(C)];
-            std::vector<CellKind>& Kinds = Kinds_[std::size_t(C)];
+            ValueColumn& Values = Values_[std::size_t(C)];
+            KindColumn& Kinds = Kinds_[std::size_t(C)];
             for (std::size_t R = First; R < Last; ++R) {
                 const Tdata& P = Points[R];
                 const bool Valid = C == 0 ? P.XValid : C == 1 ? P.YValid : P.YFitValid;
@@ -314,8 +321,8 @@ SortedPoints Series::GridView() const {
 // X or only a Y, then the empty ones: sorting the points would give the rows
 // as they stand.
 bool Series::GridInAscendingOrder() const {
-    const std::vector<CellKind>&KX = Kinds_[0], &KY = Kinds_[1];
-    const std::vector<Extended>& X = Values_[0];
+    const KindColumn &KX = Kinds_[0], &KY = Kinds_[1];
+    const ValueColumn& X = Values_[0];
     const std::size_t N = std::size_t(std::max(MaxIndex, 0));
     std::size_t R = 0;
     for (; R < N && KX[R] != CellKind::Empty && KY[R] != CellKind::Empty; ++R)

@@ -3,6 +3,7 @@
 #include "extended.h"
 #include "fit_obj.h"
 #include "tdata.h"
+#include "uninitialised_allocator.h"
 
 #include <array>
 #include <cstdint>
@@ -56,6 +57,11 @@ inline constexpr const char* NoNameData = "NoName.prn";
 // What a data cell holds: nothing, a number at full extended precision, or
 // (while the editor is open on it) the text typed so far.
 enum class CellKind : std::uint8_t { Empty, Number, Typed };
+
+// A column of cells: values and kinds, one per row. Grown without a value,
+// a column's new rows are left unset for its filler to write.
+using ValueColumn = std::vector<Extended, UninitialisedAllocator<Extended>>;
+using KindColumn = std::vector<CellKind, UninitialisedAllocator<CellKind>>;
 
 // The whole content of one data cell, kept so that an edit that is refused
 // or changes nothing gives the cell back exactly, digits and all.
@@ -137,8 +143,8 @@ public:
     CellKind DataCellKind(int Col, int Row) const { return Kinds_[Col - 1][Row - 1]; }
     // A data column's kinds and values as stored (a typed cell's value is the
     // number its text reads as), for code that compares whole columns fast.
-    const std::vector<CellKind>& ColumnKinds(int Col) const { return Kinds_[Col - 1]; }
-    const std::vector<Extended>& ColumnValues(int Col) const { return Values_[Col - 1]; }
+    const KindColumn& ColumnKinds(int Col) const { return Kinds_[Col - 1]; }
+    const ValueColumn& ColumnValues(int Col) const { return Values_[Col - 1]; }
     bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
     // The number a data cell holds: its value, or the number its typed text
     // reads as; false for an empty cell and for typed text that is no number.
@@ -155,8 +161,7 @@ public:
     // Every data cell at once from whole columns of MaxIndex cells each (a
     // copy of another series' columns); a typed cell becomes the number its
     // text reads as.
-    void SetColumns(std::array<std::vector<CellKind>, 3> Kinds,
-                    std::array<std::vector<Extended>, 3> Values);
+    void SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values);
 
     // Grows (or shrinks) the series to NewMaxIndex rows; new rows are empty.
     void SetRowCount(std::int32_t NewMaxIndex);
@@ -169,8 +174,8 @@ public:
     // The X and Y columns of rows 1..Rows from a reader, moved in: the
     // series gets Rows rows, no fitted values and no working copy of its
     // points. Kinds are Empty or Number.
-    void AdoptColumns(std::int32_t Rows, std::vector<Extended>&& X, std::vector<CellKind>&& XKinds,
-                      std::vector<Extended>&& Y, std::vector<CellKind>&& YKinds);
+    void AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
+                      KindColumn&& YKinds);
 
     void DataToGrid();
     void GridToData();
@@ -227,8 +232,8 @@ private:
     std::array<std::string, ColumnCount> Headers_;
     // A typed cell's value is the number its text reads as (0 for text that
     // is no number), set when it is typed, so GridToData never parses.
-    std::array<std::vector<Extended>, 3> Values_;
-    std::array<std::vector<CellKind>, 3> Kinds_;
+    std::array<ValueColumn, 3> Values_;
+    std::array<KindColumn, 3> Kinds_;
     // The texts of the typed cells; there are only as many as editors open.
     std::unordered_map<std::uint64_t, std::string> TypedTexts_;
 };

@@ -9,7 +9,8 @@ namespace tessel {
 
 namespace {
 
-constexpr std::size_t BlockSize = std::size_t(1) << 22;
+// As much as the graph reader takes in one turn.
+constexpr std::size_t BlockSize = std::size_t(1) << 23;
 
 bool IsSeparator(char C) {
     return static_cast<unsigned char>(C) <= 32;
@@ -21,21 +22,38 @@ StreamTokens::StreamTokens(std::string_view Text)
     : Data_(Text.data()), End_(Text.size()), Size_(Text.size()) {}
 
 StreamTokens::StreamTokens(int Fd, std::uint64_t Size, std::uint64_t Limit)
-    : Fd_(Fd), Buffer_(BlockSize), Size_(Size), Limit_(Limit), Eof_(false) {
-    Data_ = Buffer_.data();
+    : Fd_(Fd), Buffer_(std::make_unique_for_overwrite<char[]>(BlockSize)), Capacity_(BlockSize),
+      Size_(Size), Limit_(Limit), Eof_(false) {
+    Data_ = Buffer_.get();
 }
 
 void StreamTokens::Fill(std::size_t Wanted) {
     if (Eof_ || End_ - Pos_ >= Wanted) return;
+    // Of a file of known size no more is wanted than what is left of it and
+    // a byte to see its end; a file grown meanwhile is read on at the next
+    // call.
+    const std::size_t InMemory = End_ - Pos_;
+    if (Size_ > 0) {
+        const std::uint64_t Held = Base_ + End_;
+        const std::uint64_t Left = Size_ > Held ? Size_ - Held : 0;
+        if (Wanted - InMemory > Left) Wanted = InMemory + std::size_t(Left) + 1;
+    }
     const std::size_t Kept = End_ - Pos_;
-    std::memmove(Buffer_.data(), Buffer_.data() + Pos_, Kept);
+    if (Capacity_ < Wanted) {
+        const std::size_t Grown = std::max(Wanted, Capacity_ * 2);
+        auto Larger = std::make_unique_for_overwrite<char[]>(Grown);
+        std::memcpy(Larger.get(), Buffer_.get() + Pos_, Kept);
+        Buffer_ = std::move(Larger);
+        Capacity_ = Grown;
+    } else {
+        std::memmove(Buffer_.get(), Buffer_.get() + Pos_, Kept);
+    }
     Base_ += Pos_;
     Pos_ = 0;
     End_ = Kept;
-    if (Buffer_.size() < Wanted) Buffer_.resize(std::max(Wanted, Buffer_.size() * 2));
-    Data_ = Buffer_.data();
+    Data_ = Buffer_.get();
     while (!Eof_ && End_ < Wanted) {
-        const ssize_t Got = ::read(Fd_, Buffer_.data() + End_, Buffer_.size() - End_);
+        const ssize_t Got = ::read(Fd_, Buffer_.get() + End_, Capacity_ - End_);
         if (Got < 0 && errno == EINTR) continue;
         if (Got <= 0) {
             Eof_ = true;

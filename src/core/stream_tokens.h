@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,9 @@ public:
     std::string ReadLine();
 
     // The bytes from the position on that are in memory, at least Wanted of
-    // them when the input holds that many; Advance(N) passes N of them.
+    // them when the input holds that many (of a file that has grown past its
+    // size since it was opened, at least one more each call); Advance(N)
+    // passes N of them.
     std::string_view Window(std::size_t Wanted);
     void Advance(std::size_t Bytes) { Pos_ += Bytes; }
 
@@ -51,7 +54,10 @@ private:
     void SkipLineEnd();
 
     int Fd_ = -1;
-    std::vector<char> Buffer_;
+    // Left uninitialised: only the bytes read into it are ever touched, so a
+    // small file costs no more memory than its size.
+    std::unique_ptr<char[]> Buffer_;
+    std::size_t Capacity_ = 0;
     const char* Data_ = nullptr;
     std::size_t Pos_ = 0, End_ = 0;
     std::uint64_t Base_ = 0; // bytes dropped from the front of the buffer

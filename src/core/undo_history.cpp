@@ -237,7 +237,7 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
         for (int Col = Series::ColX; Content == Cells::Changed && Col <= Series::ColYFit; ++Col) {
             T.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
             T.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
-            const std::vector<CellKind>& Kinds = T.Kinds[std::size_t(Col - 1)];
+            const KindColumn& Kinds = T.Kinds[std::size_t(Col - 1)];
             for (std::size_t R = 0; R < Kinds.size(); ++R)
                 if (Kinds[R] == CellKind::Typed)
                     T.Typed.emplace_back(Col * (1 << 24) + std::int32_t(R + 1),
@@ -278,8 +278,8 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, Series& Touched,
                 Apart.push_back(R);
         }
         Ranges = std::move(Apart);
-        const std::vector<CellKind>& Kinds = Touched.ColumnKinds(Col);
-        const std::vector<Extended>& Values = Touched.ColumnValues(Col);
+        const KindColumn& Kinds = Touched.ColumnKinds(Col);
+        const ValueColumn& Values = Touched.ColumnValues(Col);
         for (const auto& [First, Last] : Ranges) {
             T.Kinds[C].insert(T.Kinds[C].end(), Kinds.begin() + (First - 1), Kinds.begin() + Last);
             T.Values[C].insert(T.Values[C].end(), Values.begin() + (First - 1),
@@ -305,10 +305,10 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
     Series& S = *T.Target;
     const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
     for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-        const std::vector<CellKind>& OldKinds = T.Kinds[std::size_t(Col - 1)];
-        const std::vector<Extended>& OldValues = T.Values[std::size_t(Col - 1)];
-        const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
-        const std::vector<Extended>& NewValues = S.ColumnValues(Col);
+        const KindColumn& OldKinds = T.Kinds[std::size_t(Col - 1)];
+        const ValueColumn& OldValues = T.Values[std::size_t(Col - 1)];
+        const KindColumn& NewKinds = S.ColumnKinds(Col);
+        const ValueColumn& NewValues = S.ColumnValues(Col);
         auto Was = [&](std::int32_t Row) {
             const std::size_t R = std::size_t(Row - 1);
             if (R >= OldKinds.size()) return CellContent{};
@@ -350,10 +350,10 @@ void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
     for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
         const std::size_t C = std::size_t(Col - 1);
         const auto& Ranges = T.Ranges[C];
-        const std::vector<CellKind>& OldKinds = T.Kinds[C];
-        const std::vector<Extended>& OldValues = T.Values[C];
-        const std::vector<CellKind>& NewKinds = S.ColumnKinds(Col);
-        const std::vector<Extended>& NewValues = S.ColumnValues(Col);
+        const KindColumn& OldKinds = T.Kinds[C];
+        const ValueColumn& OldValues = T.Values[C];
+        const KindColumn& NewKinds = S.ColumnKinds(Col);
+        const ValueColumn& NewValues = S.ColumnValues(Col);
         auto Now = [&S, Col](std::int32_t Row) {
             return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
         };

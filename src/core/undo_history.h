@@ -191,8 +191,8 @@ private:
     struct Taken {
         Series* Target = nullptr;
         SeriesRecordState Record;
-        std::array<std::vector<CellKind>, 3> Kinds;
-        std::array<std::vector<Extended>, 3> Values;
+        std::array<KindColumn, 3> Kinds;
+        std::array<ValueColumn, 3> Values;
         std::vector<std::pair<std::int32_t, CellContent>> Typed; // (col * 2^24 + row, content)
         // With areas: per column, the [first, last] row ranges of the areas
         // (sorted, apart), and in Kinds, Values and Typed only their cells,

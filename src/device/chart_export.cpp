@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/safe_file.h"
+#include "populated_image.h"
 #include "qt_canvas.h"
 #include "render/redraw_graph.h"
 
@@ -55,7 +56,7 @@ QImage ChartImage(const ChartDrawing& D) {
     int Scale = ScaleOf(D);
     // A picture too big to draw at twice its size is drawn at its own.
     if (std::int64_t(D.Width) * D.Height * Scale * Scale > MostScaledPixels) Scale = 1;
-    QImage Picture(D.Width * Scale, D.Height * Scale, QImage::Format_RGB32);
+    QImage Picture = PopulatedImage(D.Width * Scale, D.Height * Scale, QImage::Format_RGB32);
     if (Picture.isNull()) return Picture;
     {
         QPainter Painter(&Picture);

@@ -287,38 +287,6 @@ void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ran
     Thinner.Finish();
 }
 
-// Work(Plan) for each plan not skipped, shared among Threads threads, one
-// plan at a time each.
-template <class Function>
-void ForEachPlan(std::vector<SeriesPlan>& Plans, unsigned Threads, const Function& Work) {
-    if (Threads <= 1) {
-        for (SeriesPlan& Plan : Plans)
-            if (!Plan.Skip) Work(Plan);
-        return;
-    }
-    std::atomic<std::size_t> Next{0};
-    std::vector<std::exception_ptr> Failures(Plans.size());
-    const auto Share = [&] {
-        for (std::size_t I = Next++; I < Plans.size(); I = Next++) {
-            if (Plans[I].Skip) continue;
-            try {
-                Work(Plans[I]);
-            } catch (...) {
-                Failures[I] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> Pool;
-    for (unsigned T = 1; T < Threads; ++T)
-        Pool.emplace_back(Share);
-    Share();
-    for (std::thread& T : Pool)
-        T.join();
-    // A failure on a thread (no memory) is raised here.
-    for (const std::exception_ptr& Failure : Failures)
-        if (Failure) std::rethrow_exception(Failure);
-}
-
 // The pixels of every series, each into its own list; large charts share
 // the work among the processor's cores, one series at a time each.
 void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
@@ -337,11 +305,12 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
             unsigned(std::min<std::size_t>(WorkThreads(), Only->Sorted.Count / PointsWorthARange)));
         return;
     }
-    const unsigned Cores = WorkThreads();
     constexpr std::size_t PointsWorthAThread = 20000;
     const unsigned Threads =
-        unsigned(std::min<std::size_t>({Cores, Plans.size(), Total / PointsWorthAThread}));
-    ForEachPlan(Plans, Threads, [&](SeriesPlan& Plan) { ComputePixels(C, Plan); });
+        unsigned(std::min<std::size_t>(WorkThreads(), Total / PointsWorthAThread));
+    ForEachItem(Plans.size(), Threads, [&](std::size_t I) {
+        if (!Plans[I].Skip) ComputePixels(C, Plans[I]);
+    });
 }
 
 // Marker, bar and line segment of each drawn point, in this order, so that a
@@ -390,10 +359,11 @@ void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
         if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
     }
     constexpr std::size_t WorthAThread = 10000;
-    const unsigned Threads =
-        unsigned(std::min<std::size_t>({WorkThreads(), Plans.size(), Work / WorthAThread}));
+    const unsigned Threads = unsigned(std::min<std::size_t>(WorkThreads(), Work / WorthAThread));
     const CanvasPen Pen{0, C.Layout.SeriesPenWidth, PenStyle::Solid};
-    ForEachPlan(Plans, Threads, [&](SeriesPlan& Plan) {
+    ForEachItem(Plans.size(), Threads, [&](std::size_t I) {
+        SeriesPlan& Plan = Plans[I];
+        if (Plan.Skip) return;
         if (Plan.Features.Fit)
             Plan.FitRows =
                 FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
@@ -419,12 +389,20 @@ Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
 void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop,
                     TRedrawCache* Cache) {
     std::vector<SeriesPlan> Plans(SeriesList.size());
+    // The sorted points of large series are found on several threads, a
+    // series each: each finds its own and looks at nothing of the others.
+    std::size_t Rows = 0;
+    for (const Series* W : SeriesList)
+        Rows += std::size_t(std::max(W->MaxIndex, 0));
+    constexpr std::size_t RowsWorthAThread = 20000;
+    ForEachItem(SeriesList.size(),
+                unsigned(std::min<std::size_t>(WorkThreads(), Rows / RowsWorthAThread)),
+                [&](std::size_t I) { Plans[I].Sorted = SeriesList[I]->SortedAscending(); });
     for (std::size_t I = 0; I < SeriesList.size(); ++I) {
         SeriesPlan& Plan = Plans[I];
         Series& W = *SeriesList[I];
         Plan.W = &W;
         Plan.Color = SeriesColor(C.Profile.Medium, W);
-        Plan.Sorted = W.SortedAscending();
         Plan.Scales = ScalesOf(C, W);
         Plan.Features = FeaturesOf(W.Style);
         Plan.Skip = (Plan.Scales.OwnX && W.XMin == W.XMax) ||

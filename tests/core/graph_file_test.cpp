@@ -959,20 +959,21 @@ struct StoppingProgress final : TProgress {
 
 TEST_F(GraphFileTest, AStoppedReadLeavesTheChartAsItWasAndReportsTheBytesRead) {
     std::vector<std::string> L = TwoSeriesLines;
-    // Room for reports: the first series gets 200 000 rows.
+    // Room for reports, one a turn of the point reader's few megabytes: the
+    // first series gets 400 000 rows.
     std::string Text = Crlf(L);
     {
         std::vector<std::string> Big = L;
-        Big[1] = "200000";
+        Big[1] = "400000";
         Big.erase(Big.begin() + 3, Big.begin() + 6);
-        Big.insert(Big.begin() + 3, std::size_t(200000),
+        Big.insert(Big.begin() + 3, std::size_t(400000),
                    " 1.00000000000000E+0000  2.50000000000000E+0000");
         Text = Crlf(Big);
     }
     Put(Path("big.gra"), Text);
     Doc().GraphSettings.TitTop1 = "before";
     Doc().GraphFileName = "old.gra";
-    for (const int StopAt : {1, 3}) {
+    for (const int StopAt : {1, 2}) {
         StoppingProgress Progress;
         Progress.StopAt = StopAt;
         EXPECT_THROW(ReadGraphFile(Doc(), Path("big.gra"), Show(), &Progress), TCancelled);
@@ -986,7 +987,7 @@ TEST_F(GraphFileTest, AStoppedReadLeavesTheChartAsItWasAndReportsTheBytesRead) {
     const GraphReadResult R = ReadGraphFile(Doc(), Path("big.gra"), Show(), &Whole);
     ASSERT_TRUE(R.Ok) << R.Message;
     EXPECT_EQ(R.Created.size(), 2u);
-    ASSERT_GE(Whole.Reports.size(), 5u);
+    ASSERT_GE(Whole.Reports.size(), 3u);
     for (std::size_t K = 1; K < Whole.Reports.size(); ++K)
         EXPECT_LE(Whole.Reports[K - 1].first, Whole.Reports[K].first);
     EXPECT_EQ(Whole.Reports.back(),

@@ -279,15 +279,13 @@ TEST_F(SeriesTest, SortedPointsAreThoseOfSortByX) {
                 SeriesHandle A = MakeSeries(Rows, C.Rows), B = MakeSeries(Rows, C.Rows);
                 if (!Held) {
                     // As a reader leaves it: the cells alone, without a working copy.
-                    std::vector<CellKind> KX(A->ColumnKinds(Series::ColX)),
-                        KY(A->ColumnKinds(Series::ColY));
+                    KindColumn KX(A->ColumnKinds(Series::ColX)), KY(A->ColumnKinds(Series::ColY));
                     for (CellKind& K : KX)
                         if (K == CellKind::Typed) K = CellKind::Number;
                     for (CellKind& K : KY)
                         if (K == CellKind::Typed) K = CellKind::Number;
-                    A->AdoptColumns(
-                        Rows, std::vector<Extended>(A->ColumnValues(Series::ColX)), std::move(KX),
-                        std::vector<Extended>(A->ColumnValues(Series::ColY)), std::move(KY));
+                    A->AdoptColumns(Rows, ValueColumn(A->ColumnValues(Series::ColX)), std::move(KX),
+                                    ValueColumn(A->ColumnValues(Series::ColY)), std::move(KY));
                     ASSERT_FALSE(A->PointsHeld());
                 }
                 for (int Edit = 0; Edit < 2; ++Edit) {

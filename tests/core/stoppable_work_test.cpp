@@ -30,8 +30,9 @@ struct StopAt final : TProgress {
 class StoppableWorkTest : public CoreTest {
 protected:
     static constexpr int Rows = 70000; // two reports of 64k points, several of 1 MB
-    // A graph file of about 12 MB: reports of every megabyte read or made.
-    static constexpr int FileRows = 250000;
+    // A graph file of about 19 MB: reports of every megabyte made, and of
+    // every turn of the reader.
+    static constexpr int FileRows = 400000;
 
     void SetUp() override {
         CoreTest::SetUp();
@@ -78,8 +79,10 @@ TEST_F(StoppableWorkTest, ReportsGoForwardAndChangeNothingInWhatIsWrittenAndRead
     const GraphReadResult Result = ReadGraphFile(Doc(), Path, nullptr, &Reading);
     ASSERT_TRUE(Result.Ok);
     EXPECT_EQ(GraphFileText(Doc()), Text);
+    // The writer reports about every megabyte, the reader once a turn of a
+    // few megabytes.
     for (const StopAt* P : {&Writing, &Reading}) {
-        ASSERT_GT(P->Reports.size(), 3u);
+        ASSERT_GE(P->Reports.size(), 3u);
         for (std::size_t I = 0; I < P->Reports.size(); ++I) {
             EXPECT_LE(P->Reports[I].first, P->Reports[I].second);
             if (I > 0) {
@@ -96,7 +99,7 @@ TEST_F(StoppableWorkTest, AStoppedReadClosesItsSeriesAndGivesTheNameBack) {
         std::ofstream(Dir / "chart.gra", std::ios::binary) << GraphFileText(Doc());
     }
     Doc().GraphFileName = "before.gra";
-    StopAt Reading(6); // well into the rows
+    StopAt Reading(2); // well into the rows
     EXPECT_THROW(ReadGraphFile(Doc(), (Dir / "chart.gra").string(), nullptr, &Reading), TCancelled);
     EXPECT_GT(Reading.Reports.back().first, std::uint64_t(4) << 20);
     EXPECT_TRUE(Doc().SeriesList().empty());
@@ -126,8 +129,8 @@ TEST_F(StoppableWorkTest, AStoppedFitOrMathLeavesTheSeriesAsItWas) {
     ASSERT_TRUE(S->FitPresent);
     const std::array<Extended, 7> Coef = S->FitObj.Coef;
     const std::array<Extended, 11> Sums = S->FitObj.PowerSums();
-    const std::vector<Extended> Y = S->ColumnValues(Series::ColY);
-    const std::vector<Extended> Fitted = S->ColumnValues(Series::ColYFit);
+    const ValueColumn Y = S->ColumnValues(Series::ColY);
+    const ValueColumn Fitted = S->ColumnValues(Series::ColYFit);
 
     S->FitObj.FitType = FitFifth;
     StopAt Fitting(2);

@@ -135,5 +135,65 @@ TEST_F(BitmapFileTest, FastPngPicturesReadBackPixelForPixel) {
     }
 }
 
+// Pictures of few colours are written with a palette of the fewest bits a
+// pixel that hold them; one colour more than a palette holds gives RGB rows.
+// Either way every pixel reads back as drawn.
+TEST_F(BitmapFileTest, FastPngPalettesHoldEveryColourOfThePicture) {
+    struct Case {
+        int Colours;
+        int Bits;       // bits a pixel written
+        int ColourType; // 3 palette, 2 RGB
+    };
+    const Case Cases[] = {{1, 1, 3},  {2, 1, 3},   {3, 2, 3},  {5, 4, 3},
+                          {17, 8, 3}, {256, 8, 3}, {257, 8, 2}};
+    for (const Case& C : Cases) {
+        // Odd widths leave part of the last byte of each packed row unused.
+        QImage Picture(QSize(203, 7), QImage::Format_RGB32);
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X) {
+                const int K = (X * 7 + Y * 3) % C.Colours;
+                Picture.setPixel(X, Y, qRgb(K % 256, (K * 37) % 256, 255 - K / 2));
+            }
+        const std::string Path = PathOf("few.png");
+        ASSERT_TRUE(WriteImageFile(Picture, ImageFormat::Png, Path, PngCompression::Fast).Ok);
+        const std::string Bytes = Contents(Path);
+        ASSERT_GT(Bytes.size(), 26u);
+        // The header chunk: width, height, bit depth, colour type.
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[24])), C.Bits) << C.Colours << " colours";
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[25])), C.ColourType)
+            << C.Colours << " colours";
+        QImage Read;
+        ASSERT_TRUE(Read.load(QString::fromStdString(Path), "PNG"));
+        EXPECT_TRUE(Read.convertToFormat(QImage::Format_RGB32) == Picture)
+            << C.Colours << " colours";
+    }
+}
+
+// A picture is written in bands of rows: colours that only the bands
+// together make too many for a palette give RGB rows, and a palette made
+// of the bands' colours is the whole picture's.
+TEST_F(BitmapFileTest, FastPngPalettesAreThePicturesNotABandsOwn) {
+    struct Case {
+        int Step;       // first colour of each band of 32 rows, after the one before
+        int ColourType; // 3 palette, 2 RGB
+    };
+    for (const Case C : {Case{53, 3}, Case{150, 2}}) {
+        QImage Picture(QSize(150, 96), QImage::Format_RGB32);
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            for (int X = 0; X < Picture.width(); ++X) {
+                const int K = (Y / 32) * C.Step + X;
+                Picture.setPixel(X, Y, qRgb(K % 256, K / 256, 7));
+            }
+        const std::string Path = PathOf("bands.png");
+        ASSERT_TRUE(WriteImageFile(Picture, ImageFormat::Png, Path, PngCompression::Fast).Ok);
+        const std::string Bytes = Contents(Path);
+        ASSERT_GT(Bytes.size(), 26u);
+        EXPECT_EQ(int(static_cast<unsigned char>(Bytes[25])), C.ColourType) << C.Step;
+        QImage Read;
+        ASSERT_TRUE(Read.load(QString::fromStdString(Path), "PNG"));
+        EXPECT_TRUE(Read.convertToFormat(QImage::Format_RGB32) == Picture) << C.Step;
+    }
+}
+
 } // namespace
 } // namespace tessel

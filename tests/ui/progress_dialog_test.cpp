@@ -42,8 +42,8 @@ std::string BigChartText(int Rows, int Count) {
 // What a command stopped part way must leave as it found it.
 struct ChartState {
     std::string Chart; // every series, setting and constant, as a graph file
-    std::vector<std::vector<CellKind>> FitKinds;
-    std::vector<std::vector<Extended>> FitValues;
+    std::vector<KindColumn> FitKinds;
+    std::vector<ValueColumn> FitValues;
     std::size_t Windows = 0;
     std::string Name;
     std::size_t UndoSteps = 0;
@@ -259,7 +259,7 @@ TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CancelTest,
     ::testing::Values(CancelCase{"CheckGraph", "Checking", 0.3, CheckGraph},
-                      CancelCase{"OpenGraph", "Opening", 0.5, OpenGraph},
+                      CancelCase{"OpenGraph", "Opening", 0.4, OpenGraph},
                       CancelCase{"OpenData", "Opening", 0.6, OpenData},
                       CancelCase{"OpenText", "Opening", 0.5, OpenText},
                       CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
@@ -294,7 +294,7 @@ TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     Clock.stop();
 
     EXPECT_EQ(Label, "Opening BIG.GRA");
-    EXPECT_GT(Reports, 50); // about one a megabyte
+    EXPECT_GE(Reports, 21); // one a series at least
     EXPECT_GT(TicksDuringOpen, 0);
     EXPECT_FALSE(CloseAccepted);
     EXPECT_FALSE(Frame.Closing());
