@@ -70,7 +70,17 @@ public:
     void Span(int X, int Length, int Y, QRgb Color);
     // Pixels X .. X + Length - 1 of row Y, all in the clip, set to Colours.
     void CopyInside(int X, int Y, const QRgb* Colours, int Length) {
-        std::copy_n(Colours, Length, Bits_ + Stride_ * Y + X);
+        QRgb* Row = Bits_ + Stride_ * Y + X;
+        // A few pixels at a time: a markers' rows are short.
+        int I = 0;
+        for (; I + 4 <= Length; I += 4) {
+            Row[I] = Colours[I];
+            Row[I + 1] = Colours[I + 1];
+            Row[I + 2] = Colours[I + 2];
+            Row[I + 3] = Colours[I + 3];
+        }
+        for (; I < Length; ++I)
+            Row[I] = Colours[I];
     }
     const QRect& Device() const { return Device_; }
     // The device and the painter's clip.
