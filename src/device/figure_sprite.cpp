@@ -3,6 +3,7 @@
 #include "device/raster_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace tessel {
@@ -130,19 +131,27 @@ void FigureSprite::PassOutside(RasterWriter& Writer) const {
 std::vector<bool> FigureSprite::DrawnOver(const RasterWriter& Writer,
                                           std::span<const CanvasPoint> At) const {
     std::vector<bool> Over(At.size(), false);
-    const QRect& Clip = Writer.Clip();
     const Places Where = PlacesOn(Writer);
     if (Where.Inside.Empty() || Bounds_.isEmpty()) return Over;
-    // The pixels of the clip the later figures paint, a bit each, with a
-    // spare word at the end of each row for the bits shifted past it.
-    const int Words = (Clip.width() + 63) / 64 + WordsPerRow_ + 1;
-    std::vector<std::uint64_t> Painted(std::size_t(Words) * Clip.height(), 0);
+    // The pixels the later figures paint, a bit each, over the box of the
+    // figures inside, with a spare word at the end of each row for the bits
+    // shifted past it.
+    Origins Box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const CanvasPoint P : At)
+        if (Where.Inside.Hold(P.X, P.Y))
+            Box = {std::min(Box.Left, P.X), std::min(Box.Top, P.Y), std::max(Box.Right, P.X),
+                   std::max(Box.Bottom, P.Y)};
+    if (Box.Empty()) return Over;
+    const int Width = Box.Right - Box.Left + Bounds_.width();
+    const int Height = Box.Bottom - Box.Top + Bounds_.height();
+    const int Words = (Width + 63) / 64 + WordsPerRow_ + 1;
+    std::vector<std::uint64_t> Painted(std::size_t(Words) * Height, 0);
     const int Rows = Bounds_.height();
     for (std::size_t I = At.size(); I-- > 0;) {
         const CanvasPoint P = At[I];
         if (!Where.Inside.Hold(P.X, P.Y)) continue;
-        const int Left = P.X + Bounds_.left() - Clip.left();
-        const int Top = P.Y + Bounds_.top() - Clip.top();
+        const int Left = P.X - Box.Left;
+        const int Top = P.Y - Box.Top;
         const int Shift = Left % 64;
         std::uint64_t* const First = Painted.data() + std::size_t(Top) * Words + Left / 64;
         bool Covered = true;
