@@ -895,13 +895,16 @@ GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const Graph
 }
 
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
-                              const GraphSeriesView& Show, TProgress* Progress) {
+                              const GraphSeriesView& Show, TProgress* Progress,
+                              std::optional<std::uint64_t> CheckedNeed) {
     const DocumentState Before(Doc);
     Doc.GraphFileName = FileName;
     GraphReadResult Refused;
-    std::uint64_t Need = 0;
-    Refused.Message = GraphFileOpenProblem(FileName, nullptr, Doc.OpenMemoryLimits(), &Need);
-    if (!Refused.Message.empty()) return Refused;
+    std::uint64_t Need = CheckedNeed.value_or(0);
+    if (!CheckedNeed) {
+        Refused.Message = GraphFileOpenProblem(FileName, nullptr, Doc.OpenMemoryLimits(), &Need);
+        if (!Refused.Message.empty()) return Refused;
+    }
     // Past the largest graph file there is no chart: a device or a file of
     // gigabytes is incompatible rather than read until memory runs out.
     FileKind Kind = FileKind::Missing;

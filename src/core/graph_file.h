@@ -2,7 +2,9 @@
 
 #include "progress.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,8 +67,12 @@ struct GraphReadResult {
 // hears of the bytes read about every megabyte; when it asks to stop, the
 // document is put back as it was before the call (no series, the settings
 // and GraphFileName as they were) and TCancelled is thrown.
+// A caller that has made the check of GraphFileOpenProblem itself (Open
+// does, before it asks about the open windows) passes its estimate as
+// CheckedNeed, and the file is not counted again.
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
-                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr);
+                              const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr,
+                              std::optional<std::uint64_t> CheckedNeed = std::nullopt);
 
 // The same for a file's contents already in memory (GraphFileName is left as
 // it is and names the file in the message).

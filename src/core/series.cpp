@@ -171,6 +171,11 @@ void Series::SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn,
         Kinds_[C] = std::move(Kinds[C]);
         Values_[C] = std::move(Values[C]);
     }
+    // The grid is new: a working copy of the old points, a remembered sort or
+    // pixels kept for the old cells are no longer the series'.
+    Points.clear();
+    PointsHeld_ = false;
+    GridChanged();
 }
 
 void Series::SetRowCount(std::int32_t NewMaxIndex) {

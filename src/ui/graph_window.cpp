@@ -467,7 +467,8 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     GraphReadResult Result;
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
-        Result = ReadGraphFile(Read, Name, nullptr, &Progress);
+        // Open has just counted the file and found it fits.
+        Result = ReadGraphFile(Read, Name, nullptr, &Progress, Main.CheckedGraphNeed());
     } catch (const TCancelled&) {
         OpenCancelled = true;
         return;

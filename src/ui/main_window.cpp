@@ -449,8 +449,11 @@ bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
     std::string Problem;
     try {
         TProgressDialog Progress(this, FileProgressLabel(QStringLiteral("Checking"), FileName));
-        Problem =
-            GraphFileOpenProblem(ToFileSystemName(FileName), &Progress, Doc().OpenMemoryLimits());
+        std::uint64_t Need = 0;
+        CheckedGraphNeed_.reset();
+        Problem = GraphFileOpenProblem(ToFileSystemName(FileName), &Progress,
+                                       Doc().OpenMemoryLimits(), &Need);
+        if (Problem.empty()) CheckedGraphNeed_ = Need;
     } catch (const TCancelled&) {
         return true; // the user gave the open up: nothing more to say
     }
@@ -470,6 +473,7 @@ void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
     Hooks_.ReadGraphFile(*this, FileName);
+    CheckedGraphNeed_.reset();
     if (OpenCancelled) {
         OpenCancelled = false;
         Document_.GraphFileName = NameBefore;

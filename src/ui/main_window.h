@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -107,6 +108,10 @@ public:
     // The document's GraphFileName := FileName (made absolute), the graph-file reader, then
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
+    // While a graph file that Open has checked is read: what the check found
+    // it needs (0 when it was not counted), so that the reader need not count
+    // it again. Nothing otherwise.
+    std::optional<std::uint64_t> CheckedGraphNeed() const { return CheckedGraphNeed_; }
 
     // A file opened by its kind, as Open would open it chosen under the
     // filter its extension belongs to, the questions included: .prn as
@@ -183,6 +188,7 @@ private:
 
     TDocument& Document_;
     TWindowHooks Hooks_;
+    std::optional<std::uint64_t> CheckedGraphNeed_;
     QMdiArea* MdiArea_ = nullptr;
     std::vector<TSeriesForm*> SeriesList_;
     std::vector<TTextF*> TextList_;

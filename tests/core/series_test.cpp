@@ -215,6 +215,28 @@ TEST_F(SeriesTest, DataToGridAndBack) {
     EXPECT_EQ(S->Points[1].X, 0);
 }
 
+// Whole columns set at once are the series' points from then on: neither a
+// working copy nor a sort remembered from the old cells outlives them.
+TEST_F(SeriesTest, SetColumnsReplacesThePointsAndTheRememberedSort) {
+    auto S = MakeSeries(3, {{"1", "5"}, {"2", "6"}, {"3", "7"}});
+    S->SortByX(SortDirection::Ascending); // a working copy, and its sort remembered
+    ASSERT_TRUE(S->PointsHeld());
+    const std::uint64_t Before = S->GridStamp();
+    std::array<KindColumn, 3> Kinds;
+    std::array<ValueColumn, 3> Values;
+    Kinds[0] = Kinds[1] = KindColumn(3, CellKind::Number);
+    Values[0] = ValueColumn{30, 10, 20};
+    Values[1] = ValueColumn{-1, -2, -3};
+    S->SetColumns(Kinds, Values);
+    EXPECT_NE(S->GridStamp(), Before);
+    const SortedPoints View = S->SortedAscending();
+    ASSERT_EQ(View.Count, 3u);
+    EXPECT_EQ(View.X(0), 10);
+    EXPECT_EQ(View.Y(0), -2);
+    EXPECT_EQ(View.X(2), 30);
+    EXPECT_EQ(S->YMin, -3);
+}
+
 TEST_F(SeriesTest, TextThatIsNotANumberCountsAsPresent) {
     auto S = MakeSeries(1, {{"12a", "3"}});
     S->GridToData();
