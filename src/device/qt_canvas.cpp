@@ -1,5 +1,7 @@
 #include "qt_canvas.h"
 
+#include "device/figure_sprite.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPaintEngine>
@@ -7,6 +9,7 @@
 #include <QPen>
 #include <QStringDecoder>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace tessel {
@@ -53,6 +56,13 @@ QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
     ApplyPen();
     SetBrushColor(Brush_);
     SetFont(Font_);
+}
+
+QtCanvas::QtCanvas(QPainter& Painter, Scratch)
+    : Painter_(Painter), Width_(Painter.device()->width()), Height_(Painter.device()->height()),
+      Dpi_(96), Raster_(true) {
+    Painter_.setRenderHint(QPainter::Antialiasing, false);
+    Direct_ = RasterWriter::For(Painter_);
 }
 
 QtCanvas::~QtCanvas() {
@@ -170,7 +180,14 @@ QFont QtCanvas::QtFont(const CanvasFont& Font, int DotsPerInch) {
 }
 
 void QtCanvas::SetFont(const CanvasFont& Font) {
+    // Each series' legend is its own colour in the same face: looking the
+    // face up again would cost more than drawing the series.
+    const bool SameFace = FontChosen_ && Font.Name == Font_.Name &&
+                          Font.PointSize == Font_.PointSize && Font.Bold == Font_.Bold &&
+                          Font.Underline == Font_.Underline;
     Font_ = Font;
+    if (SameFace) return;
+    FontChosen_ = true;
     QFont_ = QtFont(Font, Dpi_);
     Painter_.setFont(QFont_);
 }
@@ -282,6 +299,148 @@ void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align
     Painter_.setPen(ToQColor(Font_.Color));
     Painter_.drawText(QPoint(Left, Top + Metrics.ascent()), S);
     Painter_.setPen(Saved);
+}
+
+// ---- Figures ----------------------------------------------------------------
+
+namespace {
+
+bool PenCopied(const CanvasPen& Pen) {
+    // Thin dotted lines are the painter's.
+    return Pen.Width > 1 || Pen.Style == PenStyle::Solid;
+}
+
+// Figures reaching further than this from their origin are drawn call by call.
+constexpr int SpriteReach = 256;
+
+} // namespace
+
+std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Figure,
+                                                         const CanvasPen& Pen) {
+    if (!PenCopied(Pen) || Pen.Width > 64) return nullptr;
+    QRect Extent;
+    std::optional<CanvasPoint> End;
+    for (const CanvasFigure::Part& Part : Figure.Parts) {
+        for (const CanvasPoint P : Part.Points) {
+            if (std::abs(P.X) > SpriteReach || std::abs(P.Y) > SpriteReach) return nullptr;
+            Extent |= QRect(P.X, P.Y, 1, 1);
+        }
+        if (Part.Kind == CanvasFigure::PartKind::Line) End = Part.Points[1];
+    }
+    const int Margin = std::max(Pen.Width, 1) + 8;
+    const int Half = std::max({-Extent.left(), Extent.right(), -Extent.top(), Extent.bottom(), 0});
+    const int Side = 2 * (Half + Margin) + 1;
+    const QPoint Origin(Half + Margin, Half + Margin);
+    // Colours of their own for the pen's pixels, the brush's and the rest.
+    const TColor PenColor = RGB(255, 0, 0), BrushColor = RGB(0, 0, 255);
+    const QRgb Untouched = qRgb(0, 255, 0);
+    std::array<QImage, FigureSprite::Entries> Painted;
+    std::array<int, FigureSprite::Entries> Exits{}, OutsideExits{};
+    for (int E = 0; E < FigureSprite::Entries; ++E) {
+        Painted[E] = QImage(Side, Side, QImage::Format_RGB32);
+        Painted[E].fill(Untouched);
+        QPainter Painter(&Painted[E]);
+        QtCanvas Surface(Painter, Scratch{});
+        if (!Surface.Direct_) return nullptr;
+        Surface.SetPen({PenColor, Pen.Width, Pen.Style});
+        Surface.SetBrushColor(BrushColor);
+        Surface.Direct_->ContinueLines(FigureSprite::EntryDirection(E));
+        Surface.Canvas::DrawFigure(Figure, Origin.x(), Origin.y());
+        Exits[E] = Surface.Direct_->LineDirection();
+        // Beyond the picture on any side the figure draws nothing, and
+        // leaves the line direction as it does on the left.
+        const QPoint Beyond[] = {{-2 * Side, Origin.y()},
+                                 {3 * Side, Origin.y()},
+                                 {Origin.x(), -2 * Side},
+                                 {Origin.x(), 3 * Side}};
+        for (const QPoint Far : Beyond) {
+            Surface.Direct_->ContinueLines(FigureSprite::EntryDirection(E));
+            Surface.Canvas::DrawFigure(Figure, Far.x(), Far.y());
+            const int Exit = Surface.Direct_->LineDirection();
+            if (Far == Beyond[0])
+                OutsideExits[E] = Exit;
+            else if (Exit != OutsideExits[E])
+                OutsideExits[E] = FigureSprite::NoExit;
+        }
+        if (!Surface.PendingLines_.empty()) return nullptr;
+    }
+    return std::make_shared<const FigureSprite>(Painted, Origin, ToRgb(PenColor), ToRgb(BrushColor),
+                                                Exits, OutsideExits, Extent, End);
+}
+
+std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figure,
+                                                       const CanvasPen& Pen) {
+    struct Kept {
+        CanvasFigure Figure;
+        int Width;
+        PenStyle Style;
+        std::shared_ptr<const FigureSprite> Sprite;
+    };
+    // The markers of a few charts' series; a figure too large to copy is
+    // kept as such too.
+    constexpr std::size_t MostKept = 128;
+    static std::mutex Lock;
+    static std::vector<Kept> Sprites;
+    const std::lock_guard<std::mutex> Hold(Lock);
+    for (const Kept& K : Sprites)
+        if (K.Width == Pen.Width && K.Style == Pen.Style && K.Figure == Figure) return K.Sprite;
+    std::shared_ptr<const FigureSprite> Made = MakeSprite(Figure, Pen);
+    if (Sprites.size() >= MostKept) Sprites.erase(Sprites.begin());
+    Sprites.push_back({Figure, Pen.Width, Pen.Style, Made});
+    return Made;
+}
+
+const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
+    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_)) return nullptr;
+    if (SpritePen_.Width != Pen_.Width || SpritePen_.Style != Pen_.Style ||
+        !(SpriteFigure_ == Figure)) {
+        Sprite_ = SpriteOf(Figure, Pen_);
+        SpriteFigure_ = Figure;
+        SpritePen_ = Pen_;
+        if (Sprite_) SpritePlaces_ = Sprite_->PlacesOn(*Direct_);
+        ColoursOf_.reset();
+    }
+    return Sprite_.get();
+}
+
+void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
+    const FigureSprite* Sprite = SpriteFor(Figure);
+    const FigureSprite::Place Place = Sprite ? SpritePlaces_.At(X, Y) : FigureSprite::Place::Edge;
+    if (Place == FigureSprite::Place::Edge) {
+        Canvas::DrawFigure(Figure, X, Y);
+        return;
+    }
+    if (Place == FigureSprite::Place::Inside) {
+        const std::pair<QRgb, QRgb> Colours(PenRgb_, BrushRgb_);
+        if (ColoursOf_ != Colours) {
+            SpriteColours_ = Sprite->ColoursOf(PenRgb_, BrushRgb_);
+            ColoursOf_ = Colours;
+        }
+        Sprite->Stamp(*Direct_, X, Y, SpriteColours_);
+    } else {
+        Sprite->PassOutside(*Direct_);
+    }
+    if (const std::optional<CanvasPoint>& End = Sprite->End())
+        Position_ = QPoint(X + End->X, Y + End->Y);
+}
+
+std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
+                                             std::span<const CanvasPoint> At) const {
+    if (!Direct_) return {};
+    const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen);
+    if (!Sprite) return {};
+    return Sprite->DrawnOver(*Direct_, At);
+}
+
+void QtCanvas::PassFigure(const CanvasFigure& Figure, int X, int Y) {
+    const FigureSprite* Sprite = SpriteFor(Figure);
+    if (!Sprite || SpritePlaces_.At(X, Y) != FigureSprite::Place::Inside) {
+        DrawFigure(Figure, X, Y);
+        return;
+    }
+    Sprite->Pass(*Direct_);
+    if (const std::optional<CanvasPoint>& End = Sprite->End())
+        Position_ = QPoint(X + End->X, Y + End->Y);
 }
 
 } // namespace tessel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/figure_sprite.h"
 #include "device/raster_writer.h"
 #include "render/canvas.h"
 
@@ -7,6 +8,7 @@
 #include <QFont>
 #include <QLine>
 #include <QPoint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,7 +24,9 @@ namespace tessel {
 // On a 32-bit image (RasterWriter) the solid lines, the bands of wide pens,
 // rectangles, polygon fills and ellipses are written into its pixels
 // directly, the same pixels the painter gives; dotted lines and text stay
-// with the painter. The painter's clip and transform when the canvas is
+// with the painter. There a figure (a point marker) is drawn once on a
+// picture of its own and copied to its places away from the clip's edges,
+// which gives the very same pixels. The painter's clip and transform when the canvas is
 // made hold for its life.
 class QtCanvas final : public Canvas {
 public:
@@ -52,6 +56,10 @@ public:
     void Polygon(const std::vector<CanvasPoint>& Points) override;
     void FillClip() override;
     void DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) override;
+    void DrawFigure(const CanvasFigure& Figure, int X, int Y) override;
+    std::vector<bool> FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
+                                       std::span<const CanvasPoint> At) const override;
+    void PassFigure(const CanvasFigure& Figure, int X, int Y) override;
 
     // The font Font stands for on this surface: the named family (a name
     // such as "Times New Roman Bold" that no installed family carries means
@@ -60,7 +68,20 @@ public:
     static QFont QtFont(const CanvasFont& Font, int DotsPerInch);
 
 private:
+    struct Scratch {};
+    // A canvas for working out a figure's copy: no font is chosen.
+    QtCanvas(QPainter& Painter, Scratch);
+
     void ApplyPen();
+    // The copy of Figure in a pen of Pen's width and style, made once for
+    // every canvas; null when the pen's lines are left to the painter or
+    // the figure is too large to copy.
+    static std::shared_ptr<const FigureSprite> SpriteOf(const CanvasFigure& Figure,
+                                                        const CanvasPen& Pen);
+    static std::shared_ptr<const FigureSprite> MakeSprite(const CanvasFigure& Figure,
+                                                          const CanvasPen& Pen);
+    // The copy of Figure in the current pen, when the canvas copies it.
+    const FigureSprite* SpriteFor(const CanvasFigure& Figure);
     // Wide pens on a raster surface are drawn as bands of one-pixel strokes
     // and fills: the same pixels as stroking to within one, many times faster.
     bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
@@ -88,8 +109,17 @@ private:
     TColor Brush_ = 0;
     QRgb BrushRgb_ = qRgb(0, 0, 0);
     CanvasFont Font_;
+    bool FontChosen_ = false;
     QFont QFont_;
     QPoint Position_;
+    // The last figure copied, its pen, its copy, where the copy goes on
+    // this surface and its pixels in the last colours.
+    CanvasFigure SpriteFigure_;
+    CanvasPen SpritePen_;
+    std::shared_ptr<const FigureSprite> Sprite_;
+    FigureSprite::Places SpritePlaces_;
+    FigureSprite::Colours SpriteColours_;
+    std::optional<std::pair<QRgb, QRgb>> ColoursOf_;
 };
 
 // The QColor of a TColor (red in the low byte).

@@ -51,6 +51,10 @@ enum : int {
     VerticalMask = TopToBottom | BottomToTop,
     HorizontalMask = LeftToRight | RightToLeft
 };
+static_assert(RasterWriter::LineDirections[0] == TopToBottom &&
+              RasterWriter::LineDirections[1] == BottomToTop &&
+              RasterWriter::LineDirections[2] == LeftToRight &&
+              RasterWriter::LineDirections[3] == RightToLeft);
 
 // The slope of a one-pixel line in 1/65536 pixel per row or column.
 int SlopeOf(int Delta, int Length) {
@@ -388,6 +392,18 @@ void RasterWriter::Band(QPoint From, QPoint To, int Width, QRgb Color) {
         Near((long long)std::max(From.x(), To.x()) + High, Inner_.left(), Inner_.right()) &&
         Near((long long)std::min(From.y(), To.y()) + Low, Inner_.top(), Inner_.bottom()) &&
         Near((long long)std::max(From.y(), To.y()) + High, Inner_.top(), Inner_.bottom());
+    // Wholly beyond the device, as much of a chart drawn larger than its
+    // bitmap is: each line is cut away and each square clipped, and the
+    // direction of the last line stays.
+    const auto Beyond = [&](int A, int B, int Min, int Max) {
+        return (long long)std::max(A, B) + High < (long long)Min - 2 ||
+               (long long)std::min(A, B) + Low > (long long)Max + 2;
+    };
+    if (Beyond(From.x(), To.x(), Device_.left(), Device_.right()) ||
+        Beyond(From.y(), To.y(), Device_.top(), Device_.bottom())) {
+        if (From != To) LastPixel_ = QPoint(NoPixel, NoPixel);
+        return;
+    }
     const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
     if (!Inside) {
         for (int K = Low; K <= High; ++K) {

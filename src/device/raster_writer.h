@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -35,6 +36,12 @@ public:
     // pixel, one to the right or downwards is sampled half a pixel earlier.
     void Line(QPoint From, QPoint To, QRgb Color);
     void EndLines() { LastDirection_ = 0; }
+    // The direction of the last line of the run, which decides how the next
+    // line starts: 0 after EndLines(), else one of LineDirections.
+    int LineDirection() const { return LastDirection_; }
+    // Goes on as after a line of Direction (0 or one of LineDirections).
+    void ContinueLines(int Direction) { LastDirection_ = Direction; }
+    static constexpr int LineDirections[4] = {1, 2, 4, 8};
     // The outline of QPainter::drawPolygon(Points, Count) with a one-pixel
     // solid pen: the edges in turn and the closing one, each joined to the
     // one before without a pixel twice or a gap at the corner. It ends a
@@ -59,12 +66,28 @@ public:
     // False, drawing nothing, for an empty or immense rectangle, which the
     // engine draws as a path.
     bool Ellipse(const QRect& Rect, std::optional<QRgb> Outline, QRgb Inside);
+    // Pixels X .. X + Length - 1 of row Y, as far as they lie in the clip.
+    void Span(int X, int Length, int Y, QRgb Color);
+    // Pixels X .. X + Length - 1 of row Y, all in the clip, set to Colours.
+    void CopyInside(int X, int Y, const QRgb* Colours, int Length) {
+        QRgb* Row = Bits_ + Stride_ * Y + X;
+        // A few pixels at a time: a markers' rows are short.
+        int I = 0;
+        for (; I + 4 <= Length; I += 4) {
+            Row[I] = Colours[I];
+            Row[I + 1] = Colours[I + 1];
+            Row[I + 2] = Colours[I + 2];
+            Row[I + 3] = Colours[I + 3];
+        }
+        for (; I < Length; ++I)
+            Row[I] = Colours[I];
+    }
+    const QRect& Device() const { return Device_; }
+    // The device and the painter's clip.
+    const QRect& Clip() const { return Clip_; }
 
 private:
     RasterWriter(QRgb* Bits, qsizetype Stride, QRect Device, QRect Clip);
-
-    // Pixels X .. X + Length - 1 of row Y, as far as they lie in the clip.
-    void Span(int X, int Length, int Y, QRgb Color);
     bool CutToDevice(QPoint From, QPoint To, int& A1, int& B1, int& A2, int& B2);
     void Stroke(QPoint From, QPoint To, QRgb Color, bool Joined);
     void AimAt(QPoint From, QPoint To);

@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ struct CanvasFont {
     bool Underline = false;
     TColor Color = 0;
     friend bool operator==(const CanvasFont&, const CanvasFont&) = default;
+};
+
+// A shape of a few drawing calls around an origin, drawn at many places as
+// a point marker is: what it draws at a place is its calls moved there.
+struct CanvasFigure {
+    enum class PartKind {
+        Line,      // MoveTo the first point, LineTo the second
+        Rectangle, // Rectangle with the two corners
+        Ellipse,   // Ellipse in the rectangle of the two corners
+        Polygon,   // Polygon of the points
+    };
+    struct Part {
+        PartKind Kind = PartKind::Line;
+        std::vector<CanvasPoint> Points;
+        friend bool operator==(const Part&, const Part&) = default;
+    };
+    std::vector<Part> Parts;
+    friend bool operator==(const CanvasFigure&, const CanvasFigure&) = default;
 };
 
 // The drawing surface of the chart and the printed tables: the screen
@@ -72,6 +91,22 @@ public:
     // that a shape painted again over itself changes nothing; drawings may
     // then leave out what would only paint pixels again.
     virtual bool WritesPixelsDirectly() const { return false; }
+
+    // The calls of Figure moved to (X, Y), in order; its lines move the
+    // current position as MoveTo and LineTo do.
+    virtual void DrawFigure(const CanvasFigure& Figure, int X, int Y);
+    // For Figure drawn with a pen of Pen's width and style at each of At in
+    // turn, whatever is drawn in between: true for each figure whose pixels
+    // the figures after it all paint again, so that it changes nothing on
+    // the picture. Empty when the surface cannot tell, as on paper and in
+    // vector files, where every figure is drawn. May be asked from several
+    // threads at once.
+    virtual std::vector<bool> FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
+                                               std::span<const CanvasPoint> At) const;
+    // In place of Figure at (X, Y) when FiguresDrawnOver found it painted
+    // over: what is drawn after it (the current position, how the next line
+    // starts) is as if it had been drawn.
+    virtual void PassFigure(const CanvasFigure& Figure, int X, int Y);
 };
 
 } // namespace tessel

@@ -37,14 +37,23 @@ std::optional<int> SampleRow(const ChartContext& C, Series& W, int Column, const
 
 } // namespace
 
-void DrawFitCurve(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS,
-                  Extended CommonYBase) {
+std::vector<std::optional<int>> FitCurveRows(const ChartContext& C, Series& W, const AxisScale& XS,
+                                             const AxisScale& YS, Extended CommonYBase) {
+    const ChartLayout& L = C.Layout;
+    std::vector<std::optional<int>> Rows;
+    for (int I = L.PlotLeft; I <= L.PlotRight(); ++I)
+        Rows.push_back(SampleRow(C, W, I, XS, YS, CommonYBase));
+    return Rows;
+}
+
+void DrawFitCurveRows(const ChartContext& C, std::span<const std::optional<int>> Rows) {
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;
     CurveState State;
-    for (int I = L.PlotLeft; I <= L.PlotRight(); ++I) {
-        const std::optional<int> Row = SampleRow(C, W, I, XS, YS, CommonYBase);
+    for (std::size_t Column = 0; Column < Rows.size(); ++Column) {
+        const int I = L.PlotLeft + int(Column);
+        const std::optional<int> Row = Rows[Column];
         if (!Row) continue; // the column is skipped, the state kept
         const int K = *Row;
         if (K >= Top && K <= Bottom) {
@@ -73,6 +82,11 @@ void DrawFitCurve(const ChartContext& C, Series& W, const AxisScale& XS, const A
         }
         State.Outside = true;
     }
+}
+
+void DrawFitCurve(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS,
+                  Extended CommonYBase) {
+    DrawFitCurveRows(C, FitCurveRows(C, W, XS, YS, CommonYBase));
 }
 
 } // namespace tessel

@@ -4,110 +4,114 @@
 
 namespace tessel {
 
-namespace {
-
-void Line(Canvas& C, int X1, int Y1, int X2, int Y2) {
-    C.MoveTo(X1, Y1);
-    C.LineTo(X2, Y2);
-}
-
-void Circle(Canvas& C, int X, int Y, int S) {
-    C.Ellipse(X - S, Y - S, X + S, Y + S);
-}
-
-} // namespace
-
-void DrawMarker(Canvas& C, int X, int Y, int Kind, int S, MarkerForm Form) {
-    const int L = X - S, R = X + S, T = Y - S, B = Y + S;
+CanvasFigure MarkerFigure(int Kind, int S, MarkerForm Form) {
+    using Kinds = CanvasFigure::PartKind;
+    CanvasFigure F;
+    const auto Line = [&](int X1, int Y1, int X2, int Y2) {
+        F.Parts.push_back({Kinds::Line, {{X1, Y1}, {X2, Y2}}});
+    };
+    const auto Rectangle = [&](int X1, int Y1, int X2, int Y2) {
+        F.Parts.push_back({Kinds::Rectangle, {{X1, Y1}, {X2, Y2}}});
+    };
+    const auto Polygon = [&](std::vector<CanvasPoint> Corners) {
+        F.Parts.push_back({Kinds::Polygon, std::move(Corners)});
+    };
+    const auto Circle = [&] { F.Parts.push_back({Kinds::Ellipse, {{-S, -S}, {S, S}}}); };
+    const int X = 0, Y = 0, L = -S, R = S, T = -S, B = S;
     switch (Kind) {
     case 1:
-        Line(C, L, T, R, B);
-        Line(C, R, T, L, B);
+        Line(L, T, R, B);
+        Line(R, T, L, B);
         break;
     case 2:
         if (Form == MarkerForm::Monochrome)
-            C.Polygon({{L, T}, {R, T}, {R, Y}, {X, B}, {L, Y}});
+            Polygon({{L, T}, {R, T}, {R, Y}, {X, B}, {L, Y}});
         else
-            Circle(C, X, Y, S);
+            Circle();
         break;
     case 3:
-        C.Polygon({{L, B}, {R, B}, {X, T}});
+        Polygon({{L, B}, {R, B}, {X, T}});
         break;
     case 4:
-        C.Rectangle(L, T, R, B);
+        Rectangle(L, T, R, B);
         break;
     case 5:
-        C.Polygon({{L, Y}, {X, T}, {R, Y}, {X, B}});
+        Polygon({{L, Y}, {X, T}, {R, Y}, {X, B}});
         break;
     case 6:
-        Line(C, L, Y, R, Y);
-        Line(C, X, T, X, B);
+        Line(L, Y, R, Y);
+        Line(X, T, X, B);
         break;
     case 7:
-        C.Rectangle(L, T, X, Y);
-        C.Rectangle(X, Y, R, B);
+        Rectangle(L, T, X, Y);
+        Rectangle(X, Y, R, B);
         break;
     case 8:
-        C.Polygon({{L, T}, {R, T}, {X, B}});
+        Polygon({{L, T}, {R, T}, {X, B}});
         break;
     case 9:
-        C.Polygon({{L, Y}, {X, T}, {R, Y}, {R, B}, {L, B}});
+        Polygon({{L, Y}, {X, T}, {R, Y}, {R, B}, {L, B}});
         break;
     case 10:
-        Line(C, L, T, R, T);
-        Line(C, L, B, R, B);
-        Line(C, X, T, X, B);
+        Line(L, T, R, T);
+        Line(L, B, R, B);
+        Line(X, T, X, B);
         break;
     case 11:
-        C.Polygon({{L, B}, {L, T}, {R, B}, {R, T}});
+        Polygon({{L, B}, {L, T}, {R, B}, {R, T}});
         break;
     case 12:
-        C.Polygon({{L, B}, {R, B}, {L, T}, {R, T}});
+        Polygon({{L, B}, {R, B}, {L, T}, {R, T}});
         break;
     case 13:
-        C.Polygon({{L, Y}, {R, Y}, {X, B}, {X, T}});
+        Polygon({{L, Y}, {R, Y}, {X, B}, {X, T}});
         break;
     case 14:
-        C.Polygon({{L, Y}, {R, Y}, {X, T}, {X, B}});
+        Polygon({{L, Y}, {R, Y}, {X, T}, {X, B}});
         break;
     case 15:
-        Line(C, L, T, L, B);
-        Line(C, R, T, R, B);
-        Line(C, L, Y, R, Y);
+        Line(L, T, L, B);
+        Line(R, T, R, B);
+        Line(L, Y, R, Y);
         break;
     case 16:
-        C.Rectangle(X, T, R, Y);
-        C.Rectangle(L, Y, X, B);
+        Rectangle(X, T, R, Y);
+        Rectangle(L, Y, X, B);
         break;
     case 17:
-        Line(C, L, T, L, B);
-        Line(C, R, B, L, B);
-        Line(C, R, B, R, T);
+        Line(L, T, L, B);
+        Line(R, B, L, B);
+        Line(R, B, R, T);
         break;
     case 18:
-        Line(C, L, T, R, T);
-        Line(C, L, B, R, T);
-        Line(C, L, B, R, B);
+        Line(L, T, R, T);
+        Line(L, B, R, T);
+        Line(L, B, R, B);
         break;
     case 19:
-        Line(C, L, T, R, T);
-        Line(C, L, T, R, B);
-        Line(C, L, B, R, B);
+        Line(L, T, R, T);
+        Line(L, T, R, B);
+        Line(L, B, R, B);
         break;
     case 20:
-        Line(C, L, B, L, T);
-        Line(C, R, T, L, T);
-        Line(C, R, T, R, B);
+        Line(L, B, L, T);
+        Line(R, T, L, T);
+        Line(R, T, R, B);
         break;
     case 21:
-        Line(C, L, T, R, T);
-        Line(C, R, B, R, T);
-        Line(C, R, B, L, B);
+        Line(L, T, R, T);
+        Line(R, B, R, T);
+        Line(R, B, L, B);
         break;
     default:
-        Circle(C, X, Y, S);
+        Circle();
         break;
     }
+    return F;
+}
+
+void DrawMarker(Canvas& C, int X, int Y, int Kind, int S, MarkerForm Form) {
+    C.DrawFigure(MarkerFigure(Kind, S, Form), X, Y);
 }
 
 } // namespace tessel

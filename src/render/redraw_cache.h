@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas.h"
 #include "core/extended.h"
 
 #include <cstddef>
@@ -18,10 +19,7 @@ class TDocument;
 // keeps it); it forgets everything when it is given another document.
 class TRedrawCache {
 public:
-    struct Pixel {
-        int X, Y;
-        friend bool operator==(const Pixel&, const Pixel&) = default;
-    };
+    using Pixel = CanvasPoint;
 
     // The inputs of a series' pixels, and the pixels.
     struct Entry {

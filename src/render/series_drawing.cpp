@@ -196,6 +196,11 @@ struct SeriesPlan {
     bool Skip = false;
     Thinning Mode = Thinning::None;
     std::vector<Pixel> Pixels;
+    // The marker, and for each pixel whether the markers after it paint
+    // its marker's pixels again (empty: none known to).
+    CanvasFigure Marker;
+    std::vector<bool> MarkerDrawnOver;
+    std::vector<std::optional<int>> FitRows;
 };
 
 template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
@@ -310,15 +315,22 @@ void ComputeAllPixels(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
 
 // Marker, bar and line segment of each drawn point, in this order, so that a
 // bar covers the lower half of its marker. Skipped points do not break the
-// line: it runs on from the last point drawn.
+// line: it runs on from the last point drawn. A marker that the later ones
+// paint over entirely is passed over.
 void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
     Canvas& Surface = C.Surface;
     const Series& W = *Plan.W;
     const StyleFeatures F = Plan.Features;
-    const MarkerForm Form = C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
+    const std::vector<bool>& DrawnOver = Plan.MarkerDrawnOver;
     std::optional<Pixel> Last;
-    for (const Pixel P : Plan.Pixels) {
-        if (W.ShowPoints) DrawMarker(Surface, P.X, P.Y, W.SeriesNumber, C.Layout.MarkerSize, Form);
+    for (std::size_t I = 0; I < Plan.Pixels.size(); ++I) {
+        const Pixel P = Plan.Pixels[I];
+        if (W.ShowPoints) {
+            if (I < DrawnOver.size() && DrawnOver[I])
+                Surface.PassFigure(Plan.Marker, P.X, P.Y);
+            else
+                Surface.DrawFigure(Plan.Marker, P.X, P.Y);
+        }
         if (F.Bar) DrawBar(C, P, Plan.Color);
         if (F.Line) {
             // A marker's own lines have moved the current position, and a
@@ -331,6 +343,33 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
             Last = P;
         }
     }
+}
+
+// What is worked out before a series is drawn, besides its pixels: the rows
+// of its fit curve and, on a surface that can tell, which of its markers
+// the later ones paint over. Series are shared among the cores when they
+// are many.
+void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    const bool Markers = C.Surface.WritesPixelsDirectly();
+    std::size_t Work = 0;
+    for (const SeriesPlan& Plan : Plans) {
+        if (Plan.Skip) continue;
+        if (Markers && Plan.W->ShowPoints) Work += Plan.Pixels.size();
+        // A fitted value costs some markers.
+        if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
+    }
+    constexpr std::size_t WorthAThread = 10000;
+    const unsigned Threads = unsigned(std::min<std::size_t>(WorkThreads(), Work / WorthAThread));
+    const CanvasPen Pen{0, C.Layout.SeriesPenWidth, PenStyle::Solid};
+    ForEachItem(Plans.size(), Threads, [&](std::size_t I) {
+        SeriesPlan& Plan = Plans[I];
+        if (Plan.Skip) return;
+        if (Plan.Features.Fit)
+            Plan.FitRows =
+                FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
+        if (Markers && Plan.W->ShowPoints)
+            Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
+    });
 }
 
 Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
@@ -370,6 +409,9 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
                     (Plan.Scales.OwnY && W.YMin == W.YMax) ||
                     (W.Style == StyleNone && !W.ShowPoints);
         Plan.Mode = ThinningFor(C, W, Plan.Features);
+        const MarkerForm Form =
+            C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
+        if (W.ShowPoints) Plan.Marker = MarkerFigure(W.SeriesNumber, C.Layout.MarkerSize, Form);
     }
     // Pixels kept from an earlier redraw of the same series and scales.
     std::vector<bool> Known(Plans.size(), false);
@@ -394,6 +436,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Made.Pixels = Plans[I].Pixels;
         Cache->Keep(std::move(Made));
     }
+    PrepareDrawing(C, Plans);
 
     int LegendEntry = 0, EquationRow = 0;
     for (const SeriesPlan& Plan : Plans) {
@@ -405,8 +448,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (!W.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
         if (ShowsEquation(C.Settings, W)) DrawEquationRow(C, EquationRow++, LegendTop, W);
         if (Plan.Skip) continue;
-        if (Plan.Features.Fit)
-            DrawFitCurve(C, W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
+        if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
         if (Plan.Features.Fit && W.ShowBands && W.FitPresent)
             DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
         DrawPoints(C, Plan);

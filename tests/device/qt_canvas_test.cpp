@@ -251,6 +251,39 @@ TEST_F(CanvasTest, TextRunsPastTheSurfaceUnclippedAndEmptyTextDrawsNothing) {
     EXPECT_EQ(Painted(), QRect(70, 30 - H / 2, 10, H));
 }
 
+// A font that differs in its colour alone keeps the face, and draws in the
+// new colour; one that differs in size is a new face.
+TEST_F(CanvasTest, TextTakesEachNewFontsColourAndSize) {
+    const CanvasFont Font{"Arial", 12, false, false, White};
+    CanvasFont InRed = Font;
+    CanvasFont Larger = Font;
+    InRed.Color = Red;
+    Larger.PointSize = 20;
+    const auto Reds = [&] {
+        int N = 0;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                N += RedOf(At(Image, X, Y)) > 128 && GreenOf(At(Image, X, Y)) < 128;
+        return N;
+    };
+    Paint([&](Canvas& C) {
+        C.SetFont(Font);
+        C.SetFont(InRed);
+        C.DrawTextAt(5, 30, "HH", TextAlign::Left);
+    });
+    EXPECT_GT(Reds(), 4);
+    for (const CanvasFont* Last : {&Font, static_cast<const CanvasFont*>(&Larger)}) {
+        Image.fill(ToQColor(Blue));
+        Paint([&](Canvas& C) {
+            C.SetFont(Font);
+            C.SetFont(*Last);
+            C.DrawTextAt(5, 30, "HH", TextAlign::Left);
+        });
+        const int H = QFontMetrics(QtCanvas::QtFont(*Last, 96), &Image).height();
+        EXPECT_EQ(Painted().height(), H) << Last->PointSize;
+    }
+}
+
 TEST_F(CanvasTest, UnderlinedTextDrawsItsUnderlineAcrossTheCell) {
     const CanvasFont Font{"Arial", 14, false, true, White};
     const QFontMetrics M(QtCanvas::QtFont(Font, 96), &Image);

@@ -4,6 +4,7 @@
 #include "core/series.h"
 #include "device/qt_canvas.h"
 #include "device/raster_writer.h"
+#include "render/markers.h"
 #include "render/redraw_graph.h"
 
 #include <QImage>
@@ -131,7 +132,10 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
             const CanvasPen Pen{Colour(), Uniform(1, 3),
                                 Uniform(0, 3) == 0 ? PenStyle::Dotted : PenStyle::Solid};
             const TColor Brush = Colour();
-            const int Kind = Uniform(0, 5);
+            const int Kind = Uniform(0, 6);
+            const CanvasFigure Marker =
+                MarkerFigure(Uniform(1, 22), Uniform(1, 9),
+                             Uniform(0, 1) ? MarkerForm::Standard : MarkerForm::Monochrome);
             Steps.push_back([=](Canvas& C) {
                 C.SetPen(Pen);
                 C.SetBrushColor(Brush);
@@ -152,6 +156,13 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
                     break;
                 case 4:
                     C.Polygon({{X1, Y2}, {X2, Y2}, {(X1 + X2) / 2, Y1}});
+                    break;
+                case 5:
+                    // A marker after a line, which its first line may join.
+                    C.MoveTo(X1, Y1);
+                    C.LineTo(X2, Y2);
+                    C.DrawFigure(Marker, X2, Y2);
+                    C.LineTo(X1, Y2);
                     break;
                 default:
                     C.SetFont({"Arial", 9, false, false, RGB(250, 250, 250)});
@@ -312,6 +323,216 @@ TEST(ThinnedDrawingTest, ALargeSeriesAloneDrawsAsBesideAnother) {
         }
         EXPECT_TRUE(Pictures[0] == Pictures[1]) << (Markers ? "markers" : "lines");
     }
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+// Dense, overlapping series of every marker kind, whose markers are copied
+// and, where the later ones paint them over, passed over: the picture must
+// be the one of every point's marker drawn call by call.
+TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
+    struct Case {
+        const char* Name;
+        int Width, Height; // the window's device pixels
+        double Ratio;
+        bool LogX, LogY;
+        bool Narrow;   // axes narrower than the data: markers on the frame
+        QSize Picture; // the bitmap when it is not the window's size
+        std::optional<QRect> Clip;
+    };
+    const Case Cases[] = {
+        {"thin pen", 640, 480, 1, false, false, false, {}, {}},
+        {"wide pen", 1000, 700, 1, false, false, false, {}, {}},
+        {"double density", 1600, 1100, 2, false, false, false, {}, {}},
+        {"log axes", 1000, 700, 1, true, true, false, {}, {}},
+        {"points beyond the frame", 900, 640, 1, false, false, true, {}, {}},
+        {"a bitmap smaller than the window", 1000, 700, 1, false, false, false, {700, 500}, {}},
+        {"a clip within the plot", 1000, 700, 1, false, true, true, {}, QRect(230, 170, 401, 263)},
+    };
+    std::mt19937 Random(23);
+    std::uniform_real_distribution<double> Noise(-0.15, 0.15);
+    const int Styles[] = {StyleNone, StyleLine, StyleLineBar, StyleLineFit, StyleBar};
+    for (const Case& C : Cases) {
+        TDocument Doc;
+        TGraphSettings& G = Doc.GraphSettings;
+        G.LogX = C.LogX;
+        G.LogY = C.LogY;
+        G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
+        G.MinX = C.Narrow ? 2 : 0.1;
+        G.MaxX = C.Narrow ? 7 : 10;
+        G.MinYL = G.MinYR = C.Narrow ? 0.9 : 0.2;
+        G.MaxYL = G.MaxYR = C.Narrow ? 2.1 : 3;
+        // Kinds 1 to 21 and a circle for the rest, in their colours.
+        for (int N = 0; N < 23; ++N) {
+            const int Rows = 1500;
+            Series& S = Doc.NewSeries(Rows);
+            for (int R = 1; R <= Rows; ++R) {
+                // Runs of repeated points, steps up and down, some not positive.
+                const Extended X = 0.05L + Extended(R / 2) * 10 / Rows + N * 0.01L;
+                const Extended Y =
+                    1.5L + std::sin(X * (1 + N % 4) + N) * 1.2L + (R % 5 == 0 ? 0 : Noise(Random));
+                S.SetCellValue(Series::ColX, R, R % 97 == 0 ? -X : X);
+                S.SetCellValue(Series::ColY, R, Y);
+            }
+            S.Style = Styles[N % 5];
+            S.ShowPoints = true;
+            S.LeftAxis = N % 3 != 1;
+            if (S.Style == StyleLineFit) {
+                S.FitObj.FitType = FitQuad;
+                S.FitObj.RunFit();
+            }
+        }
+        ScreenSurface Screen;
+        Screen.WindowWidth = C.Width;
+        Screen.WindowHeight = C.Height;
+        Screen.PixelRatio = C.Ratio;
+        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        const QSize Size = C.Picture.isEmpty() ? QSize(C.Width, C.Height) : C.Picture;
+        QImage Copied(Size, QImage::Format_RGB32), Every = Copied;
+        for (QImage* Picture : {&Copied, &Every}) {
+            Picture->fill(Qt::black);
+            QPainter Painter(Picture);
+            if (C.Clip) Painter.setClipRect(*C.Clip);
+            QtCanvas Surface(Painter, 96);
+            ASSERT_TRUE(Surface.WritesPixelsDirectly());
+            EveryPointCanvas Plain(Surface);
+            RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc, Profile);
+        }
+        int Differing = 0;
+        for (int Y = 0; Y < Size.height(); ++Y)
+            for (int X = 0; X < Size.width(); ++X)
+                Differing += Copied.pixel(X, Y) != Every.pixel(X, Y);
+        EXPECT_EQ(Differing, 0) << C.Name;
+    }
+}
+
+// Runs of one figure along a random walk across the edges of the clip and
+// beyond the image, lines in between: the figures
+// copied, those painted over passed over, give the pixels of every figure
+// drawn call by call.
+TEST(FigureCopyTest, CopiedAndPassedFiguresGiveThePixelsOfTheirCalls) {
+    std::mt19937 Random(31);
+    const auto Uniform = [&](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Random);
+    };
+    const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
+    // Every kind (a circle after 21) in pens of one, two and three pixels,
+    // twice.
+    for (int Trial = 0; Trial < 6 * 23; ++Trial) {
+        const CanvasFigure Figure =
+            MarkerFigure(1 + Trial % 23, Uniform(1, 12),
+                         Trial % 2 ? MarkerForm::Standard : MarkerForm::Monochrome);
+        const int Width = 1 + Trial / 23 % 3;
+        const CanvasPen Pen{0, Width,
+                            Width == 1 && Uniform(0, 4) == 0 ? PenStyle::Dotted : PenStyle::Solid};
+        // Runs of places close together or the same, and jumps.
+        std::vector<CanvasPoint> At;
+        CanvasPoint P{Uniform(-30, 190), Uniform(-30, 150)};
+        for (int I = 0; I < 300; ++I) {
+            At.push_back(P);
+            if (Uniform(0, 3) != 0) P = {P.X + Uniform(-1, 2), P.Y + Uniform(-2, 2)};
+            if (P.X > 200 || Uniform(0, 15) == 0) P = {Uniform(-30, 190), Uniform(-30, 150)};
+        }
+        // Each figure filled in a colour of its own, and after it a line
+        // that starts as the figure's last line leaves it (a change of pen
+        // would end the run of lines).
+        const TColor PenColour = Colour();
+        std::vector<TColor> Colours;
+        std::vector<std::pair<CanvasPoint, CanvasPoint>> Lines;
+        for (std::size_t I = 0; I < At.size(); ++I) {
+            Colours.push_back(Colour());
+            const CanvasPoint From{Uniform(-10, 180), Uniform(-10, 130)};
+            Lines.push_back({From, {From.X + Uniform(-6, 6), From.Y + Uniform(-6, 6)}});
+        }
+        const std::optional<QRect> Clip =
+            Trial % 3 ? std::optional<QRect>(QRect(Uniform(0, 50), Uniform(0, 40), Uniform(60, 150),
+                                                   Uniform(50, 110)))
+                      : std::nullopt;
+        QImage Copied(170, 120, QImage::Format_RGB32), Every = Copied;
+        std::size_t Passed = 0;
+        for (QImage* Picture : {&Copied, &Every}) {
+            Picture->fill(QColor(20, 30, 40));
+            QPainter Painter(Picture);
+            if (Clip) Painter.setClipRect(*Clip);
+            QtCanvas Surface(Painter, 96);
+            EveryPointCanvas Plain(Surface);
+            Canvas& C = Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain;
+            const std::vector<bool> Over = C.FiguresDrawnOver(Figure, Pen, At);
+            for (std::size_t I = 0; I < At.size(); ++I) {
+                C.SetPen({PenColour, Pen.Width, Pen.Style});
+                C.SetBrushColor(Colours[I]);
+                if (I < Over.size() && Over[I]) {
+                    C.PassFigure(Figure, At[I].X, At[I].Y);
+                    ++Passed;
+                } else {
+                    C.DrawFigure(Figure, At[I].X, At[I].Y);
+                }
+                // From the figure, or from elsewhere as a series' line from
+                // its last point.
+                if (I % 2)
+                    C.LineTo(Lines[I].first.X, Lines[I].first.Y);
+                else
+                    C.MoveTo(Lines[I].first.X, Lines[I].first.Y);
+                C.LineTo(Lines[I].second.X, Lines[I].second.Y);
+            }
+        }
+        int Differing = 0;
+        for (int Y = 0; Y < Copied.height(); ++Y)
+            for (int X = 0; X < Copied.width(); ++X)
+                Differing += Copied.pixel(X, Y) != Every.pixel(X, Y);
+        EXPECT_EQ(Differing, 0) << "trial " << Trial << ", " << Passed << " passed over";
+    }
+}
+
+// After a line downwards the first line of kind 20, upwards, keeps its start
+// pixel: a figure drawn so is not painted over by one at the same place
+// drawn after a line across, which leaves that pixel out.
+TEST(FigureCopyTest, AFigureIsPaintedOverOnlyByThePixelsTheLaterOneSurelyPaints) {
+    const CanvasFigure Figure = MarkerFigure(20, 4, MarkerForm::Standard);
+    const std::vector<CanvasPoint> Twice{{40, 40}, {40, 40}};
+    const CanvasPen Pen{RGB(250, 250, 250), 1, PenStyle::Solid};
+    QImage Copied(80, 80, QImage::Format_RGB32), Every = Copied;
+    for (QImage* Picture : {&Copied, &Every}) {
+        Picture->fill(Qt::black);
+        QPainter Painter(Picture);
+        QtCanvas Surface(Painter, 96);
+        EveryPointCanvas Plain(Surface);
+        Canvas& C = Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain;
+        C.SetPen(Pen);
+        const std::vector<bool> Over = C.FiguresDrawnOver(Figure, Pen, Twice);
+        EXPECT_TRUE(Over.empty() || !Over[0]);
+        C.MoveTo(10, 5);
+        C.LineTo(10, 15);
+        if (!Over.empty() && Over[0])
+            C.PassFigure(Figure, 40, 40);
+        else
+            C.DrawFigure(Figure, 40, 40);
+        C.MoveTo(5, 70);
+        C.LineTo(15, 70);
+        C.DrawFigure(Figure, 40, 40);
+    }
+    EXPECT_EQ(Copied.pixel(36, 44), qRgb(250, 250, 250));
+    EXPECT_TRUE(Copied == Every);
+}
+
+// Paper and vector files draw every marker: nothing is passed over.
+TEST(FigureCopyTest, OnlyADirectSurfaceTellsWhatIsPaintedOver) {
+    const CanvasFigure Figure = MarkerFigure(4, 5, MarkerForm::Standard);
+    const std::vector<CanvasPoint> Twice{{60, 60}, {60, 60}};
+    const CanvasPen Pen{0, 2, PenStyle::Solid};
+    QImage Picture(120, 120, QImage::Format_RGB32);
+    QPainter Painter(&Picture);
+    QtCanvas Surface(Painter, 96);
+    EXPECT_EQ(Surface.FiguresDrawnOver(Figure, Pen, Twice), std::vector<bool>({true, false}));
+    EveryPointCanvas Plain(Surface);
+    EXPECT_TRUE(Plain.FiguresDrawnOver(Figure, Pen, Twice).empty());
+    Painter.setClipRegion(QRegion(0, 0, 50, 50) + QRegion(60, 60, 50, 50));
+    QtCanvas Painted(Painter, 96);
+    EXPECT_TRUE(Painted.FiguresDrawnOver(Figure, Pen, Twice).empty());
 }
 
 } // namespace
