@@ -21,8 +21,11 @@ public:
     explicit StreamTokens(std::string_view Text);
     // Reads the open file Fd (which stays the caller's) of about Size bytes;
     // reading ends past Limit bytes as at the end of the file, and TooLong()
-    // says so.
+    // says so. A file of a few megabytes is mapped whole instead of read.
     StreamTokens(int Fd, std::uint64_t Size, std::uint64_t Limit);
+    ~StreamTokens();
+    StreamTokens(const StreamTokens&) = delete;
+    StreamTokens& operator=(const StreamTokens&) = delete;
 
     // True at the physical end or at a code 26.
     bool AtEnd();
@@ -58,6 +61,9 @@ private:
     // small file costs no more memory than its size.
     std::unique_ptr<char[]> Buffer_;
     std::size_t Capacity_ = 0;
+    // A small file mapped whole, until it turns out to have grown.
+    void* Mapped_ = nullptr;
+    std::size_t MappedSize_ = 0;
     const char* Data_ = nullptr;
     std::size_t Pos_ = 0, End_ = 0;
     std::uint64_t Base_ = 0; // bytes dropped from the front of the buffer

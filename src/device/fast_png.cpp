@@ -1,6 +1,7 @@
 #include "fast_png.h"
 
 #include "core/parallel.h"
+#include "core/uninitialised_allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -56,10 +57,12 @@ int BitsFor(int Colours) {
 // so that the bands, joined in order, make one stream.
 struct Band {
     int First = 0, Last = 0;
-    Palette Colours;               // the band's own, in the order met
-    std::vector<std::uint8_t> Raw; // the rows as stored, filter bytes included
+    Palette Colours; // the band's own, in the order met
+    // Written whole before they are read: grown without zeroing.
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> Raw; // the rows as stored
+
     bool Indexed = true;
-    std::vector<unsigned char> Deflated;
+    std::vector<unsigned char, UninitialisedAllocator<unsigned char>> Deflated;
     std::size_t Stored = 0; // bytes of rows as stored
     uLong Adler = 1;
 };
@@ -162,7 +165,7 @@ bool DeflateBand(Band& B, bool LastBand) {
     deflateEnd(&Z);
     B.Adler = adler32(1, B.Raw.data(), uInt(B.Raw.size()));
     B.Stored = B.Raw.size();
-    std::vector<std::uint8_t>().swap(B.Raw);
+    decltype(B.Raw)().swap(B.Raw);
     return Ok;
 }
 
