@@ -11,13 +11,10 @@
 #include "value_mapping.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace tessel {
@@ -259,26 +256,13 @@ void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First,
 void ComputePixelsInRanges(const ChartContext& C, SeriesPlan& Plan, unsigned Ranges) {
     const std::size_t Count = Plan.Sorted.Count;
     std::vector<std::vector<Pixel>> Raw(Ranges);
-    std::vector<std::exception_ptr> Failures(Ranges);
-    const auto Work = [&](unsigned K) {
-        try {
-            const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
-            const FloatGuard Guard;
-            RawPixels<false>(C, Plan, First, Last, Raw[K]);
-            if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
-        } catch (...) {
-            Failures[K] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> Pool;
-    for (unsigned K = 1; K < Ranges; ++K)
-        Pool.emplace_back(Work, K);
-    Work(0);
-    for (std::thread& T : Pool)
-        T.join();
     // A failure on a thread (no memory) is raised here.
-    for (const std::exception_ptr& Failure : Failures)
-        if (Failure) std::rethrow_exception(Failure);
+    ForEachItem(Ranges, Ranges, [&](std::size_t K) {
+        const std::size_t First = Count * K / Ranges, Last = Count * (K + 1) / Ranges;
+        const FloatGuard Guard;
+        RawPixels<false>(C, Plan, First, Last, Raw[K]);
+        if (Guard.Failed()) RawPixels<true>(C, Plan, First, Last, Raw[K]);
+    });
     Plan.Pixels.clear();
     PointThinner Thinner(Plan.Mode, Plan.Pixels);
     for (const std::vector<Pixel>& Part : Raw)
