@@ -6,6 +6,7 @@
 #include "core/document.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "offscreen_main.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "ui/program_state.h"
@@ -87,11 +88,5 @@ BENCHMARK(BM_CommitCellEdit)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessel::bench::OffscreenMain<QApplication>(argc, argv);
 }

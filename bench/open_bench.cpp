@@ -5,6 +5,7 @@
 // temporary folder while it runs).
 #include "big_graph_file.h"
 #include "core/document.h"
+#include "offscreen_main.h"
 #include "ui/graph_window.h"
 #include "ui/main_window.h"
 #include "ui/program_state.h"
@@ -58,11 +59,5 @@ BENCHMARK(BM_OpenGraphFileToPicture)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessel::bench::OffscreenMain<QApplication>(argc, argv);
 }

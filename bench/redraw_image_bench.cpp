@@ -3,6 +3,7 @@
 // a 640 x 480 one, where the series are drawn with one-pixel pens and the
 // outlined polygon markers go through QPainter. Run: build/bin/redraw_image_bench
 #include "device/qt_canvas.h"
+#include "offscreen_main.h"
 #include "redraw_chart.h"
 
 #include <QGuiApplication>
@@ -47,11 +48,5 @@ BENCHMARK(BM_RedrawSmallImage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication App(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessel::bench::OffscreenMain<QGuiApplication>(argc, argv);
 }
