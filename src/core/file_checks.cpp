@@ -289,6 +289,18 @@ bool CountLineEnds(int Fd, std::uint64_t First, std::uint64_t Last, char Before,
 
 } // namespace
 
+std::optional<FileIdentity> IdentityOfFile(const std::string& Path) {
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) != 0) return std::nullopt;
+    FileIdentity Id;
+    Id.Device = std::uint64_t(Info.st_dev);
+    Id.Inode = std::uint64_t(Info.st_ino);
+    Id.Size = std::uint64_t(Info.st_size);
+    Id.ModifiedSeconds = std::int64_t(Info.st_mtim.tv_sec);
+    Id.ModifiedNanoseconds = std::int64_t(Info.st_mtim.tv_nsec);
+    return Id;
+}
+
 std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress,
                                  const MemoryLimits& Limits, std::uint64_t* Need) {
     if (Need) *Need = 0;
@@ -301,14 +313,12 @@ std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progres
     std::uint64_t Bytes = 0, Lines = 0;
     bool Counted = ::fstat(Fd, &Info) == 0 && std::uint64_t(Info.st_size) <= MaxGraphFileBytes();
     // Where memory holds the chart of a file of one line end per byte, it
-    // holds this one's: its lines need no counting, and the estimate is that
-    // bound.
+    // holds this one's: its lines need no counting (and it has no estimate).
     if (Counted) {
         const std::uint64_t Size = std::uint64_t(Info.st_size);
         const std::uint64_t Bound = GraphOpenNeed(std::min<std::uint64_t>(Size, 8u << 20), Size);
         if (Bound <= MemoryBudget(Limits)) {
             ::close(Fd);
-            if (Need) *Need = Bound;
             return {};
         }
     }

@@ -124,9 +124,26 @@ std::uint64_t CountTextLines(std::string_view Text);
 // file that cannot be opened or is longer than MaxGraphFileBytes is left to
 // the reader, which finds it incompatible. Where memory would hold the chart
 // of a file of that size with a line end in every byte, the lines are not
-// counted and the estimate is that bound. Progress hears of the bytes
-// counted; when it asks to stop, TCancelled is thrown. The memory is that of
-// Limits; Need, when given, gets the estimate (0 when the file was not counted).
+// counted. Progress hears of the bytes counted; when it asks to stop,
+// TCancelled is thrown. The memory is that of Limits; Need, when given, gets
+// the estimate (0 when the file was not counted).
+// Which file a name stands for, and as what it was last changed: a check
+// made of it holds for another look at the same name only while these are
+// the same.
+struct FileIdentity {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> IdentityOfFile(const std::string& Path);
+
+// A graph file GraphFileOpenProblem found could be opened: its estimate
+// (Need) and the file it was made of.
+struct CheckedGraphFile {
+    std::uint64_t Need = 0;
+    FileIdentity Identity;
+};
+
 std::string GraphFileOpenProblem(const std::string& FileName, TProgress* Progress = nullptr,
                                  const MemoryLimits& Limits = CurrentMemoryLimits(),
                                  std::uint64_t* Need = nullptr);

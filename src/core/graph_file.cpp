@@ -647,9 +647,10 @@ bool ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Creat
     if (!ReadPointLines(In, Rows, Block)) return false;
 
     Series* S = &Doc.NewSeriesNumbered(0, Number);
+    // Listed first, so that a read given up from here on closes it as well.
+    Created.push_back(S);
     S->AdoptColumns(Rows, std::move(Block.X), std::move(Block.XKinds), std::move(Block.Y),
                     std::move(Block.YKinds));
-    Created.push_back(S);
     // After a failure the window stays open and shows what was read into it.
     if (Block.FirstBad >= 0) return false;
     return ReadSeriesBody(In, *S);
@@ -896,12 +897,14 @@ GraphReadResult ReadGraphText(TDocument& Doc, std::string_view Text, const Graph
 
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show, TProgress* Progress,
-                              std::optional<std::uint64_t> CheckedNeed) {
+                              const std::optional<CheckedGraphFile>& Checked) {
     const DocumentState Before(Doc);
     Doc.GraphFileName = FileName;
     GraphReadResult Refused;
-    std::uint64_t Need = CheckedNeed.value_or(0);
-    if (!CheckedNeed) {
+    // The caller's check holds while the file is the one it looked at.
+    const bool StillChecked = Checked && IdentityOfFile(FileName) == Checked->Identity;
+    std::uint64_t Need = StillChecked ? Checked->Need : 0;
+    if (!StillChecked) {
         Refused.Message = GraphFileOpenProblem(FileName, nullptr, Doc.OpenMemoryLimits(), &Need);
         if (!Refused.Message.empty()) return Refused;
     }
@@ -919,8 +922,22 @@ GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
     const DescriptorCloser Closer{Fd};
     StreamTokens Tokens(Fd, std::uint64_t(Info.st_size), MaxGraphFileBytes());
     const auto Read = [&] { return ReadGraphStream(Doc, Tokens, Show, Progress, Before); };
-    // A file that was not counted has no estimate to tell.
-    return Need > 0 ? ReadingWithNeed(FileName, Need, Read) : Read();
+    if (Need > 0) return ReadingWithNeed(FileName, Need, Read);
+    // A file whose lines were not counted is counted only should memory run
+    // out, for the message to tell what it needs.
+    try {
+        return Read();
+    } catch (const TMemoryShortage&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        std::uint64_t Counted = 0;
+        try {
+            GraphFileOpenProblem(FileName, nullptr, MemoryLimits{0, 0}, &Counted);
+        } catch (...) {
+            Counted = 0;
+        }
+        throw TMemoryShortage(FileName, Counted);
+    }
 }
 
 } // namespace tessel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_checks.h"
 #include "progress.h"
 
 #include <cstdint>
@@ -68,11 +69,11 @@ struct GraphReadResult {
 // document is put back as it was before the call (no series, the settings
 // and GraphFileName as they were) and TCancelled is thrown.
 // A caller that has made the check of GraphFileOpenProblem itself (Open
-// does, before it asks about the open windows) passes its estimate as
-// CheckedNeed, and the file is not counted again.
+// does, before it asks about the open windows) passes what it found as
+// Checked, and the file is not counted again unless it has changed since.
 GraphReadResult ReadGraphFile(TDocument& Doc, const std::string& FileName,
                               const GraphSeriesView& Show = nullptr, TProgress* Progress = nullptr,
-                              std::optional<std::uint64_t> CheckedNeed = std::nullopt);
+                              const std::optional<CheckedGraphFile>& Checked = std::nullopt);
 
 // The same for a file's contents already in memory (GraphFileName is left as
 // it is and names the file in the message).

@@ -1,6 +1,7 @@
 #include "number_parser.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -41,7 +42,9 @@ const std::array<Extended, 28>& ExactPowers() {
     return Powers;
 }
 
-// Whether the 8 bytes at P are all digits, and if so their value.
+// Whether the 8 bytes at P are all digits, and if so their value: the
+// first byte is the lowest of a word loaded on this machine.
+static_assert(std::endian::native == std::endian::little);
 bool EightDigits(const char* P, std::uint32_t& Value) {
     std::uint64_t V;
     std::memcpy(&V, P, sizeof V);

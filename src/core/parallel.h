@@ -136,9 +136,9 @@ inline std::atomic<bool> SharedCrewBusy{false};
 
 // Task(K) for K in 0..Threads-1, each on its own thread, K = 0 on the
 // calling one, and back once all are done. The threads are the shared
-// crew's; work that finds it busy (another thread's work, or this work's
-// own tasks starting more) starts threads of its own. A failure on a thread
-// (no memory) is raised on the calling one.
+// crew's; work that finds it busy (another thread's work) starts threads of
+// its own. What the tasks start runs on their own threads. A failure on a
+// thread (no memory) is raised on the calling one.
 template <class Function> void OnThreads(unsigned Threads, const Function& Task) {
     if (Threads <= 1) {
         Task(0u);
@@ -146,6 +146,10 @@ template <class Function> void OnThreads(unsigned Threads, const Function& Task)
     }
     std::vector<std::exception_ptr> Failures(Threads);
     const std::function<void(unsigned)> Guarded = [&](unsigned K) {
+        // Work a task starts in turn stays on the task's thread: each of
+        // many tasks starting threads of its own would start them many times
+        // over, past any limit of the caller.
+        const TWorkThreadsLimit OneThread(1);
         try {
             Task(K);
         } catch (...) {

@@ -199,27 +199,29 @@ void Series::SetRowCount(std::int32_t NewMaxIndex) {
 
 void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
                           KindColumn&& YKinds) {
-    SetRowCount(0);
     const std::size_t N = std::size_t(std::max<std::int32_t>(Rows, 0));
+    // Everything that takes memory comes first: should it run out, the
+    // series is as it was.
     X.resize(N, 0);
     XKinds.resize(N, CellKind::Empty);
     Y.resize(N, 0);
     YKinds.resize(N, CellKind::Empty);
+    // The fitted column starts empty; a long one is cleared on several threads.
+    ValueColumn Fitted(N);
+    KindColumn FittedKinds(N);
+    ForEachRange(N, 65536, [&](std::size_t First, std::size_t Last) {
+        std::fill(Fitted.begin() + std::ptrdiff_t(First), Fitted.begin() + std::ptrdiff_t(Last),
+                  Extended(0));
+        std::fill(FittedKinds.begin() + std::ptrdiff_t(First),
+                  FittedKinds.begin() + std::ptrdiff_t(Last), CellKind::Empty);
+    });
+    SetRowCount(0);
     Values_[0] = std::move(X);
     Kinds_[0] = std::move(XKinds);
     Values_[1] = std::move(Y);
     Kinds_[1] = std::move(YKinds);
-    // The fitted column starts empty; a long one is cleared on several threads.
-    ValueColumn().swap(Values_[2]);
-    KindColumn().swap(Kinds_[2]);
-    Values_[2].resize(N);
-    Kinds_[2].resize(N);
-    ForEachRange(N, 65536, [this](std::size_t First, std::size_t Last) {
-        std::fill(Values_[2].begin() + std::ptrdiff_t(First),
-                  Values_[2].begin() + std::ptrdiff_t(Last), Extended(0));
-        std::fill(Kinds_[2].begin() + std::ptrdiff_t(First),
-                  Kinds_[2].begin() + std::ptrdiff_t(Last), CellKind::Empty);
-    });
+    Values_[2] = std::move(Fitted);
+    Kinds_[2] = std::move(FittedKinds);
     MaxIndex = std::int32_t(N);
     // The grid is what the points would be: they are made when needed.
     Points.clear();

@@ -21,11 +21,8 @@ public:
     explicit StreamTokens(std::string_view Text);
     // Reads the open file Fd (which stays the caller's) of about Size bytes;
     // reading ends past Limit bytes as at the end of the file, and TooLong()
-    // says so. A file of a few megabytes is mapped whole instead of read.
+    // says so.
     StreamTokens(int Fd, std::uint64_t Size, std::uint64_t Limit);
-    ~StreamTokens();
-    StreamTokens(const StreamTokens&) = delete;
-    StreamTokens& operator=(const StreamTokens&) = delete;
 
     // True at the physical end or at a code 26.
     bool AtEnd();
@@ -38,9 +35,7 @@ public:
     std::string ReadLine();
 
     // The bytes from the position on that are in memory, at least Wanted of
-    // them when the input holds that many (of a file that has grown past its
-    // size since it was opened, at least one more each call); Advance(N)
-    // passes N of them.
+    // them when the input holds that many; Advance(N) passes N of them.
     std::string_view Window(std::size_t Wanted);
     void Advance(std::size_t Bytes) { Pos_ += Bytes; }
 
@@ -53,6 +48,8 @@ public:
 
 private:
     void Fill(std::size_t Wanted);
+    // Room in the buffer for Room bytes from the position on.
+    void MakeRoom(std::size_t Room);
     bool IsLineEnd(std::size_t At) const { return Data_[At] == '\r' || Data_[At] == '\n'; }
     void SkipLineEnd();
 
@@ -61,9 +58,6 @@ private:
     // small file costs no more memory than its size.
     std::unique_ptr<char[]> Buffer_;
     std::size_t Capacity_ = 0;
-    // A small file mapped whole, until it turns out to have grown.
-    void* Mapped_ = nullptr;
-    std::size_t MappedSize_ = 0;
     const char* Data_ = nullptr;
     std::size_t Pos_ = 0, End_ = 0;
     std::uint64_t Base_ = 0; // bytes dropped from the front of the buffer

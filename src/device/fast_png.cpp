@@ -152,9 +152,11 @@ void RgbBand(const QImage& Rgb, Band& B) {
 // The band deflated at zlib's fastest level; all but the last band end on
 // a byte boundary without ending the stream.
 bool DeflateBand(Band& B, bool LastBand) {
+    // Room first, so that no memory is asked for while the stream is open:
+    // the bound of a whole zlib stream holds the raw one and its flush.
+    B.Deflated.resize(compressBound(uLong(B.Raw.size())) + 16);
     z_stream Z{};
     if (deflateInit2(&Z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    B.Deflated.resize(deflateBound(&Z, uLong(B.Raw.size())) + 16);
     Z.next_in = B.Raw.data();
     Z.avail_in = uInt(B.Raw.size());
     Z.next_out = B.Deflated.data();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sys/mman.h>
 
 namespace tessel {
@@ -27,20 +28,25 @@ QImage PopulatedImage(int Width, int Height, QImage::Format Format) {
     const std::size_t Bytes = Line * std::size_t(Height);
     if (Bytes / Line != std::size_t(Height) || Line > std::size_t(INT32_MAX)) return {};
 #ifdef MAP_POPULATE
-    auto* M = new Mapping{nullptr, Bytes};
+    auto M = std::make_unique<Mapping>(Mapping{nullptr, Bytes});
     void* Start = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (Start == MAP_FAILED) {
-        delete M;
-        return {};
-    }
+    if (Start == MAP_FAILED) return {};
     M->Start = Start;
-    QImage Picture(static_cast<uchar*>(Start), Width, Height, qsizetype(Line), Format, Unmap, M);
-    if (Picture.isNull()) {
-        Unmap(M);
-        return {};
+    try {
+        QImage Picture(static_cast<uchar*>(Start), Width, Height, qsizetype(Line), Format, Unmap,
+                       M.get());
+        if (Picture.isNull()) {
+            ::munmap(Start, Bytes);
+            return {};
+        }
+        // The picture unmaps it when its last copy goes.
+        M.release();
+        return Picture;
+    } catch (...) {
+        ::munmap(Start, Bytes);
+        throw;
     }
-    return Picture;
 #else
     return QImage(Width, Height, Format);
 #endif

@@ -467,8 +467,8 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     GraphReadResult Result;
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
-        // Open has just counted the file and found it fits.
-        Result = ReadGraphFile(Read, Name, nullptr, &Progress, Main.CheckedGraphNeed());
+        // Open has just checked the file and found it fits.
+        Result = ReadGraphFile(Read, Name, nullptr, &Progress, Main.CheckedGraph());
     } catch (const TCancelled&) {
         OpenCancelled = true;
         return;

@@ -450,10 +450,11 @@ bool TMDIMainF::RefusedGraphFile(const QString& FileName) {
     try {
         TProgressDialog Progress(this, FileProgressLabel(QStringLiteral("Checking"), FileName));
         std::uint64_t Need = 0;
-        CheckedGraphNeed_.reset();
-        Problem = GraphFileOpenProblem(ToFileSystemName(FileName), &Progress,
-                                       Doc().OpenMemoryLimits(), &Need);
-        if (Problem.empty()) CheckedGraphNeed_ = Need;
+        CheckedGraph_.reset();
+        const std::string Name = ToFileSystemName(FileName);
+        const std::optional<FileIdentity> Identity = IdentityOfFile(Name);
+        Problem = GraphFileOpenProblem(Name, &Progress, Doc().OpenMemoryLimits(), &Need);
+        if (Problem.empty() && Identity) CheckedGraph_ = CheckedGraphFile{Need, *Identity};
     } catch (const TCancelled&) {
         return true; // the user gave the open up: nothing more to say
     }
@@ -473,7 +474,7 @@ void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
     Hooks_.ReadGraphFile(*this, FileName);
-    CheckedGraphNeed_.reset();
+    CheckedGraph_.reset();
     if (OpenCancelled) {
         OpenCancelled = false;
         Document_.GraphFileName = NameBefore;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "core/file_checks.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
 #include "ui/window_hooks.h"
@@ -109,9 +110,9 @@ public:
     // the redraw unless the reader failed.
     void OpenGraphFile(const QString& FileName);
     // While a graph file that Open has checked is read: what the check found
-    // it needs (0 when it was not counted), so that the reader need not count
-    // it again. Nothing otherwise.
-    std::optional<std::uint64_t> CheckedGraphNeed() const { return CheckedGraphNeed_; }
+    // it needs (0 when it was not counted) and of which file, so that the
+    // reader need not count it again. Nothing otherwise.
+    const std::optional<CheckedGraphFile>& CheckedGraph() const { return CheckedGraph_; }
 
     // A file opened by its kind, as Open would open it chosen under the
     // filter its extension belongs to, the questions included: .prn as
@@ -188,7 +189,7 @@ private:
 
     TDocument& Document_;
     TWindowHooks Hooks_;
-    std::optional<std::uint64_t> CheckedGraphNeed_;
+    std::optional<CheckedGraphFile> CheckedGraph_;
     QMdiArea* MdiArea_ = nullptr;
     std::vector<TSeriesForm*> SeriesList_;
     std::vector<TTextF*> TextList_;

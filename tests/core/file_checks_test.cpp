@@ -111,6 +111,30 @@ TEST_F(FileChecksTest, TheBudgetIsTheSmallerLimitAndANeedBeyondItIsRefused) {
               "Not enough memory to open a.gra: it needs about 1 MB.");
 }
 
+// A check passed to the reader holds for the file it was made of: the file
+// replaced since by one too big for memory is checked again and refused.
+TEST_F(FileChecksTest, TheReaderTakesACheckOnlyOfTheSameFile) {
+    const std::string Path = Put("chart.gra", "1\r\n");
+    const std::optional<FileIdentity> Before = IdentityOfFile(Path);
+    ASSERT_TRUE(Before);
+    std::string Big;
+    for (int R = 0; R < 20000; ++R)
+        Big += "1 2\r\n";
+    Put("chart.gra", Big);
+    const std::optional<FileIdentity> After = IdentityOfFile(Path);
+    ASSERT_TRUE(After);
+    EXPECT_FALSE(*After == *Before);
+    Doc().SetMemoryLimits = MemoryLimits{100 * 1000, UINT64_MAX};
+    const GraphReadResult Stale =
+        ReadGraphFile(Doc(), Path, nullptr, nullptr, CheckedGraphFile{10, *Before});
+    EXPECT_EQ(Stale.Message.rfind("Not enough memory to open ", 0), 0u) << Stale.Message;
+    // The same file with its own check is not counted again: the reader goes
+    // on to read it (and finds it no chart).
+    const GraphReadResult Same =
+        ReadGraphFile(Doc(), Path, nullptr, nullptr, CheckedGraphFile{10, *After});
+    EXPECT_EQ(Same.Message.find("Not enough memory"), std::string::npos) << Same.Message;
+}
+
 TEST_F(FileChecksTest, TheMachinesLimitsComeFromTheSystem) {
     const MemoryLimits Machine = CurrentMemoryLimits();
     EXPECT_GT(Machine.Available, 0u);
@@ -205,10 +229,11 @@ TEST_F(FileChecksTest, TheGraphFileCheckCountsLinesAsTheReadersEndThemAcrossItsB
         std::uint64_t Need = 0;
         EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, MemoryLimits{Exact, UINT64_MAX}, &Need), "");
         EXPECT_EQ(Need, Exact) << C.Lines;
-        // Memory for a chart of a line end per byte: they need no counting.
+        // Memory for a chart of a line end per byte: they need no counting,
+        // and there is no estimate.
         const std::uint64_t Bound = GraphOpenNeed(C.Text.size(), C.Text.size());
         EXPECT_EQ(GraphFileOpenProblem(Path, nullptr, MemoryLimits{Bound, UINT64_MAX}, &Need), "");
-        EXPECT_EQ(Need, Bound) << C.Lines;
+        EXPECT_EQ(Need, 0u) << C.Lines;
     }
 }
 

@@ -20,9 +20,9 @@ std::vector<std::string> AllTokens(StreamTokens& In) {
     return Tokens;
 }
 
-// A small file is mapped whole; one that grows after it was opened is read
-// on past its first size, and past the limit it says so.
-TEST(StreamTokensTest, AFileReadsItsTokensMappedGrownAndCut) {
+// A file that grows after it was opened is read on past its first size,
+// a token across its first end whole, and past the limit it says so.
+TEST(StreamTokensTest, AFileReadsItsTokensAsItIsGrownAndCut) {
     const fs::path Path =
         fs::temp_directory_path() / ("tessel-tokens-" + std::to_string(::getpid()));
     struct Case {
@@ -34,6 +34,7 @@ TEST(StreamTokensTest, AFileReadsItsTokensMappedGrownAndCut) {
     };
     const Case Cases[] = {
         {"as it is", "1 2\r\n 3\t4\n", "", 1000, {"1", "2", "3", "4"}, false},
+        {"a token across the first end", "3", "45 6", 1000, {"345", "6"}, false},
         {"grown after opening",
          "1 2\r\n3",
          " 4\r\n5 6\r\n",
