@@ -1,6 +1,7 @@
 #include "chart_readout.h"
 
 #include "core/series.h"
+#include "series_scales.h"
 #include "value_mapping.h"
 
 #include <cmath>
@@ -32,12 +33,8 @@ bool LogAxis(const TGraphSettings& G, ChartAxis Axis) {
 
 // The scale W is drawn with along Axis, as the series drawing takes it.
 AxisScale SeriesAxisScale(const RedrawResult& Chart, const Series& W, ChartAxis Axis) {
-    const TGraphSettings& G = Chart.Settings;
-    if (Axis == ChartAxis::X)
-        return G.MultiScaleX ? SeriesScale(W.XMin, W.XMax, G.LogX) : Chart.Scales.X;
-    const bool Own = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
-    if (Own) return SeriesScale(W.YMin, W.YMax, G.LogY);
-    return W.LeftAxis ? Chart.Scales.YL : Chart.Scales.YR;
+    const SeriesScales S = ScalesOf(Chart.Settings, Chart.Scales, W);
+    return Axis == ChartAxis::X ? S.X : S.Y;
 }
 
 bool Drawn(const TGraphSettings& G, const Series& W) {
@@ -118,26 +115,15 @@ std::optional<PointHit> PointNear(const RedrawResult& Chart, std::span<Series* c
     int BestDistance = Radius;
     for (Series* W : SeriesList) {
         if (!Drawn(G, *W) || (W->Style == StyleNone && !W->ShowPoints)) continue;
-        const AxisScale XScale = SeriesAxisScale(Chart, *W, ChartAxis::X);
-        const AxisScale YScale =
-            SeriesAxisScale(Chart, *W, W->LeftAxis ? ChartAxis::YL : ChartAxis::YR);
+        const SeriesScales Scales = ScalesOf(G, Chart.Scales, *W);
         // The points as the drawing takes them: from the cells when the rows
         // are in order, else from the sorted working copy.
         const SortedPoints Points = W->SortedAscending();
         for (std::size_t I = 0; I < Points.Count; ++I) {
             const Extended PX = Points.X(I), PY = Points.Y(I);
-            if ((G.LogX && !(PX > 0)) || (G.LogY && !(PY > 0))) continue;
-            std::optional<int> X, Y;
-            {
-                const FloatGuard Guard;
-                X = PixelX(L, G.LogX ? std::log(PX) : PX, XScale);
-                Y = PixelY(L, G.LogY ? std::log(PY) : PY, YScale);
-                if (Guard.Failed()) continue;
-            }
-            if (!X || !Y || *X < L.PlotLeft || *X > L.PlotRight() || *Y < L.PlotTop() ||
-                *Y > L.PlotBottom)
-                continue;
-            const int Distance = std::max(std::abs(*X - AtX), std::abs(*Y - AtY));
+            const std::optional<CanvasPoint> P = PointPixel<true>(G, L, PX, PY, Scales);
+            if (!P) continue;
+            const int Distance = std::max(std::abs(P->X - AtX), std::abs(P->Y - AtY));
             if (Distance <= BestDistance) {
                 BestDistance = Distance;
                 Best = W;

@@ -7,6 +7,7 @@
 #include "fit_curve.h"
 #include "markers.h"
 #include "redraw_cache.h"
+#include "series_scales.h"
 #include "titles_legend.h"
 #include "value_mapping.h"
 
@@ -44,51 +45,7 @@ StyleFeatures FeaturesOf(std::int32_t Style) {
     }
 }
 
-// The scales a series is drawn with: its own along a multi-scale axis, the
-// common one otherwise.
-struct SeriesScales {
-    AxisScale X, Y;
-    bool OwnX = false, OwnY = false;
-    Extended CommonYBase = 0;
-};
-
-SeriesScales ScalesOf(const ChartContext& C, const Series& W) {
-    const TGraphSettings& G = C.Settings;
-    SeriesScales S;
-    S.OwnX = G.MultiScaleX;
-    S.X = S.OwnX ? SeriesScale(W.XMin, W.XMax, G.LogX) : C.Scales.X;
-    const AxisScale& Common = W.LeftAxis ? C.Scales.YL : C.Scales.YR;
-    S.OwnY = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
-    S.Y = S.OwnY ? SeriesScale(W.YMin, W.YMax, G.LogY) : Common;
-    S.CommonYBase = Common.Base;
-    return S;
-}
-
 using Pixel = TRedrawCache::Pixel;
-
-// The pixel of a point, or nothing when it is not drawn: not positive on a
-// logarithmic axis, a floating-point error, or outside the plot.
-// Unguarded, a floating-point error is left in the flags for the caller.
-template <bool Guarded>
-std::optional<Pixel> PointPixel(const ChartContext& C, Extended PX, Extended PY,
-                                const SeriesScales& S) {
-    const TGraphSettings& G = C.Settings;
-    const ChartLayout& L = C.Layout;
-    std::optional<int> X, Y;
-    {
-        const std::optional<FloatGuard> Guard =
-            Guarded ? std::optional<FloatGuard>(std::in_place) : std::nullopt;
-        if (G.LogX && !(PX > 0)) return std::nullopt;
-        X = PixelX(L, G.LogX ? std::log(PX) : PX, S.X);
-        if (G.LogY && !(PY > 0)) return std::nullopt;
-        Y = PixelY(L, G.LogY ? std::log(PY) : PY, S.Y);
-        if (Guarded && Guard->Failed()) return std::nullopt;
-    }
-    if (!X || !Y) return std::nullopt;
-    if (*X < L.PlotLeft || *X > L.PlotRight() || *Y < L.PlotTop() || *Y > L.PlotBottom)
-        return std::nullopt;
-    return Pixel{*X, *Y};
-}
 
 // How the drawn points of a series may be thinned out on a surface that
 // writes its pixels directly, each way giving the very same pixels.
@@ -204,8 +161,8 @@ template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& 
     Plan.Pixels.clear();
     PointThinner Thinner(Plan.Mode, Plan.Pixels);
     for (std::size_t I = 0; I < Plan.Sorted.Count; ++I)
-        if (const std::optional<Pixel> P =
-                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+        if (const std::optional<Pixel> P = PointPixel<Guarded>(
+                C.Settings, C.Layout, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
             Thinner.Add(*P);
     Thinner.Finish();
 }
@@ -245,8 +202,8 @@ void RawPixels(const ChartContext& C, const SeriesPlan& Plan, std::size_t First,
                std::vector<Pixel>& Out) {
     Out.clear();
     for (std::size_t I = First; I < Last; ++I)
-        if (const std::optional<Pixel> P =
-                PointPixel<Guarded>(C, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
+        if (const std::optional<Pixel> P = PointPixel<Guarded>(
+                C.Settings, C.Layout, Plan.Sorted.X(I), Plan.Sorted.Y(I), Plan.Scales))
             Out.push_back(*P);
 }
 
@@ -387,7 +344,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Series& W = *SeriesList[I];
         Plan.W = &W;
         Plan.Color = SeriesColor(C.Profile.Medium, W);
-        Plan.Scales = ScalesOf(C, W);
+        Plan.Scales = ScalesOf(C.Settings, C.Scales, W);
         Plan.Features = FeaturesOf(W.Style);
         Plan.Skip = (Plan.Scales.OwnX && W.XMin == W.XMax) ||
                     (Plan.Scales.OwnY && W.YMin == W.YMax) ||
