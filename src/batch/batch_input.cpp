@@ -49,7 +49,10 @@ GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
 }
 
 bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& Err) {
-    const GraphReadResult Read = ReadGraphInput(Doc, FileName);
+    return FinishGraphOpen(Doc, ReadGraphInput(Doc, FileName), Err);
+}
+
+bool FinishGraphOpen(TDocument& Doc, const GraphReadResult& Read, std::ostream& Err) {
     if (!Read.Ok) Err << Read.Message << '\n';
     Doc.SortSeriesList();
     return Read.Ok;

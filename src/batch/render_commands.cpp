@@ -78,9 +78,7 @@ bool OpenGraphWhileGuiStarts(TDocument& Doc, const std::string& FileName, std::o
     }
     Reader.join();
     if (Failure) std::rethrow_exception(Failure);
-    if (!Read.Ok) Err << Read.Message << '\n';
-    Doc.SortSeriesList();
-    return Read.Ok;
+    return FinishGraphOpen(Doc, Read, Err);
 }
 
 bool ParsePositive(std::string_view Text, int& Value) {
