@@ -38,10 +38,7 @@ AxisScale SeriesAxisScale(const RedrawResult& Chart, const Series& W, ChartAxis 
 }
 
 bool Drawn(const TGraphSettings& G, const Series& W) {
-    if (W.ValidCount < 1) return false;
-    if (G.MultiScaleX && W.XMin == W.XMax) return false;
-    const bool OwnY = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
-    return !(OwnY && W.YMin == W.YMax);
+    return W.ValidCount >= 1 && !FlatOnOwnScale(G, W);
 }
 
 bool Usable(const AxisScale& Scale) {

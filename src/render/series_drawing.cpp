@@ -346,9 +346,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Plan.Color = SeriesColor(C.Profile.Medium, W);
         Plan.Scales = ScalesOf(C.Settings, C.Scales, W);
         Plan.Features = FeaturesOf(W.Style);
-        Plan.Skip = (Plan.Scales.OwnX && W.XMin == W.XMax) ||
-                    (Plan.Scales.OwnY && W.YMin == W.YMax) ||
-                    (W.Style == StyleNone && !W.ShowPoints);
+        Plan.Skip = FlatOnOwnScale(C.Settings, W) || (W.Style == StyleNone && !W.ShowPoints);
         Plan.Mode = ThinningFor(C, W, Plan.Features);
         const MarkerForm Form =
             C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;

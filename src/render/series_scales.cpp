@@ -6,13 +6,17 @@ namespace tessel {
 
 SeriesScales ScalesOf(const TGraphSettings& G, const ChartScales& Common, const Series& W) {
     SeriesScales S;
-    S.OwnX = G.MultiScaleX;
-    S.X = S.OwnX ? SeriesScale(W.XMin, W.XMax, G.LogX) : Common.X;
+    S.X = G.MultiScaleX ? SeriesScale(W.XMin, W.XMax, G.LogX) : Common.X;
     const AxisScale& CommonY = W.LeftAxis ? Common.YL : Common.YR;
-    S.OwnY = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
-    S.Y = S.OwnY ? SeriesScale(W.YMin, W.YMax, G.LogY) : CommonY;
+    const bool OwnY = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
+    S.Y = OwnY ? SeriesScale(W.YMin, W.YMax, G.LogY) : CommonY;
     S.CommonYBase = CommonY.Base;
     return S;
+}
+
+bool FlatOnOwnScale(const TGraphSettings& G, const Series& W) {
+    const bool OwnY = W.LeftAxis ? G.MultiScaleYL : G.MultiScaleYR;
+    return (G.MultiScaleX && W.XMin == W.XMax) || (OwnY && W.YMin == W.YMax);
 }
 
 } // namespace tessel

@@ -18,11 +18,14 @@ class Series;
 // common one otherwise.
 struct SeriesScales {
     AxisScale X, Y;
-    bool OwnX = false, OwnY = false;
     Extended CommonYBase = 0;
 };
 
 SeriesScales ScalesOf(const TGraphSettings& G, const ChartScales& Common, const Series& W);
+
+// A series of one value along an axis where it has a scale of its own: it
+// is not drawn.
+bool FlatOnOwnScale(const TGraphSettings& G, const Series& W);
 
 // The pixel of a point, or nothing when it is not drawn: not positive on a
 // logarithmic axis, a floating-point error, or outside the plot.
