@@ -492,10 +492,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     for (Series* S : std::vector<Series*>(Doc.SeriesList()))
         if (!NewSeriesWindow || NewSeriesWindow(Main, *S) == nullptr) Doc.CloseSeries(*S);
     // Each window shows its series and its menus' marks as read.
-    for (TSeriesForm* Window : Main.SeriesList()) {
-        Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
-        Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());
-    }
+    Main.NotifyEverySeriesWindow();
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
         GraphLoadFailed = true;
