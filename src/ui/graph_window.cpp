@@ -77,6 +77,24 @@ QAction* Named(QAction* Action, const char* Name) {
     return Action;
 }
 
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and redo, since the window has
+// no Edit menu.
+void InstallUndoKeys(TGraphF& Graph) {
+    auto* Undo = new QAction(QStringLiteral("Undo"), &Graph);
+    Undo->setObjectName(QStringLiteral("GraphUndo"));
+    Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(Undo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().UndoStep(); });
+    auto* Redo = new QAction(QStringLiteral("Redo"), &Graph);
+    Redo->setObjectName(QStringLiteral("GraphRedo"));
+    Redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(Redo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().RedoStep(); });
+    Graph.addAction(Undo);
+    Graph.addAction(Redo);
+}
+
 } // namespace
 
 QString WithoutExtension(const QString& FileName) {
@@ -127,6 +145,7 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     AddCloseKeys(ActionOf(File1, "Close1"), *this);
     BuildPopupMenu();
     InstallGraphZoom(*this);
+    InstallUndoKeys(*this);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(Image1->mapToGlobal(At)); });
 
@@ -492,10 +511,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     for (Series* S : std::vector<Series*>(Doc.SeriesList()))
         if (!NewSeriesWindow || NewSeriesWindow(Main, *S) == nullptr) Doc.CloseSeries(*S);
     // Each window shows its series and its menus' marks as read.
-    for (TSeriesForm* Window : Main.SeriesList()) {
-        Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
-        Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());
-    }
+    Main.NotifyEverySeriesWindow();
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
         GraphLoadFailed = true;

@@ -181,20 +181,6 @@ void InstallGraphZoom(TGraphF& Graph) {
     AddFullRangeItem(Graph, Graph.Settings2, "FullRange2");
     AddFullRangeItem(Graph, Graph.PopupMenu1, "FullRange1");
     new TGraphMouse(Graph);
-
-    auto* Undo = new QAction(QStringLiteral("Undo"), &Graph);
-    Undo->setObjectName(QStringLiteral("GraphUndo"));
-    Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(Undo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().UndoStep(); });
-    auto* Redo = new QAction(QStringLiteral("Redo"), &Graph);
-    Redo->setObjectName(QStringLiteral("GraphRedo"));
-    Redo->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    Redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(Redo, &QAction::triggered, &Graph, [&Graph] { Graph.MainF().RedoStep(); });
-    Graph.addAction(Undo);
-    Graph.addAction(Redo);
 }
 
 } // namespace tessel::ui

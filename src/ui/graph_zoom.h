@@ -30,8 +30,7 @@ inline constexpr double WheelZoomFactor = 1.25;
 
 // The graph window's zoom: "&Full Range" in its Graph and pop-up menus;
 // dragging a rectangle over the chart with the left button, and the wheel;
-// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) for Undo and Redo, since the window
-// has no Edit menu; and the pointer's readout in the frame's status bar.
+// and the pointer's readout in the frame's status bar.
 void InstallGraphZoom(TGraphF& Graph);
 
 } // namespace tessel::ui

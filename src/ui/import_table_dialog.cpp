@@ -302,11 +302,7 @@ void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::str
     if (Windows.empty()) return;
     Main.SortSeriesList();
     // The reader filled the series after their windows came up.
-    for (const QPointer<TSpreadF>& Window : Windows) {
-        if (!Window) continue;
-        Main.Doc().Notify(DocumentChange::Record, &Window->SeriesRecord());
-        Main.Doc().Notify(DocumentChange::Cells, &Window->SeriesRecord());
-    }
+    NotifyFilledWindows(Main, Windows);
     Main.Doc().Notify(DocumentChange::Redraw, nullptr);
     if (Result.UnreadableCells > 0)
         CurrentPrompts().Message(

@@ -313,6 +313,13 @@ void TMDIMainF::RedrawGraphIfOpen() {
     if (GraphF) GraphF->RedrawGraph();
 }
 
+void TMDIMainF::NotifyEverySeriesWindow() {
+    for (TSeriesForm* Window : SeriesList_) {
+        Document_.Notify(DocumentChange::Cells, &Window->SeriesRecord());
+        Document_.Notify(DocumentChange::Record, &Window->SeriesRecord());
+    }
+}
+
 // ---- Undo and redo -------------------------------------------------------
 
 void TMDIMainF::UndoStep() {

@@ -84,6 +84,9 @@ public:
     void RememberActiveChild();
     // RedrawGraph of the graph window, if one is open.
     void RedrawGraphIfOpen();
+    // Each series window shows its series and its menus' marks as they now
+    // are (after a read that filled them behind the windows).
+    void NotifyEverySeriesWindow();
 
     // The commands of the menus; the children's File menus call these too.
     void NewData1Click();

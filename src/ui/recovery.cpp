@@ -270,10 +270,7 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Doc.SavedRevision = Doc.Revision;
     if (Manifest.GraphUnsaved) Doc.Revision = Doc.NextRevision();
     // Each window shows its series and its menus' marks as recovered.
-    for (TSeriesForm* Window : Main_.SeriesList()) {
-        Doc.Notify(DocumentChange::Cells, &Window->SeriesRecord());
-        Doc.Notify(DocumentChange::Record, &Window->SeriesRecord());
-    }
+    Main_.NotifyEverySeriesWindow();
 
     std::vector<SnapshotJob::TextKey> TextFiles;
     for (const SnapshotText& Entry : Manifest.Texts) {

@@ -948,6 +948,14 @@ bool TSpreadF::AppendRow() {
 
 // ---- New Data and Open ------------------------------------------------------
 
+void NotifyFilledWindows(TMDIMainF& Main, const std::vector<QPointer<TSpreadF>>& Windows) {
+    for (const QPointer<TSpreadF>& Window : Windows) {
+        if (!Window) continue;
+        Main.Doc().Notify(DocumentChange::Record, &Window->SeriesRecord());
+        Main.Doc().Notify(DocumentChange::Cells, &Window->SeriesRecord());
+    }
+}
+
 void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     if (!Main.Hooks().NewSeriesWindow) return;
     std::vector<QPointer<TSpreadF>> Windows;
@@ -1007,11 +1015,7 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     if (Windows.empty()) return;
     Main.SortSeriesList();
     // The reader filled the series after their windows came up.
-    for (const QPointer<TSpreadF>& Window : Windows) {
-        if (!Window) continue;
-        Main.Doc().Notify(DocumentChange::Record, &Window->SeriesRecord());
-        Main.Doc().Notify(DocumentChange::Cells, &Window->SeriesRecord());
-    }
+    NotifyFilledWindows(Main, Windows);
     if (!Result.Read.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Read.Message));
         if (Result.Read.CloseLastWindow && Windows.back()) Windows.back()->close();

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -186,5 +187,8 @@ private:
 // series window per Y column (made by the frame's NewSeriesWindow), the read, its failure message
 // (closing the last new window with its question), the redraw.
 void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName);
+// The windows a reader filled after they came up show their series as read;
+// those closed since are passed over.
+void NotifyFilledWindows(TMDIMainF& Main, const std::vector<QPointer<TSpreadF>>& Windows);
 
 } // namespace tessel::ui
