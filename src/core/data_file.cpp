@@ -144,10 +144,6 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string SystemMessage(const std::string& FileName, int Code) {
-    return FileName + ": " + std::strerror(Code);
-}
-
 std::string IncompatibleMessage(const std::string& FileName) {
     return "The file " + FileName + " has an incompatible format.";
 }
@@ -331,7 +327,7 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
     const int Code = errno;
     std::fclose(File);
     if (Failed) {
-        Error = FileName + ": " + std::strerror(Code ? Code : EIO);
+        Error = SystemMessage(FileName, Code ? Code : EIO);
         return false;
     }
     return true;
