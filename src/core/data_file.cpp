@@ -4,6 +4,7 @@
 #include "extended.h"
 #include "file_checks.h"
 #include "number_text.h"
+#include "point_lines.h"
 #include "progress.h"
 #include "progress_ticker.h"
 #include "safe_file.h"
@@ -143,10 +144,6 @@ struct FileCloser {
     void operator()(std::FILE* File) const { std::fclose(File); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string SystemMessage(const std::string& FileName, int Code) {
-    return FileName + ": " + std::strerror(Code);
-}
 
 std::string IncompatibleMessage(const std::string& FileName) {
     return "The file " + FileName + " has an incompatible format.";
@@ -331,7 +328,7 @@ bool LoadFileText(const std::string& FileName, std::string& Text, std::string& E
     const int Code = errno;
     std::fclose(File);
     if (Failed) {
-        Error = FileName + ": " + std::strerror(Code ? Code : EIO);
+        Error = SystemMessage(FileName, Code ? Code : EIO);
         return false;
     }
     return true;
@@ -372,27 +369,6 @@ namespace {
 
 constexpr std::size_t DataLineLength = 23 + 1 + 23 + 2;
 
-// Adds the data lines of S to Out, calling Before(Row) before each.
-template <class BeforeRow>
-void PutDataLines(std::string& Out, const Series& S, const BeforeRow& Before) {
-    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
-    const KindColumn &KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
-    const ValueColumn &X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
-    for (std::size_t R = 0; R < Rows; ++R) {
-        Before(R);
-        if (KX[R] != CellKind::Empty)
-            Out += FormatRealField(X[R]);
-        else
-            Out += EmptyRealField;
-        Out += ' ';
-        if (KY[R] != CellKind::Empty)
-            Out += FormatRealField(Y[R]);
-        else
-            Out += EmptyRealField;
-        Out += "\r\n";
-    }
-}
-
 } // namespace
 
 std::string DataFileBytes(Series& S, TProgress* Progress) {
@@ -400,7 +376,7 @@ std::string DataFileBytes(Series& S, TProgress* Progress) {
     std::string Bytes;
     Bytes.reserve(Rows * DataLineLength);
     TProgressTicker Ticker(Progress, Rows, ProgressPointsStep);
-    PutDataLines(Bytes, S, [&Ticker](std::size_t R) { Ticker.At(R); });
+    PutPointLines(Bytes, S, [&Ticker](std::size_t R) { Ticker.At(R); });
     return Bytes;
 }
 
@@ -411,7 +387,7 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Pro
     const auto Produce = [&S](const SavePieceWriter& Save) {
         std::string Piece;
         Piece.reserve(PieceBytes + DataLineLength);
-        PutDataLines(Piece, S, [&](std::size_t) {
+        PutPointLines(Piece, S, [&](std::size_t) {
             if (Piece.size() < PieceBytes) return;
             Save(Piece);
             Piece.clear();

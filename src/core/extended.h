@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tessel {
@@ -25,6 +26,12 @@ inline constexpr Extended EmptyThreshold = 9.999999999999999999E4930L;
 // copy pasted back, gives back as an empty cell.
 inline bool CellCanHold(Extended Value) {
     return std::isfinite(Value) && Value < 9.999995E4930L;
+}
+
+// Whether two values have the same 80 bits (the rest of their storage is
+// padding): a value equal to another in a different form (-0 for 0) differs.
+inline bool SameValueBits(Extended A, Extended B) {
+    return std::memcmp(&A, &B, 10) == 0;
 }
 
 } // namespace tessel

@@ -50,10 +50,6 @@ const char* KindName(FileKind Kind) {
     }
 }
 
-std::string SystemMessage(const std::string& Path, int Code) {
-    return Path + ": " + std::strerror(Code);
-}
-
 // A "Key:   N kB" line of /proc/meminfo, in bytes.
 std::optional<std::uint64_t> MeminfoValue(const char* Key) {
     std::FILE* File = std::fopen("/proc/meminfo", "r");
@@ -108,6 +104,10 @@ std::uint64_t SaturatingMultiply(std::uint64_t A, std::uint64_t B) {
 }
 
 } // namespace
+
+std::string SystemMessage(const std::string& Path, int Code) {
+    return Path + ": " + std::strerror(Code);
+}
 
 FileKind KindOfFile(const std::string& Path) {
     struct stat Info {};

@@ -11,6 +11,9 @@ namespace tessel {
 
 class TProgress;
 
+// "PATH: No such file or directory": the system's message for Code, naming Path.
+std::string SystemMessage(const std::string& Path, int Code);
+
 // What a name on disk is, after symbolic links are followed.
 enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };
 

@@ -9,6 +9,7 @@
 #include "number_parser.h"
 #include "number_text.h"
 #include "parallel.h"
+#include "point_lines.h"
 #include "progress_ticker.h"
 #include "safe_file.h"
 #include "series.h"
@@ -95,32 +96,14 @@ private:
     std::uint64_t Handed_ = 0;
 };
 
-// One line per grid row: the X and Y fields, straight from the cells.
-void PutPointLines(GraphOut& Into, const Series& S, TProgressTicker& Ticker) {
-    std::string& Out = Into.Text;
-    const KindColumn &KX = S.ColumnKinds(Series::ColX), &KY = S.ColumnKinds(Series::ColY);
-    const ValueColumn &X = S.ColumnValues(Series::ColX), &Y = S.ColumnValues(Series::ColY);
-    for (std::size_t R = 0; R < std::size_t(std::max(S.MaxIndex, 0)); ++R) {
-        Ticker.At(Into.Made());
-        Into.Piece();
-        if (KX[R] != CellKind::Empty)
-            Out += FormatRealField(X[R]);
-        else
-            Out += EmptyRealField;
-        Out += ' ';
-        if (KY[R] != CellKind::Empty)
-            Out += FormatRealField(Y[R]);
-        else
-            Out += EmptyRealField;
-        Out += LineEnd;
-    }
-}
-
 void PutSeries(GraphOut& Into, Series& S, TProgressTicker& Ticker) {
     std::string& Out = Into.Text;
     PutInteger(Out, S.MaxIndex);
     PutInteger(Out, S.SeriesNumber);
-    PutPointLines(Into, S, Ticker);
+    PutPointLines(Out, S, [&](std::size_t) {
+        Ticker.At(Into.Made());
+        Into.Piece();
+    });
     PutBoolean(Out, S.LeftAxis);
     PutBoolean(Out, S.ShowPoints);
     PutInteger(Out, S.Style);

@@ -19,10 +19,6 @@ namespace tessel {
 
 namespace {
 
-std::string Message(const std::string& Path, int Code) {
-    return Path + ": " + std::strerror(Code);
-}
-
 mode_t NewFileMode() {
     const mode_t Mask = ::umask(0);
     ::umask(Mask);
@@ -156,7 +152,7 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
     struct stat Old {};
     if (::stat(Target.c_str(), &Old) == 0) {
         if (S_ISDIR(Old.st_mode)) {
-            Error = Message(Path, EISDIR);
+            Error = SystemMessage(Path, EISDIR);
             return false;
         }
         // A device or a FIFO would be replaced by a regular file, and what
@@ -168,11 +164,11 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
         // A write-protected file stays as it is, even for a user the system
         // would let replace it: protecting a file is the user's decision.
         if ((Old.st_mode & 0222) == 0) {
-            Error = Message(Path, EACCES);
+            Error = SystemMessage(Path, EACCES);
             return false;
         }
         if (::access(Target.c_str(), W_OK) != 0) {
-            Error = Message(Path, errno);
+            Error = SystemMessage(Path, errno);
             return false;
         }
         Mode = Old.st_mode & 07777;
@@ -186,7 +182,7 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
     Name.push_back('\0');
     const int Fd = ::mkstemp(Name.data());
     if (Fd < 0) {
-        Error = Message(Path, errno);
+        Error = SystemMessage(Path, errno);
         return false;
     }
     const std::string Temp(Name.data());
@@ -221,7 +217,7 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
     }
     if (!Ok) {
         ::unlink(Temp.c_str());
-        Error = Message(Path, Code);
+        Error = SystemMessage(Path, Code);
         return false;
     }
     // The rename itself lasts only once the folder is on disk.

@@ -135,10 +135,6 @@ constexpr std::size_t FieldChars = 2 * ValueBytes;
 static_assert(std::endian::native == std::endian::little, "the significand's bytes come first");
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-bool SameBits(Extended A, Extended B) {
-    return std::memcmp(&A, &B, ValueBytes) == 0;
-}
-
 // The check of a block: every cell's kind and value bits, in order.
 struct ExactCheck {
     std::uint64_t Hash = 0xCBF29CE484222325ull;
@@ -259,7 +255,8 @@ CellChanges PutExactCells(Series& S, const ExactColumns& Exact) {
                 if (Now == CellKind::Empty) continue;
                 S.ClearCell(Col, Row);
             } else {
-                if (Now == CellKind::Number && SameBits(S.ColumnValues(Col)[R], Exact.Values[C][R]))
+                if (Now == CellKind::Number &&
+                    SameValueBits(S.ColumnValues(Col)[R], Exact.Values[C][R]))
                     continue;
                 S.SetCellValue(Col, Row, Exact.Values[C][R]);
             }

@@ -40,19 +40,13 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.Report = State.Report;
 }
 
-// Bit for bit, the 80 bits of the values: a value equal to the old one in
-// another form (-0 for 0) is still a change.
-bool SameBits(const Extended& A, const Extended& B) {
-    return std::memcmp(&A, &B, 10) == 0;
-}
-
 bool SameContent(const CellContent& A, const CellContent& B) {
     if (A.Kind != B.Kind) return false;
     switch (A.Kind) {
     case CellKind::Empty:
         return true;
     case CellKind::Number:
-        return SameBits(A.Value, B.Value);
+        return SameValueBits(A.Value, B.Value);
     default:
         return A.Text == B.Text;
     }
@@ -328,7 +322,7 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
             const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
             if (A != B) return false;
             if (A == CellKind::Empty) return true;
-            if (A == CellKind::Number) return SameBits(OldValues[R], NewValues[R]);
+            if (A == CellKind::Number) return SameValueBits(OldValues[R], NewValues[R]);
             return SameContent(Was(Row), Now(Row));
         };
         // Rows changed, as [First, Last] runs.
@@ -394,7 +388,7 @@ void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
                 const CellKind B = R < NewKinds.size() ? NewKinds[R] : CellKind::Empty;
                 if (A != B)
                     Changed(Row);
-                else if (A == CellKind::Number && !SameBits(OldValues[I], NewValues[R]))
+                else if (A == CellKind::Number && !SameValueBits(OldValues[I], NewValues[R]))
                     Changed(Row);
                 else if (A == CellKind::Typed && !SameContent(Was(Row), Now(Row)))
                     Changed(Row);
@@ -433,7 +427,7 @@ bool TUndoRecorder::Commit() {
         Step.SettingsBefore = std::move(Settings_);
         Step.SettingsAfter = Doc_.GraphSettings;
     }
-    if (Constant_ && !SameBits(*Constant_, Doc_.ConstantK)) {
+    if (Constant_ && !SameValueBits(*Constant_, Doc_.ConstantK)) {
         Step.ConstantBefore = Constant_;
         Step.ConstantAfter = Doc_.ConstantK;
     }
