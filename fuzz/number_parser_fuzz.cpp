@@ -10,7 +10,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -56,10 +55,6 @@ Expected Grammar(std::string_view T, std::size_t& NumberStart) {
     return Digits ? Expected::Number : Expected::Zero;
 }
 
-bool SameBits(Extended A, Extended B) {
-    return std::memcmp(&A, &B, 10) == 0;
-}
-
 locale_t CLocale() {
     static const locale_t L = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return L;
@@ -102,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Want == Expected::NotNumber) {
         TESSEL_FUZZ_CHECK(!Ok);
     } else if (Want == Expected::Zero) {
-        TESSEL_FUZZ_CHECK(Ok && SameBits(Value, 0.0L));
+        TESSEL_FUZZ_CHECK(Ok && tessel::SameValueBits(Value, 0.0L));
     } else {
         const std::string Number(Text.substr(Start));
         char* End = nullptr;
@@ -112,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if (std::isinf(Reference)) {
             TESSEL_FUZZ_CHECK(!Ok); // beyond the extended range
         } else {
-            TESSEL_FUZZ_CHECK(Ok && SameBits(Value, Reference));
+            TESSEL_FUZZ_CHECK(Ok && tessel::SameValueBits(Value, Reference));
         }
     }
     if (!Ok) {
-        TESSEL_FUZZ_CHECK(SameBits(Value, Untouched));
+        TESSEL_FUZZ_CHECK(tessel::SameValueBits(Value, Untouched));
         return 0;
     }
     CheckFormats(Value);

@@ -1,14 +1,12 @@
 #include "redraw_cache.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tessel {
 
 bool TRedrawCache::Entry::SameInputs(const Entry& O) const {
-    // The ten bytes of an x87 extended value; the rest is padding.
-    const auto Same = [](Extended A, Extended B) { return std::memcmp(&A, &B, 10) == 0; };
+    const auto Same = SameValueBits;
     return Owner == O.Owner && Stamp == O.Stamp && Thinning == O.Thinning && LogX == O.LogX &&
            LogY == O.LogY && Same(XBase, O.XBase) && Same(XSpan, O.XSpan) && Same(YBase, O.YBase) &&
            Same(YSpan, O.YSpan) && Left == O.Left && Width == O.Width && Bottom == O.Bottom &&
