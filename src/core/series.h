@@ -185,6 +185,8 @@ public:
     // front of Points, without copying the grid when its rows are already in
     // that order; unchanged grids are not looked at again.
     SortedPoints SortedAscending();
+    // Whether SortedAscending would only give back what it found last time.
+    bool SortedAscendingKnown() const { return Remembered(SortDirection::Ascending); }
     // Differs after every change of the cells or the rows, and from that of
     // every other series of its document (stamps are the document's), so
     // that what is worked out from the grid can be kept with it.

@@ -330,15 +330,23 @@ Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
 void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, int LegendTop,
                     TRedrawCache* Cache) {
     std::vector<SeriesPlan> Plans(SeriesList.size());
-    // The sorted points of large series are found on several threads, a
-    // series each: each finds its own and looks at nothing of the others.
+    // The sorted points of the series not known from the last redraw are
+    // found on several threads, a series each: each finds its own and looks
+    // at nothing of the others. One alone (as after an edit) is found on this
+    // thread, where its own passes may take the threads.
+    std::vector<std::size_t> ToSort;
     std::size_t Rows = 0;
-    for (const Series* W : SeriesList)
-        Rows += std::size_t(std::max(W->MaxIndex, 0));
+    for (std::size_t I = 0; I < SeriesList.size(); ++I)
+        if (SeriesList[I]->SortedAscendingKnown()) {
+            Plans[I].Sorted = SeriesList[I]->SortedAscending();
+        } else {
+            ToSort.push_back(I);
+            Rows += std::size_t(std::max(SeriesList[I]->MaxIndex, 0));
+        }
     constexpr std::size_t RowsWorthAThread = 20000;
-    ForEachItem(SeriesList.size(),
-                unsigned(std::min<std::size_t>(WorkThreads(), Rows / RowsWorthAThread)),
-                [&](std::size_t I) { Plans[I].Sorted = SeriesList[I]->SortedAscending(); });
+    ForEachItem(
+        ToSort.size(), unsigned(std::min<std::size_t>(WorkThreads(), Rows / RowsWorthAThread)),
+        [&](std::size_t K) { Plans[ToSort[K]].Sorted = SeriesList[ToSort[K]]->SortedAscending(); });
     for (std::size_t I = 0; I < SeriesList.size(); ++I) {
         SeriesPlan& Plan = Plans[I];
         Series& W = *SeriesList[I];
