@@ -1,6 +1,7 @@
 #include "table_commands.h"
 
 #include "batch_args.h"
+#include "batch_input.h"
 #include "core/csv_writer.h"
 #include "core/data_file.h"
 #include "core/document.h"
@@ -100,11 +101,7 @@ int ExportCsvCommand(const std::vector<std::string>& Args, std::ostream& Out, st
     if (!Parsed) return Exit;
     TDocument Doc;
     const GraphReadResult Read = ReadGraphFile(Doc, Parsed->Files[0]);
-    if (!Read.Ok) {
-        Err << Read.Message << '\n';
-        return ExitUsage;
-    }
-    Doc.SortSeriesList();
+    if (!FinishGraphOpen(Doc, Read, Err)) return ExitUsage;
     const std::vector<Series*>& List = Doc.SeriesList();
     std::string Error;
     if (!SaveFileAtomically(Parsed->Files[1], SeriesTableCsvBytes(List), Error)) {

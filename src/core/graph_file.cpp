@@ -354,6 +354,8 @@ struct PointBlock {
     std::int64_t FirstBad = -1;
     // Some row took its Y from a line after its X's.
     bool FieldsOnTwoLines = false;
+    // The file ended before the first field.
+    bool NothingHeld = false;
 
     void Put(Extended XV, CellKind XK, Extended YV, CellKind YK) {
         X[Rows] = XV;
@@ -493,6 +495,7 @@ bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
     const bool XThere = !XToken.empty();
     const bool XRead = XThere && Block.FirstBad < 0 && PointField(XToken, XV, XK);
     if (!XThere || In.AtEnd()) {
+        if (Block.Rows == 0) Block.NothingHeld = true;
         Block.Put(0, CellKind::Empty, 0, CellKind::Empty);
         return false;
     }
@@ -690,7 +693,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S) {
 
 // What became of one series block: read (in full, or as far as the file
 // goes), refused as incompatible, or not there because the file ended
-// before its row count and number.
+// before the first field of its point lines.
 enum class SeriesRead { Read, Refused, NotThere };
 
 SeriesRead ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
@@ -705,6 +708,7 @@ SeriesRead ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>&
     const bool Holdable = In.CanHoldPointLines(Rows);
     PointBlock Block;
     ReadPointLines(In, Rows, Block);
+    if (Block.NothingHeld) return SeriesRead::NotThere;
     // A file that ends inside the point lines was cut short there, but for
     // one whose rows took values from lines of one value each: those are the
     // lines after the point lines, and the row count is more than the file
@@ -812,8 +816,8 @@ bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created)
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
     if (!In.Integer(Count) || In.EndedEarly() || Count < 0 || Count > MaxSeries) return false;
-    // A file that ends before its first point line holds no chart at all;
-    // one that ends later holds the series before the end.
+    // A file that ends before the first value of its first point line holds
+    // no chart at all; one that ends later holds the series before the end.
     for (int I = 0; I < Count; ++I) {
         const SeriesRead Read = ReadSeries(In, Doc, Created);
         if (Read == SeriesRead::Refused || (Read == SeriesRead::NotThere && I == 0)) return false;

@@ -521,6 +521,9 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.ShowGraph();
     GraphOpening = true;
     Main.Tile(TileDirection::Vertical);
+    // A file cut short opens with what it holds; the user hears that values are missing.
+    if (!Result.Notice.empty())
+        CurrentPrompts().Message(FromFileSystemName(Result.Notice), MessageIcon::Warning, OkButton);
 }
 
 } // namespace tessel::ui

@@ -285,7 +285,7 @@ TEST_F(FitCommandTest, AGraphFileGivesItsSeriesInSeriesNumberOrder) {
 
 TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
     const std::string Chart = Write("chart.gra", TwoSeriesChart());
-    const std::string Empty = Write("none.gra", "0\r\n");
+    const std::string Empty = Write("none.gra", GraphFileText(TDocument()));
     struct Case {
         std::string File, Column, Said;
     };

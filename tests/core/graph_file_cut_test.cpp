@@ -107,7 +107,7 @@ const std::vector<std::string> ChartLines = {
     "0",
 };
 // Lines of ChartLines by what they hold.
-constexpr int FirstNumberLine = 2, SeriesLine[2] = {6, 27}, TitleLine[2] = {9, 30};
+constexpr int SeriesLine[2] = {6, 27}, TitleLine[2] = {9, 30};
 constexpr int StyleOf[2] = {8, 29}, FirstPointLine[2] = {3, 23}, RowCount[2] = {3, 4};
 constexpr int MaxXLine = 42, TitTop1Line = 66, TitYLLine = 72, TitYRLine = 73, MarkerLine = 74;
 
@@ -174,14 +174,15 @@ TEST_F(GraphFileCutTest, TheChartReadsWholeAndWritesBackUnchanged) {
     ASSERT_EQ(ChartLines[std::size_t(MaxXLine)], " 1.00000000000000E+0001");
 }
 
-// Every prefix of the file: cut before the first series' number it is no
-// chart; cut anywhere later it opens with what it holds and says that it
-// ends early; a value the cut runs through is missing, never a part of it,
-// and a missing value reads as the described reader reads the end (0 or
-// empty), a missing cell stays empty. The last title runs to the end of a
-// file an editor left without its last line end, so it is taken as it stands,
-// and a cut before the options block is no cut. Read from a file, every
-// prefix gives the same chart and the same words.
+// Every prefix of the file: cut before the first value of its point lines
+// it is no chart; cut anywhere later it opens with what it holds and says
+// that it ends early. A value the cut runs through is missing, never a part
+// of it; a missing number reads as 0 and a missing text as empty, as past
+// the end of a file; a missing cell stays empty, and a series cut before its
+// first point value is left out. The last title runs to the end of a file
+// an editor left without its last line end, so it is taken as it stands, and
+// a cut before the options block is no cut. Read from a file, every prefix
+// gives the same chart and the same words.
 TEST_F(GraphFileCutTest, EveryPrefixOpensWhatItHoldsOrIsRefusedBeforeThePointLines) {
     const std::string Text = Crlf(ChartLines);
     const std::vector<std::size_t> Start = LineStarts();
@@ -213,7 +214,7 @@ TEST_F(GraphFileCutTest, EveryPrefixOpensWhatItHoldsOrIsRefusedBeforeThePointLin
         EXPECT_EQ(GraphFileText(FromFile), GraphFileText(Doc)) << Cut;
         EXPECT_EQ(F.Notice.empty(), R.Notice.empty()) << Cut;
 
-        if (!NumberHeld(Cut, FirstNumberLine)) {
+        if (!NumberHeld(Cut, FirstPointLine[0])) {
             EXPECT_FALSE(R.Ok) << Cut;
             EXPECT_EQ(R.Message, Incompatible) << Cut;
             EXPECT_TRUE(R.Created.empty()) << Cut;
@@ -224,7 +225,7 @@ TEST_F(GraphFileCutTest, EveryPrefixOpensWhatItHoldsOrIsRefusedBeforeThePointLin
         EXPECT_EQ(R.Notice, Early ? EndsEarly : "") << Cut;
 
         for (int K = 0; K < 2; ++K) {
-            const bool There = NumberHeld(Cut, FirstPointLine[K] - 1);
+            const bool There = NumberHeld(Cut, FirstPointLine[K]);
             ASSERT_EQ(R.Created.size() > std::size_t(K), There) << Cut;
             if (!There) continue;
             const Series& S = *R.Created[std::size_t(K)];
