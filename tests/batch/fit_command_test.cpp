@@ -296,8 +296,9 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
     for (const Case& C : Cases) {
         EXPECT_EQ(Run({"--column", C.Column, C.File}), ExitUsage);
         EXPECT_EQ(Err, "tessel-batch fit: " + C.Said +
-                           "\nusage: tessel-batch fit [--type N] "
-                           "[--column K] [--at X]... [--accurate] [--stats] FILE.prn|FILE.gra\n");
+                           "\nusage: tessel-batch fit [--type N] [--column K] [--at X]... "
+                           "[--accurate] [--stats] [--delimiter C] [--decimal-comma] [--skip N] "
+                           "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
         EXPECT_TRUE(Out.empty());
     }
 }
