@@ -2,7 +2,6 @@
 
 #include "core/document.h"
 #include "core/file_checks.h"
-#include "core/file_names.h"
 #include "core/graph_settings.h"
 
 #include <ostream>
@@ -36,15 +35,6 @@ bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
 
 GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
     GraphReadResult Refused;
-    // A file that cannot be read is named with the system's reason, as the
-    // program's Open names it; a FIFO is read below.
-    if (KindOfFile(FileName) != FileKind::Fifo) {
-        Refused.Message = FileReadProblem(FileName);
-        if (!Refused.Message.empty()) {
-            Doc.GraphFileName = FileName;
-            return Refused;
-        }
-    }
     std::optional<std::string> Pipe;
     if (!ReadPipeInput(FileName, MaxGraphFileBytes(), Pipe, Refused.Message)) {
         Doc.GraphFileName = FileName;

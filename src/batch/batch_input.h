@@ -22,8 +22,6 @@ bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
                    std::optional<std::string>& Text, std::string& Error);
 
 // Open of a graph file into Doc (GraphFileName := FileName), from a pipe too.
-// A file that cannot be read (missing, say) is refused with the system's
-// reason ("FILE: No such file or directory").
 GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName);
 
 // The same as the batch commands open a chart: the message on Err when it

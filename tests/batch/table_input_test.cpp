@@ -154,17 +154,6 @@ TEST_F(TableInputTest, AMissingFileIsNamedWithTheSystemsReason) {
         EXPECT_EQ(Run.Err, File + ": No such file or directory\n") << Name;
         EXPECT_EQ(Run.Out, "") << Name;
     }
-    const std::string Gone = Path("gone.gra");
-    for (const std::vector<std::string>& Args :
-         {std::vector<std::string>{"convert", Gone, Path("out.gra")},
-          {"render", Gone, Path("out.png")},
-          {"print", Gone, Path("out.pdf")},
-          {"print-data", Gone, Path("out.pdf")},
-          {"export-csv", Gone, Path("out.csv")}}) {
-        const test::BatchRun Run = Batch(Args);
-        EXPECT_EQ(Run.Exit, 2) << Args[0];
-        EXPECT_EQ(Run.Err, Gone + ": No such file or directory\n") << Args[0];
-    }
 }
 
 // Only fit can refuse a fit: status 3 is named in its part of the usage
