@@ -143,6 +143,15 @@ void TMDIMainF::BuildMenus() {
     RecentFiles1->menuAction()->setEnabled(!RecentFiles().isEmpty());
     File1 = NewMenu(this, QStringLiteral("&File"), TopicFiles, "File1");
     AddNewAndOpenItems(File1);
+    if (Hooks_.PasteTable) {
+        // A table copied elsewhere opens as one from a file: after Import Table.
+        QAction* PasteTable1 =
+            Named(AddDeferredMenuItem(File1, QStringLiteral("Paste &as Table..."), PasteTableKey,
+                                      TopicFiles, this, [this] { Hooks_.PasteTable(*this); }),
+                  "PasteTable1");
+        File1->removeAction(PasteTable1);
+        File1->insertAction(RecentFiles1->menuAction(), PasteTable1);
+    }
     File1->addSeparator();
     AddExitItem(File1, QKeySequence(Qt::ALT | Qt::Key_F4));
     FrameGroups_.push_back({FileMenuGroup, File1->menuAction()});

@@ -16,6 +16,7 @@
 #include "ui/graph_window.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
+#include "ui/paste_table.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/progress_dialog.h"
@@ -35,7 +36,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QStyledItemDelegate>
@@ -534,6 +534,10 @@ void TSpreadF::BuildMenus() {
                         TopicSeries, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          TopicSeries, [this] { Paste1Click(); });
+    if (Main.Hooks().PasteTable)
+        PasteTable1 =
+            AddDeferredMenuItem(Edit1, QStringLiteral("Paste &as Table..."), PasteTableKey,
+                                TopicSeries, this, [this] { MainF().Hooks().PasteTable(MainF()); });
     Edit1->addSeparator();
     Undo1 = AddMenuItem(Edit1, QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                         TopicSeries, [this] { UndoClick(); });
@@ -874,18 +878,23 @@ void TSpreadF::Paste1Click() {
     // a second time when the editor closes.
     if (StringGrid1->EditorActive()) CommitCellEdit();
     StringGrid1->HideEditor();
-    const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
-    const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
-    const std::string_view Pasted(Text.constData(), std::size_t(Text.size()));
+    const std::string Pasted = ClipboardText();
+    const CommaReading Commas = ReadPastedCommas(PastedText(Pasted), LocaleDecimalSeparator());
     PasteResult Result;
     {
         TUndoRecorder Step(Series_->Doc(), "Paste", *Series_,
                            PasteArea(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted));
-        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted);
+        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted, Commas);
         if (Result.EditingOff) StringGrid1->SetEditingOption(false);
         Step.DrawWhenDone(Result.Redraw);
     }
     StringGrid1->ShowEditor();
+    // How the commas were read, and what the paste left out, is said where
+    // it does not stop the work.
+    std::string Note = CommaReadingMessage(Commas);
+    if (Result.ColumnsLeftOut > 0)
+        Note += (Note.empty() ? "" : " ") + ColumnsLeftOutMessage(Result.ColumnsLeftOut);
+    if (!Note.empty()) ShowStatusNote(MainF(), QString::fromStdString(Note));
     if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
 }
 

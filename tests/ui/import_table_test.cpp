@@ -66,8 +66,10 @@ protected:
 TEST_F(ImportTableTest, TheFileMenusOfferImportAndTheSeriesWindowsSaveAsCsv) {
     TMDIMainF& Frame = MakeProgramFrame();
     EXPECT_EQ(Captions(Frame.FileMenu()->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
-                           "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...",
+                           "Paste &as Table...", "Recent &Files", "-", "E&xit"}));
+    EXPECT_EQ(ActionNamed(Frame.FileMenu(), "Paste &as Table...")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 }
 
 TEST_F(ImportTableTest, AEuropeanInstrumentExportIsPreviewedAndImportedAsDetected) {

@@ -242,11 +242,13 @@ TEST_F(SpreadWindowTest, MenusOfTheActiveSeriesWindow) {
                            "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(W.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(W.CloseData1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
-    EXPECT_EQ(Captions(W.Edit1->actions()),
-              QStringList({"Cu&t", "&Copy", "&Paste", "-", "&Undo", "&Redo"}));
+    EXPECT_EQ(
+        Captions(W.Edit1->actions()),
+        QStringList({"Cu&t", "&Copy", "&Paste", "Paste &as Table...", "-", "&Undo", "&Redo"}));
     EXPECT_EQ(W.Cut1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(W.Copy1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(W.Paste1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(W.PasteTable1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 }
 
 TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
