@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <algorithm>
 #include <filesystem>
@@ -50,7 +51,11 @@ SnapshotManifest Contents(SnapshotManifest M) {
 
 TRecovery::TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times)
     : Main_(Main), Times_(Times),
-      Snapshots_((std::filesystem::path(Root) / OwnSessionName()).string()), Root_(Root) {
+      Snapshots_(Root.empty() ? std::string()
+                              : (std::filesystem::path(Root) / OwnSessionName()).string()),
+      Root_(Root) {
+    std::string Error;
+    if (!PrepareRecoveryRoot(Root_, Error)) Keeping(false, Error);
     Quiet_.setSingleShot(true);
     Longest_.setSingleShot(true);
     connect(&Quiet_, &QTimer::timeout, this, [this] { SnapshotNow(); });
@@ -152,6 +157,8 @@ void TRecovery::SnapshotNow() {
         Quiet_.start(Times_.QuietMs);
         return;
     }
+    // No folder to keep it in: the user has been told.
+    if (Root_.empty()) return;
     if (Writing_) {
         // One write at a time; the next follows it with what is new by then.
         Again_ = true;
@@ -191,13 +198,30 @@ void TRecovery::SnapshotNow() {
         std::string Error;
         const bool Ok = SessionSnapshotter::Write(*Job, Error);
         QMetaObject::invokeMethod(
-            this, [this, Job, Ok] { WriteDone(Job, Ok); }, Qt::QueuedConnection);
+            this, [this, Job, Ok, Error] { WriteDone(Job, Ok, Error); }, Qt::QueuedConnection);
     });
 }
 
-void TRecovery::WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok) {
+void TRecovery::Keeping(bool Ok, const std::string& Error) {
+    if (Ok == Keeping_) return;
+    Keeping_ = Ok;
+    if (Ok) {
+        Main_.statusBar()->showMessage(QStringLiteral("Unsaved work is kept for recovery again."));
+        return;
+    }
+    const QString Text = QStringLiteral("Unsaved work cannot be kept for recovery: ") +
+                         QString::fromStdString(Error) + QStringLiteral(".");
+    Main_.statusBar()->showMessage(Text);
+    // The box once a session; the status bar each time it stops working.
+    if (Warned_) return;
+    Warned_ = true;
+    ShowErrorMessage(Text);
+}
+
+void TRecovery::WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok, const std::string& Error) {
     JoinWorker();
     Writing_ = false;
+    Keeping(Ok, Error);
     if (Ok) {
         Snapshots_.Wrote(*Job);
         if (Written) Written(Job->Manifest.Sequence);
