@@ -1,14 +1,18 @@
 #include "ui/recovery.h"
 
+#include "core/file_checks.h"
 #include "core/graph_file.h"
+#include "core/safe_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
 #include "ui/main_window.h"
 #include "ui/mdi_tiling.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
+#include "ui/text_codec.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
 
@@ -297,11 +301,24 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Main_.NotifyEverySeriesWindow();
 
     std::vector<SnapshotJob::TextKey> TextFiles;
+    struct LeftOver {
+        QString Caption;
+        TextEncoding Encoding;
+        std::string Text;
+    };
+    std::vector<LeftOver> TooLarge;
     for (const SnapshotText& Entry : Manifest.Texts) {
         TTextF* Window = Main_.NewTextWindow();
         if (Window == nullptr) break;
         std::string Text;
         ReadSnapshotFile(Folder, Entry.File, Text);
+        // A text window keeps to its limits however the text came to be so
+        // long (pasted piece by piece); the rest is offered as a file.
+        if (const std::size_t Cut = TextWindowCut(Text); Cut < Text.size()) {
+            TooLarge.push_back(
+                {FromFileSystemName(Entry.FileName), EncodingOf(Entry.Encoding), Text.substr(Cut)});
+            Text.resize(Cut);
+        }
         Window->TextMemo->setPlainText(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
         Window->SetCaption(FromFileSystemName(Entry.FileName));
         Window->SetEncoding(EncodingOf(Entry.Encoding));
@@ -322,6 +339,35 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
         ShowErrorMessage(QStringLiteral("The recovered work lacks series ") +
                          Unread.join(QStringLiteral(", ")) +
                          QStringLiteral(": their files could not be read."));
+    for (LeftOver& Rest : TooLarge)
+        OfferRestOfText(Rest.Caption, Rest.Encoding, Rest.Text);
+}
+
+void TRecovery::OfferRestOfText(const QString& Caption, TextEncoding Encoding,
+                                const std::string& Rest) {
+    const QString Question =
+        QStringLiteral("The recovered text ") + Caption +
+        QStringLiteral(" is too large for a text window, which holds its first ") +
+        QString::number(MaxTextWindowBytes >> 20) + QStringLiteral(" MB and ") +
+        QString::number(MaxTextWindowLines) + QStringLiteral(" lines. Save the rest to a file?");
+    if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) !=
+        MessageButton::Yes)
+        return;
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Text File"), QStringLiteral("*.txt")},
+                       {QStringLiteral("Any File"), QStringLiteral("*")}};
+    Request.DefaultExtension = QStringLiteral("txt");
+    Request.HideReadOnly = true;
+    OverwriteRules Rules;
+    Rules.Question = OverwriteQuestion;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    if (!Chosen) return;
+    const QString Text = QString::fromUtf8(Rest.data(), qsizetype(Rest.size()));
+    const QByteArray Bytes = EncodeText(TextFileOfLines(SplitTextLines(Text)), Encoding);
+    std::string Error;
+    if (!SaveFileAtomically(ToFileSystemName(Chosen->FileName),
+                            std::string_view(Bytes.data(), std::size_t(Bytes.size())), Error))
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 
 } // namespace tessel::ui

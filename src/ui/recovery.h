@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/session_snapshot.h"
+#include "ui/text_codec.h"
 
 #include <QObject>
 #include <QPointer>
@@ -80,6 +81,9 @@ private:
     TrackedText& Track(TTextF* Window);
     std::vector<TextWindowState> TextStates();
     void Restore(const SnapshotManifest& Manifest);
+    // Asks whether the part of a recovered text beyond a text window's
+    // limits is to be saved to a file, and saves it there.
+    void OfferRestOfText(const QString& Caption, TextEncoding Encoding, const std::string& Rest);
     void WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok, const std::string& Error);
     // Tells the user when unsaved work can no longer be kept (Error says
     // why), and when it can again.

@@ -1,3 +1,4 @@
+#include "core/file_checks.h"
 #include "core/session_snapshot.h"
 #include "core/undo_history.h"
 #include "session_typing.h"
@@ -269,6 +270,43 @@ TEST_F(RecoveryTest, NothingIsOfferedFromAFolderOthersMayWrite) {
               QStringLiteral("Unsaved work cannot be kept for recovery: ") +
                   QString::fromStdString(Root) + QStringLiteral(": other users may write in it."));
     fs::permissions(Root, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+// A text grown beyond a text window's limits (pasted piece by piece) comes
+// back within them, and the rest is offered as a file.
+TEST_F(RecoveryTest, ARecoveredTextKeepsToTheWindowsLimitsAndTheRestIsOfferedAsAFile) {
+    TMDIMainF& First = Start();
+    TTextF* Text = First.NewTextWindow();
+    QString Big;
+    const QString Line = QString(99, QLatin1Char('y'));
+    for (int I = 0; I < 44000; ++I)
+        Big += Line + QStringLiteral("\n");
+    Text->TextMemo->setPlainText(Big);
+    TypeText(*Text, QStringLiteral("z"));
+    Crash();
+
+    TMDIMainF& Frame = Start();
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->ChooseSave(PathOf(QStringLiteral("rest.txt")));
+    ASSERT_TRUE(Recovery->OfferAbandoned());
+    ASSERT_EQ(Frame.TextList().size(), 1u);
+    const QString Shown = Frame.TextList()[0]->TextMemo->toPlainText();
+    EXPECT_LE(Shown.toUtf8().size(), qsizetype(MaxTextWindowBytes));
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    EXPECT_EQ(Prompts_->Messages[1].Text,
+              QStringLiteral("The recovered text NoName.txt is too large for a text window, which "
+                             "holds its first 4 MB and 500000 lines. Save the rest to a file?"));
+    // The window's lines and the file's are the text, whole.
+    const QString Rest = QString::fromUtf8(ReadBytes(QStringLiteral("rest.txt")));
+    EXPECT_FALSE(Rest.isEmpty());
+    const auto Letters = [](QString T) {
+        T.remove(QLatin1Char('\r'));
+        T.remove(QLatin1Char('\n'));
+        return T;
+    };
+    EXPECT_EQ(Letters(Shown).size() + Letters(Rest).size(), Letters(Big).size() + 1);
+    EXPECT_EQ(Letters(Shown + Rest).count(QLatin1Char('z')), 1);
 }
 
 } // namespace
