@@ -511,6 +511,7 @@ void TSpreadF::BuildMenus() {
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, TopicSeries,
                                  [this] { SaveGraph1Click(); });
+        SaveGraph1->setObjectName(QStringLiteral("SaveGraph1"));
         SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, TopicSeries,
                                   [this] { SaveBitmap1Click(); });
     }
