@@ -812,6 +812,9 @@ void TSpreadF::PrintGraph1Click() {
     if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
 }
 
+// Print Data asks before a job of more pages than this.
+constexpr int PagesPrintedUnasked = 1000;
+
 void TSpreadF::PrintData() {
     QPrinter& Printer = ProgramPrinter();
     PrintDialogRequest Request;
@@ -828,8 +831,18 @@ void TSpreadF::PrintData() {
                             ? PageOrientation::Landscape
                             : PageOrientation::Portrait;
                     try {
-                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
+                        // A job of thousands of pages is asked for before a page is made.
+                        const int Pages =
+                            DataTablePages(Document.Page().Width(), Document.Page().Height(),
+                                           Orientation, MainF().Doc(), PrintFitStatistics());
+                        if (Pages > PagesPrintedUnasked &&
+                            CurrentPrompts().Message(
+                                QStringLiteral("This prints ") + QString::number(Pages) +
+                                    QStringLiteral(" pages. Continue?"),
+                                MessageIcon::Warning, YesAbortButtons) != MessageButton::Yes)
+                            throw TCancelled{};
+                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
                                         &Progress);
                     } catch (const TCancelled&) {
