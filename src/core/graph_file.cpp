@@ -694,12 +694,16 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
         std::int32_t Number = 0;
         bool Accurate = false, Bands = false;
     };
+    // A value past the end of the file would read as 0, which is true: a
+    // block cut short would turn options on. Every value must be there.
+    const auto Flag = [&In](bool& Value) { return In.HoldsAToken() && In.Boolean(Value); };
+    const auto Whole = [&In](std::int32_t& Value) { return In.HoldsAToken() && In.Integer(Value); };
     bool Equations = false;
     std::int32_t Count = 0;
-    if (!In.Boolean(Equations) || !In.Integer(Count) || Count < 0 || Count > MaxSeries) return;
+    if (!Flag(Equations) || !Whole(Count) || Count < 0 || Count > MaxSeries) return;
     std::vector<Marks> Read(static_cast<std::size_t>(Count));
     for (Marks& M : Read)
-        if (!In.Integer(M.Number) || !In.Boolean(M.Accurate) || !In.Boolean(M.Bands)) return;
+        if (!Whole(M.Number) || !Flag(M.Accurate) || !Flag(M.Bands)) return;
     Doc.GraphSettings.ShowEquations = Equations;
     for (const Marks& M : Read)
         for (Series* S : Created)

@@ -511,6 +511,7 @@ void TSpreadF::BuildMenus() {
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, TopicSeries,
                                  [this] { SaveGraph1Click(); });
+        SaveGraph1->setObjectName(QStringLiteral("SaveGraph1"));
         SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, TopicSeries,
                                   [this] { SaveBitmap1Click(); });
     }
@@ -815,6 +816,9 @@ void TSpreadF::PrintGraph1Click() {
     if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
 }
 
+// Print Data asks before a job of more pages than this.
+constexpr int PagesPrintedUnasked = 1000;
+
 void TSpreadF::PrintData() {
     QPrinter& Printer = ProgramPrinter();
     PrintDialogRequest Request;
@@ -831,8 +835,18 @@ void TSpreadF::PrintData() {
                             ? PageOrientation::Landscape
                             : PageOrientation::Portrait;
                     try {
-                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
+                        // A job of thousands of pages is asked for before a page is made.
+                        const int Pages =
+                            DataTablePages(Document.Page().Width(), Document.Page().Height(),
+                                           Orientation, MainF().Doc(), PrintFitStatistics());
+                        if (Pages > PagesPrintedUnasked &&
+                            CurrentPrompts().Message(
+                                QStringLiteral("This prints ") + QString::number(Pages) +
+                                    QStringLiteral(" pages. Continue?"),
+                                MessageIcon::Warning, YesAbortButtons) != MessageButton::Yes)
+                            throw TCancelled{};
+                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
                                         &Progress);
                     } catch (const TCancelled&) {

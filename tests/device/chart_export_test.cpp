@@ -116,6 +116,64 @@ TEST_F(ChartExportTest, SvgKeepsTextsAsTextAndLinesAsLines) {
     }
 }
 
+// Titles as a user may type them or a file may bring them: markup, an
+// element that would close the title and open a script, controls and
+// non-characters. Every SVG written from them is well-formed XML with no
+// element but those the chart draws, and every title is still there as
+// text, less only the characters XML cannot hold.
+TEST_F(ChartExportTest, SvgStaysWellFormedWhateverTheTitlesHold) {
+    // Shown: the title as the file's title element gives it back; the chart
+    // draws it as one text element too unless the painter breaks it up (at
+    // a tab, or in pieces of 4096 characters).
+    struct Case {
+        std::string Title;
+        std::string Shown;
+        bool DrawnWhole = true;
+    };
+    const std::string Long(5000, 'W');
+    const std::vector<Case> Corpus = {
+        {"A & B < C", "A & B < C"},
+        {"Chart</title><script>alert(1)</script><title>x",
+         "Chart</title><script>alert(1)</script><title>x"},
+        {"x ]]> y \"q\" 'a'", "x ]]> y \"q\" 'a'"},
+        {"a\x01"
+         "b\x1f"
+         "c\x0b\x0c\r\x7f"
+         "d",
+         "abc\x7f"
+         "d"},
+        {"tab\tend", "tab\tend", false},
+        {"non \xef\xbf\xbe\xef\xbf\xbf chars", "non  chars"},
+        {"\xe2\x82\xac \xc3\xa9 \xf0\x9f\x93\x88", "\xe2\x82\xac \xc3\xa9 \xf0\x9f\x93\x88"},
+        // Not UTF-8: one character a byte.
+        {"caf\xe9 \x01x", "caf\xc3\xa9 x"},
+        {Long, Long, false},
+    };
+    for (const Case& C : Corpus) {
+        const std::string Shown = C.Title.substr(0, 60);
+        Doc.GraphSettings.TitTop1 = C.Title;
+        Doc.GraphSettings.TitX1 = C.Title;
+        Doc.SeriesList().front()->Title = C.Title;
+        for (const ChartDrawing& D : {Screen(), Paper()}) {
+            const QByteArray Svg = ChartSvg(D);
+            const SvgContent Content = ParseSvg(Svg);
+            ASSERT_TRUE(Content.Valid) << Shown;
+            EXPECT_FALSE(Svg.contains("<script")) << Shown;
+            if (C.DrawnWhole) {
+                EXPECT_TRUE(Has(Content.Texts, C.Shown)) << Shown;
+            }
+            QXmlStreamReader Xml(Svg);
+            QString DocumentTitle;
+            while (!Xml.atEnd())
+                if (Xml.readNext() == QXmlStreamReader::StartElement && Xml.name() == u"title") {
+                    DocumentTitle = Xml.readElementText();
+                    break;
+                }
+            EXPECT_EQ(DocumentTitle.toStdString(), C.Shown) << Shown;
+        }
+    }
+}
+
 TEST_F(ChartExportTest, PdfIsOnePageOfThePictureSizeWithItsText) {
     const std::string File = Path("chart.pdf");
     ASSERT_TRUE(WriteChartFile(Paper(800, 600), PictureFormat::Pdf, File).Ok);
