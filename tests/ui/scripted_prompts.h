@@ -56,6 +56,9 @@ public:
     std::vector<std::string> Events;
 
     UnscriptedAnswers* Fallback = nullptr;
+    // When set, print dialogs are shown by these prompts (the program's own,
+    // for a test of the real dialog) instead of answered from the queue.
+    Prompts* PrintDialogs = nullptr;
     int Unscripted = 0;
 
     MessageButton Message(const QString& Text, MessageIcon Icon, MessageButtons Buttons) override;
