@@ -396,8 +396,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (ShowsEquation(C.Settings, W)) DrawEquationRow(C, EquationRow++, LegendTop, W);
         if (Plan.Skip) continue;
         if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
-        if (Plan.Features.Fit && W.ShowBands && W.FitPresent)
-            DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
+        if (ShowsFitBands(W)) DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
         DrawPoints(C, Plan);
     }
 }

@@ -4,6 +4,7 @@
 #include "checked_math.h"
 #include "core/fit_report_text.h"
 #include "core/series.h"
+#include "fit_bands.h"
 #include "markers.h"
 
 #include <cstdint>
@@ -91,7 +92,9 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    C.Surface.DrawTextAt(At.X, At.Y, LegendEquationLine(W.FitObj), TextAlign::Left);
+    std::string Text = LegendEquationLine(W.FitObj);
+    if (ShowsFitBands(W)) Text += "   " + BandKeyText();
+    C.Surface.DrawTextAt(At.X, At.Y, Text, TextAlign::Left);
 }
 
 } // namespace tessel

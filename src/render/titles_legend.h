@@ -23,7 +23,8 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
 CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop);
 
 // Equation line N of W in the current pen and font: its equation with its
-// coefficients and R^2 (EquationText).
+// coefficients and R^2 (EquationText), and when its bands are drawn, which
+// band is which (BandKeyText).
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W);
 
 } // namespace tessel

@@ -2,6 +2,8 @@
 #include "core/fit_report_text.h"
 #include "render/chart_context.h"
 #include "render/chart_style.h"
+#include "render/fit_bands.h"
+#include "render/line_pattern.h"
 #include "render/titles_legend.h"
 #include "render_fixture.h"
 
@@ -14,6 +16,30 @@ namespace tessel::test {
 namespace {
 
 const TColor Green = ScreenColor(1);
+
+// A piece of a broken line: where it starts and how long it is along the line.
+struct Piece {
+    CanvasPoint Start;
+    double Length = 0;
+    int Lines = 0;
+};
+
+// The pieces drawn in Color: each MoveTo followed by lines begins one.
+std::vector<Piece> PiecesIn(const RecordingCanvas& Surface, TColor Color) {
+    std::vector<Piece> Pieces;
+    bool Open = false;
+    for (const CanvasOp& Op : Surface.Ops) {
+        if (Op.Kind == OpKind::MoveTo) {
+            Open = false;
+        } else if (Op.Kind == OpKind::LineTo && Op.Pen.Color == Color) {
+            if (!Open) Pieces.push_back({Op.At(0), 0, 0});
+            Open = true;
+            Pieces.back().Length += std::hypot(Op.At(1).X - Op.At(0).X, Op.At(1).Y - Op.At(0).Y);
+            ++Pieces.back().Lines;
+        }
+    }
+    return Pieces;
+}
 
 class FitBandsTest : public RenderTest {
 protected:
@@ -38,7 +64,7 @@ protected:
 };
 
 // The bands lie around the fitted line, the prediction band outside the
-// confidence band, both narrowest at the mean of X; they are dotted.
+// confidence band, both narrowest at the mean of X; they are broken lines.
 TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
     Series& S = FittedLine();
     DrawScreen();
@@ -78,6 +104,117 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
     const double PerUnit = double(L.PlotHeight) / 16;
     EXPECT_NEAR(double(ConfidenceHalfWidth(Stats, 3)), 3.18245 * 0.894427 * std::sqrt(0.2), 1e-5);
     EXPECT_GT(PredictionHalfWidth(Stats, 3) * PerUnit, 5);
+}
+
+struct PatternCase {
+    const char* Name;
+    int Dpi;
+    bool Dashed;
+    std::vector<CanvasPoint> Points;
+    int On, Off; // the pattern's lengths at Dpi
+};
+
+// Pieces and gaps of their lengths measured along the line, whichever way
+// it runs; a steep stretch is broken as a flat one is.
+TEST(LinePatternTest, PiecesAndGapsAlongTheLine) {
+    const PatternCase Cases[] = {
+        {"dashes across the screen", 96, true, {{10, 10}, {130, 10}}, 9, 3},
+        {"dots across the screen", 96, false, {{10, 10}, {130, 10}}, 2, 3},
+        {"dashes down the paper", 300, true, {{10, 10}, {10, 400}}, 27, 9},
+        {"dots down the paper", 300, false, {{10, 10}, {10, 400}}, 6, 9},
+        {"dots on a steep curve",
+         96,
+         false,
+         {{10, 10}, {11, 30}, {12, 50}, {13, 70}, {14, 90}},
+         2,
+         3},
+    };
+    for (const PatternCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const LinePattern Pattern = C.Dashed ? DashedPattern(C.Dpi) : DottedPattern(C.Dpi);
+        EXPECT_EQ(Pattern.On, C.On);
+        EXPECT_EQ(Pattern.Off, C.Off);
+        RecordingCanvas Surface(640, 480, C.Dpi);
+        Surface.SetPen({Green, 1, PenStyle::Solid});
+        DrawPatternedLine(Surface, C.Points, Pattern);
+        const std::vector<Piece> Pieces = PiecesIn(Surface, Green);
+        double Total = 0;
+        for (std::size_t I = 1; I < C.Points.size(); ++I)
+            Total +=
+                std::hypot(C.Points[I].X - C.Points[I - 1].X, C.Points[I].Y - C.Points[I - 1].Y);
+        const int Periods = int(Total) / (C.On + C.Off);
+        ASSERT_GE(int(Pieces.size()), Periods);
+        ASSERT_LE(int(Pieces.size()), Periods + 1);
+        EXPECT_EQ(Pieces.front().Start, C.Points.front());
+        for (std::size_t I = 0; I + 1 < Pieces.size(); ++I) {
+            EXPECT_NEAR(Pieces[I].Length, C.On, 1.5) << "piece " << I;
+            const Piece& Next = Pieces[I + 1];
+            const double Apart =
+                std::hypot(Next.Start.X - Pieces[I].Start.X, Next.Start.Y - Pieces[I].Start.Y);
+            EXPECT_NEAR(Apart, C.On + C.Off, 1.5) << "piece " << I;
+        }
+    }
+}
+
+// A piece of one pixel is a line of one pixel, as a dot must show.
+TEST(LinePatternTest, APieceOfOnePixelShows) {
+    RecordingCanvas Surface;
+    Surface.SetPen({Green, 1, PenStyle::Solid});
+    DrawPatternedLine(Surface, std::vector<CanvasPoint>{{5, 5}, {25, 5}}, LinePattern{1, 4});
+    const std::vector<CanvasOp> Lines = Surface.LinesIn(Green);
+    ASSERT_EQ(Lines.size(), 5u); // at 5, 10, 15, 20 and the end, 25
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        EXPECT_EQ(Lines[I].At(1).X - Lines[I].At(0).X, 1);
+        EXPECT_EQ(Lines[I].At(0).X, 5 + 5 * int(I));
+    }
+    // A single point is one dot.
+    Surface.Clear();
+    DrawPatternedLine(Surface, std::vector<CanvasPoint>{{7, 9}}, DashedPattern(96));
+    ASSERT_EQ(Surface.LinesIn(Green).size(), 1u);
+    EXPECT_EQ(Surface.LinesIn(Green)[0].At(1), (CanvasPoint{8, 9}));
+}
+
+// The confidence band is drawn in dashes, the prediction band in dots, on
+// screen and on paper; the equation line says which is which.
+TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
+    Series& S = FittedLine();
+    S.ShowBands = true;
+    Doc().GraphSettings.ShowEquations = true;
+    struct Kind {
+        const char* Name;
+        bool Paper;
+        int Dpi;
+    };
+    for (const Kind& On : {Kind{"screen", false, 96}, Kind{"paper", true, 300}}) {
+        SCOPED_TRACE(On.Name);
+        if (On.Paper)
+            DrawPaper(2400, 3300);
+        else
+            DrawScreen();
+        const TColor Colour = On.Paper ? PrintColor(1) : Green;
+        const LinePattern Dash = DashedPattern(On.Dpi), Dot = DottedPattern(On.Dpi);
+        int Dashes = 0, Dots = 0, Other = 0;
+        for (const Piece& P : PiecesIn(Surface, Colour)) {
+            if (std::abs(P.Length - Dash.On) <= 1.5)
+                ++Dashes;
+            else if (std::abs(P.Length - Dot.On) <= 1.5)
+                ++Dots;
+            else
+                ++Other; // the fit curve, the ends of stretches
+        }
+        EXPECT_GT(Dashes, 10);
+        EXPECT_GT(Dots, 2 * Dashes); // shorter pieces, more of them
+        EXPECT_LT(Other, 8);
+        const CanvasOp* Line =
+            Surface.FindText(LegendEquationLine(S.FitObj) + "   " + BandKeyText());
+        ASSERT_NE(Line, nullptr);
+    }
+    EXPECT_EQ(BandKeyText(), "- - 95 % confidence band, . . . 95 % prediction band");
+    // Without the bands the equation line is the equation alone.
+    S.ShowBands = false;
+    DrawScreen();
+    EXPECT_NE(Surface.FindText(LegendEquationLine(S.FitObj)), nullptr);
+    EXPECT_TRUE(PiecesIn(Surface, Green).size() < 4u);
 }
 
 TEST_F(FitBandsTest, NoBandsWithoutDegreesOfFreedomOrWithoutAFit) {
