@@ -16,12 +16,12 @@ int DotUnit(int DotsPerInch) {
 
 LinePattern DashedPattern(int DotsPerInch) {
     const int Unit = DotUnit(DotsPerInch);
-    return {3 * Unit, Unit};
+    return {3 * Unit, 2 * Unit};
 }
 
 LinePattern DottedPattern(int DotsPerInch) {
     const int Unit = DotUnit(DotsPerInch);
-    return {std::max(1, 2 * Unit / 3), Unit};
+    return {std::max(1, Unit / 3), Unit};
 }
 
 void DrawPatternedLine(Canvas& Surface, std::span<const CanvasPoint> Points, LinePattern Pattern) {

@@ -53,13 +53,20 @@ protected:
         CommonAxes(0, 6, -4, 12);
         return S;
     }
-    // The end rows of the series' segments drawn in each pixel column.
-    std::map<int, std::vector<int>> RowsByColumn() const {
-        std::map<int, std::vector<int>> Rows;
-        for (const CanvasOp& Op : Surface.LinesIn(Green))
-            if (Op.At(0).X == Op.At(1).X - 1 || Op.At(0).X == Op.At(1).X)
-                Rows[Op.At(1).X].push_back(Op.At(1).Y);
-        return Rows;
+    // The rows of the series' curves in the order they are drawn (the fit,
+    // then the low and the high curve of the confidence band and of the
+    // prediction band), each by pixel column: the ends of its lines. A curve
+    // begins where the lines go back to the left.
+    std::vector<std::map<int, int>> CurveRows() const {
+        std::vector<std::map<int, int>> Curves;
+        int Last = 1 << 30;
+        for (const CanvasOp& Op : Surface.LinesIn(Green)) {
+            if (Curves.empty() || Op.At(0).X < Last - 50) Curves.emplace_back();
+            for (const CanvasPoint P : Op.Points)
+                Curves.back()[P.X] = P.Y;
+            Last = Op.At(1).X;
+        }
+        return Curves;
     }
 };
 
@@ -74,29 +81,49 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
     const ChartLayout& L = R.Layout;
     ASSERT_GT(Surface.LinesIn(Green).size(), Plain);
 
-    // Columns with all four band curves and the fit: rows in order.
-    int Full = 0, Gaps = 0, Narrowest = 1 << 30;
-    std::vector<int> NarrowestColumns;
-    for (const auto& [Column, Rows] : RowsByColumn()) {
-        if (Rows.size() < 5) {
+    const std::vector<std::map<int, int>> Curves = CurveRows();
+    ASSERT_EQ(Curves.size(), 5u);
+    const std::map<int, int>&Fit = Curves[0], &ConfidenceLow = Curves[1],
+                        &ConfidenceHigh = Curves[2], &PredictionLow = Curves[3],
+                        &PredictionHigh = Curves[4];
+    // Columns with all four band curves and the fit: rows in order. The
+    // narrowest column of each band.
+    int Full = 0, Gaps = 0;
+    struct Narrowest {
+        int Width = 1 << 30;
+        std::vector<int> Columns;
+        void Take(int Column, int W) {
+            if (W < Width) {
+                Width = W;
+                Columns.clear();
+            }
+            if (W == Width) Columns.push_back(Column);
+        }
+        int Middle() const { return (Columns.front() + Columns.back()) / 2; }
+    } Confidence, Prediction;
+    for (int Column = L.PlotLeft; Column <= L.PlotRight(); ++Column) {
+        const bool Conf = ConfidenceLow.count(Column) && ConfidenceHigh.count(Column);
+        const bool Pred = PredictionLow.count(Column) && PredictionHigh.count(Column);
+        if (Conf) Confidence.Take(Column, ConfidenceLow.at(Column) - ConfidenceHigh.at(Column));
+        if (Pred) Prediction.Take(Column, PredictionLow.at(Column) - PredictionHigh.at(Column));
+        if (!Conf || !Pred || !Fit.count(Column)) {
             ++Gaps;
             continue;
         }
         ++Full;
-        std::vector<int> Sorted = Rows;
-        std::sort(Sorted.begin(), Sorted.end());
-        const int Width = Sorted.back() - Sorted.front();
-        if (Width < Narrowest) {
-            Narrowest = Width;
-            NarrowestColumns.clear();
-        }
-        if (Width == Narrowest) NarrowestColumns.push_back(Column);
+        // Rows grow downwards: the low curves below the fit, the high above.
+        EXPECT_GE(PredictionLow.at(Column), ConfidenceLow.at(Column)) << Column;
+        EXPECT_GT(ConfidenceLow.at(Column), Fit.at(Column)) << Column;
+        EXPECT_GT(Fit.at(Column), ConfidenceHigh.at(Column)) << Column;
+        EXPECT_GE(ConfidenceHigh.at(Column), PredictionHigh.at(Column)) << Column;
     }
     EXPECT_GT(Full, 20);
-    EXPECT_GT(Gaps, 20);                                 // dotted: columns between the dots
+    EXPECT_GT(Gaps, 20);                                 // broken: columns between the pieces
     const int MeanColumn = L.PlotLeft + L.PlotWidth / 2; // X = 3 of 0..6
-    ASSERT_FALSE(NarrowestColumns.empty());
-    EXPECT_NEAR((NarrowestColumns.front() + NarrowestColumns.back()) / 2, MeanColumn, 4);
+    ASSERT_FALSE(Confidence.Columns.empty());
+    ASSERT_FALSE(Prediction.Columns.empty());
+    EXPECT_NEAR(Confidence.Middle(), MeanColumn, 4);
+    EXPECT_NEAR(Prediction.Middle(), MeanColumn, 4);
 
     // The fit, the bands: at X = 3 the half widths are t s sqrt(1/5) and
     // t s sqrt(1 + 1/5), t = 3.18245, s = 0.894427, in pixels of 16 units.
@@ -118,15 +145,15 @@ struct PatternCase {
 // it runs; a steep stretch is broken as a flat one is.
 TEST(LinePatternTest, PiecesAndGapsAlongTheLine) {
     const PatternCase Cases[] = {
-        {"dashes across the screen", 96, true, {{10, 10}, {130, 10}}, 9, 3},
-        {"dots across the screen", 96, false, {{10, 10}, {130, 10}}, 2, 3},
-        {"dashes down the paper", 300, true, {{10, 10}, {10, 400}}, 27, 9},
-        {"dots down the paper", 300, false, {{10, 10}, {10, 400}}, 6, 9},
+        {"dashes across the screen", 96, true, {{10, 10}, {130, 10}}, 9, 6},
+        {"dots across the screen", 96, false, {{10, 10}, {130, 10}}, 1, 3},
+        {"dashes down the paper", 300, true, {{10, 10}, {10, 400}}, 27, 18},
+        {"dots down the paper", 300, false, {{10, 10}, {10, 400}}, 3, 9},
         {"dots on a steep curve",
          96,
          false,
          {{10, 10}, {11, 30}, {12, 50}, {13, 70}, {14, 90}},
-         2,
+         1,
          3},
     };
     for (const PatternCase& C : Cases) {
