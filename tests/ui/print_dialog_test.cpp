@@ -31,6 +31,8 @@ struct DialogPrintCase {
     int Pages;
     // The window's command that shows the print dialog.
     void (*Print)(TMDIMainF&);
+    // What the user does before, if anything.
+    void (*Before)(TMDIMainF&) = nullptr;
 };
 
 void PrintTo(const DialogPrintCase& C, std::ostream* Out) {
@@ -41,6 +43,25 @@ void PrintGraphOfTheGraphWindow(TMDIMainF&) {
     QAction* PrintGraph = GraphWindow()->findChild<QAction*>(QStringLiteral("PrintGraph1"));
     ASSERT_NE(PrintGraph, nullptr);
     PrintGraph->trigger();
+}
+
+struct Modals : UiTest {
+    using UiTest::WhenModalShown;
+};
+
+// Print Setup, accepted as it opens.
+void AcceptPrintSetup(TMDIMainF&) {
+    bool Accepted = false;
+    Modals::WhenModalShown([&Accepted](QWidget* Modal) {
+        auto* Buttons = Modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(Buttons, nullptr);
+        Buttons->button(QDialogButtonBox::Ok)->click();
+        Accepted = true;
+    });
+    QAction* Setup = GraphWindow()->findChild<QAction*>(QStringLiteral("PrintSetup1"));
+    ASSERT_NE(Setup, nullptr);
+    Setup->trigger();
+    EXPECT_TRUE(Accepted);
 }
 
 void PrintDataOfASeriesWindow(TMDIMainF& Frame) {
@@ -111,6 +132,7 @@ TEST_P(PrintDialogPagesTest, TheDialogsDefaultsPrintTheBatchToolsPages) {
 
     QtPrompts Dialogs;
     Prompts_->PrintDialogs = &Dialogs;
+    if (C.Before) C.Before(Frame);
     const QString FileName = PathOf("dialog.pdf");
     bool Accepted = false;
     // The user leaves everything as the dialog shows it but for the name of
@@ -140,6 +162,9 @@ TEST_P(PrintDialogPagesTest, TheDialogsDefaultsPrintTheBatchToolsPages) {
 INSTANTIATE_TEST_SUITE_P(Commands, PrintDialogPagesTest,
                          ::testing::Values(DialogPrintCase{"print_graph", "climate.gra", "print", 1,
                                                            PrintGraphOfTheGraphWindow},
+                                           DialogPrintCase{"print_setup_then_graph", "decay.gra",
+                                                           "print", 1, PrintGraphOfTheGraphWindow,
+                                                           AcceptPrintSetup},
                                            DialogPrintCase{"print_data", "fits.gra", "print-data",
                                                            2, PrintDataOfASeriesWindow}));
 

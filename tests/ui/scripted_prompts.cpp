@@ -75,9 +75,10 @@ bool ScriptedPrompts::Print(QPrinter& Printer, const PrintDialogRequest& Request
     return false;
 }
 
-bool ScriptedPrompts::PrinterSetup(QPrinter&, int HelpContext) {
+bool ScriptedPrompts::PrinterSetup(QPrinter& Printer, int HelpContext) {
     Events.push_back("setup");
     SetupRequests.push_back(HelpContext);
+    if (PrintDialogs) return PrintDialogs->PrinterSetup(Printer, HelpContext);
     if (auto Answer = Take(SetupAnswers)) return *Answer;
     if (Fallback) {
         ++Unscripted;
