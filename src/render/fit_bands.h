@@ -13,8 +13,8 @@ class Series;
 // draws the fit curve and the fit has residual degrees of freedom.
 bool ShowsFitBands(const Series& W);
 
-// What tells the two bands apart, added to the equation line of a series
-// whose bands are drawn.
+// What tells the two bands apart: the line after the equations when a series
+// whose equation is shown has its bands drawn.
 std::string BandKeyText();
 
 // The 95 % confidence band of W's fitted curve as two dashed curves and the

@@ -92,9 +92,12 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    std::string Text = LegendEquationLine(W.FitObj);
-    if (ShowsFitBands(W)) Text += "   " + BandKeyText();
-    C.Surface.DrawTextAt(At.X, At.Y, Text, TextAlign::Left);
+    C.Surface.DrawTextAt(At.X, At.Y, LegendEquationLine(W.FitObj), TextAlign::Left);
+}
+
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop) {
+    const CanvasPoint At = EquationRowAt(C, N, LegendTop);
+    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(), TextAlign::Left);
 }
 
 } // namespace tessel

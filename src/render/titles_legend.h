@@ -23,8 +23,11 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
 CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop);
 
 // Equation line N of W in the current pen and font: its equation with its
-// coefficients and R^2 (EquationText), and when its bands are drawn, which
-// band is which (BandKeyText).
+// coefficients and R^2 (EquationText).
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W);
+
+// The line after the equations, when a series whose equation is shown has
+// its bands drawn: which band is which (BandKeyText), in the current font.
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop);
 
 } // namespace tessel

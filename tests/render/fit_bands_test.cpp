@@ -202,11 +202,20 @@ TEST(LinePatternTest, APieceOfOnePixelShows) {
 }
 
 // The confidence band is drawn in dashes, the prediction band in dots, on
-// screen and on paper; the equation line says which is which.
+// screen and on paper; a line after the equations says which is which.
 TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
     Series& S = FittedLine();
-    S.ShowBands = true;
+    Series& Plain = AddSeries({{"1", "1"}, {"2", "3"}, {"4", "4"}});
+    Plain.FitObj.FitType = FitLinear;
+    Plain.Style = StyleLineFit;
+    Plain.FitObj.RunFit();
+    Plain.FitPresent = true;
+    S.FitPresent = true;
     Doc().GraphSettings.ShowEquations = true;
+    const int ScreenBottom = DrawScreen().Layout.PlotBottom;
+    const int PaperBottom = DrawPaper(2400, 3300).Layout.PlotBottom;
+    EXPECT_EQ(Surface.FindText(BandKeyText()), nullptr);
+    S.ShowBands = true;
     struct Kind {
         const char* Name;
         bool Paper;
@@ -214,10 +223,7 @@ TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
     };
     for (const Kind& On : {Kind{"screen", false, 96}, Kind{"paper", true, 300}}) {
         SCOPED_TRACE(On.Name);
-        if (On.Paper)
-            DrawPaper(2400, 3300);
-        else
-            DrawScreen();
+        const RedrawResult R = On.Paper ? DrawPaper(2400, 3300) : DrawScreen();
         const TColor Colour = On.Paper ? PrintColor(1) : Green;
         const LinePattern Dash = DashedPattern(On.Dpi), Dot = DottedPattern(On.Dpi);
         int Dashes = 0, Dots = 0, Other = 0;
@@ -232,16 +238,25 @@ TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
         EXPECT_GT(Dashes, 10);
         EXPECT_GT(Dots, 2 * Dashes); // shorter pieces, more of them
         EXPECT_LT(Other, 8);
-        const CanvasOp* Line =
-            Surface.FindText(LegendEquationLine(S.FitObj) + "   " + BandKeyText());
-        ASSERT_NE(Line, nullptr);
+        // The key on the row after the last equation, in the banded series'
+        // colour; the plot gives up that row.
+        const CanvasOp* Last = Surface.FindText(LegendEquationLine(Plain.FitObj));
+        const CanvasOp* Key = Surface.FindText(BandKeyText());
+        ASSERT_NE(Surface.FindText(LegendEquationLine(S.FitObj)), nullptr);
+        ASSERT_TRUE(Last && Key);
+        EXPECT_EQ(Key->At().X, Last->At().X);
+        EXPECT_GT(Key->At().Y, Last->At().Y);
+        EXPECT_EQ(Key->Font.Color, Colour);
+        EXPECT_LT(R.Layout.PlotBottom, On.Paper ? PaperBottom : ScreenBottom);
+        if (On.Paper) {
+            EXPECT_EQ(Key->At().Y - Last->At().Y, 4 * R.Layout.LineUnit);
+        }
     }
     EXPECT_EQ(BandKeyText(), "- - 95 % confidence band, . . . 95 % prediction band");
-    // Without the bands the equation line is the equation alone.
-    S.ShowBands = false;
+    // Without the equations there is no key.
+    Doc().GraphSettings.ShowEquations = false;
     DrawScreen();
-    EXPECT_NE(Surface.FindText(LegendEquationLine(S.FitObj)), nullptr);
-    EXPECT_TRUE(PiecesIn(Surface, Green).size() < 4u);
+    EXPECT_EQ(Surface.FindText(BandKeyText()), nullptr);
 }
 
 TEST_F(FitBandsTest, NoBandsWithoutDegreesOfFreedomOrWithoutAFit) {
