@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/fit_equations.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "device/chart_export.h"
@@ -217,6 +218,80 @@ TEST_F(ChartExportTest, RasterPicturesInScreenOrPaperColours) {
             if (std::abs(qGray(Picture.pixel(X, Y)) - qGray(C.Background)) > 100) FrameAt = X;
         EXPECT_GT(FrameAt, 0);
     }
+}
+
+// The pieces of the pixels Mask holds, 8-connected: their sizes in pixels.
+std::vector<int> PieceSizes(std::vector<std::vector<bool>> Mask) {
+    std::vector<int> Sizes;
+    const int W = int(Mask.size()), H = W ? int(Mask[0].size()) : 0;
+    for (int X0 = 0; X0 < W; ++X0)
+        for (int Y0 = 0; Y0 < H; ++Y0) {
+            if (!Mask[X0][Y0]) continue;
+            int Size = 0;
+            std::vector<std::pair<int, int>> Open{{X0, Y0}};
+            Mask[X0][Y0] = false;
+            while (!Open.empty()) {
+                const auto [X, Y] = Open.back();
+                Open.pop_back();
+                ++Size;
+                for (int Dx = -1; Dx <= 1; ++Dx)
+                    for (int Dy = -1; Dy <= 1; ++Dy) {
+                        const int Nx = X + Dx, Ny = Y + Dy;
+                        if (Nx < 0 || Ny < 0 || Nx >= W || Ny >= H || !Mask[Nx][Ny]) continue;
+                        Mask[Nx][Ny] = false;
+                        Open.push_back({Nx, Ny});
+                    }
+            }
+            Sizes.push_back(Size);
+        }
+    return Sizes;
+}
+
+// A fit's bands in a picture: the confidence band in dashes, the prediction
+// band in dots; in vector files the line after the equations says which is
+// which.
+TEST_F(ChartExportTest, BandsAreDashedAndDottedAndTheirKeyIsWritten) {
+    Doc.CloseSeries(*Doc.SeriesList().front());
+    Series& S = Doc.NewSeries(6);
+    const char* const Ys[] = {"2", "4", "5", "4", "5"};
+    for (int I = 0; I < 5; ++I) {
+        S.SetCell(Series::ColX, I + 1, std::to_string(I + 1));
+        S.SetCell(Series::ColY, I + 1, Ys[I]);
+    }
+    S.ShowPoints = false;
+    S.Style = StyleFit;
+    S.FitObj.FitType = FitLinear;
+    S.FitObj.RunFit();
+    TGraphSettings& G = Doc.GraphSettings;
+    G.MultiScaleX = G.MultiScaleYL = false;
+    G.MinX = 0;
+    G.MaxX = 6;
+    G.MinYL = -4;
+    G.MaxYL = 12;
+
+    const QImage Without = ChartImage(Screen());
+    S.ShowBands = true;
+    const QImage With = ChartImage(Screen());
+    ASSERT_EQ(With.size(), Without.size());
+    std::vector<std::vector<bool>> Bands(With.width(), std::vector<bool>(With.height()));
+    for (int X = 0; X < With.width(); ++X)
+        for (int Y = 0; Y < With.height(); ++Y)
+            Bands[X][Y] = With.pixel(X, Y) != Without.pixel(X, Y);
+    int Dashes = 0, Dots = 0;
+    for (const int Size : PieceSizes(Bands)) {
+        if (Size >= 7 && Size <= 11) ++Dashes; // 9 pixels along a line of one
+        if (Size <= 2) ++Dots;                 // a pixel or two
+    }
+    EXPECT_GT(Dashes, 20);
+    EXPECT_GT(Dots, 2 * Dashes);
+
+    G.ShowEquations = true;
+    const std::string Key = "- - 95 % confidence band, . . . 95 % prediction band";
+    for (const ChartDrawing& D : {Screen(), Paper()})
+        EXPECT_TRUE(Has(ParseSvg(ChartSvg(D)).Texts, Key));
+    const std::string File = Path("bands.pdf");
+    ASSERT_TRUE(WriteChartFile(Paper(800, 600), PictureFormat::Pdf, File).Ok);
+    EXPECT_NE(PdfText(File).find(Key), std::string::npos);
 }
 
 TEST_F(ChartExportTest, AnEmptyPictureOrAnUnwritableFileFails) {
