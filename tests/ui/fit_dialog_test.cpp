@@ -125,6 +125,25 @@ TEST_F(FitDialogTest, ComesUpAtTheLowerLeftOfTheFrameButNeverAboveTheScreen) {
     }
 }
 
+// Its first showing in a run has no frame of its own yet; every showing
+// comes up at the same place all the same.
+TEST_F(FitDialogTest, ComesUpAtTheSamePlaceEveryTime) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    Frame.setGeometry(QRect(120, 90, 900, 700));
+    ProcessEvents();
+    const QRect Outer = Frame.frameGeometry();
+    for (int Showing = 1; Showing <= 3; ++Showing) {
+        InFitExplorer(Window, [&](TFitF& F) {
+            ProcessEvents();
+            const QRect Box = F.frameGeometry();
+            EXPECT_NE(Box.size(), F.size()) << "the dialog has a frame";
+            EXPECT_EQ(Box.left(), Outer.left() + 30) << "showing " << Showing;
+            EXPECT_EQ(Box.bottom(), Outer.bottom() - 30) << "showing " << Showing;
+        });
+    }
+}
+
 TEST_F(FitDialogTest, EveryChoiceRefitsAtOnceShowsItsLabelsAndRedrawsTheGraph) {
     struct Case {
         int Item;
