@@ -40,6 +40,21 @@ QPoint LowerLeftFramePlace(const QRect& MainFrame, const QSize& Outer, int Inset
     return {MainFrame.left() + Inset, MainFrame.bottom() + 1 - Inset - Outer.height()};
 }
 
+QPoint BesideOrCentredPlace(const QRect& MainFrame, const QSize& Outer, const QRect& Screen) {
+    QPoint Corner;
+    if (MainFrame.right() + Outer.width() <= Screen.right())
+        Corner = QPoint(MainFrame.right() + 1, MainFrame.top());
+    else if (MainFrame.left() - Outer.width() >= Screen.left())
+        Corner = QPoint(MainFrame.left() - Outer.width(), MainFrame.top());
+    else
+        Corner = MainFrame.center() - QPoint(Outer.width() / 2, Outer.height() / 2);
+    const auto Within = [](int Start, int Length, int First, int Last) {
+        return std::max(First, std::min(Start, Last + 1 - Length));
+    };
+    return {Within(Corner.x(), Outer.width(), Screen.left(), Screen.right()),
+            Within(Corner.y(), Outer.height(), Screen.top(), Screen.bottom())};
+}
+
 QMargins WindowDecoration(const QWidget& Window) {
     const QRect Inner = Window.geometry(), Outer = Window.frameGeometry();
     return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),

@@ -18,6 +18,11 @@ enum class ScreenTop { Free, KeepTitleOnScreen };
 // the right of MainFrame's and whose bottom edge is Inset above MainFrame's.
 QPoint LowerLeftFramePlace(const QRect& MainFrame, const QSize& Outer, int Inset);
 
+// The top left of a window frame of Outer size that leaves MainFrame in
+// view: beside it on the right, else on the left, top edges level, where
+// Screen has room; else centred over it. As far as it fits, on Screen.
+QPoint BesideOrCentredPlace(const QRect& MainFrame, const QSize& Outer, const QRect& Screen);
+
 // The frame Window has around its client area; none before the window
 // manager has framed it.
 QMargins WindowDecoration(const QWidget& Window);

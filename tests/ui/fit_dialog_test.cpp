@@ -72,11 +72,11 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
         EXPECT_EQ(F.DeterminationGroup->title(), "Determination");
         EXPECT_EQ(F.SampleGroup->title(), "Sample Equation");
         const QStringList Items = {"None",
-                                   "1st  Order Polynominal",
-                                   "2nd Order Polynominal",
-                                   "3rd  Order Polynominal",
-                                   "4th  Order Polynominal",
-                                   "5th  Order Polynominal",
+                                   "1st  Order Polynomial",
+                                   "2nd Order Polynomial",
+                                   "3rd  Order Polynomial",
+                                   "4th  Order Polynomial",
+                                   "5th  Order Polynomial",
                                    "Power Fit",
                                    "Exponential Fit",
                                    "Natural Log Fit"};
