@@ -26,7 +26,11 @@ QLabel* NewHeading(const QString& Text, QWidget* Parent) {
     auto* Heading = new QLabel(Text, Parent);
     QFont Font = Heading->font();
     Font.setBold(true);
-    Font.setPointSizeF(Font.pointSizeF() * 1.2);
+    // The frame's font is sized in pixels, a platform's in points.
+    if (Font.pixelSize() > 0)
+        Font.setPixelSize(Font.pixelSize() * 6 / 5);
+    else
+        Font.setPointSizeF(Font.pointSizeF() * 1.2);
     Heading->setFont(Font);
     return Heading;
 }

@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace tessel::ui::test {
 namespace {
@@ -73,6 +76,18 @@ public:
                     Owner = Window->windowTitle();
             Menu(Owned, Where + QStringLiteral(", ") + Owner + QStringLiteral(": ") + Name);
         }
+        // The editors' own menus, made when they are asked for.
+        const auto Standard = [&](auto* Editor) {
+            const std::unique_ptr<QMenu> Made(Editor->createStandardContextMenu());
+            Menu(Made.get(), Where + QStringLiteral(", the menu of ") + Editor->objectName() +
+                                 QStringLiteral(" (") + Editor->metaObject()->className() +
+                                 QStringLiteral(")"));
+            Seen_.remove(Made.get());
+        };
+        for (QPlainTextEdit* Editor : Frame.findChildren<QPlainTextEdit*>())
+            Standard(Editor);
+        for (QLineEdit* Editor : Frame.findChildren<QLineEdit*>())
+            Standard(Editor);
     }
 
 private:
