@@ -20,6 +20,7 @@
 #include "ui/prompts.h"
 #include "ui/recent_files.h"
 #include "ui/series_form.h"
+#include "ui/start_panel.h"
 #include "ui/text_window.h"
 #include "ui/tile_follower.h"
 
@@ -99,6 +100,13 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     });
     BuildMenus();
     InstallHelpKey();
+    // The entries of the empty area do what the File menu's do.
+    TStartCommands Start;
+    if (OffersNewData()) Start.NewData = [this] { NewData1Click(); };
+    Start.Open = [this] { Open1Click(); };
+    if (Hooks_.ImportTable) Start.ImportTable = [this] { Hooks_.ImportTable(*this); };
+    Start.OpenFile = [this](const QString& FileName) { OpenFileOfKind(FileName); };
+    StartPanel_ = new TStartPanel(*MdiArea_, std::move(Start));
     setAcceptDrops(true);
 
     Document_.GraphSettings.LogFormatExp = true;

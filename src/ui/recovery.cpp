@@ -2,6 +2,7 @@
 
 #include "core/file_checks.h"
 #include "core/graph_file.h"
+#include "core/recovered_work.h"
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
@@ -256,8 +257,12 @@ bool TRecovery::OfferAbandoned() {
         RemoveUnnamedFiles(Snapshots_.Folder(), Session.Manifest);
         const QString When = QDateTime::fromSecsSinceEpoch(Session.Manifest.SavedAt)
                                  .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const std::string Names = RecoveredWorkNames(Session.Manifest);
+        const QString Of =
+            Names.empty() ? QString()
+                          : QStringLiteral(" (") + FromFileSystemName(Names) + QLatin1Char(')');
         const MessageButton Answer = CurrentPrompts().Message(
-            QStringLiteral("Recover the unsaved work of ") + When + QStringLiteral("?"),
+            QStringLiteral("Recover the unsaved work of ") + When + Of + QStringLiteral("?"),
             MessageIcon::Confirmation, YesNoButtons);
         if (Answer == MessageButton::Yes) {
             Restore(Session.Manifest);

@@ -44,7 +44,8 @@ public:
     TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times = {});
     ~TRecovery() override;
 
-    // Asks "Recover the unsaved work of <date time>?" for each snapshot of
+    // Asks "Recover the unsaved work of <date time> (<what it holds>)?", the
+    // chart and texts named as RecoveredWorkNames names them, for each snapshot of
     // an ended program, the newest first, until one is recovered: Yes opens
     // it as it was, No keeps it aside for one more start. True when a
     // snapshot was recovered.

@@ -503,7 +503,7 @@ void TSpreadF::BuildMenus() {
     SaveData1 =
         AddMenuItem(File1, QStringLiteral("&Save Data"), {}, TopicSeries, [this] { SaveData(); });
     // The table opens again through Open and Recent Files.
-    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, TopicSeries, [this] {
+    AddMenuItem(File1, QStringLiteral("Save Data &as CSV..."), {}, TopicSeries, [this] {
         if (const std::optional<QString> Saved = SaveDataCsv(*Series_))
             MainF().NoteRecentFile(AbsoluteFileName(*Saved));
     });

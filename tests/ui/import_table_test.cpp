@@ -182,7 +182,7 @@ TEST_F(ImportTableTest, SaveDataAsCsvWritesFullValuesAndAsksBeforeOverwriting) {
     S.SetCellValue(Series::ColX, 2, 2);
     S.SetCellValue(Series::ColYFit, 2, 0.1L);
     W.GridChanged();
-    QAction* Save = ActionNamed(W.File1, "Save Data as &CSV...");
+    QAction* Save = ActionNamed(W.File1, "Save Data &as CSV...");
     ASSERT_NE(Save, nullptr);
 
     Prompts_->ChooseSave(PathOf("out.csv"));

@@ -168,8 +168,8 @@ TEST_F(RecoveryTest, AnEndedSessionIsOfferedAndYesOpensItAsItWas) {
     const ScriptedPrompts::ShownMessage& Asked = Prompts_->Messages[0];
     EXPECT_TRUE(
         QRegularExpression(
-            QStringLiteral(
-                "^Recover the unsaved work of \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\?$"))
+            QStringLiteral("^Recover the unsaved work of \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                           "\\(an unsaved chart with b\\.prn, latin\\.txt and a new text\\)\\?$"))
             .match(Asked.Text)
             .hasMatch())
         << Asked.Text.toStdString();
