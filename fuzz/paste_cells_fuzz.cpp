@@ -1,6 +1,7 @@
 // Paste of clipboard text into a series. The first four bytes choose the
 // grid: byte 0 the current column (0..4, so also the index column and one
-// beyond), byte 1 the row count (1..40), byte 2 the current row (0 up to one
+// beyond) and whether the user's locale writes decimal commas (byte 0 / 5
+// odd), byte 1 the row count (1..40), byte 2 the current row (0 up to one
 // beyond the last), byte 3 the fit the series has (0..8) and, when at least
 // 128, a clipboard text repeated beyond the paste limit. The rest is the text.
 // X and Y cells hold numbers or are empty before the paste and after it, and
@@ -65,11 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     const std::size_t HeldBefore = fuzz::HeldBytes();
     fuzz::ResetPeakHeldBytes();
-    const PasteResult Result = PasteCells(*S, Col, Row, Text);
+    const DecimalSeparator Locale =
+        (Data[0] / 5) % 2 == 1 ? DecimalSeparator::Comma : DecimalSeparator::Point;
+    const CommaReading Commas = ReadPastedCommas(PastedText(Text), Locale);
+    const PasteResult Result = PasteCells(*S, Col, Row, Text, Commas);
     const int Grown = S->MaxIndex - Rows;
-    // The clipboard text is read in place; the cells of a row take a few
-    // dozen bytes, which the growing vectors may hold twice while they move.
-    TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <= 64 * 1024 + std::size_t(Grown) * 512);
+    // The clipboard text is read in place, but for a number with commas in
+    // it, which is read from a copy; the cells of a row take a few dozen
+    // bytes, which the growing vectors may hold twice while they move.
+    const std::size_t Copy = Commas == CommaReading::Decimal || Commas == CommaReading::Thousands
+                                 ? PastedText(Text).size() + 1
+                                 : 0;
+    TESSEL_FUZZ_CHECK(fuzz::PeakHeldBytes() - HeldBefore <=
+                      64 * 1024 + Copy + std::size_t(Grown) * 512);
+    TESSEL_FUZZ_CHECK(Result.ColumnsLeftOut >= 0);
 
     const bool Inside = Col >= Series::ColX && Col <= Series::ColYFit && Row >= 1 && Row <= Rows;
     // Line ends within the characters the paste reads (a byte 10xxxxxx

@@ -6,6 +6,7 @@
 #include "ui/fit_dialog.h"
 #include "ui/fonts.h"
 #include "ui/grid_dialog.h"
+#include "ui/key_script.h"
 #include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
 #include "ui/prefer_dialog.h"
@@ -113,5 +114,7 @@ int main(int argc, char* argv[]) {
     // Where the pointer's readout over the chart goes.
     MainF.statusBar()->show();
     MainF.show();
+    // Keys from a test that drives the program as a process.
+    const std::unique_ptr<TKeyScript> Keys = KeyScriptFromEnvironment(MainF);
     return App.exec();
 }

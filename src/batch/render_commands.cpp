@@ -14,6 +14,7 @@
 #include "render/chart_profile.h"
 #include "render/data_tables.h"
 #include "render/redraw_graph.h"
+#include "terminal_progress.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -216,7 +217,12 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;
     PdfDocument Document(OrientationOf(*P));
-    PrintDataTables(Document, OrientationOf(*P), C);
+    {
+        // Thousands of pages take minutes: a person at a terminal sees them go.
+        TerminalProgress Progress(Err, TerminalProgress::ShownOn(Err), "print-data", "rows");
+        PrintDataTables(Document, OrientationOf(*P), C, false, &Progress);
+        Progress.Finished();
+    }
     return ReportWrite(Document.Save(P->PdfFile), Err);
 }
 

@@ -36,8 +36,11 @@ bool IsDigit(char C) {
 bool StartsToken(char C) {
     return IsDigit(C) || C == '+' || C == '-' || C == '.';
 }
-bool InToken(char C) {
-    return StartsToken(C) || C == 'E' || C == 'e';
+// A comma belongs to a number when it is read as a decimal comma or as a
+// thousands separator.
+bool InToken(char C, CommaReading Commas) {
+    return StartsToken(C) || C == 'E' || C == 'e' ||
+           (C == ',' && (Commas == CommaReading::Decimal || Commas == CommaReading::Thousands));
 }
 bool IsLineEnd(char C) {
     return C == '\r' || C == '\n';
@@ -55,6 +58,18 @@ std::size_t CharacterPrefix(std::string_view Text, std::size_t Limit) {
         ++Characters;
     }
     return Text.size();
+}
+
+// A pasted token as a number, its commas read as decimal commas or dropped
+// as thousands separators.
+bool ParsePastedToken(std::string_view Token, CommaReading Commas, Extended& Value) {
+    if (Token.find(',') == std::string_view::npos) return ParseCellNumber(Token, Value);
+    std::string Text(Token);
+    if (Commas == CommaReading::Decimal)
+        std::replace(Text.begin(), Text.end(), ',', '.');
+    else
+        Text.erase(std::remove(Text.begin(), Text.end(), ','), Text.end());
+    return ParseCellNumber(Text, Value);
 }
 
 // The position of the next token start or line end, or the end of Text.
@@ -146,32 +161,54 @@ std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
     return WithFitColumn(S, {{CurrentCol, CurrentRow, Right, Last}});
 }
 
-PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard) {
+std::string_view PastedText(std::string_view Clipboard) {
+    return Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+}
+
+std::string ColumnsLeftOutMessage(int Columns) {
+    return Columns == 1 ? "1 column was left out; Paste as Table takes every column."
+                        : std::to_string(Columns) +
+                              " columns were left out; Paste as Table takes every column.";
+}
+
+PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Clipboard,
+                       CommaReading Commas) {
     PasteResult Result;
-    const std::string_view Text = Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+    const std::string_view Text = PastedText(Clipboard);
     // A number that the length limit cuts in two would be stored as another
     // number; it is dropped instead.
-    const bool LastTokenCut = Text.size() < Clipboard.size() && InToken(Clipboard[Text.size()]);
+    const bool LastTokenCut =
+        Text.size() < Clipboard.size() && InToken(Clipboard[Text.size()], Commas);
     if (CurrentCol < Series::ColX || CurrentCol > Series::ColYFit || CurrentRow < 1 ||
         CurrentRow > S.MaxIndex)
         return Result;
 
     // J is the column a number goes to, K the place of the token in its line.
     int J = CurrentCol, K = CurrentCol, Row = CurrentRow;
+    // Numbers of the line past the last column the paste fills.
+    int LeftOut = 0;
+    const auto EndLine = [&Result, &LeftOut] {
+        Result.ColumnsLeftOut = std::max(Result.ColumnsLeftOut, LeftOut);
+        LeftOut = 0;
+    };
     std::size_t Pos = SkipSeparators(Text, 0);
     for (;;) {
         const std::size_t Start = Pos;
-        while (Pos < Text.size() && InToken(Text[Pos]))
+        while (Pos < Text.size() && InToken(Text[Pos], Commas))
             ++Pos;
         const std::string_view Token = Text.substr(Start, Pos - Start);
         const bool Whole = !(LastTokenCut && Pos == Text.size());
         Extended Value = 0;
-        if (K < 3 && Whole && ParseCellNumber(Token, Value)) {
-            // The series grows to take every pasted line, up to the row limit.
-            if (Row > S.MaxIndex) S.SetRowCount(Row);
-            S.EditValue = Value;
-            StoreCellNumber(S, J, Row, Value);
-            ++Result.CellsStored;
+        if (Whole && !Token.empty() && ParsePastedToken(Token, Commas, Value)) {
+            if (K < 3) {
+                // The series grows to take every pasted line, up to the row limit.
+                if (Row > S.MaxIndex) S.SetRowCount(Row);
+                S.EditValue = Value;
+                StoreCellNumber(S, J, Row, Value);
+                ++Result.CellsStored;
+            } else {
+                ++LeftOut;
+            }
         }
         if (J < 2) ++J;
         if (K < 3) ++K;
@@ -179,6 +216,7 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
         Pos = SkipSeparators(Text, Pos);
         if (Pos == Text.size()) break;
         if (IsLineEnd(Text[Pos])) {
+            EndLine();
             // CR LF is one line end; so is a CR or an LF alone.
             if (Text[Pos] == '\r' && Pos + 1 < Text.size() && Text[Pos + 1] == '\n') ++Pos;
             ++Pos;
@@ -191,6 +229,7 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
             }
         }
     }
+    EndLine();
     return Result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "grid_rect.h"
+#include "pasted_commas.h"
 
 #include <cstddef>
 #include <string>
@@ -58,6 +59,8 @@ struct PasteResult {
     bool Redraw = true;     // RedrawGraph, if a graph window exists
     // Lines were left out because the series cannot grow past MaxDataRows.
     bool RowLimitReached = false;
+    // The most numbers one line held beyond the columns the paste fills.
+    int ColumnsLeftOut = 0;
 };
 
 // Paste of clipboard text (UTF-8) at the current cell (CurrentCol,
@@ -70,6 +73,16 @@ struct PasteResult {
 // text. A line with a number below the last row grows the series to reach
 // it, up to MaxDataRows rows; the lines past that are left out
 // (RowLimitReached). Numbers are stored in full, not as their cell text.
-PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Text);
+// Commas separate numbers, unless Commas reads them as decimal commas or as
+// thousands separators (ReadPastedCommas of PastedText(Text)).
+PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_view Text,
+                       CommaReading Commas = CommaReading::Separator);
+
+// The part of the clipboard text that Paste reads: its first PasteTextLimit
+// characters.
+std::string_view PastedText(std::string_view Clipboard);
+
+// What the status bar says after a paste that left numbers out.
+std::string ColumnsLeftOutMessage(int Columns);
 
 } // namespace tessel

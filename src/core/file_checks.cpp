@@ -262,6 +262,26 @@ std::uint64_t CountTextLines(std::string_view Text) {
     return Lines + (Unended ? 1 : 0);
 }
 
+std::size_t TextWindowCut(std::string_view Text) {
+    const std::size_t Bytes = std::min<std::size_t>(Text.size(), MaxTextWindowBytes);
+    std::uint64_t Lines = 0;
+    std::size_t LastEnd = 0;
+    for (std::size_t I = 0; I < Bytes; ++I) {
+        const bool End =
+            Text[I] == '\n' || (Text[I] == '\r' && (I + 1 >= Text.size() || Text[I + 1] != '\n'));
+        if (!End) continue;
+        if (++Lines == MaxTextWindowLines) return I + 1;
+        LastEnd = I + 1;
+    }
+    if (Bytes == Text.size()) return Text.size();
+    if (LastEnd > 0) return LastEnd;
+    // One line longer than the limit: cut before a character's first byte.
+    std::size_t Cut = Bytes;
+    while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
+        --Cut;
+    return Cut;
+}
+
 namespace {
 
 // Line ends in bytes First..Last of the file, Before the byte before them:

@@ -158,5 +158,9 @@ inline constexpr std::uint64_t MaxTextWindowLines = 500000;
 // "The file FILE is too large for a text window: a text window holds at
 // most 4 MB and 500000 lines."
 std::string TextTooLargeMessage(const std::string& FileName);
+// How much of Text (UTF-8) a text window takes: all of it when it keeps to
+// the limits, else the most whole lines that do (a first line longer than
+// the limit is cut where a character ends).
+std::size_t TextWindowCut(std::string_view Text);
 
 } // namespace tessel

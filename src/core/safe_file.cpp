@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -63,24 +64,56 @@ private:
     std::uint64_t Expected_, Step_, Done_ = 0, Next_ = 0;
 };
 
-// Temporary files are named ".tessel-save-PID-XXXXXX": short, so that a
-// target with the longest legal name still has one beside it, and naming
-// the process that writes it, so that the file a killed save left behind is
-// known to be nobody's.
+// Temporary files are named ".tessel-save-HOST-PID-XXXXXX": naming the host
+// and the process that writes it, so that the file a killed save left behind
+// is known to be nobody's. The name is short, so that a target with the
+// longest legal name still has one beside it. Older versions wrote
+// ".tessel-save-PID-XXXXXX", which names no host.
 constexpr std::string_view TempPrefix = ".tessel-save-";
+constexpr std::size_t MostHostNameChars = 64;
 
-// The process id of a temporary file's name, or 0 when it is none of ours.
-pid_t TempWriter(std::string_view Name) {
-    if (!Name.starts_with(TempPrefix)) return 0;
-    Name.remove_prefix(TempPrefix.size());
-    const std::size_t Dash = Name.find('-');
-    if (Dash == 0 || Dash == std::string_view::npos || Name.size() - Dash - 1 != 6) return 0;
+// Where a temporary file's name says it was written.
+struct TempOrigin {
+    std::string_view Host; // empty in the older form
+    pid_t Pid = 0;         // 0 when the name is none of ours
+};
+
+pid_t PidOf(std::string_view Digits) {
+    if (Digits.empty()) return 0;
     long long Pid = 0;
-    for (const char C : Name.substr(0, Dash)) {
+    for (const char C : Digits) {
         if (C < '0' || C > '9' || Pid > 1'000'000'000) return 0;
         Pid = Pid * 10 + (C - '0');
     }
     return pid_t(Pid);
+}
+
+TempOrigin TempWriter(std::string_view Name) {
+    if (!Name.starts_with(TempPrefix)) return {};
+    Name.remove_prefix(TempPrefix.size());
+    // The six characters mkstemp fills in, after the last dash.
+    if (Name.size() < 8 || Name[Name.size() - 7] != '-') return {};
+    Name.remove_suffix(7);
+    const std::size_t Dash = Name.rfind('-');
+    if (Dash == std::string_view::npos) return {{}, PidOf(Name)};
+    const std::string_view Host = Name.substr(0, Dash);
+    if (Host.empty()) return {};
+    return {Host, PidOf(Name.substr(Dash + 1))};
+}
+
+// This host's name as temporary files carry it: letters, digits, dots and
+// dashes, any other character as '_'.
+std::string HostTag() {
+    char Buffer[256] = {};
+    if (::gethostname(Buffer, sizeof Buffer - 1) != 0 || Buffer[0] == '\0')
+        return std::string("localhost");
+    std::string Tag(Buffer, std::min(std::strlen(Buffer), MostHostNameChars));
+    for (char& C : Tag) {
+        const bool Kept = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
+                          (C >= '0' && C <= '9') || C == '.' || C == '-';
+        if (!Kept) C = '_';
+    }
+    return Tag;
 }
 
 // A process that has ended, whether or not its parent has reaped it yet.
@@ -97,18 +130,66 @@ bool ProcessGone(pid_t Pid) {
     return Close != nullptr && Close[1] == ' ' && (Close[2] == 'Z' || Close[2] == 'X');
 }
 
-// Removes the temporary files in Dir whose writers are gone (killed during a
-// save); those of running saves, this process's among them, stay.
+// A save writes its temporary file within moments; one untouched for a
+// minute is no save still going on.
+constexpr time_t AbandonedAfterSeconds = 60;
+
+// Removes the temporary files in Dir that saves killed on this host left:
+// the user's own, named for this host and for a process that is gone, and
+// untouched for a minute. Those of running saves stay, and so do those of
+// other users and of other hosts (a folder shared over the network).
 void RemoveAbandonedTemps(const std::filesystem::path& Dir) {
     DIR* Folder = ::opendir(Dir.c_str());
     if (Folder == nullptr) return;
     const pid_t Self = ::getpid();
+    const uid_t User = ::geteuid();
+    const std::string Host = HostTag();
+    const time_t Now = ::time(nullptr);
     while (const dirent* Entry = ::readdir(Folder)) {
-        const pid_t Writer = TempWriter(Entry->d_name);
-        if (Writer <= 0 || Writer == Self || !ProcessGone(Writer)) continue;
+        const TempOrigin Writer = TempWriter(Entry->d_name);
+        if (Writer.Pid <= 0 || Writer.Host != Host || Writer.Pid == Self) continue;
+        struct stat Info {};
+        if (::fstatat(::dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(Info.st_mode) || Info.st_uid != User) continue;
+        if (Now - Info.st_mtime < AbandonedAfterSeconds) continue;
+        if (!ProcessGone(Writer.Pid)) continue;
         ::unlinkat(::dirfd(Folder), Entry->d_name, 0);
     }
     ::closedir(Folder);
+}
+
+// The rule the kernel applies to links in shared folders (protected
+// symlinks): a link in a sticky folder that everyone may write is followed
+// only when it is the user's own or the folder owner's. Another user could
+// otherwise plant a link there and have the save replace a file of the
+// user's elsewhere.
+bool LinkMayBeFollowed(const std::filesystem::path& Link, const struct stat& LinkInfo) {
+    const std::filesystem::path Dir = Link.has_parent_path() ? Link.parent_path() : ".";
+    struct stat Folder {};
+    if (::stat(Dir.c_str(), &Folder) != 0) return true;
+    const bool Shared = (Folder.st_mode & S_ISVTX) != 0 && (Folder.st_mode & S_IWOTH) != 0;
+    return !Shared || LinkInfo.st_uid == ::geteuid() || LinkInfo.st_uid == Folder.st_uid;
+}
+
+// The file a save of Path replaces: Path, or the file its links lead to.
+// False when a link on the way may not be followed (Error says so).
+bool ResolveTarget(const std::string& Path, std::filesystem::path& Target, std::string& Error) {
+    namespace fs = std::filesystem;
+    Target = Path;
+    for (int Hop = 0; Hop < 40; ++Hop) {
+        struct stat Info {};
+        if (::lstat(Target.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return true;
+        if (!LinkMayBeFollowed(Target, Info)) {
+            Error = SystemMessage(Path, EACCES) + " (a link owned by another user)";
+            return false;
+        }
+        std::error_code Ec;
+        const fs::path To = fs::read_symlink(Target, Ec);
+        if (Ec) return true;
+        Target = To.is_absolute() ? To : Target.parent_path() / To;
+    }
+    Error = SystemMessage(Path, ELOOP);
+    return false;
 }
 
 using Producer = std::function<void(const SavePieceWriter&)>;
@@ -119,7 +200,11 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
 } // namespace
 
 bool IsSaveTempName(std::string_view Name) {
-    return TempWriter(Name) > 0;
+    return TempWriter(Name).Pid > 0;
+}
+
+std::string SaveTempHost() {
+    return HostTag();
 }
 
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
@@ -142,12 +227,8 @@ namespace {
 bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& Error,
                  TProgress* Progress, std::uint64_t ExpectedBytes, std::uint64_t Step) {
     namespace fs = std::filesystem;
-    std::error_code Ec;
-    fs::path Target(Path);
-    if (fs::is_symlink(fs::symlink_status(Target, Ec))) {
-        const fs::path Resolved = fs::weakly_canonical(Target, Ec);
-        if (!Ec) Target = Resolved;
-    }
+    fs::path Target;
+    if (!ResolveTarget(Path, Target, Error)) return false;
     mode_t Mode = NewFileMode();
     struct stat Old {};
     if (::stat(Target.c_str(), &Old) == 0) {
@@ -177,7 +258,8 @@ bool SaveThrough(const std::string& Path, const Producer& Produce, std::string& 
     const fs::path Dir = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
     RemoveAbandonedTemps(Dir);
     const std::string Template =
-        (Dir / (std::string(TempPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+        (Dir / (std::string(TempPrefix) + HostTag() + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     std::vector<char> Name(Template.begin(), Template.end());
     Name.push_back('\0');
     const int Fd = ::mkstemp(Name.data());

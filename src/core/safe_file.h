@@ -13,12 +13,15 @@ class TProgress;
 // Replaces the file Path by Bytes so that Path names either the old file or
 // the complete new one, never a part: the bytes go to a temporary file beside
 // Path, are flushed to disk, and the temporary file is renamed over Path. A
-// symbolic link is followed: the file it names is replaced. A new file gets
+// symbolic link is followed: the file it names is replaced; but not a link
+// of another user's in a sticky folder that everyone may write (Error
+// "PATH: Permission denied (a link owned by another user)"). A new file gets
 // the permissions of the old one, or the usual ones (0666 less the umask).
 // On failure the temporary file is removed, Path is untouched, and Error
 // holds the system's message naming Path. A Path that names a device, a FIFO,
 // a socket or a folder is refused and left as it is. Temporary files that
-// saves killed part-way left in the folder are removed first. Progress hears
+// saves killed part-way on this host left in the folder (the user's own, a
+// minute old) are removed first. Progress hears
 // of the bytes written; when it asks to stop, the temporary file is removed,
 // Path is untouched and TCancelled is thrown.
 bool SaveFileAtomically(const std::string& Path, std::string_view Bytes, std::string& Error,
@@ -40,5 +43,8 @@ bool SaveFileAtomically(const std::string& Path,
 
 // Whether a name in a folder is one of the temporary files of a save.
 bool IsSaveTempName(std::string_view Name);
+
+// This host's name as the temporary files of its saves carry it.
+std::string SaveTempHost();
 
 } // namespace tessel

@@ -1,7 +1,9 @@
 #include "session_snapshot.h"
 
 #include "document.h"
+#include "file_checks.h"
 #include "graph_file.h"
+#include "private_folder.h"
 #include "safe_file.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +32,8 @@ namespace {
 constexpr std::string_view ManifestHeader = "tessel-recovery 1";
 constexpr std::string_view SessionPrefix = "session-";
 constexpr std::string_view KeptPrefix = "kept-";
+// The program's own folder in the user's state folder.
+constexpr std::string_view RecoveryAppFolder = "tessel";
 
 // Names in the manifest may hold any byte; line ends and "%" are escaped.
 std::string Escaped(std::string_view Text) {
@@ -346,10 +351,8 @@ std::optional<SnapshotManifest> ParseManifest(std::string_view Text) {
 
 bool ReadSnapshotFile(const std::string& Folder, const std::string& Name, std::string& Bytes) {
     if (!PlainName(Name)) return false;
-    std::ifstream In(fs::path(Folder) / Name, std::ios::binary);
-    if (!In) return false;
-    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    return !In.bad();
+    const FolderHandle Open = OpenOwnFolder(Folder, false);
+    return Open.Open() && ReadInFolder(Open, Name, Bytes);
 }
 
 std::optional<SnapshotManifest> ReadManifest(const std::string& Folder) {
@@ -515,16 +518,17 @@ SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
 }
 
 bool SessionSnapshotter::Write(const SnapshotJob& Job, std::string& Error) {
-    std::error_code Ec;
     const fs::path Folder(Job.Folder);
-    fs::create_directories(Folder, Ec);
-    if (Ec) {
-        Error = Job.Folder + ": " + Ec.message();
+    // The folder of the sessions is made again should it be gone, and is
+    // refused when it is no longer the user's alone.
+    if (!MakePrivateFolder(Folder.parent_path().string(), RecoveryAppFolder, Error)) return false;
+    const FolderHandle Open = OpenOwnFolder(Job.Folder, true);
+    if (!Open.Open()) {
+        Error = SystemMessage(Job.Folder, errno);
         return false;
     }
-    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace, Ec);
-    const auto Save = [&Folder, &Error](const std::string& Name, std::string_view Bytes) {
-        return SaveFileAtomically((Folder / Name).string(), Bytes, Error);
+    const auto Save = [&Folder, &Open, &Error](const std::string& Name, std::string_view Bytes) {
+        return SaveInFolder(Open, Name, Bytes, (Folder / Name).string(), Error);
     };
     if (!Save(Job.Manifest.ChartFile, SnapshotGraphText(Job.Chart, nullptr))) return false;
     for (const auto& [File, Copy] : Job.NewSeries)
@@ -565,13 +569,24 @@ std::string RecoveryRoot() {
     if (const char* Dir = std::getenv("TESSEL_RECOVERY_DIR"); Dir != nullptr && *Dir != '\0')
         return Dir;
     fs::path State;
-    if (const char* Xdg = std::getenv("XDG_STATE_HOME"); Xdg != nullptr && *Xdg == '/')
+    if (const char* Xdg = std::getenv("XDG_STATE_HOME"); Xdg != nullptr && *Xdg == '/') {
         State = Xdg;
-    else if (const char* Home = std::getenv("HOME"); Home != nullptr && *Home != '\0')
+    } else {
+        // Never a shared folder such as the temporary one: another user
+        // could make it first, and read or plant sessions there.
+        const std::string Home = UserHomeFolder();
+        if (Home.empty()) return {};
         State = fs::path(Home) / ".local" / "state";
-    else
-        State = fs::temp_directory_path();
-    return (State / "tessel" / "recovery").string();
+    }
+    return (State / RecoveryAppFolder / "recovery").string();
+}
+
+bool PrepareRecoveryRoot(const std::string& Root, std::string& Error) {
+    if (Root.empty()) {
+        Error = "the user has no home folder";
+        return false;
+    }
+    return MakePrivateFolder(Root, RecoveryAppFolder, Error);
 }
 
 std::string OwnSessionName() {
@@ -594,12 +609,16 @@ bool SessionOwnerRunning(std::string_view FolderName) {
 
 std::vector<AbandonedSession> AbandonedSessions(const std::string& Root) {
     std::vector<AbandonedSession> Found;
+    // Sessions in a folder others may change could be anybody's.
+    if (Root.empty() || !PrivateFolderFault(Root).empty()) return Found;
     std::error_code Ec;
     for (const fs::directory_entry& Entry : fs::directory_iterator(Root, Ec)) {
         const std::string Name = Entry.path().filename().string();
         long long Pid = 0;
         unsigned long long Start = 0;
-        if (!Entry.is_directory(Ec) || !SessionOwner(Name, Pid, Start)) continue;
+        if (Entry.symlink_status(Ec).type() != fs::file_type::directory ||
+            !SessionOwner(Name, Pid, Start))
+            continue;
         if (SessionOwnerRunning(Name)) continue;
         std::optional<SnapshotManifest> Manifest = ReadManifest(Entry.path().string());
         if (!Manifest) {
@@ -641,12 +660,22 @@ void RemoveUnnamedFiles(const std::string& Folder, const SnapshotManifest& Manif
         Named.insert(S.File);
     for (const SnapshotText& T : Manifest.Texts)
         Named.insert(T.File);
-    std::error_code Ec;
-    std::vector<fs::path> Gone;
-    for (const fs::directory_entry& Entry : fs::directory_iterator(Folder, Ec))
-        if (!Named.contains(Entry.path().filename().string())) Gone.push_back(Entry.path());
-    for (const fs::path& P : Gone)
-        fs::remove_all(P, Ec);
+    const FolderHandle Open = OpenOwnFolder(Folder, false);
+    if (!Open.Open()) return;
+    DIR* Listing = ::fdopendir(::dup(Open.Fd()));
+    if (Listing == nullptr) return;
+    std::vector<std::string> Gone;
+    while (const dirent* Entry = ::readdir(Listing)) {
+        const std::string Name = Entry->d_name;
+        if (Name != "." && Name != ".." && !Named.contains(Name)) Gone.push_back(Name);
+    }
+    ::closedir(Listing);
+    // Files and links go; a folder (no snapshot makes one) is removed whole.
+    for (const std::string& Name : Gone)
+        if (::unlinkat(Open.Fd(), Name.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM)) {
+            std::error_code Ec;
+            fs::remove_all(fs::path(Folder) / Name, Ec);
+        }
 }
 
 void RemoveSessionFolder(const std::string& Folder) {

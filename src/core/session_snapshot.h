@@ -185,8 +185,14 @@ private:
 // ---- The folders of the sessions ---------------------------------------------
 
 // TESSEL_RECOVERY_DIR, else $XDG_STATE_HOME/tessel/recovery, else
-// ~/.local/state/tessel/recovery.
+// ~/.local/state/tessel/recovery (the home from the password database when
+// HOME is not set); empty when the user has no home folder.
 std::string RecoveryRoot();
+// Makes Root (and the program's folder above it) with 0700 where missing;
+// false, with "PATH: reason" in Error, when Root is empty, cannot be made, or
+// is not the user's alone (another user's, writable by others, a link):
+// then no session is kept there nor offered from there.
+bool PrepareRecoveryRoot(const std::string& Root, std::string& Error);
 // This process's folder name: "session-PID-START".
 std::string OwnSessionName();
 
@@ -199,7 +205,8 @@ struct AbandonedSession {
 };
 
 // The snapshots under Root whose programs are gone, the newest first.
-// Folders of ended programs that hold no whole snapshot are removed.
+// Folders of ended programs that hold no whole snapshot are removed. None
+// when Root is not the user's alone; links in it are passed over.
 std::vector<AbandonedSession> AbandonedSessions(const std::string& Root);
 // Takes From as the folder To of this process; false when another program
 // took it first or it is gone.

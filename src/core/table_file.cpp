@@ -445,7 +445,7 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
             P.Y = P.YValid ? Y.Values[R] : 0;
         }
         S->Title = Y.Name;
-        S->SetFileCaption(FileName);
+        if (!FileName.empty()) S->SetFileCaption(FileName);
         S->DataToGrid();
     }
     return Result;

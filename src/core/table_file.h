@@ -126,7 +126,8 @@ struct TableOpenResult {
 // The series of an import, made as Open makes those of a data file: the plan
 // (the 21-series and row limits with their messages, through OnPlan first),
 // then one series per planned Y column with the table's rows, X and Y filled,
-// its title the column's name, its caption naming the file. Only the cells
+// its title the column's name, its caption naming the file (a table from
+// the clipboard has no FileName and keeps the plain caption). Only the cells
 // of the imported columns are counted as unreadable.
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
                                 const TableImportChoice& Choice, TDocument& Doc,

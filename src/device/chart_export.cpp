@@ -5,6 +5,7 @@
 #include "populated_image.h"
 #include "qt_canvas.h"
 #include "render/redraw_graph.h"
+#include "xml_text.h"
 
 #include <QBuffer>
 #include <QMarginsF>
@@ -32,9 +33,13 @@ int ScaleOf(const ChartDrawing& D) {
     return D.Profile.Medium == ChartMedium::Paper ? PaperPictureScale : 1;
 }
 
+enum class ChartTexts { AsGiven, XmlSafe };
+
 // The chart on Painter's device, which is Scale times the picture's size.
-void DrawOn(QPainter& Painter, const ChartDrawing& D, int Scale) {
+void DrawOn(QPainter& Painter, const ChartDrawing& D, int Scale,
+            ChartTexts Texts = ChartTexts::AsGiven) {
     QtCanvas Surface(Painter, D.Width * Scale, D.Height * Scale, PictureDotsPerInch * Scale);
+    if (Texts == ChartTexts::XmlSafe) Surface.KeepTextXmlSafe();
     RedrawGraph(Surface, D.Doc, D.Profile);
 }
 
@@ -80,11 +85,14 @@ QByteArray ChartSvg(const ChartDrawing& D) {
     // The resolution gives the size in millimetres: the picture's at 96 per
     // inch. Fonts are sized in units of the surface, so it is not theirs.
     Svg.setResolution(PictureDotsPerInch);
-    Svg.setTitle(QString::fromStdString(D.Doc.GraphSettings.TitTop1));
+    // The generator writes the title into the file as it is given, markup
+    // and all: a title such as "A & B < C" would break the file, and one
+    // that closes the element could put a script into it.
+    Svg.setTitle(XmlSafeText(ToQString(D.Doc.GraphSettings.TitTop1)).toHtmlEscaped());
     Svg.setDescription(QString::fromLatin1(Creator));
     QPainter Painter;
     if (!Painter.begin(&Svg)) return {};
-    DrawOn(Painter, D, Scale);
+    DrawOn(Painter, D, Scale, ChartTexts::XmlSafe);
     Painter.end();
     return Bytes;
 }

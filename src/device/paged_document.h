@@ -3,6 +3,8 @@
 #include "qt_canvas.h"
 #include "render/data_tables.h"
 
+#include <QMarginsF>
+
 class QPagedPaintDevice;
 
 namespace tessel {
@@ -12,6 +14,16 @@ namespace tessel {
 // tables were made for it. The batch tool's PDF pages have it, and the
 // program's printer takes it for the length of each job.
 inline constexpr int PaperDotsPerInch = 300;
+
+// A page printed to a file has no unprintable margin of a printer's own: it
+// gets a quarter inch on every side, so that its printable area is a
+// printer's. The batch tool's pages have it, and so has the program's
+// printer while it prints to a PDF file.
+inline constexpr qreal PaperMarginMillimetres = 0.25 * 25.4;
+inline QMarginsF PaperMargins() {
+    return {PaperMarginMillimetres, PaperMarginMillimetres, PaperMarginMillimetres,
+            PaperMarginMillimetres};
+}
 
 // A print job on any paged device (QPrinter, QPdfWriter) with an active
 // painter on it: the canvas is the printable area of the current page.

@@ -2,17 +2,10 @@
 
 #include "core/safe_file.h"
 
-#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 
 namespace tessel {
-
-namespace {
-
-constexpr qreal MarginInches = 0.25;
-
-} // namespace
 
 PdfDocument::PdfDocument(PageOrientation Orientation, int Resolution)
     : Orientation_(Orientation), Buffer_(&Bytes_) {
@@ -20,11 +13,10 @@ PdfDocument::PdfDocument(PageOrientation Orientation, int Resolution)
     Writer_ = std::make_unique<QPdfWriter>(&Buffer_);
     Writer_->setResolution(Resolution);
     Writer_->setCreator(QStringLiteral("Tessel Graphics"));
-    const qreal Margin = MarginInches * 25.4;
     Writer_->setPageLayout(QPageLayout(
         QPageSize(QPageSize::A4),
         Orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Millimeter));
+        PaperMargins(), QPageLayout::Millimeter));
     Painter_ = std::make_unique<QPainter>(Writer_.get());
     Pages_ = std::make_unique<PagedDocument>(*Writer_, *Painter_, Resolution);
 }

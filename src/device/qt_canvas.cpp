@@ -1,6 +1,7 @@
 #include "qt_canvas.h"
 
 #include "device/figure_sprite.h"
+#include "xml_text.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -282,7 +283,7 @@ void QtCanvas::FillClip() {
 void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) {
     Flush();
     if (Text.empty()) return;
-    const QString S = ToQString(Text);
+    const QString S = XmlText_ ? XmlSafeText(ToQString(Text)) : ToQString(Text);
     const QFontMetrics Metrics(QFont_, Painter_.device());
     const int W = Metrics.horizontalAdvance(S);
     const int H = Metrics.height();

@@ -61,6 +61,10 @@ public:
                                        std::span<const CanvasPoint> At) const override;
     void PassFigure(const CanvasFigure& Figure, int X, int Y) override;
 
+    // Texts drawn from now on leave out the characters an XML file cannot
+    // hold (the surface is an SVG document).
+    void KeepTextXmlSafe() { XmlText_ = true; }
+
     // The font Font stands for on this surface: the named family (a name
     // such as "Times New Roman Bold" that no installed family carries means
     // that family in bold), its pixel size rounded from points at the
@@ -110,6 +114,7 @@ private:
     QRgb BrushRgb_ = qRgb(0, 0, 0);
     CanvasFont Font_;
     bool FontChosen_ = false;
+    bool XmlText_ = false;
     QFont QFont_;
     QPoint Position_;
     // The last figure copied, its pen, its copy, where the copy goes on

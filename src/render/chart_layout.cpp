@@ -4,6 +4,7 @@
 #include "checked_math.h"
 #include "core/fit_equations.h"
 #include "core/series.h"
+#include "fit_bands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,8 +27,12 @@ bool ShowsEquation(const TGraphSettings& Settings, const Series& S) {
 ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> SeriesList) {
     ChartCounts C;
     std::int64_t Titled = 0, Fitted = 0;
+    bool Banded = false;
     for (const Series* S : SeriesList) {
-        if (ShowsEquation(Settings, *S)) ++Fitted;
+        if (ShowsEquation(Settings, *S)) {
+            ++Fitted;
+            Banded = Banded || ShowsFitBands(*S);
+        }
         if (S->LeftAxis)
             C.AnyLeft = true;
         else
@@ -36,7 +41,8 @@ ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> 
     }
     C.TitledSeries = ClampToInt(Titled);
     C.LegendRows = ClampToInt((Titled + 2) / 3);
-    C.EquationRows = ClampToInt(Fitted);
+    // The key of the bands takes a row of its own after the equations.
+    C.EquationRows = ClampToInt(Fitted + Banded);
     for (const std::string* T : {&Settings.TitTop1, &Settings.TitTop2, &Settings.TitTop3})
         C.MainTitles += !T->empty();
     for (const std::string* T : {&Settings.TitX1, &Settings.TitX2, &Settings.TitX3})

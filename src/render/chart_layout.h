@@ -15,7 +15,8 @@ struct ChartCounts {
     int TitledSeries = 0;
     int LegendRows = 0; // three entries to a row
     // Lines under the legend, one for each fitted series, when the chart
-    // shows their equations.
+    // shows their equations, and one for the key of the bands when one of
+    // those series has its bands drawn.
     int EquationRows = 0;
     int MainTitles = 0;
     int XTitles = 0;

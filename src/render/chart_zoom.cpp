@@ -2,7 +2,6 @@
 
 #include "auto_axes.h"
 #include "chart_readout.h"
-#include "core/range_find.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,11 +160,7 @@ std::optional<TGraphSettings> ZoomedAbout(const TGraphSettings& Current, const R
 }
 
 void SetFullRange(TGraphSettings& Settings, std::span<Series* const> SeriesList) {
-    FindAllRanges(SeriesList, Settings);
-    Settings.MultiScaleX = !(Settings.MaxX > Settings.MinX);
-    Settings.MultiScaleYL = !(Settings.MaxYL > Settings.MinYL);
-    Settings.MultiScaleYR = !(Settings.MaxYR > Settings.MinYR);
-    NumberAxes(Settings, !Settings.MultiScaleX, !Settings.MultiScaleYL, !Settings.MultiScaleYR);
+    AutoAxes(SeriesList, Settings);
 }
 
 } // namespace tessel

@@ -40,10 +40,9 @@ std::optional<TGraphSettings> ZoomedAbout(const TGraphSettings& Current, const R
                                           std::span<Series* const> SeriesList, int AtX, int AtY,
                                           Extended Factor);
 
-// Every axis over the range of all the data (the Scale dialog's Find on each
-// axis) as a common axis; an axis whose data have no extent (a single value,
-// or no series on it) stays multi-scale, as the Scale dialog leaves it. The
-// common linear axes get their numbers as ZoomedToRect gives them.
+// Every axis in use over all the data, with the round numbers, grid and
+// decimals Auto Axes gives it (AutoAxes): a zoom undone to the chart's own
+// axes rather than to the raw extremes of its data.
 void SetFullRange(TGraphSettings& Settings, std::span<Series* const> SeriesList);
 
 } // namespace tessel

@@ -33,12 +33,16 @@ constexpr int CentreColumn = 50;
 
 enum class Table { Fitted, Plain };
 
+// Printing writes every line; counting only follows the lines and pages, so
+// that the pages of millions of rows are known in moments.
+enum class DataPass { Print, Count };
+
 class DataPrinter {
 public:
     DataPrinter(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
-                bool WithStatistics, TProgress* Progress)
+                bool WithStatistics, TProgress* Progress, DataPass Pass = DataPass::Print)
         : Document_(Document), Orientation_(Orientation), Chart_(Chart),
-          WithStatistics_(WithStatistics), Progress_(Progress) {
+          WithStatistics_(WithStatistics), Progress_(Progress), Counting_(Pass == DataPass::Count) {
         Canvas& Page = Document_.Page();
         Unit_ = Page.Width() / 100;
         LastLine_ = LastDataLine(Page.Height(), Orientation);
@@ -75,6 +79,7 @@ private:
     void SetColor(TColor Color) { SetFont(Kind_, Color); }
 
     void Text(int Percent, const std::string& S, TextAlign Align) {
+        if (Counting_) return;
         Document_.Page().DrawTextAt(Unit_ * Percent, DataLinePitch * Line_, S, Align);
     }
     void Centred(const std::string& S) { Text(CentreColumn, S, TextAlign::Center); }
@@ -155,16 +160,21 @@ private:
         Headings(Table::Fitted);
         SetFont(Row, Black);
         std::size_t N = 0;
-        const std::vector<Tdata> Points = S.CurrentPoints();
-        for (const Tdata& P : Points)
-            if (P.XValid || P.YValid || P.YFitValid) ++N;
+        const std::vector<Tdata> Points = Counting_ ? std::vector<Tdata>() : S.CurrentPoints();
+        if (Counting_)
+            N = FilledPoints(S);
+        else
+            for (const Tdata& P : Points)
+                if (P.XValid || P.YValid || P.YFitValid) ++N;
         for (std::size_t I = 0; I < N; ++I) {
             Row_ = I;
-            const Tdata& P = Points[I];
-            Left(C.Index, std::to_string(I + 1));
-            if (P.XValid) Left(C.X, FormatCell(P.X));
-            if (P.YValid) Left(C.Y, FormatCell(P.Y));
-            if (P.YFitValid) Left(C.YFit, FormatCell(P.YFit));
+            if (!Counting_) {
+                const Tdata& P = Points[I];
+                Left(C.Index, std::to_string(I + 1));
+                if (P.XValid) Left(C.X, FormatCell(P.X));
+                if (P.YValid) Left(C.Y, FormatCell(P.Y));
+                if (P.YFitValid) Left(C.YFit, FormatCell(P.YFit));
+            }
             ++Line_;
             // The row just printed always counts as below the total.
             CheckPage(S, Table::Fitted, true);
@@ -204,11 +214,20 @@ private:
         const Columns& C = PlainColumns;
         Headings(Table::Plain);
         SetFont(Row, Black);
+        const auto Shown = [this, &S](int R) {
+            if (Counting_) return !S.CellEmpty(Series::ColX, R) || !S.CellEmpty(Series::ColY, R);
+            return !S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty();
+        };
         int Filled = 0;
         for (int R = 1; R <= S.MaxIndex; ++R)
-            if (!S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty()) ++Filled;
+            if (Shown(R)) ++Filled;
         for (int R = 1; R <= S.MaxIndex; ++R) {
             Row_ = std::uint64_t(R);
+            if (Counting_) {
+                if (Shown(R)) ++Line_;
+                CheckPage(S, Table::Plain, R < Filled);
+                continue;
+            }
             const std::string X = S.Cell(Series::ColX, R);
             const std::string Y = S.Cell(Series::ColY, R);
             if (!X.empty() || !Y.empty()) {
@@ -221,11 +240,28 @@ private:
         }
     }
 
+    // The points of S's fitted table, as CurrentPoints gives them, without
+    // copying them: those held, or else one a row with any cell filled.
+    static std::size_t FilledPoints(const Series& S) {
+        std::size_t N = 0;
+        if (S.PointsHeld()) {
+            for (const Tdata& P : S.Points)
+                if (P.XValid || P.YValid || P.YFitValid) ++N;
+            return N;
+        }
+        for (int R = 1; R <= S.MaxIndex; ++R)
+            if (!S.CellEmpty(Series::ColX, R) || !S.CellEmpty(Series::ColY, R) ||
+                !S.CellEmpty(Series::ColYFit, R))
+                ++N;
+        return N;
+    }
+
     PrintDocument& Document_;
     PageOrientation Orientation_;
     const TDocument& Chart_;
     bool WithStatistics_ = false;
     TProgress* Progress_;
+    bool Counting_ = false;
     // Rows of the series before the one printing, of all series, and the
     // row of this one printing now.
     std::uint64_t RowsBefore_ = 0, RowsTotal_ = 0, Row_ = 0;
@@ -249,6 +285,52 @@ std::string EquationText(int FitType) {
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
                      bool WithStatistics, TProgress* Progress) {
     DataPrinter(Document, Orientation, Chart, WithStatistics, Progress).Print(Chart.SeriesList());
+}
+
+namespace {
+
+// A page that takes nothing: only its size matters to the count.
+class BlankPage final : public Canvas {
+public:
+    BlankPage(int Width, int Height) : Width_(Width), Height_(Height) {}
+    int Width() const override { return Width_; }
+    int Height() const override { return Height_; }
+    int DotsPerInch() const override { return 300; }
+    void SetPen(const CanvasPen&) override {}
+    void SetBrushColor(TColor) override {}
+    void SetFont(const CanvasFont&) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void Rectangle(int, int, int, int) override {}
+    void Ellipse(int, int, int, int) override {}
+    void Polygon(const std::vector<CanvasPoint>&) override {}
+    void FillClip() override {}
+    void DrawTextAt(int, int, const std::string&, TextAlign) override {}
+
+private:
+    int Width_, Height_;
+};
+
+class PageCounter final : public PrintDocument {
+public:
+    PageCounter(int Width, int Height) : Page_(Width, Height) {}
+    Canvas& Page() override { return Page_; }
+    void NewPage() override { ++Pages_; }
+    int PageNumber() const override { return Pages_; }
+
+private:
+    BlankPage Page_;
+    int Pages_ = 1;
+};
+
+} // namespace
+
+int DataTablePages(int PrintableWidth, int PrintableHeight, PageOrientation Orientation,
+                   const TDocument& Chart, bool WithStatistics) {
+    PageCounter Counter(PrintableWidth, PrintableHeight);
+    DataPrinter(Counter, Orientation, Chart, WithStatistics, nullptr, DataPass::Count)
+        .Print(Chart.SeriesList());
+    return Counter.PageNumber();
 }
 
 } // namespace tessel

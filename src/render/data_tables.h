@@ -48,4 +48,9 @@ std::string EquationText(int FitType);
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
                      bool WithStatistics = false, TProgress* Progress = nullptr);
 
+// The pages PrintDataTables makes of Chart on pages of that printable area,
+// worked out without formatting a cell.
+int DataTablePages(int PrintableWidth, int PrintableHeight, PageOrientation Orientation,
+                   const TDocument& Chart, bool WithStatistics = false);
+
 } // namespace tessel

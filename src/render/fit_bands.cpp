@@ -4,11 +4,13 @@
 #include "core/fit_equations.h"
 #include "core/fit_statistics.h"
 #include "core/series.h"
+#include "line_pattern.h"
 #include "value_mapping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace tessel {
 
@@ -48,32 +50,37 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 
 } // namespace
 
+bool ShowsFitBands(const Series& W) {
+    const bool FitDrawn = W.Style == StyleFit || W.Style == StyleLineFit || W.Style == StyleBarFit;
+    return W.ShowBands && W.FitPresent && FitDrawn && IsFitEquation(W.FitObj.FitType) &&
+           W.FitObj.Report.Statistics.HasSpread();
+}
+
+std::string BandKeyText() {
+    return "- - 95 % confidence band, . . . 95 % prediction band";
+}
+
 void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS) {
     if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Report.Statistics.HasSpread()) return;
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
-    // A dot and the gap after it, each a 32nd of an inch and at least two pixels wide.
-    const int Dot = std::max(2, C.Surface.DotsPerInch() / 32);
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;
+    std::vector<CanvasPoint> Run;
     for (const Band Which :
          {Band::ConfidenceLow, Band::ConfidenceHigh, Band::PredictionLow, Band::PredictionHigh}) {
-        bool Drawing = false;
-        for (int I = L.PlotLeft; I <= L.PlotRight(); ++I) {
-            const bool On = ((I - L.PlotLeft) / Dot) % 2 == 0;
-            const std::optional<int> Row = BandRow(C, W, I, Which, XS, YS);
-            if (!On || !Row || *Row < Top || *Row > Bottom) {
-                Drawing = false;
+        const bool Prediction = Which == Band::PredictionLow || Which == Band::PredictionHigh;
+        const LinePattern Pattern =
+            Prediction ? DottedPattern(S.DotsPerInch()) : DashedPattern(S.DotsPerInch());
+        // Each stretch of the curve inside the plot is one broken line.
+        for (int I = L.PlotLeft; I <= L.PlotRight() + 1; ++I) {
+            const std::optional<int> Row =
+                I <= L.PlotRight() ? BandRow(C, W, I, Which, XS, YS) : std::nullopt;
+            if (Row && *Row >= Top && *Row <= Bottom) {
+                Run.push_back({I, *Row});
                 continue;
             }
-            if (Drawing) {
-                S.LineTo(I, *Row);
-            } else {
-                S.MoveTo(I, *Row);
-                // A dot of one column still shows.
-                S.LineTo(I + 1, *Row);
-                S.MoveTo(I, *Row);
-                Drawing = true;
-            }
+            DrawPatternedLine(S, Run, Pattern);
+            Run.clear();
         }
     }
 }

@@ -2,16 +2,27 @@
 
 #include "axis_scale.h"
 
+#include <string>
+
 namespace tessel {
 
 struct ChartContext;
 class Series;
 
-// The 95 % confidence band of W's fitted curve and the 95 % prediction band
-// of a new observation, each as two dotted curves in the current pen,
-// sampled as the fit curve is (DrawFitCurve). Nothing unless the fit has
-// residual degrees of freedom. The dots are spaced by the surface's
-// resolution, so that they look alike on screen and on paper.
+// Whether W's fit is drawn with its bands: the series shows them, its style
+// draws the fit curve and the fit has residual degrees of freedom.
+bool ShowsFitBands(const Series& W);
+
+// What tells the two bands apart: the line after the equations when a series
+// whose equation is shown has its bands drawn.
+std::string BandKeyText();
+
+// The 95 % confidence band of W's fitted curve as two dashed curves and the
+// 95 % prediction band of a new observation as two dotted curves, in the
+// current pen, sampled as the fit curve is (DrawFitCurve). Nothing unless
+// the fit has residual degrees of freedom. Dashes and dots are measured
+// along the curves and sized by the surface's resolution, so that they look
+// alike on screen and on paper.
 void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XScale,
                   const AxisScale& YScale);
 

@@ -386,6 +386,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
     PrepareDrawing(C, Plans);
 
     int LegendEntry = 0, EquationRow = 0;
+    std::optional<TColor> KeyColor; // the colour of the first series with a band key
     for (const SeriesPlan& Plan : Plans) {
         Series& W = *Plan.W;
         C.Surface.SetPen({Plan.Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
@@ -393,12 +394,22 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Font.Color = Plan.Color;
         C.Surface.SetFont(Font);
         if (!W.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
-        if (ShowsEquation(C.Settings, W)) DrawEquationRow(C, EquationRow++, LegendTop, W);
+        if (ShowsEquation(C.Settings, W)) {
+            DrawEquationRow(C, EquationRow++, LegendTop, W);
+            if (!KeyColor && ShowsFitBands(W)) KeyColor = Plan.Color;
+        }
         if (Plan.Skip) continue;
         if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
-        if (Plan.Features.Fit && W.ShowBands && W.FitPresent)
-            DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
+        if (ShowsFitBands(W)) DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
         DrawPoints(C, Plan);
+    }
+    if (KeyColor) {
+        CanvasFont Font = C.Style.LegendFont;
+        Font.Color = *KeyColor;
+        // Not underlined: its dashes and dots stay apart from a line.
+        Font.Underline = false;
+        C.Surface.SetFont(Font);
+        DrawBandKeyRow(C, EquationRow, LegendTop);
     }
 }
 

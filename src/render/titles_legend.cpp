@@ -4,6 +4,7 @@
 #include "checked_math.h"
 #include "core/fit_report_text.h"
 #include "core/series.h"
+#include "fit_bands.h"
 #include "markers.h"
 
 #include <cstdint>
@@ -92,6 +93,11 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
     C.Surface.DrawTextAt(At.X, At.Y, LegendEquationLine(W.FitObj), TextAlign::Left);
+}
+
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop) {
+    const CanvasPoint At = EquationRowAt(C, N, LegendTop);
+    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(), TextAlign::Left);
 }
 
 } // namespace tessel

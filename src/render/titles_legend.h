@@ -26,4 +26,8 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop);
 // coefficients and R^2 (EquationText).
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W);
 
+// The line after the equations, when a series whose equation is shown has
+// its bands drawn: which band is which (BandKeyText), in the current font.
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop);
+
 } // namespace tessel

@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/undo_history.h"
+#include "ui/dialog_place.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
@@ -14,41 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace tessel::ui {
-
-namespace {
-
-// How long a new dialog waits for its frame: 100 looks 10 ms apart.
-constexpr int FrameCheckInterval = 10;
-constexpr int MaxFrameChecks = 100;
-// No window manager draws a frame border wider than this.
-constexpr int WidestFrameBorder = 128;
-
-QMargins Decoration(const QWidget& Window) {
-    const QRect Inner = Window.geometry(), Outer = Window.frameGeometry();
-    return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                    Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
-}
-
-// A frame the window system knows. While it frames a window it may report
-// none, or for a moment one that makes no sense.
-bool KnownFrame(const QMargins& Frame) {
-    if (Frame.isNull()) return false;
-    for (const int Border : {Frame.left(), Frame.top(), Frame.right(), Frame.bottom()})
-        if (Border < 0 || Border > WidestFrameBorder) return false;
-    return true;
-}
-
-// The frame of the dialog framed last: dialogs share theirs, which may
-// differ from the resizable frame window's.
-QMargins& DialogFrame() {
-    static QMargins Frame;
-    return Frame;
-}
-
-} // namespace
 
 TRadioGroup::TRadioGroup(const QString& Caption, const QStringList& Items, QWidget* Parent)
     : QGroupBox(Caption, Parent), Group_(new QButtonGroup(this)) {
@@ -81,7 +49,7 @@ void TRadioGroup::SetItemIndex(int Index) {
 
 TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Caption, int HelpTopic,
                            int Inset, const QFont& Font)
-    : QDialog(&Main), Main_(Main), HelpTopic_(HelpTopic), Inset_(Inset) {
+    : QDialog(&Main), Main_(Main), HelpTopic_(HelpTopic) {
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(Caption);
     setFont(Font);
@@ -91,9 +59,7 @@ TChartDialog::TChartDialog(TMDIMainF& Main, const char* Name, const QString& Cap
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     SetHelpContext(this, HelpTopic);
-    FrameCheck_ = new QTimer(this);
-    FrameCheck_->setInterval(FrameCheckInterval);
-    connect(FrameCheck_, &QTimer::timeout, this, &TChartDialog::PlaceWhenFramed);
+    Place_ = new TLowerLeftPlace(*this, Inset, ScreenTop::Free);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -141,27 +107,7 @@ void TChartDialog::OpenHelp() {
 }
 
 void TChartDialog::PlaceAtLowerLeft() {
-    if (layout()) layout()->activate();
-    QMargins Frame = Decoration(*this);
-    QPoint ClientOffset;
-    FrameGuessed_ = !KnownFrame(Frame);
-    if (FrameGuessed_) {
-        // Until the dialog has been on the screen once its frame is unknown:
-        // another dialog's frame, else the frame window's, is the best guess.
-        // A window of unknown frame is placed by its client area, around
-        // which the window manager then puts the frame.
-        Frame = KnownFrame(DialogFrame()) ? DialogFrame() : Decoration(Main_);
-        ClientOffset = QPoint(Frame.left(), Frame.top());
-        FrameChecks_ = 0;
-        LastFrame_ = QMargins();
-        FrameCheck_->start();
-    } else {
-        DialogFrame() = Frame;
-    }
-    const QRect Main = Main_.frameGeometry();
-    const int OuterHeight = height() + Frame.top() + Frame.bottom();
-    move(QPoint(Main.left() + Inset_, Main.top() + Main.height() - OuterHeight - Inset_) +
-         ClientOffset);
+    Place_->Place(Main_);
 }
 
 QBoxLayout* TChartDialog::ButtonColumn() {
@@ -180,21 +126,6 @@ QBoxLayout* TChartDialog::ButtonRow() {
     Row->addWidget(CancelBtn);
     Row->addWidget(HelpBtn_);
     return Row;
-}
-
-void TChartDialog::PlaceWhenFramed() {
-    if (!FrameGuessed_ || !isVisible() || ++FrameChecks_ > MaxFrameChecks) {
-        FrameCheck_->stop();
-        return;
-    }
-    // The window manager frames a new window a moment after it is shown; the
-    // frame counts once two looks in a row see the same one.
-    const QMargins Frame = Decoration(*this);
-    if (KnownFrame(Frame) && Frame == LastFrame_) {
-        FrameCheck_->stop();
-        PlaceAtLowerLeft();
-    }
-    LastFrame_ = Frame;
 }
 
 void TChartDialog::showEvent(QShowEvent* Event) {

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QGroupBox>
-#include <QMargins>
 #include <QStringList>
 #include <string>
 #include <vector>
@@ -15,10 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QShowEvent;
-class QTimer;
 
 namespace tessel::ui {
 
+class TLowerLeftPlace;
 class TMDIMainF;
 
 // A group of radio items of which one is chosen, counted from 0; -1 while
@@ -89,13 +88,7 @@ private:
     TMDIMainF& Main_;
     QPushButton* HelpBtn_ = nullptr;
     int HelpTopic_ = 0;
-    int Inset_ = 0;
-    // Placed by a guess of its frame, to be placed again once the frame is known.
-    void PlaceWhenFramed();
-    bool FrameGuessed_ = false;
-    int FrameChecks_ = 0;
-    QMargins LastFrame_;
-    QTimer* FrameCheck_ = nullptr;
+    TLowerLeftPlace* Place_ = nullptr;
 };
 
 // A label of the dialog's texts: shown literally, blanks included.

@@ -7,6 +7,7 @@
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "ui/dialog_place.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -35,23 +35,6 @@ constexpr int SmallestFixedExponent = -5;
 QColor ScreenQColor(std::int32_t SeriesNumber) {
     const TColor C = ScreenColor(SeriesNumber);
     return QColor(RedOf(C), GreenOf(C), BlueOf(C));
-}
-
-void PlaceAtLowerLeft(QWidget& Dialog, const QWidget& Main) {
-    const QRect Outer = Main.frameGeometry();
-    int Height = Dialog.frameGeometry().height();
-    // A dialog not shown yet has no frame; the frame's own decoration is the
-    // best guess of the one it will get.
-    if (!Dialog.isVisible()) Height += Outer.height() - Main.height();
-    QPoint Place(Outer.left() + 30, Outer.top() + Outer.height() - Height - 30);
-    // A dialog taller than a small frame near the top of the screen would
-    // lose its title bar above the screen, and with it the way to move it.
-    if (const QScreen* Screen = Main.screen()) {
-        const QRect Usable = Screen->availableGeometry();
-        Place.setX(std::max(Place.x(), Usable.left()));
-        Place.setY(std::max(Place.y(), Usable.top()));
-    }
-    Dialog.move(Place);
 }
 
 QString GeneralNumberText(Extended Value) {

@@ -21,10 +21,6 @@ namespace tessel::ui {
 // The colour of a series number on screen, for the dialogs that show it.
 QColor ScreenQColor(std::int32_t SeriesNumber);
 
-// Puts Dialog 30 pixels inside the lower left corner of Main, where the
-// series dialogs come up so that the graph stays in view above them.
-void PlaceAtLowerLeft(QWidget& Dialog, const QWidget& Main);
-
 // K as the constant dialog proposes it: general notation with up to 15
 // significant digits, "0", "2.5", "1E-10", "1.5E20".
 QString GeneralNumberText(Extended Value);

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "ui/constant_dialog.h"
+#include "ui/dialog_place.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"

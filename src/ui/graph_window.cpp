@@ -177,7 +177,7 @@ void TGraphF::BuildMenus() {
         "SaveGraph1");
     Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap1");
-    Named(AddMenuItem(File1, QStringLiteral("&Copy Graph"), QKeySequence::Copy, 0,
+    Named(AddMenuItem(File1, QStringLiteral("Copy &Graph"), QKeySequence::Copy, 0,
                       [this] { CopyGraphToClipboard(MainF().Doc()); }),
           "CopyGraph1");
     Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, TopicFiles, [this] { close(); }),
@@ -224,7 +224,7 @@ void TGraphF::BuildMenus() {
                       [this] { TTitleYF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Yasxis1");
     ShowEquations2 =
-        Named(AddMenuItem(Settings2, QStringLiteral("Show &Equations"), {}, TopicRegression,
+        Named(AddMenuItem(Settings2, QStringLiteral("Show E&quations"), {}, TopicRegression,
                           [this] { SetShowEquations(MainF().Doc(), ShowEquations2->isChecked()); }),
               "ShowEquations2");
     ShowEquations2->setCheckable(true);

@@ -1,7 +1,10 @@
 #include "ui/help_window.h"
 
+#include "ui/dialog_place.h"
 #include "ui/help_topics.h"
+#include "ui/main_window.h"
 #include "ui/menu_groups.h"
+#include "ui/program_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QResource>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +76,19 @@ private:
         return Topic ? Topic : TopicContents;
     }
 };
+
+// A new help window leaves the frame in view: beside it where the screen has
+// room, else centred over it. Its own frame is not known before it shows;
+// the frame window's stands in.
+void PlaceBesideTheFrame(THelpF& Help) {
+    const QWidget* Main = MDIMainF;
+    if (!Main || !Main->isVisible()) Main = QApplication::activeWindow();
+    if (!Main || Main == &Help) return;
+    const QScreen* Screen = Main->screen();
+    if (!Screen) return;
+    const QSize Outer = Help.size().grownBy(WindowDecoration(*Main));
+    Help.move(BesideOrCentredPlace(Main->frameGeometry(), Outer, Screen->availableGeometry()));
+}
 
 } // namespace
 
@@ -162,7 +179,10 @@ void ShowHelp(int Topic) {
         Window->setParent(Owner, Qt::Window);
         Window->setGeometry(Place);
     }
-    if (!Window) Window = new THelpF(Owner);
+    if (!Window) {
+        Window = new THelpF(Owner);
+        PlaceBesideTheFrame(*Window);
+    }
     Window->ShowTopic(Topic);
     Window->show();
     Window->raise();

@@ -46,13 +46,15 @@ template <class T, std::size_t N> int IndexOf(const T (&Items)[N], T Item) {
 
 } // namespace
 
-TImportTableF::TImportTableF(std::string Text, const QString& FileName, QWidget* Parent)
-    : QDialog(Parent), Text_(std::move(Text)) {
+TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
+    : QDialog(Parent), Text_(std::move(Source.Text)) {
+    const bool FromFile = !Source.FileName.isEmpty();
     setObjectName(QStringLiteral("ImportTableF"));
-    setWindowTitle(QStringLiteral("Import Table"));
+    setWindowTitle(FromFile ? QStringLiteral("Import Table") : QStringLiteral("Paste as Table"));
     SetHelpContext(this, TopicFiles);
 
-    FileLabel = new QLabel(QFileInfo(FileName).fileName(), this);
+    FileLabel = new QLabel(
+        FromFile ? QFileInfo(Source.FileName).fileName() : QStringLiteral("Clipboard"), this);
     DelimiterBox = new QComboBox(this);
     DelimiterBox->addItems({QStringLiteral("Comma ,"), QStringLiteral("Semicolon ;"),
                             QStringLiteral("Tab"), QStringLiteral("Blanks")});
@@ -73,7 +75,7 @@ TImportTableF::TImportTableF(std::string Text, const QString& FileName, QWidget*
     SummaryLabel = new QLabel(this);
 
     auto* Form = new QFormLayout;
-    Form->addRow(QStringLiteral("File:"), FileLabel);
+    Form->addRow(FromFile ? QStringLiteral("File:") : QStringLiteral("Source:"), FileLabel);
     Form->addRow(QStringLiteral("&Delimiter:"), DelimiterBox);
     Form->addRow(QStringLiteral("Decimal &separator:"), DecimalBox);
     Form->addRow(QStringLiteral("&Header lines to skip:"), SkipBox);
@@ -270,20 +272,21 @@ bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
         CurrentPrompts().StandardError(FromFileSystemName(Error));
         return false;
     }
-    TImportTableF Dialog(Text, FileName, &Main);
+    TableTextSource Source{std::move(Text), FileName};
+    TImportTableF Dialog(Source, &Main);
     if (Dialog.exec() != QDialog::Accepted) return false;
-    ImportTableWindows(Main, FileName, Text, Dialog.Choice());
+    ImportTableWindows(Main, Source, Dialog.Choice());
     return true;
 }
 
-void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,
+void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                         const TableImportChoice& Choice) {
     if (!Main.Hooks().NewSeriesWindow) return;
     std::vector<QPointer<TSpreadF>> Windows;
     TableOpenResult Result;
     try {
         Result = ImportTableText(
-            Text, ToFileSystemName(FileName), Choice, Main.Doc(),
+            Source.Text, ToFileSystemName(Source.FileName), Choice, Main.Doc(),
             [&Main, &Windows](Series& S) {
                 TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
                 Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
@@ -303,6 +306,11 @@ void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::str
     Main.SortSeriesList();
     // The reader filled the series after their windows came up.
     NotifyFilledWindows(Main, Windows);
+    if (Source.FileName.isEmpty()) {
+        for (Series* S : Result.Created)
+            S->Revision = Main.Doc().NextRevision();
+        Main.Doc().Notify(DocumentChange::History, nullptr);
+    }
     Main.Doc().Notify(DocumentChange::Redraw, nullptr);
     if (Result.UnreadableCells > 0)
         CurrentPrompts().Message(

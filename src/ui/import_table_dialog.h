@@ -17,17 +17,25 @@ namespace tessel::ui {
 
 class TMDIMainF;
 
-// Import Table: how a CSV or TSV file is to be read, with a preview of its
-// first rows as they will be read. Everything starts as detected from the
-// file; a choice the user makes is kept, and what depends on it (the header
-// lines on the delimiter, the names on the header lines) is detected again.
+// The text of a table and where it comes from: a file, or the clipboard when
+// FileName is empty.
+struct TableTextSource {
+    std::string Text;
+    QString FileName;
+};
+
+// Import Table: how a CSV or TSV file, or a table on the clipboard, is to be
+// read, with a preview of its first rows as they will be read. Everything
+// starts as detected from the text; a choice the user makes is kept, and what
+// depends on it (the header lines on the delimiter, the names on the header
+// lines) is detected again.
 class TImportTableF final : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int PreviewRows = 10;
 
-    TImportTableF(std::string Text, const QString& FileName, QWidget* Parent = nullptr);
+    explicit TImportTableF(TableTextSource Source, QWidget* Parent = nullptr);
 
     // What OK imports.
     TableImportChoice Choice() const;
@@ -35,7 +43,7 @@ public:
     // Columns found in the first rows.
     int ColumnCount() const { return Columns_; }
 
-    QLabel* FileLabel = nullptr;
+    QLabel* FileLabel = nullptr;       // the file's name, or "Clipboard"
     QComboBox* DelimiterBox = nullptr; // Comma, Semicolon, Tab, Blanks
     QComboBox* DecimalBox = nullptr;   // Point, Comma
     QSpinBox* SkipBox = nullptr;
@@ -81,8 +89,9 @@ void ImportTable1Click(TMDIMainF& Main);
 // cancelled.
 bool ImportTableFile(TMDIMainF& Main, const QString& FileName);
 
-// The windows of an import once file and choice are known.
-void ImportTableWindows(TMDIMainF& Main, const QString& FileName, const std::string& Text,
+// The windows of an import once text and choice are known. A table from the
+// clipboard is saved nowhere yet: its series start unsaved.
+void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                         const TableImportChoice& Choice);
 
 } // namespace tessel::ui

@@ -20,6 +20,7 @@
 #include "ui/prompts.h"
 #include "ui/recent_files.h"
 #include "ui/series_form.h"
+#include "ui/start_panel.h"
 #include "ui/text_window.h"
 #include "ui/tile_follower.h"
 
@@ -99,6 +100,13 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     });
     BuildMenus();
     InstallHelpKey();
+    // The entries of the empty area do what the File menu's do.
+    TStartCommands Start;
+    if (OffersNewData()) Start.NewData = [this] { NewData1Click(); };
+    Start.Open = [this] { Open1Click(); };
+    if (Hooks_.ImportTable) Start.ImportTable = [this] { Hooks_.ImportTable(*this); };
+    Start.OpenFile = [this](const QString& FileName) { OpenFileOfKind(FileName); };
+    StartPanel_ = new TStartPanel(*MdiArea_, std::move(Start));
     setAcceptDrops(true);
 
     Document_.GraphSettings.LogFormatExp = true;
@@ -143,6 +151,15 @@ void TMDIMainF::BuildMenus() {
     RecentFiles1->menuAction()->setEnabled(!RecentFiles().isEmpty());
     File1 = NewMenu(this, QStringLiteral("&File"), TopicFiles, "File1");
     AddNewAndOpenItems(File1);
+    if (Hooks_.PasteTable) {
+        // A table copied elsewhere opens as one from a file: after Import Table.
+        QAction* PasteTable1 =
+            Named(AddDeferredMenuItem(File1, QStringLiteral("Paste &as Table..."), PasteTableKey,
+                                      TopicFiles, this, [this] { Hooks_.PasteTable(*this); }),
+                  "PasteTable1");
+        File1->removeAction(PasteTable1);
+        File1->insertAction(RecentFiles1->menuAction(), PasteTable1);
+    }
     File1->addSeparator();
     AddExitItem(File1, QKeySequence(Qt::ALT | Qt::Key_F4));
     FrameGroups_.push_back({FileMenuGroup, File1->menuAction()});

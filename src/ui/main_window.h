@@ -28,6 +28,7 @@ namespace tessel::ui {
 
 class TChildForm;
 class TSeriesForm;
+class TStartPanel;
 class TTileFollower;
 class TTextF;
 
@@ -52,6 +53,8 @@ public:
     ~TMDIMainF() override;
 
     QMdiArea* MdiArea() const { return MdiArea_; }
+    // What the area shows while it holds no window.
+    TStartPanel* StartPanel() const { return StartPanel_; }
     const TWindowHooks& Hooks() const { return Hooks_; }
 
     // The chart the windows show: its settings and series.
@@ -202,6 +205,7 @@ private:
     bool TearingDown_ = false;
     bool KeepsPlace_ = false;
     TTileFollower* TileFollower_ = nullptr;
+    TStartPanel* StartPanel_ = nullptr;
     // The filter the open dialog shows next (the one chosen last).
     int OpenFilterIndex_ = 2;
     int NextCascade_ = 0;

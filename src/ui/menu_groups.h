@@ -48,6 +48,9 @@ int HelpContextOf(const QObject* Object);
 // The topic of Widget or of the nearest of its parents that has one.
 int HelpContextAround(const QWidget* Widget);
 
+// Paste as Table, in the frame and in the series windows.
+inline const QKeySequence PasteTableKey{Qt::CTRL | Qt::SHIFT | Qt::Key_V};
+
 // A menu item with its caption, shortcut and help topic; Command runs when
 // it is chosen.
 QAction* AddMenuItem(QMenu* Menu, const QString& Caption, const QKeySequence& Shortcut,

@@ -1,5 +1,7 @@
 #include "ui/program_state.h"
 
+#include "device/paged_document.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -52,6 +54,11 @@ void DeleteSharedPrinter() {
 QPrinter& ProgramPrinter() {
     if (!SharedPrinter) {
         SharedPrinter = new QPrinter(QPrinter::HighResolution);
+        // Qt gives a PDF file a page with margins of its own choosing; with
+        // the batch tool's, the program's PDF pages are the batch tool's. A
+        // printer of the system keeps the printable area it reports.
+        if (SharedPrinter->outputFormat() == QPrinter::PdfFormat)
+            SharedPrinter->setPageMargins(PaperMargins(), QPageLayout::Millimeter);
         qAddPostRoutine(DeleteSharedPrinter);
     }
     return *SharedPrinter;

@@ -2,6 +2,7 @@
 
 #include "ui/graph_window.h"
 #include "ui/import_table_dialog.h"
+#include "ui/paste_table.h"
 #include "ui/prefer_dialog.h"
 #include "ui/series_menus.h"
 #include "ui/spread_window.h"
@@ -39,6 +40,7 @@ TWindowHooks ProgramWindowHooks() {
     };
     Hooks.ImportTable = ImportTable1Click;
     Hooks.ImportTableFile = ImportTableFile;
+    Hooks.PasteTable = PasteTable1Click;
     Hooks.ReadGraphFile = ReadGraphFileIntoWindows;
     Hooks.NewGraphWindow = NewGraphWindow;
     Hooks.ShowPreferences = ShowPreferencesDialog;

@@ -1,14 +1,19 @@
 #include "ui/recovery.h"
 
+#include "core/file_checks.h"
 #include "core/graph_file.h"
+#include "core/recovered_work.h"
+#include "core/safe_file.h"
 #include "core/series.h"
 #include "ui/file_names.h"
 #include "ui/main_window.h"
 #include "ui/mdi_tiling.h"
 #include "ui/program_state.h"
 #include "ui/prompts.h"
+#include "ui/save_prompt.h"
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
+#include "ui/text_codec.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
 
@@ -17,6 +22,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <algorithm>
 #include <filesystem>
@@ -50,7 +56,11 @@ SnapshotManifest Contents(SnapshotManifest M) {
 
 TRecovery::TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times)
     : Main_(Main), Times_(Times),
-      Snapshots_((std::filesystem::path(Root) / OwnSessionName()).string()), Root_(Root) {
+      Snapshots_(Root.empty() ? std::string()
+                              : (std::filesystem::path(Root) / OwnSessionName()).string()),
+      Root_(Root) {
+    std::string Error;
+    if (!PrepareRecoveryRoot(Root_, Error)) Keeping(false, Error);
     Quiet_.setSingleShot(true);
     Longest_.setSingleShot(true);
     connect(&Quiet_, &QTimer::timeout, this, [this] { SnapshotNow(); });
@@ -152,6 +162,8 @@ void TRecovery::SnapshotNow() {
         Quiet_.start(Times_.QuietMs);
         return;
     }
+    // No folder to keep it in: the user has been told.
+    if (Root_.empty()) return;
     if (Writing_) {
         // One write at a time; the next follows it with what is new by then.
         Again_ = true;
@@ -191,13 +203,30 @@ void TRecovery::SnapshotNow() {
         std::string Error;
         const bool Ok = SessionSnapshotter::Write(*Job, Error);
         QMetaObject::invokeMethod(
-            this, [this, Job, Ok] { WriteDone(Job, Ok); }, Qt::QueuedConnection);
+            this, [this, Job, Ok, Error] { WriteDone(Job, Ok, Error); }, Qt::QueuedConnection);
     });
 }
 
-void TRecovery::WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok) {
+void TRecovery::Keeping(bool Ok, const std::string& Error) {
+    if (Ok == Keeping_) return;
+    Keeping_ = Ok;
+    if (Ok) {
+        Main_.statusBar()->showMessage(QStringLiteral("Unsaved work is kept for recovery again."));
+        return;
+    }
+    const QString Text = QStringLiteral("Unsaved work cannot be kept for recovery: ") +
+                         QString::fromStdString(Error) + QStringLiteral(".");
+    Main_.statusBar()->showMessage(Text);
+    // The box once a session; the status bar each time it stops working.
+    if (Warned_) return;
+    Warned_ = true;
+    ShowErrorMessage(Text);
+}
+
+void TRecovery::WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok, const std::string& Error) {
     JoinWorker();
     Writing_ = false;
+    Keeping(Ok, Error);
     if (Ok) {
         Snapshots_.Wrote(*Job);
         if (Written) Written(Job->Manifest.Sequence);
@@ -228,8 +257,12 @@ bool TRecovery::OfferAbandoned() {
         RemoveUnnamedFiles(Snapshots_.Folder(), Session.Manifest);
         const QString When = QDateTime::fromSecsSinceEpoch(Session.Manifest.SavedAt)
                                  .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const std::string Names = RecoveredWorkNames(Session.Manifest);
+        const QString Of =
+            Names.empty() ? QString()
+                          : QStringLiteral(" (") + FromFileSystemName(Names) + QLatin1Char(')');
         const MessageButton Answer = CurrentPrompts().Message(
-            QStringLiteral("Recover the unsaved work of ") + When + QStringLiteral("?"),
+            QStringLiteral("Recover the unsaved work of ") + When + Of + QStringLiteral("?"),
             MessageIcon::Confirmation, YesNoButtons);
         if (Answer == MessageButton::Yes) {
             Restore(Session.Manifest);
@@ -273,11 +306,24 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Main_.NotifyEverySeriesWindow();
 
     std::vector<SnapshotJob::TextKey> TextFiles;
+    struct LeftOver {
+        QString Caption;
+        TextEncoding Encoding;
+        std::string Text;
+    };
+    std::vector<LeftOver> TooLarge;
     for (const SnapshotText& Entry : Manifest.Texts) {
         TTextF* Window = Main_.NewTextWindow();
         if (Window == nullptr) break;
         std::string Text;
         ReadSnapshotFile(Folder, Entry.File, Text);
+        // A text window keeps to its limits however the text came to be so
+        // long (pasted piece by piece); the rest is offered as a file.
+        if (const std::size_t Cut = TextWindowCut(Text); Cut < Text.size()) {
+            TooLarge.push_back(
+                {FromFileSystemName(Entry.FileName), EncodingOf(Entry.Encoding), Text.substr(Cut)});
+            Text.resize(Cut);
+        }
         Window->TextMemo->setPlainText(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
         Window->SetCaption(FromFileSystemName(Entry.FileName));
         Window->SetEncoding(EncodingOf(Entry.Encoding));
@@ -298,6 +344,35 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
         ShowErrorMessage(QStringLiteral("The recovered work lacks series ") +
                          Unread.join(QStringLiteral(", ")) +
                          QStringLiteral(": their files could not be read."));
+    for (LeftOver& Rest : TooLarge)
+        OfferRestOfText(Rest.Caption, Rest.Encoding, Rest.Text);
+}
+
+void TRecovery::OfferRestOfText(const QString& Caption, TextEncoding Encoding,
+                                const std::string& Rest) {
+    const QString Question =
+        QStringLiteral("The recovered text ") + Caption +
+        QStringLiteral(" is too large for a text window, which holds its first ") +
+        QString::number(MaxTextWindowBytes >> 20) + QStringLiteral(" MB and ") +
+        QString::number(MaxTextWindowLines) + QStringLiteral(" lines. Save the rest to a file?");
+    if (CurrentPrompts().Message(Question, MessageIcon::Warning, YesNoButtons) !=
+        MessageButton::Yes)
+        return;
+    FileDialogRequest Request;
+    Request.Filters = {{QStringLiteral("Text File"), QStringLiteral("*.txt")},
+                       {QStringLiteral("Any File"), QStringLiteral("*")}};
+    Request.DefaultExtension = QStringLiteral("txt");
+    Request.HideReadOnly = true;
+    OverwriteRules Rules;
+    Rules.Question = OverwriteQuestion;
+    const std::optional<FileChoice> Chosen = AskSaveFileName(Request, Rules);
+    if (!Chosen) return;
+    const QString Text = QString::fromUtf8(Rest.data(), qsizetype(Rest.size()));
+    const QByteArray Bytes = EncodeText(TextFileOfLines(SplitTextLines(Text)), Encoding);
+    std::string Error;
+    if (!SaveFileAtomically(ToFileSystemName(Chosen->FileName),
+                            std::string_view(Bytes.data(), std::size_t(Bytes.size())), Error))
+        CurrentPrompts().StandardError(FromFileSystemName(Error));
 }
 
 } // namespace tessel::ui

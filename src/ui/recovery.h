@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/session_snapshot.h"
+#include "ui/text_codec.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,10 +39,13 @@ class TRecovery final : public QObject, public TDocumentObserver {
 
 public:
     // Root holds the folders of the sessions (RecoveryRoot() for the program).
+    // A Root that cannot be made, or that is not the user's alone, is told
+    // once; nothing is kept nor offered there.
     TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times = {});
     ~TRecovery() override;
 
-    // Asks "Recover the unsaved work of <date time>?" for each snapshot of
+    // Asks "Recover the unsaved work of <date time> (<what it holds>)?", the
+    // chart and texts named as RecoveredWorkNames names them, for each snapshot of
     // an ended program, the newest first, until one is recovered: Yes opens
     // it as it was, No keeps it aside for one more start. True when a
     // snapshot was recovered.
@@ -78,7 +82,13 @@ private:
     TrackedText& Track(TTextF* Window);
     std::vector<TextWindowState> TextStates();
     void Restore(const SnapshotManifest& Manifest);
-    void WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok);
+    // Asks whether the part of a recovered text beyond a text window's
+    // limits is to be saved to a file, and saves it there.
+    void OfferRestOfText(const QString& Caption, TextEncoding Encoding, const std::string& Rest);
+    void WriteDone(std::shared_ptr<SnapshotJob> Job, bool Ok, const std::string& Error);
+    // Tells the user when unsaved work can no longer be kept (Error says
+    // why), and when it can again.
+    void Keeping(bool Ok, const std::string& Error);
     void JoinWorker();
 
     TMDIMainF& Main_;
@@ -92,6 +102,8 @@ private:
     std::uint64_t NextChange_ = 1;
     std::thread Worker_;
     bool Writing_ = false;
+    bool Keeping_ = true;
+    bool Warned_ = false;
     bool Again_ = false;
     // What the last snapshot taken held, to leave out one that would add nothing.
     std::optional<SnapshotManifest> LastManifest_;

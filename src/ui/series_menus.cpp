@@ -158,7 +158,7 @@ void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
         AddMenuItem(Legend1, QStringLiteral("&Y Axis"), {}, TopicTitles, [this] { YAxis2Click(); });
     Series2 = AddMenuItem(Legend1, QStringLiteral("&Series"), {}, TopicTitles,
                           [this] { SeriesTitle1Click(); });
-    ShowEquations1 = AddMenuItem(Graph1, QStringLiteral("Show &Equations"), {}, TopicRegression,
+    ShowEquations1 = AddMenuItem(Graph1, QStringLiteral("Show E&quations"), {}, TopicRegression,
                                  [this] { ShowEquationsClick(ShowEquations1->isChecked()); });
     ShowEquations1->setCheckable(true);
     connect(Graph1, &QMenu::aboutToShow, this,
@@ -186,7 +186,7 @@ void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
                          [this] { SetLeftAxis(true); });
     Right1 = AddCheckItem(YAxis1, Axes, QStringLiteral("&Right"), TopicSeries,
                           [this] { SetLeftAxis(false); });
-    ShowBands1 = AddMenuItem(Type1, QStringLiteral("Show &Bands"), {}, TopicRegression,
+    ShowBands1 = AddMenuItem(Type1, QStringLiteral("&Show Bands"), {}, TopicRegression,
                              [this] { ShowBandsClick(ShowBands1->isChecked()); });
     ShowBands1->setCheckable(true);
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });

@@ -2,6 +2,7 @@
 
 #include "core/series.h"
 #include "ui/constant_dialog.h"
+#include "ui/dialog_place.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"

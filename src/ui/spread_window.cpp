@@ -16,6 +16,7 @@
 #include "ui/graph_window.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
+#include "ui/paste_table.h"
 #include "ui/print_job.h"
 #include "ui/program_state.h"
 #include "ui/progress_dialog.h"
@@ -35,7 +36,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QStyledItemDelegate>
@@ -503,7 +503,7 @@ void TSpreadF::BuildMenus() {
     SaveData1 =
         AddMenuItem(File1, QStringLiteral("&Save Data"), {}, TopicSeries, [this] { SaveData(); });
     // The table opens again through Open and Recent Files.
-    AddMenuItem(File1, QStringLiteral("Save Data as &CSV..."), {}, TopicSeries, [this] {
+    AddMenuItem(File1, QStringLiteral("Save Data &as CSV..."), {}, TopicSeries, [this] {
         if (const std::optional<QString> Saved = SaveDataCsv(*Series_))
             MainF().NoteRecentFile(AbsoluteFileName(*Saved));
     });
@@ -511,6 +511,7 @@ void TSpreadF::BuildMenus() {
     if (GraphWindows) {
         SaveGraph1 = AddMenuItem(File1, QStringLiteral("Save &Graph"), {}, TopicSeries,
                                  [this] { SaveGraph1Click(); });
+        SaveGraph1->setObjectName(QStringLiteral("SaveGraph1"));
         SaveBitmap1 = AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, TopicSeries,
                                   [this] { SaveBitmap1Click(); });
     }
@@ -534,6 +535,10 @@ void TSpreadF::BuildMenus() {
                         TopicSeries, [this] { Copy1Click(); });
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          TopicSeries, [this] { Paste1Click(); });
+    if (Main.Hooks().PasteTable)
+        PasteTable1 =
+            AddDeferredMenuItem(Edit1, QStringLiteral("Paste &as Table..."), PasteTableKey,
+                                TopicSeries, this, [this] { MainF().Hooks().PasteTable(MainF()); });
     Edit1->addSeparator();
     Undo1 = AddMenuItem(Edit1, QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                         TopicSeries, [this] { UndoClick(); });
@@ -811,6 +816,9 @@ void TSpreadF::PrintGraph1Click() {
     if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
 }
 
+// Print Data asks before a job of more pages than this.
+constexpr int PagesPrintedUnasked = 1000;
+
 void TSpreadF::PrintData() {
     QPrinter& Printer = ProgramPrinter();
     PrintDialogRequest Request;
@@ -827,8 +835,18 @@ void TSpreadF::PrintData() {
                             ? PageOrientation::Landscape
                             : PageOrientation::Portrait;
                     try {
-                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PagedDocument Document(Printer, Painter, PaperDotsPerInch);
+                        // A job of thousands of pages is asked for before a page is made.
+                        const int Pages =
+                            DataTablePages(Document.Page().Width(), Document.Page().Height(),
+                                           Orientation, MainF().Doc(), PrintFitStatistics());
+                        if (Pages > PagesPrintedUnasked &&
+                            CurrentPrompts().Message(
+                                QStringLiteral("This prints ") + QString::number(Pages) +
+                                    QStringLiteral(" pages. Continue?"),
+                                MessageIcon::Warning, YesAbortButtons) != MessageButton::Yes)
+                            throw TCancelled{};
+                        TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
                                         &Progress);
                     } catch (const TCancelled&) {
@@ -874,18 +892,23 @@ void TSpreadF::Paste1Click() {
     // a second time when the editor closes.
     if (StringGrid1->EditorActive()) CommitCellEdit();
     StringGrid1->HideEditor();
-    const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
-    const QByteArray Text = Data && Data->hasText() ? Data->text().toUtf8() : QByteArray();
-    const std::string_view Pasted(Text.constData(), std::size_t(Text.size()));
+    const std::string Pasted = ClipboardText();
+    const CommaReading Commas = ReadPastedCommas(PastedText(Pasted), LocaleDecimalSeparator());
     PasteResult Result;
     {
         TUndoRecorder Step(Series_->Doc(), "Paste", *Series_,
                            PasteArea(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted));
-        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted);
+        Result = PasteCells(*Series_, StringGrid1->Col(), StringGrid1->Row(), Pasted, Commas);
         if (Result.EditingOff) StringGrid1->SetEditingOption(false);
         Step.DrawWhenDone(Result.Redraw);
     }
     StringGrid1->ShowEditor();
+    // How the commas were read, and what the paste left out, is said where
+    // it does not stop the work.
+    std::string Note = CommaReadingMessage(Commas);
+    if (Result.ColumnsLeftOut > 0)
+        Note += (Note.empty() ? "" : " ") + ColumnsLeftOutMessage(Result.ColumnsLeftOut);
+    if (!Note.empty()) ShowStatusNote(MainF(), QString::fromStdString(Note));
     if (Result.RowLimitReached) ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
 }
 

@@ -112,6 +112,7 @@ public:
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
+    QAction* PasteTable1 = nullptr; // when the frame offers Paste as Table
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
 

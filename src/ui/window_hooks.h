@@ -35,6 +35,8 @@ struct TWindowHooks {
     // The same for a table file already chosen (dropped on the frame, or
     // from Recent Files); false when nothing was imported.
     std::function<bool(TMDIMainF&, const QString& FileName)> ImportTableFile;
+    // Paste as Table: the clipboard's table into new series windows.
+    std::function<void(TMDIMainF&)> PasteTable;
     // Shows the Preferences dialog modally.
     std::function<void(TMDIMainF&)> ShowPreferences;
 };

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tessel::batch {
 namespace {
@@ -142,6 +146,38 @@ TEST(BatchArgs, TheToolAnswersHelpAndVersionWithoutADisplay) {
         EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Args;
         EXPECT_TRUE(Out.starts_with("usage: tessel-batch ") || Out == Version()) << Args << Out;
     }
+}
+
+// print-data tells a person at a terminal how far it is; into a file or a
+// pipe it says nothing.
+TEST(BatchArgs, PrintDataShowsItsProgressOnlyToATerminal) {
+    const std::string Dir = ::testing::TempDir() + "tessel-progress-" + std::to_string(::getpid());
+    std::filesystem::create_directories(Dir);
+    const std::string Prn = Dir + "/rows.prn", Gra = Dir + "/rows.gra", Pdf = Dir + "/rows.pdf";
+    {
+        std::ofstream Out(Prn, std::ios::binary);
+        for (int R = 1; R <= 300; ++R)
+            Out << R << " " << R * 2 << "\r\n";
+    }
+    const auto Run = [](const std::string& Line) {
+        std::FILE* Pipe = ::popen(Line.c_str(), "r");
+        std::string Out;
+        std::array<char, 4096> Chunk{};
+        for (std::size_t Got; Pipe && (Got = std::fread(Chunk.data(), 1, Chunk.size(), Pipe)) > 0;)
+            Out.append(Chunk.data(), Got);
+        if (Pipe) ::pclose(Pipe);
+        return Out;
+    };
+    ASSERT_EQ(Run(std::string(TESSEL_BATCH_EXE) + " convert " + Prn + " " + Gra + " 2>&1"), "");
+    const std::string Command = std::string(TESSEL_BATCH_EXE) + " print-data " + Gra + " " + Pdf;
+    // script(1) gives the command a terminal of its own.
+    const std::string OnTerminal = Run("script -qec '" + Command + "' /dev/null 2>&1");
+    EXPECT_NE(OnTerminal.find("print-data: 100 % (300 of 300 rows)"), std::string::npos)
+        << OnTerminal;
+    EXPECT_NE(OnTerminal.find("\rprint-data: 16 % (48 of 300 rows)"), std::string::npos)
+        << OnTerminal;
+    EXPECT_EQ(Run(Command + " 2>&1"), "");
+    std::filesystem::remove_all(Dir);
 }
 
 } // namespace

@@ -251,6 +251,65 @@ TEST_F(ClipboardPasteTest, PastedNumbersKeepEveryDigit) {
     EXPECT_EQ(S->Points[0].Y, 0.333333333333333333L);
 }
 
+TEST_F(ClipboardPasteTest, CommasReadAsDecimalCommasOrThousandsSeparators) {
+    struct Case {
+        std::string Text;
+        CommaReading Commas;
+        long double X1, Y1, X2, Y2;
+    };
+    const Case Cases[] = {
+        {"0,5\t11,5\r\n6,7953\t-2,25e-3\r\n", CommaReading::Decimal, 0.5L, 11.5L, 6.7953L,
+         -2.25e-3L},
+        {"1,000\t2,500\r\n-1,234,567.25\t999\r\n", CommaReading::Thousands, 1000, 2500,
+         -1234567.25L, 999},
+        {"1,000\t2,500\r\n-1,234,567\t999\r\n", CommaReading::Decimal, 1, 2.5L, 9, 999},
+        // The described rule: a comma separates, so the first two numbers
+        // of each line are taken.
+        {"0,5\t11,5\r\n6,7953\t-2,25\r\n", CommaReading::Separator, 0, 5, 6, 7953},
+    };
+    for (const Case& C : Cases) {
+        auto S = MakeSeries(3, {{"9", "8"}, {"9", "8"}});
+        PasteCells(*S, X, 1, C.Text, C.Commas);
+        S->GridToData();
+        // Every digit is kept: the values, not only their cell texts.
+        EXPECT_EQ(S->Points[0].X, C.X1) << C.Text;
+        EXPECT_EQ(S->Points[0].Y, C.Y1) << C.Text;
+        EXPECT_EQ(S->Points[1].X, C.X2) << C.Text;
+        EXPECT_EQ(S->Points[1].Y, C.Y2) << C.Text;
+    }
+    // "1.000.5" is no number: X keeps what it had.
+    auto S = MakeSeries(3, {{"9", "8"}});
+    PasteCells(*S, X, 1, "1,000,5\t2", CommaReading::Decimal);
+    EXPECT_EQ(GridRows(*S, 1), (Grid{{"9", "2", ""}}));
+}
+
+TEST_F(ClipboardPasteTest, CountsTheColumnsThePasteLeavesOut) {
+    struct Case {
+        std::string Text;
+        int Col;
+        int LeftOut;
+    };
+    const Case Cases[] = {
+        {"1\t2\r\n3\t4\r\n", X, 0},
+        {"1\t2\t3\t4\r\n5\t6\t7\r\n", X, 2}, // the widest line counts
+        {"1\t2\r\n5\t6\t7\r\n", X, 1},       // also when it is not the first
+        {"1\t2\t3", Y, 2},                   // from Y one column is filled
+        {"1\t2\t3", YFit, 3},                // from Y Fit none
+        {"1\t2\tnote\t-\r\n", X, 0},         // no number, no column
+        {"1,5\t2,5\t3,5", X, 1},             // read as Decimal below
+        {"1 2 3 4 5", X, 3},
+    };
+    for (const Case& C : Cases) {
+        auto S = MakeSeries(3, {});
+        const CommaReading Commas = ReadPastedCommas(C.Text, DecimalSeparator::Point);
+        EXPECT_EQ(PasteCells(*S, C.Col, 1, C.Text, Commas).ColumnsLeftOut, C.LeftOut) << C.Text;
+    }
+    EXPECT_EQ(ColumnsLeftOutMessage(1),
+              "1 column was left out; Paste as Table takes every column.");
+    EXPECT_EQ(ColumnsLeftOutMessage(3),
+              "3 columns were left out; Paste as Table takes every column.");
+}
+
 TEST_F(ClipboardPasteTest, CurrentCellOutsideTheDataStoresNothing) {
     auto S = MakeSeries(2, {{"9", "8"}});
     const std::pair<int, int> Cells[] = {{0, 1}, {4, 1}, {X, 0}, {X, 3}, {X, -1}};

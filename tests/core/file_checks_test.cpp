@@ -311,6 +311,29 @@ TEST_F(FileChecksTest, LinesAreCountedAsTheReadersEndThem) {
         EXPECT_EQ(CountTextLines(Text), Lines) << Text;
 }
 
+TEST_F(FileChecksTest, ATextWindowTakesTheMostWholeLinesWithinItsLimits) {
+    const std::size_t Limit = MaxTextWindowBytes;
+    const std::string Line(99, 'x');
+    // Lines of 100 bytes: the cut falls after the last whole line within 4 MB.
+    std::string Big;
+    while (Big.size() < Limit + 1000)
+        Big += Line + "\n";
+    EXPECT_EQ(TextWindowCut(Big), Limit / 100 * 100);
+    // Within the limits: all of it.
+    EXPECT_EQ(TextWindowCut(std::string_view(Big).substr(0, 5000)), 5000u);
+    EXPECT_EQ(TextWindowCut(""), 0u);
+    // Too many lines: the 500000th ends it.
+    const std::string Short(MaxTextWindowLines + 10, '\n');
+    EXPECT_EQ(TextWindowCut(Short), MaxTextWindowLines);
+    // One line longer than the limit, of two-byte characters: cut between them.
+    std::string Long;
+    while (Long.size() < Limit + 10)
+        Long += "\xc3\xa9";
+    const std::size_t Cut = TextWindowCut(std::string("a") + Long);
+    EXPECT_LE(Cut, Limit);
+    EXPECT_EQ(Cut % 2, 1u); // "a", then whole characters
+}
+
 TEST_F(FileChecksTest, TheEmptyFieldIsTheFormattedMarker) {
     EXPECT_EQ(std::string(EmptyRealField), FormatRealField(EmptyValue));
 }

@@ -356,6 +356,34 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     }
 }
 
+// A file cut anywhere in its options block reads as the chart without the
+// block or, once every value of it is there, with the whole block: never
+// with options that a value past the end turned on.
+TEST_F(GraphFileTest, AnOptionsBlockCutShortIsTakenWholeOrNotAtAll) {
+    std::string Plain, Whole;
+    {
+        auto A = test::MakeSeries(3, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}});
+        auto B = test::MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}});
+        B->FitObj.FitType = FitQuad;
+        B->FitObj.RunFit();
+        Plain = GraphFileText(Doc());
+        B->ShowBands = true;
+        Whole = GraphFileText(Doc());
+    }
+    ASSERT_GT(Whole.size(), Plain.size());
+    for (std::size_t Cut = Plain.size(); Cut <= Whole.size(); ++Cut) {
+        Windows.clear();
+        NewTestDocument();
+        const GraphReadResult R = ReadGraphText(Doc(), Whole.substr(0, Cut));
+        ASSERT_TRUE(R.Ok) << Cut;
+        const std::string Back = GraphFileText(Doc());
+        EXPECT_TRUE(Back == Plain || Back == Whole) << "cut at " << Cut << " of " << Whole.size();
+        // All of the block's last value is there only from its last digit on.
+        const bool AllThere = Whole.find_last_not_of("\r\n") < Cut;
+        EXPECT_EQ(Back == Whole, AllThere) << "cut at " << Cut;
+    }
+}
+
 TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) {
     auto S = test::MakeSeries(1, {{"1", "2"}});
     S->FitObj.Coef = {std::numeric_limits<Extended>::infinity(),

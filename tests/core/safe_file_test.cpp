@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -202,35 +204,110 @@ TEST_F(SafeFileTest, TheLongestLegalNamesSave) {
     EXPECT_EQ(EntryCount(), 0u);
 }
 
-TEST_F(SafeFileTest, ASaveRemovesOnlyTheTemporaryFilesWhoseWritersAreGone) {
-    const std::string Dead = ".tessel-save-" + std::to_string(EndedProcess()) + "-a1B2c3";
-    const std::string Running = ".tessel-save-" + std::to_string(::getppid()) + "-a1B2c3";
-    const std::string Own = ".tessel-save-" + std::to_string(::getpid()) + "-a1B2c3";
+// A temporary file made a while ago.
+void Age(const fs::path& P, int Seconds) {
+    const timespec Then{::time(nullptr) - Seconds, 0};
+    const timespec Times[2] = {Then, Then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, P.c_str(), Times, AT_SYMLINK_NOFOLLOW), 0) << P;
+}
+
+std::string TempName(const std::string& Host, pid_t Pid, const char* Tail = "a1B2c3") {
+    return ".tessel-save-" + Host + "-" + std::to_string(Pid) + "-" + Tail;
+}
+
+TEST_F(SafeFileTest, ASaveRemovesOnlyTheTemporaryFilesThatKilledSavesOfTheUserLeftHere) {
+    const std::string Host = SaveTempHost();
+    const pid_t Ended = EndedProcess();
+    const std::string Dead = TempName(Host, Ended);
+    // A save of this host that is still going on, or was killed moments ago.
+    const std::string Running = TempName(Host, ::getppid()), Own = TempName(Host, ::getpid()),
+                      Recent = TempName(Host, Ended, "r3c3nt");
+    // A save of another host writing into a folder shared over the network,
+    // and one of an older version, which names no host.
+    const std::string OtherHost = TempName(Host + "x", Ended),
+                      Older = ".tessel-save-" + std::to_string(Ended) + "-a1B2c3";
     const std::string NotOurs[] = {".tessel-save-x-a1B2c3", ".tessel-save-12-abc", "chart.gra"};
-    for (const std::string& Name : {Dead, Running, Own})
+    for (const std::string& Name : {Dead, Running, Own, Recent, OtherHost, Older})
         std::ofstream(Dir / Name) << "half a save";
     for (const std::string& Name : NotOurs)
         std::ofstream(Dir / Name) << "someone's";
+    for (const std::string& Name : {Dead, Running, Own, OtherHost, Older})
+        Age(Dir / Name, 120);
+    // Another user's, when this test may make one.
+    const std::string Others = TempName(Host, Ended, "0th3rs");
+    std::ofstream(Dir / Others) << "another user's save";
+    Age(Dir / Others, 120);
+    const bool OthersMade = ::lchown((Dir / Others).c_str(), 65534, 65534) == 0;
     EXPECT_TRUE(IsSaveTempName(Dead));
+    EXPECT_TRUE(IsSaveTempName(Older));
     EXPECT_FALSE(IsSaveTempName(NotOurs[0]));
     std::string Error;
     ASSERT_TRUE(SaveFileAtomically((Dir / "new.gra").string(), "saved", Error)) << Error;
     EXPECT_FALSE(fs::exists(Dir / Dead));
-    EXPECT_TRUE(fs::exists(Dir / Running));
-    EXPECT_TRUE(fs::exists(Dir / Own));
+    for (const std::string& Name : {Running, Own, Recent, OtherHost, Older})
+        EXPECT_TRUE(fs::exists(Dir / Name)) << Name;
     for (const std::string& Name : NotOurs)
         EXPECT_TRUE(fs::exists(Dir / Name)) << Name;
+    EXPECT_EQ(fs::exists(Dir / Others), OthersMade);
+    // The save's own temporary file carries this host's name.
+    EXPECT_EQ(TempCount(), std::size_t(5 + OthersMade));
     // Saving into another folder leaves this one alone.
     fs::create_directory(Dir / "other");
-    const std::string Dead2 = ".tessel-save-" + std::to_string(EndedProcess()) + "-zzzzzz";
+    const std::string Dead2 = TempName(Host, EndedProcess(), "zzzzzz");
     std::ofstream(Dir / Dead2) << "half a save";
+    Age(Dir / Dead2, 120);
     ASSERT_TRUE(SaveFileAtomically((Dir / "other" / "x.gra").string(), "x", Error)) << Error;
     EXPECT_TRUE(fs::exists(Dir / Dead2));
 }
 
+// A link planted by another user in a folder that everyone may write, with
+// the sticky bit (as /tmp): the save refuses it, as the kernel refuses to
+// follow it, and the file it leads to stays as it was. The user's own links
+// there, and every link elsewhere, are followed. Needs root to plant a link
+// of another user's (lchown).
+TEST_F(SafeFileTest, ASaveFollowsNoLinkAnotherUserPlantedInASharedFolder) {
+    const fs::path Shared = Dir / "shared", Home = Dir / "home";
+    fs::create_directories(Shared);
+    fs::create_directories(Home);
+    ASSERT_EQ(::chmod(Shared.c_str(), 01777), 0);
+    const fs::path Precious = Home / "precious.txt";
+    std::ofstream(Precious) << "the victim's own";
+    const fs::path Planted = Shared / "report.gra", Mine = Shared / "mine.gra";
+    fs::create_symlink(Precious, Planted);
+    fs::create_symlink(Home / "mine.txt", Mine);
+    if (::geteuid() != 0 || ::lchown(Planted.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "planting another user's link needs root";
+    std::string Error;
+    EXPECT_FALSE(SaveFileAtomically(Planted.string(), "replaced", Error));
+    EXPECT_EQ(Error, Planted.string() + ": Permission denied (a link owned by another user)");
+    EXPECT_EQ(Read(Precious), "the victim's own");
+    EXPECT_TRUE(fs::is_symlink(Planted));
+    // A chain that passes through the planted link is refused too.
+    const fs::path Chain = Shared / "chain.gra";
+    fs::create_symlink(Planted, Chain);
+    EXPECT_FALSE(SaveFileAtomically(Chain.string(), "replaced", Error));
+    EXPECT_EQ(Read(Precious), "the victim's own");
+    // The user's own link is followed.
+    ASSERT_TRUE(SaveFileAtomically(Mine.string(), "mine", Error)) << Error;
+    EXPECT_EQ(Read(Home / "mine.txt"), "mine");
+    // The same link of another user's in a folder that is not shared, or in
+    // a shared one that is not sticky, is followed.
+    for (const mode_t Mode : {mode_t(0755), mode_t(0777)}) {
+        ASSERT_EQ(::chmod(Shared.c_str(), Mode), 0);
+        EXPECT_TRUE(SaveFileAtomically(Planted.string(), "followed", Error)) << Error;
+        EXPECT_EQ(Read(Precious), "followed");
+    }
+    // In the shared sticky folder, a link of the folder's owner is followed.
+    ASSERT_EQ(::chmod(Shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(Shared.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(SaveFileAtomically(Planted.string(), "owner's", Error)) << Error;
+    EXPECT_EQ(Read(Precious), "owner's");
+}
+
 // A process saving the same file over and over is killed at random moments:
 // the file is always the old or a new version whole, and the temporary files
-// the killed saves leave are gone after the next save.
+// the killed saves leave are gone after the next save once they are a minute
+// old.
 TEST_F(SafeFileTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFileAndNoTemporaryFile) {
     const fs::path Target = Dir / "chart.gra";
     const std::string Versions[] = {std::string(1 << 20, 'a') + "end a",
@@ -257,10 +334,13 @@ TEST_F(SafeFileTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFileAndNoTempo
         ASSERT_TRUE(Now == First || Now == Versions[0] || Now == Versions[1])
             << "round " << Round << ": " << Now.size() << " bytes";
         if (Now != First) ++Replaced;
-        // At most the one of the save just killed: each save clears the ones before.
+        // At most the one of the save just killed: each save clears the
+        // ones before, once they are old enough.
         const std::size_t Temps = TempCount();
         ASSERT_LE(Temps, 1u) << "round " << Round;
         LeftTemp += int(Temps);
+        for (const fs::directory_entry& E : fs::directory_iterator(Dir))
+            if (IsSaveTempName(E.path().filename().string())) Age(E.path(), 120);
     }
     ASSERT_TRUE(SaveFileAtomically(Target.string(), "after the kills", Error)) << Error;
     EXPECT_EQ(Read(Target), "after the kills");

@@ -1,4 +1,5 @@
 #include "core/graph_file.h"
+#include "core/private_folder.h"
 #include "core/session_snapshot.h"
 #include "core/undo_history.h"
 #include "test_support.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,6 +360,86 @@ TEST_F(SessionSnapshotTest, FilesNoManifestNamesAreRemovedFromAKilledSnapshot) {
     EXPECT_EQ(Names(Folder), (std::set<std::string>{ManifestName, "chart-1.gra"}));
 }
 
+// The recovery folder holds the user's unsaved work: it is made for the user
+// alone, and one that others could change is refused, as is any link in it.
+TEST_F(SessionSnapshotTest, TheRecoveryFolderIsTheUsersAloneAndNoLinkInItIsFollowed) {
+    const fs::path State = Root / "state", Tessel = State / "tessel",
+                   Recovery = Tessel / "recovery";
+    std::string Error;
+    ASSERT_TRUE(PrepareRecoveryRoot(Recovery.string(), Error)) << Error;
+    const auto Mode = [](const fs::path& P) {
+        return fs::symlink_status(P).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(Mode(Tessel), fs::perms::owner_all);
+    EXPECT_EQ(Mode(Recovery), fs::perms::owner_all);
+
+    // A snapshot: its folder 0700, its files 0600.
+    const SeriesHandle A = MakeSeries(3, {{"1", "2"}, {"2", "4"}});
+    Type(*A, Series::ColY, 3, "8");
+    const fs::path Folder = Recovery / OwnSessionName();
+    SessionSnapshotter Snapshots(Folder.string());
+    SnapshotJob Job = Snapshots.Take(Doc(), {}, 1000);
+    ASSERT_TRUE(SessionSnapshotter::Write(Job, Error)) << Error;
+    Snapshots.Wrote(Job);
+    EXPECT_EQ(Mode(Folder), fs::perms::owner_all);
+    for (const std::string& Name : Names(Folder))
+        EXPECT_EQ(Mode(Folder / Name), fs::perms::owner_read | fs::perms::owner_write) << Name;
+
+    // A link planted where the next snapshot writes is replaced, not written
+    // through; a manifest that is a link is not read.
+    const fs::path Outside = Root / "outside.txt";
+    std::ofstream(Outside) << "not the program's";
+    Type(*A, Series::ColY, 2, "5");
+    Job = Snapshots.Take(Doc(), {}, 1001);
+    fs::create_symlink(Outside, Folder / Job.NewSeries.at(0).first);
+    ASSERT_TRUE(SessionSnapshotter::Write(Job, Error)) << Error;
+    EXPECT_FALSE(fs::is_symlink(Folder / Job.NewSeries.at(0).first));
+    std::ifstream Kept(Outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "not the program's");
+    fs::rename(Folder / ManifestName, Root / "real-manifest");
+    fs::create_symlink(Root / "real-manifest", Folder / ManifestName);
+    EXPECT_FALSE(ReadManifest(Folder.string()));
+    fs::remove(Folder / ManifestName);
+    fs::rename(Root / "real-manifest", Folder / ManifestName);
+    ASSERT_TRUE(ReadManifest(Folder.string()));
+
+    // An ended program's session is offered; a link to another folder that
+    // holds one is not.
+    const fs::path Ended = Recovery / ("session-" + std::to_string(EndedPid()) + "-1");
+    WriteManifestIn(Ended, 900);
+    const fs::path Elsewhere = Root / "elsewhere";
+    WriteManifestIn(Elsewhere, 950);
+    fs::create_symlink(Elsewhere, Recovery / ("session-" + std::to_string(EndedPid()) + "-2"));
+    std::vector<AbandonedSession> Found = AbandonedSessions(Recovery.string());
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0].Folder, Ended.string());
+
+    // A folder others may write, or a link, is refused, and nothing in it is
+    // offered.
+    fs::permissions(Recovery, fs::perms::all, fs::perm_options::replace);
+    EXPECT_FALSE(PrepareRecoveryRoot(Recovery.string(), Error));
+    EXPECT_EQ(Error, Recovery.string() + ": other users may write in it");
+    EXPECT_TRUE(AbandonedSessions(Recovery.string()).empty());
+    EXPECT_FALSE(SessionSnapshotter::Write(Job, Error));
+    fs::permissions(Recovery, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(Tessel, fs::perms::all, fs::perm_options::replace);
+    EXPECT_FALSE(PrepareRecoveryRoot(Recovery.string(), Error));
+    EXPECT_EQ(Error, Tessel.string() + ": other users may write in it");
+    fs::permissions(Tessel, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path Linked = Root / "linked";
+    fs::create_symlink(Recovery, Linked);
+    EXPECT_FALSE(PrepareRecoveryRoot(Linked.string(), Error));
+    EXPECT_EQ(Error, Linked.string() + ": a link, not a folder");
+    EXPECT_TRUE(AbandonedSessions(Linked.string()).empty());
+    EXPECT_FALSE(PrepareRecoveryRoot("", Error));
+    // Another user's folder, when this test may make one (as root).
+    if (::geteuid() == 0 && ::chown(Recovery.c_str(), 65534, 65534) == 0) {
+        EXPECT_FALSE(PrepareRecoveryRoot(Recovery.string(), Error));
+        EXPECT_EQ(Error, Recovery.string() + ": owned by another user");
+        EXPECT_TRUE(AbandonedSessions(Recovery.string()).empty());
+    }
+}
+
 TEST_F(SessionSnapshotTest, TheStateDirectoryComesFromTheEnvironment) {
     struct Kept {
         const char* Name;
@@ -376,6 +458,17 @@ TEST_F(SessionSnapshotTest, TheStateDirectoryComesFromTheEnvironment) {
     ::setenv("XDG_STATE_HOME", "relative", 1); // not absolute: ignored
     ::setenv("HOME", "/home/u", 1);
     EXPECT_EQ(RecoveryRoot(), "/home/u/.local/state/tessel/recovery");
+    // Without HOME, the home of the password database; never a shared
+    // folder such as the temporary one.
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_STATE_HOME");
+    const std::string Home = UserHomeFolder();
+    if (!Home.empty()) {
+        EXPECT_EQ(RecoveryRoot(), (fs::path(Home) / ".local/state/tessel/recovery").string());
+        EXPECT_EQ(Home.rfind(fs::temp_directory_path().string(), 0), std::string::npos);
+    } else {
+        EXPECT_EQ(RecoveryRoot(), "");
+    }
     for (const Kept& K : Env)
         if (K.Value)
             ::setenv(K.Name, K.Value->c_str(), 1);

@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/fit_equations.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "device/chart_export.h"
@@ -116,6 +117,64 @@ TEST_F(ChartExportTest, SvgKeepsTextsAsTextAndLinesAsLines) {
     }
 }
 
+// Titles as a user may type them or a file may bring them: markup, an
+// element that would close the title and open a script, controls and
+// non-characters. Every SVG written from them is well-formed XML with no
+// element but those the chart draws, and every title is still there as
+// text, less only the characters XML cannot hold.
+TEST_F(ChartExportTest, SvgStaysWellFormedWhateverTheTitlesHold) {
+    // Shown: the title as the file's title element gives it back; the chart
+    // draws it as one text element too unless the painter breaks it up (at
+    // a tab, or in pieces of 4096 characters).
+    struct Case {
+        std::string Title;
+        std::string Shown;
+        bool DrawnWhole = true;
+    };
+    const std::string Long(5000, 'W');
+    const std::vector<Case> Corpus = {
+        {"A & B < C", "A & B < C"},
+        {"Chart</title><script>alert(1)</script><title>x",
+         "Chart</title><script>alert(1)</script><title>x"},
+        {"x ]]> y \"q\" 'a'", "x ]]> y \"q\" 'a'"},
+        {"a\x01"
+         "b\x1f"
+         "c\x0b\x0c\r\x7f"
+         "d",
+         "abc\x7f"
+         "d"},
+        {"tab\tend", "tab\tend", false},
+        {"non \xef\xbf\xbe\xef\xbf\xbf chars", "non  chars"},
+        {"\xe2\x82\xac \xc3\xa9 \xf0\x9f\x93\x88", "\xe2\x82\xac \xc3\xa9 \xf0\x9f\x93\x88"},
+        // Not UTF-8: one character a byte.
+        {"caf\xe9 \x01x", "caf\xc3\xa9 x"},
+        {Long, Long, false},
+    };
+    for (const Case& C : Corpus) {
+        const std::string Shown = C.Title.substr(0, 60);
+        Doc.GraphSettings.TitTop1 = C.Title;
+        Doc.GraphSettings.TitX1 = C.Title;
+        Doc.SeriesList().front()->Title = C.Title;
+        for (const ChartDrawing& D : {Screen(), Paper()}) {
+            const QByteArray Svg = ChartSvg(D);
+            const SvgContent Content = ParseSvg(Svg);
+            ASSERT_TRUE(Content.Valid) << Shown;
+            EXPECT_FALSE(Svg.contains("<script")) << Shown;
+            if (C.DrawnWhole) {
+                EXPECT_TRUE(Has(Content.Texts, C.Shown)) << Shown;
+            }
+            QXmlStreamReader Xml(Svg);
+            QString DocumentTitle;
+            while (!Xml.atEnd())
+                if (Xml.readNext() == QXmlStreamReader::StartElement && Xml.name() == u"title") {
+                    DocumentTitle = Xml.readElementText();
+                    break;
+                }
+            EXPECT_EQ(DocumentTitle.toStdString(), C.Shown) << Shown;
+        }
+    }
+}
+
 TEST_F(ChartExportTest, PdfIsOnePageOfThePictureSizeWithItsText) {
     const std::string File = Path("chart.pdf");
     ASSERT_TRUE(WriteChartFile(Paper(800, 600), PictureFormat::Pdf, File).Ok);
@@ -159,6 +218,80 @@ TEST_F(ChartExportTest, RasterPicturesInScreenOrPaperColours) {
             if (std::abs(qGray(Picture.pixel(X, Y)) - qGray(C.Background)) > 100) FrameAt = X;
         EXPECT_GT(FrameAt, 0);
     }
+}
+
+// The pieces of the pixels Mask holds, 8-connected: their sizes in pixels.
+std::vector<int> PieceSizes(std::vector<std::vector<bool>> Mask) {
+    std::vector<int> Sizes;
+    const int W = int(Mask.size()), H = W ? int(Mask[0].size()) : 0;
+    for (int X0 = 0; X0 < W; ++X0)
+        for (int Y0 = 0; Y0 < H; ++Y0) {
+            if (!Mask[X0][Y0]) continue;
+            int Size = 0;
+            std::vector<std::pair<int, int>> Open{{X0, Y0}};
+            Mask[X0][Y0] = false;
+            while (!Open.empty()) {
+                const auto [X, Y] = Open.back();
+                Open.pop_back();
+                ++Size;
+                for (int Dx = -1; Dx <= 1; ++Dx)
+                    for (int Dy = -1; Dy <= 1; ++Dy) {
+                        const int Nx = X + Dx, Ny = Y + Dy;
+                        if (Nx < 0 || Ny < 0 || Nx >= W || Ny >= H || !Mask[Nx][Ny]) continue;
+                        Mask[Nx][Ny] = false;
+                        Open.push_back({Nx, Ny});
+                    }
+            }
+            Sizes.push_back(Size);
+        }
+    return Sizes;
+}
+
+// A fit's bands in a picture: the confidence band in dashes, the prediction
+// band in dots; in vector files the line after the equations says which is
+// which.
+TEST_F(ChartExportTest, BandsAreDashedAndDottedAndTheirKeyIsWritten) {
+    Doc.CloseSeries(*Doc.SeriesList().front());
+    Series& S = Doc.NewSeries(6);
+    const char* const Ys[] = {"2", "4", "5", "4", "5"};
+    for (int I = 0; I < 5; ++I) {
+        S.SetCell(Series::ColX, I + 1, std::to_string(I + 1));
+        S.SetCell(Series::ColY, I + 1, Ys[I]);
+    }
+    S.ShowPoints = false;
+    S.Style = StyleFit;
+    S.FitObj.FitType = FitLinear;
+    S.FitObj.RunFit();
+    TGraphSettings& G = Doc.GraphSettings;
+    G.MultiScaleX = G.MultiScaleYL = false;
+    G.MinX = 0;
+    G.MaxX = 6;
+    G.MinYL = -4;
+    G.MaxYL = 12;
+
+    const QImage Without = ChartImage(Screen());
+    S.ShowBands = true;
+    const QImage With = ChartImage(Screen());
+    ASSERT_EQ(With.size(), Without.size());
+    std::vector<std::vector<bool>> Bands(With.width(), std::vector<bool>(With.height()));
+    for (int X = 0; X < With.width(); ++X)
+        for (int Y = 0; Y < With.height(); ++Y)
+            Bands[X][Y] = With.pixel(X, Y) != Without.pixel(X, Y);
+    int Dashes = 0, Dots = 0;
+    for (const int Size : PieceSizes(Bands)) {
+        if (Size >= 7 && Size <= 11) ++Dashes; // 9 pixels along a line of one
+        if (Size <= 2) ++Dots;                 // a pixel or two
+    }
+    EXPECT_GT(Dashes, 20);
+    EXPECT_GT(Dots, 2 * Dashes);
+
+    G.ShowEquations = true;
+    const std::string Key = "- - 95 % confidence band, . . . 95 % prediction band";
+    for (const ChartDrawing& D : {Screen(), Paper()})
+        EXPECT_TRUE(Has(ParseSvg(ChartSvg(D)).Texts, Key));
+    const std::string File = Path("bands.pdf");
+    ASSERT_TRUE(WriteChartFile(Paper(800, 600), PictureFormat::Pdf, File).Ok);
+    EXPECT_NE(PdfText(File).find(Key), std::string::npos);
 }
 
 TEST_F(ChartExportTest, AnEmptyPictureOrAnUnwritableFileFails) {

@@ -1,3 +1,4 @@
+#include "render/auto_axes.h"
 #include "render/axis_numbers.h"
 #include "render/chart_readout.h"
 #include "render/chart_zoom.h"
@@ -318,34 +319,52 @@ TEST_F(ZoomTest, ZoomedAxesWriteEveryNumberOnce) {
     }
 }
 
-TEST_F(ZoomTest, FullRangeIsTheDataOnCommonAxesWhereTheyHaveAnExtent) {
-    AddSeries({{"1", "7"}, {"4", "7"}});
-    AddSeries({{"-2", "3"}, {"0", "9"}});
-    TGraphSettings& G = Doc().GraphSettings;
-    CommonAxes(10, 20, 10, 20);
-    SetFullRange(G, List());
-    EXPECT_EQ(G.MinX, -2);
-    EXPECT_EQ(G.MaxX, 4);
-    EXPECT_EQ(G.MinYL, 3);
-    EXPECT_EQ(G.MaxYL, 9);
-    EXPECT_FALSE(G.MultiScaleX);
-    EXPECT_FALSE(G.MultiScaleYL);
-    // No series on the right: it has no extent and stays multi-scale.
-    EXPECT_TRUE(G.MultiScaleYR);
-    // Numbered in whole steps over exactly the data's range.
-    DrawScreen();
-    std::vector<std::string> X, Y;
-    for (const CanvasOp& Op : Surface.OfKind(OpKind::Text))
-        (Op.Align == TextAlign::Center ? X : Y).push_back(Op.Text);
-    EXPECT_EQ(X, (std::vector<std::string>{"-2", "-1", "0", "1", "2", "3", "4"}));
-    EXPECT_EQ(Y, (std::vector<std::string>{"3", "4", "5", "6", "7", "8", "9"}));
-    // A range no round step divides keeps its count, with the decimals it needs.
-    AddSeries({{"4.13", "3.3"}});
-    G.XTicks = 10;
-    SetFullRange(G, List());
-    EXPECT_EQ(G.MaxX, 4.13L);
-    EXPECT_EQ(G.XTicks, 10);
-    EXPECT_EQ(G.XDec, 1);
+// After a zoom, Full Range gives every axis in use the round numbers Auto
+// Axes gives it, not the raw extremes of the data.
+TEST_F(ZoomTest, FullRangeGivesTheAxesOfAutoAxes) {
+    struct Case {
+        const char* Name;
+        bool Log;
+        bool Bars;
+        bool Right; // a second series on the right axis
+        // Auto Axes' bounds of X and of the left axis.
+        Extended MinX, MaxX, MinY, MaxY;
+    };
+    const Case Cases[] = {
+        {"linear", false, false, false, 0, 60, 3, 10},
+        {"bars", false, true, false, -10, 70, 0, 10},
+        {"two Y axes", false, false, true, 0, 60, 3, 11},
+        {"logarithmic", true, false, false, 1, 100, 1, 10},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        Series& S = AddSeries({{"1", "3.3"}, {"20", "7"}, {"40", "9.6"}, {"59", "4.1"}});
+        if (C.Bars) S.Style = StyleBar;
+        if (C.Right) AddSeries({{"5", "120"}, {"50", "480"}}, false);
+        CommonAxes(0, 100, 0, 100);
+        TGraphSettings& G = Doc().GraphSettings;
+        G.MultiScaleYR = !C.Right;
+        G.LogX = G.LogY = C.Log;
+        if (C.Log) CommonAxes(1, 1000, 1, 1000);
+        TGraphSettings Auto = G;
+        AutoAxes(List(), Auto);
+        EXPECT_DOUBLE_EQ(double(Auto.MinX), double(C.MinX));
+        EXPECT_DOUBLE_EQ(double(Auto.MaxX), double(C.MaxX));
+        EXPECT_DOUBLE_EQ(double(Auto.MinYL), double(C.MinY));
+        EXPECT_DOUBLE_EQ(double(Auto.MaxYL), double(C.MaxY));
+
+        const RedrawResult R = DrawScreen();
+        const ChartLayout& L = R.Layout;
+        const std::optional<TGraphSettings> Z =
+            ZoomedToRect(G, R, List(), L.PlotLeft + L.PlotWidth / 3, L.PlotBottom - 10,
+                         L.PlotLeft + L.PlotWidth / 2, L.PlotBottom - L.PlotHeight / 2);
+        ASSERT_TRUE(Z);
+        G = *Z;
+        ASSERT_NE(G, Auto);
+        SetFullRange(G, List());
+        EXPECT_EQ(G, Auto);
+    }
 }
 
 } // namespace

@@ -471,6 +471,39 @@ TEST_F(DataTablesTest, ASeriesThatStartsBelowTheLastLineStartsANewPage) {
     EXPECT_EQ(TextsOf(*Printed.Pages[1])[1].Font.Color, PrintColor(2));
 }
 
+// The count of pages asked before a long job is the pages the job makes,
+// for plain and fitted tables, titles, statistics and both orientations.
+TEST_F(DataTablesTest, ThePagesCountedAreThePagesPrinted) {
+    struct Case {
+        int Rows, Height;
+        int Fit;
+        PageOrientation Orientation;
+        bool Statistics;
+    };
+    const Case Cases[] = {
+        {3, PageHeight, FitNone, PageOrientation::Portrait, false},
+        {12, 1100, FitLinear, PageOrientation::Portrait, false},
+        {40, 1100, FitNone, PageOrientation::Landscape, false},
+        {57, 1100, FitCubic, PageOrientation::Portrait, true},
+        {200, 900, FitQuad, PageOrientation::Landscape, true},
+        {500, PageHeight, FitNone, PageOrientation::Portrait, false},
+    };
+    for (const Case& C : Cases) {
+        std::vector<std::pair<std::string, std::string>> Rows;
+        for (int I = 1; I <= C.Rows; ++I)
+            Rows.push_back({std::to_string(I), I % 7 == 0 ? "" : std::to_string(I * I % 97)});
+        Series& A = Add(Rows, C.Rows + 5);
+        if (C.Fit != FitNone) Fit(A, C.Fit);
+        Add({{"1", "2"}, {"", "3"}, {"4", ""}});
+        Doc().GraphSettings.TitTop1 = C.Rows % 2 == 0 ? "T" : "";
+        const RecordedDocument Printed = Print(C.Orientation, PageWidth, C.Height, C.Statistics);
+        EXPECT_EQ(DataTablePages(PageWidth, C.Height, C.Orientation, Doc(), C.Statistics),
+                  int(Printed.Pages.size()))
+            << C.Rows << " rows";
+        CloseAllSeries();
+    }
+}
+
 TEST_F(DataTablesTest, EveryPageKeepsAWhiteTextBackground) {
     std::vector<std::pair<std::string, std::string>> Rows;
     for (int I = 1; I <= 40; ++I)

@@ -72,11 +72,11 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
         EXPECT_EQ(F.DeterminationGroup->title(), "Determination");
         EXPECT_EQ(F.SampleGroup->title(), "Sample Equation");
         const QStringList Items = {"None",
-                                   "1st  Order Polynominal",
-                                   "2nd Order Polynominal",
-                                   "3rd  Order Polynominal",
-                                   "4th  Order Polynominal",
-                                   "5th  Order Polynominal",
+                                   "1st  Order Polynomial",
+                                   "2nd Order Polynomial",
+                                   "3rd  Order Polynomial",
+                                   "4th  Order Polynomial",
+                                   "5th  Order Polynomial",
                                    "Power Fit",
                                    "Exponential Fit",
                                    "Natural Log Fit"};
@@ -121,6 +121,25 @@ TEST_F(FitDialogTest, ComesUpAtTheLowerLeftOfTheFrameButNeverAboveTheScreen) {
             EXPECT_EQ(Box.left(), Outer.left() + 30);
             EXPECT_EQ(Box.top(),
                       C.Clamped ? Usable.top() : Outer.top() + Outer.height() - Box.height() - 30);
+        });
+    }
+}
+
+// Its first showing in a run has no frame of its own yet; every showing
+// comes up at the same place all the same.
+TEST_F(FitDialogTest, ComesUpAtTheSamePlaceEveryTime) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window = AddSeries(Frame, LineData);
+    Frame.setGeometry(QRect(120, 90, 900, 700));
+    ProcessEvents();
+    const QRect Outer = Frame.frameGeometry();
+    for (int Showing = 1; Showing <= 3; ++Showing) {
+        InFitExplorer(Window, [&](TFitF& F) {
+            ProcessEvents();
+            const QRect Box = F.frameGeometry();
+            EXPECT_NE(Box.size(), F.size()) << "the dialog has a frame";
+            EXPECT_EQ(Box.left(), Outer.left() + 30) << "showing " << Showing;
+            EXPECT_EQ(Box.bottom(), Outer.bottom() - 30) << "showing " << Showing;
         });
     }
 }

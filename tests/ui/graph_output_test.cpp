@@ -190,7 +190,7 @@ TEST_F(GraphOutputTest, PaperColoursExportOnWhite) {
 }
 
 TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
-    QAction* Copy = ActionNamed(Graph->File1, "&Copy Graph");
+    QAction* Copy = ActionNamed(Graph->File1, "Copy &Graph");
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->shortcut(), QKeySequence(QKeySequence::Copy));
     QApplication::clipboard()->clear();

@@ -82,12 +82,12 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     EXPECT_EQ(Frame.menuBar()->actions().at(2), Graph->Settings2->menuAction());
     EXPECT_EQ(Captions(Graph->File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "Recent &Files", "&Save Graph",
-                           "Save &Bitmap", "&Copy Graph", "&Close Graph", "-", "Print &Data",
+                           "Save &Bitmap", "Copy &Graph", "&Close Graph", "-", "Print &Data",
                            "&Print Graph", "P&rint Setup...", "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
               QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Paper Colours",
-                           "L&egend", "Show &Equations", "&Full Range"}));
+                           "L&egend", "Show E&quations", "&Full Range"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));

@@ -3,6 +3,7 @@
 #include "ui/graph_zoom.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -116,6 +117,37 @@ TEST_F(GraphZoomTest, TheWheelZoomsAboutThePointerAndFullRangeGoesBack) {
     // Again it changes nothing and is no step.
     ActionNamed(Graph->PopupMenu1, "&Full Range")->trigger();
     EXPECT_EQ(Doc().History.UndoCount(), 3u);
+}
+
+// Full Range after a zoom: the axes Auto Axes gives, round numbers around the
+// data rather than its raw extremes.
+TEST_F(GraphZoomTest, FullRangeAfterADragGivesTheAxesOfAutoAxes) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    AddSeries(Frame, {{"1", "3.3"}, {"20", "7"}, {"40", "9.6"}, {"59", "4.1"}});
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    ActionNamed(Graph->Settings2, "&Auto Axes")->trigger();
+    const TGraphSettings Auto = Doc().GraphSettings;
+    EXPECT_EQ(Auto.MinX, 0);
+    EXPECT_EQ(Auto.MaxX, 60);
+    EXPECT_EQ(Auto.MinYL, 3);
+    EXPECT_EQ(Auto.MaxYL, 10);
+
+    Drag(*Graph, PointOf(*Graph, 12, 8), PointOf(*Graph, 33, 5));
+    ASSERT_EQ(Doc().History.UndoName(), "Zoom");
+    ASSERT_NE(Doc().GraphSettings, Auto);
+    ActionNamed(Graph->PopupMenu1, "&Full Range")->trigger();
+    EXPECT_EQ(Doc().History.UndoName(), "Full Range");
+    EXPECT_EQ(Doc().GraphSettings, Auto);
+    // The Scale dialog shows the round bounds.
+    QStringList Bounds;
+    WhenModalShown([&Bounds](QWidget* Dialog) {
+        for (const char* Name : {"MinX", "MaxX", "MinYL", "MaxYL"})
+            if (auto* Edit = Dialog->findChild<QLineEdit*>(QLatin1String(Name)))
+                Bounds << Edit->text();
+    });
+    ActionNamed(Graph->Settings2, "&Scale")->trigger();
+    EXPECT_EQ(Bounds.join(QLatin1Char(' ')).toStdString(), "0 60 3 10");
 }
 
 TEST_F(GraphZoomTest, TheStatusBarReadsThePointerOnLinearAndLogarithmicAxes) {

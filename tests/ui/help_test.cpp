@@ -1,4 +1,5 @@
 #include "core/fit_equations.h"
+#include "ui/dialog_place.h"
 #include "ui/help_window.h"
 #include "ui/text_memo.h"
 #include "ui/text_window.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -93,6 +95,40 @@ TEST_F(HelpTest, HelpOpensAtTheTopicAskedFor) {
         EXPECT_EQ(Help->windowTitle(), QStringLiteral("Tessel Graphics Help - ") + C.Title);
         EXPECT_TRUE(Help->Browser->toPlainText().contains(C.Mentions)) << C.Topic;
     }
+}
+
+TEST(HelpPlaceTest, BesideTheFrameWhereTheScreenHasRoomElseCentredOverIt) {
+    const QRect Screen(0, 0, 1600, 1000);
+    const QSize Help(624, 564);
+    struct Case {
+        QRect Main;
+        QPoint Expected;
+    };
+    const Case Cases[] = {
+        {QRect(100, 50, 700, 500), QPoint(800, 50)},     // right of it
+        {QRect(976, 50, 600, 500), QPoint(352, 50)},     // no room on the right: left of it
+        {QRect(300, 500, 600, 400), QPoint(900, 436)},   // right of it, up to stay on the screen
+        {QRect(-300, -200, 1000, 600), QPoint(700, 0)},  // right of it, down onto the screen
+        {QRect(100, 80, 1400, 800), QPoint(487, 197)},   // no room beside it: centred over it
+        {QRect(-400, 600, 2400, 800), QPoint(487, 436)}, // centred, and on the screen
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(BesideOrCentredPlace(C.Main, Help, Screen), C.Expected) << C.Main.x();
+}
+
+TEST_F(HelpTest, HelpComesUpOverTheMiddleOfAFrameWithNoRoomBesideIt) {
+    TMDIMainF& Frame = MakeFrame();
+    const QRect Usable = Frame.screen()->availableGeometry();
+    Frame.setGeometry(Usable.adjusted(60, 80, -20, -20));
+    ProcessEvents();
+    Frame.Contents1Click();
+    ProcessEvents();
+    THelpF* Help = HelpWindow();
+    ASSERT_NE(Help, nullptr);
+    const QRect Main = Frame.frameGeometry(), Box = Help->frameGeometry();
+    EXPECT_LE((Box.center() - Main.center()).manhattanLength(), 2)
+        << Box.center().x() << "," << Box.center().y();
+    EXPECT_TRUE(Usable.contains(Box));
 }
 
 // Where the link to Href is shown in the help window's page.

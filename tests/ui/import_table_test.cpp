@@ -66,8 +66,10 @@ protected:
 TEST_F(ImportTableTest, TheFileMenusOfferImportAndTheSeriesWindowsSaveAsCsv) {
     TMDIMainF& Frame = MakeProgramFrame();
     EXPECT_EQ(Captions(Frame.FileMenu()->actions()),
-              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
-                           "-", "E&xit"}));
+              QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...",
+                           "Paste &as Table...", "Recent &Files", "-", "E&xit"}));
+    EXPECT_EQ(ActionNamed(Frame.FileMenu(), "Paste &as Table...")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 }
 
 TEST_F(ImportTableTest, AEuropeanInstrumentExportIsPreviewedAndImportedAsDetected) {
@@ -180,7 +182,7 @@ TEST_F(ImportTableTest, SaveDataAsCsvWritesFullValuesAndAsksBeforeOverwriting) {
     S.SetCellValue(Series::ColX, 2, 2);
     S.SetCellValue(Series::ColYFit, 2, 0.1L);
     W.GridChanged();
-    QAction* Save = ActionNamed(W.File1, "Save Data as &CSV...");
+    QAction* Save = ActionNamed(W.File1, "Save Data &as CSV...");
     ASSERT_NE(Save, nullptr);
 
     Prompts_->ChooseSave(PathOf("out.csv"));

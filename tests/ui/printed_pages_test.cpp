@@ -10,11 +10,13 @@
 #include "ui/text_window.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
@@ -280,6 +282,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DataPrintCase{"series", Paper1200Portrait, 2, PrintDataOfTheLastSeriesWindow},
                       DataPrintCase{"series", Paper600Landscape, 4, PrintDataOfTheLastSeriesWindow},
                       DataPrintCase{"graph", Paper1200Portrait, 2, PrintDataOfTheGraphWindow}));
+
+// A job of more than a thousand pages is asked for first; Abort prints none.
+TEST_F(PrintedPagesTest, PrintDataAsksBeforeAJobOfThousandsOfPages) {
+    TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
+    for (int N = 0; N < 6; ++N) {
+        Frame.Doc().MaxDataIndex = 10000;
+        Frame.NewData1Click();
+        ProcessEvents();
+        Series& S = qobject_cast<TSpreadF*>(Frame.SeriesList().back())->SeriesRecord();
+        for (int R = 1; R <= S.MaxIndex; ++R) {
+            S.SetCellValue(Series::ColX, R, R);
+            S.SetCellValue(Series::ColY, R, Extended(R) / 7);
+        }
+    }
+    UsePrinter(Paper1200Portrait, "long.pdf");
+    Prompts_->PrintAnswers.push_back(true);
+    Prompts_->Answers.push_back(MessageButton::Abort);
+    PrintDataOfTheLastSeriesWindow(Frame);
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    const QRegularExpressionMatch Asked =
+        QRegularExpression(QStringLiteral("^This prints (\\d+) pages\\. Continue\\?$"))
+            .match(Prompts_->Messages[0].Text);
+    ASSERT_TRUE(Asked.hasMatch()) << Prompts_->Messages[0].Text.toStdString();
+    EXPECT_GT(Asked.captured(1).toInt(), 1000);
+    EXPECT_EQ(Prompts_->Messages[0].Buttons, YesAbortButtons);
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("long.pdf"))));
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+}
 
 // ---- Print Text -------------------------------------------------------------------------
 

@@ -222,6 +222,8 @@ void PrintData(CancelTest& Test, TMDIMainF& Frame) {
     Printer.setOutputFormat(QPrinter::PdfFormat);
     Printer.setOutputFileName(Test.PathOf("data.pdf"));
     Test.Prompts_->PrintAnswers.push_back(true);
+    // A job of that many pages is asked for first.
+    Test.Prompts_->Answers.push_back(MessageButton::Yes);
     Test.SpreadOf(Frame).PrintData1->trigger();
     // Stopped, the job leaves no pages behind.
     EXPECT_FALSE(QFile::exists(Test.PathOf("data.pdf")));

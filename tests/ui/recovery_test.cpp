@@ -1,3 +1,4 @@
+#include "core/file_checks.h"
 #include "core/session_snapshot.h"
 #include "core/undo_history.h"
 #include "session_typing.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -166,8 +168,8 @@ TEST_F(RecoveryTest, AnEndedSessionIsOfferedAndYesOpensItAsItWas) {
     const ScriptedPrompts::ShownMessage& Asked = Prompts_->Messages[0];
     EXPECT_TRUE(
         QRegularExpression(
-            QStringLiteral(
-                "^Recover the unsaved work of \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\?$"))
+            QStringLiteral("^Recover the unsaved work of \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                           "\\(an unsaved chart with b\\.prn, latin\\.txt and a new text\\)\\?$"))
             .match(Asked.Text)
             .hasMatch())
         << Asked.Text.toStdString();
@@ -211,6 +213,100 @@ TEST_F(RecoveryTest, NoKeepsTheWorkAsideForOneMoreStartThenItIsRemoved) {
     Start();
     EXPECT_FALSE(Recovery->OfferAbandoned());
     EXPECT_EQ(Prompts_->Messages.size(), 2u);
+}
+
+// A folder where snapshots cannot be written is told once, in a box and in
+// the status bar, and again in the status bar when it works again.
+TEST_F(RecoveryTest, WorkThatCannotBeKeptIsToldOnceAndAgainWhenItCanBe) {
+    // The folder is a plain file.
+    WriteBytes(QStringLiteral("recovery"), QByteArray("not a folder"));
+    TMDIMainF& Frame = Start();
+    const QString Told = QStringLiteral("Unsaved work cannot be kept for recovery: ") +
+                         QString::fromStdString(Root) + QStringLiteral(": Not a directory.");
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, Told);
+    EXPECT_EQ(Frame.statusBar()->currentMessage(), Told);
+    TSpreadF& W = NewTypingSeries(Frame, 4);
+    TypeCell(W, 1, 1, QStringLiteral("3"));
+    QTest::qWait(200);
+    Recovery->WaitForWrite();
+    TypeCell(W, 1, 2, QStringLiteral("4"));
+    QTest::qWait(200);
+    Recovery->WaitForWrite();
+    EXPECT_EQ(Prompts_->Messages.size(), 1u); // not a box at every change
+    EXPECT_EQ(Writes, 0);
+
+    // Once the folder can be made, the work is kept, and the user hears of it.
+    fs::remove(Root);
+    TypeCell(W, 1, 3, QStringLiteral("5"));
+    ASSERT_TRUE(NextWrite());
+    EXPECT_EQ(Frame.statusBar()->currentMessage(),
+              QStringLiteral("Unsaved work is kept for recovery again."));
+    EXPECT_TRUE(ReadManifest(Recovery->Folder()));
+
+    // It stops again: the status bar says so, the box is not shown twice.
+    Recovery->WaitForWrite();
+    fs::permissions(Root, fs::perms::all, fs::perm_options::replace);
+    TypeCell(W, 1, 4, QStringLiteral("6"));
+    QTest::qWait(200);
+    Recovery->WaitForWrite();
+    EXPECT_EQ(Frame.statusBar()->currentMessage(),
+              QStringLiteral("Unsaved work cannot be kept for recovery: ") +
+                  QString::fromStdString(Root) + QStringLiteral(": other users may write in it."));
+    EXPECT_EQ(Prompts_->Messages.size(), 1u);
+    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+// Sessions in a folder others may write are nobody's to offer.
+TEST_F(RecoveryTest, NothingIsOfferedFromAFolderOthersMayWrite) {
+    TypeASession(Start());
+    Crash();
+    fs::permissions(Root, fs::perms::all, fs::perm_options::replace);
+    TMDIMainF& Frame = Start();
+    EXPECT_FALSE(Recovery->OfferAbandoned());
+    EXPECT_TRUE(Frame.SeriesList().empty());
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text,
+              QStringLiteral("Unsaved work cannot be kept for recovery: ") +
+                  QString::fromStdString(Root) + QStringLiteral(": other users may write in it."));
+    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+// A text grown beyond a text window's limits (pasted piece by piece) comes
+// back within them, and the rest is offered as a file.
+TEST_F(RecoveryTest, ARecoveredTextKeepsToTheWindowsLimitsAndTheRestIsOfferedAsAFile) {
+    TMDIMainF& First = Start();
+    TTextF* Text = First.NewTextWindow();
+    QString Big;
+    const QString Line = QString(99, QLatin1Char('y'));
+    for (int I = 0; I < 44000; ++I)
+        Big += Line + QStringLiteral("\n");
+    Text->TextMemo->setPlainText(Big);
+    TypeText(*Text, QStringLiteral("z"));
+    Crash();
+
+    TMDIMainF& Frame = Start();
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->ChooseSave(PathOf(QStringLiteral("rest.txt")));
+    ASSERT_TRUE(Recovery->OfferAbandoned());
+    ASSERT_EQ(Frame.TextList().size(), 1u);
+    const QString Shown = Frame.TextList()[0]->TextMemo->toPlainText();
+    EXPECT_LE(Shown.toUtf8().size(), qsizetype(MaxTextWindowBytes));
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    EXPECT_EQ(Prompts_->Messages[1].Text,
+              QStringLiteral("The recovered text NoName.txt is too large for a text window, which "
+                             "holds its first 4 MB and 500000 lines. Save the rest to a file?"));
+    // The window's lines and the file's are the text, whole.
+    const QString Rest = QString::fromUtf8(ReadBytes(QStringLiteral("rest.txt")));
+    EXPECT_FALSE(Rest.isEmpty());
+    const auto Letters = [](QString T) {
+        T.remove(QLatin1Char('\r'));
+        T.remove(QLatin1Char('\n'));
+        return T;
+    };
+    EXPECT_EQ(Letters(Shown).size() + Letters(Rest).size(), Letters(Big).size() + 1);
+    EXPECT_EQ(Letters(Shown + Rest).count(QLatin1Char('z')), 1);
 }
 
 } // namespace

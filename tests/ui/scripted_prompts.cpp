@@ -62,9 +62,10 @@ std::optional<FileChoice> ScriptedPrompts::SaveFile(const FileDialogRequest& Req
     return std::nullopt;
 }
 
-bool ScriptedPrompts::Print(QPrinter&, const PrintDialogRequest& Request) {
+bool ScriptedPrompts::Print(QPrinter& Printer, const PrintDialogRequest& Request) {
     Events.push_back("print");
     PrintRequests.push_back(Request);
+    if (PrintDialogs) return PrintDialogs->Print(Printer, Request);
     if (auto Answer = Take(PrintAnswers)) return *Answer;
     if (Fallback) {
         ++Unscripted;
@@ -74,9 +75,10 @@ bool ScriptedPrompts::Print(QPrinter&, const PrintDialogRequest& Request) {
     return false;
 }
 
-bool ScriptedPrompts::PrinterSetup(QPrinter&, int HelpContext) {
+bool ScriptedPrompts::PrinterSetup(QPrinter& Printer, int HelpContext) {
     Events.push_back("setup");
     SetupRequests.push_back(HelpContext);
+    if (PrintDialogs) return PrintDialogs->PrinterSetup(Printer, HelpContext);
     if (auto Answer = Take(SetupAnswers)) return *Answer;
     if (Fallback) {
         ++Unscripted;

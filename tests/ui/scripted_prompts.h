@@ -56,6 +56,10 @@ public:
     std::vector<std::string> Events;
 
     UnscriptedAnswers* Fallback = nullptr;
+    // When set, print dialogs and printer set-ups are shown by these prompts
+    // (the program's own, for a test of the real dialogs) instead of
+    // answered from the queues.
+    Prompts* PrintDialogs = nullptr;
     int Unscripted = 0;
 
     MessageButton Message(const QString& Text, MessageIcon Icon, MessageButtons Buttons) override;

@@ -86,13 +86,13 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
               QStringList({"&Select  YFit", "&Clear YFit", "&Fit Error %"}));
     EXPECT_EQ(Captions(M.Graph1->actions()),
               QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "&Auto Axes", "L&egend",
-                           "Show &Equations"}));
+                           "Show E&quations"}));
     EXPECT_EQ(Captions(M.Legend1->actions()),
               QStringList({"&Main", "&X Axis", "&Y Axis", "&Series"}));
     const QStringList Styles = {"&Line",        "&Bar",         "&Fit",       "&None",
                                 "L&ine && Bar", "Lin&e && Fit", "B&ar && Fit"};
     EXPECT_EQ(Captions(M.Type1->actions()),
-              Styles + QStringList({"&Points", "Select  &Y  Axis", "Show &Bands"}));
+              Styles + QStringList({"&Points", "Select  &Y  Axis", "&Show Bands"}));
     EXPECT_EQ(Captions(M.Points1->actions()), QStringList({"&Show", "&Hide"}));
     EXPECT_EQ(Captions(M.YAxis1->actions()), QStringList({"&Left", "&Right"}));
     EXPECT_EQ(Captions(M.PopupMenu1->actions()),

@@ -237,16 +237,18 @@ TEST_F(SpreadWindowTest, MenusOfTheActiveSeriesWindow) {
         EXPECT_TRUE(Bar.contains(Caption)) << Caption;
     EXPECT_EQ(Captions(W.File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
-                           "&Save Data", "Save Data as &CSV...", "Save &Graph", "Save &Bitmap",
+                           "&Save Data", "Save Data &as CSV...", "Save &Graph", "Save &Bitmap",
                            "&Close Data", "-", "Print &Data", "&Print Graph", "P&rint Setup...",
                            "-", "E&xit"}));
     EXPECT_EQ(ActionNamed(W.File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(W.CloseData1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
-    EXPECT_EQ(Captions(W.Edit1->actions()),
-              QStringList({"Cu&t", "&Copy", "&Paste", "-", "&Undo", "&Redo"}));
+    EXPECT_EQ(
+        Captions(W.Edit1->actions()),
+        QStringList({"Cu&t", "&Copy", "&Paste", "Paste &as Table...", "-", "&Undo", "&Redo"}));
     EXPECT_EQ(W.Cut1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(W.Copy1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(W.Paste1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(W.PasteTable1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 }
 
 TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
@@ -256,7 +258,7 @@ TEST_F(SpreadWindowTest, WithoutGraphWindowsTheGraphEntriesAreLeftOut) {
     TSpreadF& W = NewSeries(Frame);
     EXPECT_EQ(Captions(W.File1->actions()),
               QStringList({"&New  Data", "New  &Text", "&Open", "&Import Table...", "Recent &Files",
-                           "&Save Data", "Save Data as &CSV...", "&Close Data", "-", "Print &Data",
+                           "&Save Data", "Save Data &as CSV...", "&Close Data", "-", "Print &Data",
                            "P&rint Setup...", "-", "E&xit"}));
 }
 
@@ -993,7 +995,7 @@ TEST_F(SpreadWindowTest, SavedDataAndCsvFilesJoinTheRecentFiles) {
     Prompts_->ChooseSave(PathOf("run.prn"));
     W.SaveData1->trigger();
     Prompts_->ChooseSave(PathOf("run.csv"));
-    ActionNamed(W.File1, "Save Data as &CSV...")->trigger();
+    ActionNamed(W.File1, "Save Data &as CSV...")->trigger();
     EXPECT_TRUE(QFile::exists(PathOf("run.csv")));
     EXPECT_EQ(RecentFiles(), QStringList({PathOf("run.csv"), PathOf("run.prn")}));
     EXPECT_TRUE(Frame.RecentFilesMenu()->menuAction()->isEnabled());
@@ -1004,7 +1006,7 @@ TEST_F(SpreadWindowTest, SavedDataAndCsvFilesJoinTheRecentFiles) {
     Prompts_->ChooseSave(PathOf("broken.prn"));
     W.SaveData();
     Prompts_->ChooseSave(PathOf("broken.csv"));
-    ActionNamed(W.File1, "Save Data as &CSV...")->trigger();
+    ActionNamed(W.File1, "Save Data &as CSV...")->trigger();
     EXPECT_EQ(Prompts_->StandardErrors.size(), 2u);
     EXPECT_EQ(RecentFiles(), QStringList({PathOf("run.csv"), PathOf("run.prn")}));
     UserSettings().clear();

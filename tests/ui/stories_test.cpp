@@ -290,7 +290,7 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
 
     Activate(Frame, *Windows[0]);
     ChooseWithDialog<TFitF>(Frame, "&Regression", "&Select  YFit", [](TFitF& F) {
-        EXPECT_EQ(F.Item(2)->text(), "2nd Order Polynominal");
+        EXPECT_EQ(F.Item(2)->text(), "2nd Order Polynomial");
         Click(F.Item(2));
         Click(F.OKBtn);
     });
