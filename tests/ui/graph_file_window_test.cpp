@@ -255,6 +255,10 @@ TEST_F(GraphTest, AGraphFileCutShortOpensWhatItHoldsAndSaysItEndsEarly) {
     TMDIMainF& Frame = MakeGraphFrame();
     Prompts_->ChooseOpen(PathOf("cut.gra"), 2);
     Frame.Open1Click();
+    // The box comes once the open has ended, over the chart already drawn.
+    EXPECT_TRUE(Prompts_->Messages.empty());
+    ASSERT_NE(GraphWindow(), nullptr);
+    EXPECT_FALSE(GraphWindow()->Image1->Picture().isNull());
     ProcessEvents();
 
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
