@@ -30,8 +30,8 @@ void PutIndented(std::string& Out, std::string_view Text) {
     }
 }
 
-constexpr std::string_view ExitStatus =
-    "Exit status: 0 success, 2 usage or file error, 3 refused fit.\n";
+// Status 3 belongs to fit alone, whose description names it.
+constexpr std::string_view ExitStatus = "Exit status: 0 success, 2 usage or file error.\n";
 
 bool IsHelp(std::string_view A) {
     return A == "--help" || A == "-h";
@@ -42,20 +42,32 @@ bool IsHelp(std::string_view A) {
 const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
-         "fit [--type N] [--column K] [--at X]... [--accurate] [--stats] FILE.prn|FILE.gra",
-         "Fits Y column K of a data file, or the K-th series of a graph file (in\n"
-         "series-number order), K 1 by default, with equation N: 1 to 5 a polynomial of\n"
-         "that order, 6 power, 7 exponential, 8 natural log (1 by default). Prints each\n"
-         "coefficient and R^2 (name, cell text, 21 digits), the fitted value at each X\n"
-         "with whether X lies in the equation's domain, and the fitted points.\n"
+         "fit [--type N] [--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
+         "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
+         "Fits Y column K of a data file, the K-th series of a graph file (in\n"
+         "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
+         "reads it, with the same options), K 1 by default, with equation N: 1 to 5 a\n"
+         "polynomial of that order, 6 power, 7 exponential, 8 natural log (1 by default).\n"
+         "Prints each coefficient and R^2 (name, cell text, 21 digits), the fitted value\n"
+         "at each X with whether X lies in the equation's domain, and the fitted points.\n"
          "--accurate solves with X centred and scaled, by a QR factorisation, instead of\n"
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
          "residual standard deviation and the degrees of freedom (of the line fitted to\n"
          "the transformed data for 6 to 8; \"undefined\" without degrees of freedom). A\n"
          "result of the normal equations not to be trusted is reported on stderr with\n"
-         "the R^2 that --accurate gives.",
-         {{"--type", "N"}, {"--column", "K"}, {"--at", "X"}, {"--accurate", ""}, {"--stats", ""}},
+         "the R^2 that --accurate gives. A refused fit (a value outside the equation's\n"
+         "domain, too few points, a zero determinant) prints the reason on stderr and\n"
+         "exits with status 3.",
+         {{"--type", "N"},
+          {"--column", "K"},
+          {"--at", "X"},
+          {"--accurate", ""},
+          {"--stats", ""},
+          {"--delimiter", "C"},
+          {"--decimal-comma", ""},
+          {"--skip", "N"},
+          {"--x-column", "K"}},
          1,
          FitCommand},
         {"convert",

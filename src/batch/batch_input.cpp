@@ -54,6 +54,7 @@ bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& E
 
 bool FinishGraphOpen(TDocument& Doc, const GraphReadResult& Read, std::ostream& Err) {
     if (!Read.Ok) Err << Read.Message << '\n';
+    if (!Read.Notice.empty()) Err << Read.Notice << '\n';
     Doc.SortSeriesList();
     return Read.Ok;
 }

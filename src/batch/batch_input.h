@@ -27,8 +27,8 @@ GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName);
 // The same as the batch commands open a chart: the message on Err when it
 // fails, the series in number order after it. True when it was read.
 bool OpenGraphInput(TDocument& Doc, const std::string& FileName, std::ostream& Err);
-// The end of that open once Read is done: its message on Err when it failed,
-// the series in number order. True when it was read.
+// The end of that open once Read is done: its message on Err when it failed
+// or the file ended early, the series in number order. True when it was read.
 bool FinishGraphOpen(TDocument& Doc, const GraphReadResult& Read, std::ostream& Err);
 
 // Open of a data file into Doc, from a pipe too.

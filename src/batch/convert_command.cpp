@@ -49,7 +49,7 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     const std::string& In = Parsed->Files[0];
     const std::string& OutName = Parsed->Files[1];
     const std::string Ext = OpenExtension(In);
-    const bool Table = Ext == ".CSV" || Ext == ".TSV";
+    const bool Table = IsTableFile(In);
     if (Ext != ".PRN" && Ext != ".GRA" && !Table) {
         Err << "tessel-batch convert: " << In << " is not a .prn, .gra, .csv or .tsv file\n";
         return ExitUsage;
@@ -60,7 +60,8 @@ int ConvertCommand(const std::vector<std::string>& Args, std::ostream& Out, std:
     // A chart starts from the settings of a fresh program.
     TDocument Doc;
     if (Table) {
-        if (const int Read = ReadTableChart(In, *Parsed, Doc, Err); Read != ExitOk) return Read;
+        if (const int Read = ReadTableChart("convert", In, *Parsed, Doc, Err); Read != ExitOk)
+            return Read;
     } else if (!(Ext == ".PRN" ? OpenData(In, Doc, Err) : OpenGraphInput(Doc, In, Err))) {
         return ExitUsage;
     }

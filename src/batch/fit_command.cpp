@@ -1,5 +1,6 @@
 #include "fit_command.h"
 
+#include "batch_args.h"
 #include "batch_input.h"
 #include "core/data_file.h"
 #include "core/document.h"
@@ -12,6 +13,7 @@
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "table_commands.h"
 
 #include <charconv>
 #include <cstdio>
@@ -97,6 +99,14 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
 // as Open reads it into a fresh program.
 Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
+    // A file that cannot be read is named with the system's reason, as the
+    // program's Open and the data-file readers name it; a FIFO is read whole.
+    if (KindOfFile(FileName) != FileKind::Fifo) {
+        if (const std::string Problem = FileReadProblem(FileName); !Problem.empty()) {
+            Err << Problem << '\n';
+            return nullptr;
+        }
+    }
     if (!OpenGraphInput(Doc, FileName, Err)) return nullptr;
     const std::vector<Series*>& List = Doc.SeriesList();
     if (std::size_t(Column) > List.size()) {
@@ -104,6 +114,19 @@ Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                    "--column " + std::to_string(Column) + " is out of range: the file " + FileName +
                        " holds " + std::to_string(List.size()) + " series",
                    Err);
+        return nullptr;
+    }
+    return List[std::size_t(Column - 1)];
+}
+
+// The series to fit: the Column-th Y series of a CSV or TSV table, read as
+// convert reads it (the same detection, the same options).
+Series* ReadTableSeries(const std::string& FileName, const ParsedArgs& Args, int Column,
+                        TDocument& Doc, std::ostream& Err) {
+    if (ReadTableChart("fit", FileName, Args, Doc, Err) != ExitOk) return nullptr;
+    const std::vector<Series*>& List = Doc.SeriesList();
+    if (std::size_t(Column) > List.size()) {
+        Err << "The file " << FileName << " has no Y column " << Column << ".\n";
         return nullptr;
     }
     return List[std::size_t(Column - 1)];
@@ -134,9 +157,14 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     }
     const std::string& FileName = Parsed->Files[0];
 
+    const bool Table = IsTableFile(FileName);
+    if (!Table && HasTableOptions(*Parsed))
+        return UsageError("fit", "the table options are for .csv and .tsv files", Err);
+
     TDocument Doc;
-    Series* S = OpenExtension(FileName) == ".GRA" ? ReadGraphSeries(FileName, Column, Doc, Err)
-                                                  : ReadDataSeries(FileName, Column, Doc, Err);
+    Series* S = Table ? ReadTableSeries(FileName, *Parsed, Column, Doc, Err)
+                : OpenExtension(FileName) == ".GRA" ? ReadGraphSeries(FileName, Column, Doc, Err)
+                                                    : ReadDataSeries(FileName, Column, Doc, Err);
     if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;

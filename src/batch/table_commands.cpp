@@ -1,9 +1,11 @@
 #include "table_commands.h"
 
 #include "batch_args.h"
+#include "batch_input.h"
 #include "core/csv_writer.h"
 #include "core/data_file.h"
 #include "core/document.h"
+#include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/safe_file.h"
@@ -16,8 +18,6 @@
 namespace tessel::batch {
 
 namespace {
-
-constexpr std::string_view Convert = "convert";
 
 std::optional<TableDelimiter> DelimiterNamed(std::string_view Name) {
     if (Name == ",") return TableDelimiter::Comma;
@@ -48,22 +48,27 @@ bool HasTableOptions(const ParsedArgs& Args) {
            Args.Has("--x-column");
 }
 
-int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocument& Doc,
-                   std::ostream& Err) {
+bool IsTableFile(const std::string& FileName) {
+    const std::string Ext = OpenExtension(FileName);
+    return Ext == ".CSV" || Ext == ".TSV";
+}
+
+int ReadTableChart(std::string_view Command, const std::string& FileName, const ParsedArgs& Args,
+                   TDocument& Doc, std::ostream& Err) {
     TableFormatChoice Given;
     if (Args.Has("--delimiter")) {
         Given.Delimiter = DelimiterNamed(OptionValue(Args, "--delimiter"));
-        if (!Given.Delimiter) return UsageError(Convert, "--delimiter takes , ; tab or space", Err);
+        if (!Given.Delimiter) return UsageError(Command, "--delimiter takes , ; tab or space", Err);
     }
     if (Args.Has("--decimal-comma")) Given.Decimal = DecimalSeparator::Comma;
     if (Args.Has("--skip")) {
         Given.SkipLines = Count(OptionValue(Args, "--skip"), 0);
-        if (!Given.SkipLines) return UsageError(Convert, "--skip takes a count from 0", Err);
+        if (!Given.SkipLines) return UsageError(Command, "--skip takes a count from 0", Err);
     }
     int XColumn = 0;
     if (Args.Has("--x-column")) {
         const std::optional<int> K = Count(OptionValue(Args, "--x-column"), 1);
-        if (!K) return UsageError(Convert, "--x-column takes a column number from 1", Err);
+        if (!K) return UsageError(Command, "--x-column takes a column number from 1", Err);
         XColumn = *K - 1;
     }
 
@@ -99,12 +104,7 @@ int ExportCsvCommand(const std::vector<std::string>& Args, std::ostream& Out, st
     const std::optional<ParsedArgs> Parsed = ParseCommandArgs("export-csv", Args, Out, Err, Exit);
     if (!Parsed) return Exit;
     TDocument Doc;
-    const GraphReadResult Read = ReadGraphFile(Doc, Parsed->Files[0]);
-    if (!Read.Ok) {
-        Err << Read.Message << '\n';
-        return ExitUsage;
-    }
-    Doc.SortSeriesList();
+    if (!OpenGraphInput(Doc, Parsed->Files[0], Err)) return ExitUsage;
     const std::vector<Series*>& List = Doc.SeriesList();
     std::string Error;
     if (!SaveFileAtomically(Parsed->Files[1], SeriesTableCsvBytes(List), Error)) {

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessel {
@@ -12,16 +13,19 @@ namespace tessel::batch {
 
 struct ParsedArgs;
 
-// The table options of convert (--delimiter, --decimal-comma, --skip,
-// --x-column), which only a .csv or .tsv file takes.
+// The table options of convert and fit (--delimiter, --decimal-comma,
+// --skip, --x-column), which only a .csv or .tsv file takes.
 bool HasTableOptions(const ParsedArgs& Args);
+
+// Whether FileName is a table by its extension (.csv or .tsv, in any case).
+bool IsTableFile(const std::string& FileName);
 
 // Reads a CSV or TSV table into Doc as File > Import Table does with what
 // it detects, the options overriding it: X from one column, one series per
-// other column. Limit and unreadable-cell messages go to Err. Returns an
-// exit code.
-int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocument& Doc,
-                   std::ostream& Err);
+// other column, in column order. Limit and unreadable-cell messages go to
+// Err, usage errors name Command. Returns an exit code.
+int ReadTableChart(std::string_view Command, const std::string& FileName, const ParsedArgs& Args,
+                   TDocument& Doc, std::ostream& Err);
 
 // tessel-batch export-csv FILE.gra OUT.csv: every series of the graph file
 // side by side, X and Y columns headed by the series numbers.

@@ -206,9 +206,15 @@ bool PointField(std::string_view Token, Extended& Value, CellKind& Kind) {
 // Thrown inside the reader when its progress report asks it to stop.
 struct ReadStopped {};
 
+// Where a value stands: a number or a line that runs into the end of the
+// file is whole only as the file's last value; anywhere else the file was
+// cut inside it.
+enum class ValueAt { Inside, LastOfFile };
+
 // The values of a graph file, one per line. Every read returns false when the
 // token is not what the line must hold; past the end of the file numbers
-// read as 0 and texts as empty.
+// read as 0 and texts as empty, as does a value the file ends inside, and
+// the reader notes that the file ended early.
 class GraphTextReader {
 public:
     GraphTextReader(StreamTokens& Tokens, TProgress* Progress)
@@ -221,7 +227,7 @@ public:
         return *Crew_;
     }
 
-    bool Integer(std::int32_t& Value) {
+    bool Integer(std::int32_t& Value, ValueAt At = ValueAt::Inside) {
         std::string_view Token = Tokens_.NextToken();
         const bool Empty = Token.empty();
         if (!Empty && Token.front() == '+') Token.remove_prefix(1);
@@ -230,31 +236,55 @@ public:
             std::from_chars(Token.data(), Token.data() + Token.size(), Parsed);
         const bool Number =
             !Token.empty() && Error == std::errc() && End == Token.data() + Token.size();
-        Tokens_.SkipLine();
-        if (Empty) {
+        if (Missing(Empty, At)) {
             Value = 0;
             return true;
         }
+        Tokens_.SkipLine();
         if (!Number) return false;
         Value = Parsed;
         return true;
     }
 
-    bool Boolean(bool& Value) {
+    bool Boolean(bool& Value, ValueAt At = ValueAt::Inside) {
         std::int32_t Code = 0;
-        if (!Integer(Code)) return false;
+        if (!Integer(Code, At)) return false;
         Value = Code == 0;
         return true;
     }
 
     bool Real(Extended& Value) {
         const std::string_view Token = Tokens_.NextToken();
-        const bool Ok = RealToken(Token, Value);
+        const bool Empty = Token.empty();
+        Extended Parsed = 0;
+        const bool Ok = RealToken(Token, Parsed);
+        if (Missing(Empty, ValueAt::Inside)) {
+            Value = 0;
+            return true;
+        }
         Tokens_.SkipLine();
+        Value = Parsed;
         return Ok;
     }
 
-    std::string Text() { return Tokens_.ReadLine(); }
+    std::string Text(ValueAt At = ValueAt::Inside) {
+        if (Tokens_.AtEnd()) {
+            EndedEarly_ = true;
+            return {};
+        }
+        const std::uint64_t From = Tokens_.Consumed();
+        std::string Line = Tokens_.ReadLine();
+        const bool Ended = Tokens_.Consumed() - From > Line.size();
+        if (!Ended && At == ValueAt::Inside) {
+            EndedEarly_ = true;
+            return {};
+        }
+        return Line;
+    }
+
+    // True once a value was missing: the file ended before its last value.
+    bool EndedEarly() const { return EndedEarly_; }
+    void NoteEndedEarly() { EndedEarly_ = true; }
 
     // False when nothing but separators is left before the end of the file.
     bool HoldsAToken() { return !Tokens_.AtEnd() && !PeekEmpty(); }
@@ -281,6 +311,15 @@ public:
     }
 
 private:
+    // After a token: true, and the file noted as ended early, when there
+    // was none (Empty: the file ended before it) or it ran into the end of
+    // the file where more values are due.
+    bool Missing(bool Empty, ValueAt At) {
+        if (!Empty && (At == ValueAt::LastOfFile || !Tokens_.AtEnd())) return false;
+        EndedEarly_ = true;
+        return true;
+    }
+
     // After AtEnd() is false the next byte that is no separator starts a
     // token, unless the separators run to the end.
     bool PeekEmpty() {
@@ -299,6 +338,7 @@ private:
     StreamTokens& Tokens_;
     TProgress* Progress_;
     std::uint64_t Reported_ = 0;
+    bool EndedEarly_ = false;
     std::unique_ptr<WorkCrew> Crew_;
 };
 
@@ -312,6 +352,10 @@ struct PointBlock {
     // The first row whose fields are no numbers: it and the rows after it
     // stay empty. -1 when every row reads.
     std::int64_t FirstBad = -1;
+    // Some row took its Y from a line after its X's.
+    bool FieldsOnTwoLines = false;
+    // The file ended before the first field.
+    bool NothingHeld = false;
 
     void Put(Extended XV, CellKind XK, Extended YV, CellKind YK) {
         X[Rows] = XV;
@@ -442,16 +486,32 @@ void PutPiece(PointBlock& Block, std::size_t At, const PieceRows& Piece, std::si
 
 // One point line read token by token, as the file's rules have it: the X
 // and the Y are the next two tokens, wherever they stand, and the rest of
-// the line is passed over. False when a token is missing.
+// the line is passed over. False when the file ends before the Y or inside
+// one of the two: a field it holds whole is kept, the rest stays empty.
 bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
-    const std::string_view XToken = In.NextToken();
-    if (XToken.empty()) return false;
     Extended XV = 0, YV = 0;
     CellKind XK = CellKind::Empty, YK = CellKind::Empty;
-    const bool XRead = Block.FirstBad < 0 && PointField(XToken, XV, XK);
+    const std::string_view XToken = In.NextToken();
+    const bool XThere = !XToken.empty();
+    const bool XRead = XThere && Block.FirstBad < 0 && PointField(XToken, XV, XK);
+    if (!XThere || In.AtEnd()) {
+        if (Block.Rows == 0) Block.NothingHeld = true;
+        Block.Put(0, CellKind::Empty, 0, CellKind::Empty);
+        return false;
+    }
+    if (!XRead && Block.FirstBad < 0) Block.FirstBad = std::int64_t(Block.Rows);
+    const bool OnItsLine = In.SeekFurtherValue();
     const std::string_view YToken = In.NextToken();
-    if (YToken.empty()) return false;
-    const bool Read = XRead && PointField(YToken, YV, YK);
+    const bool YThere = !YToken.empty();
+    const bool Read = XRead && YThere && PointField(YToken, YV, YK);
+    if (!YThere || In.AtEnd()) {
+        if (XRead)
+            Block.Put(XV, XK, 0, CellKind::Empty);
+        else
+            Block.Put(0, CellKind::Empty, 0, CellKind::Empty);
+        return false;
+    }
+    if (!OnItsLine) Block.FieldsOnTwoLines = true;
     if (!Read && Block.FirstBad < 0) Block.FirstBad = std::int64_t(Block.Rows);
     In.SkipLine();
     if (Read)
@@ -461,11 +521,22 @@ bool ReadRowByTokens(StreamTokens& In, PointBlock& Block) {
     return true;
 }
 
-// Reads Rows point lines; false when the file does not hold that many lines
-// with two tokens each. Plain lines are read a few megabytes at a time, the
-// pieces of each spread over the processor's cores and joined in order;
-// anything else token by token.
-bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
+// The rows from Block.Rows on, which the file ended before, left empty.
+void EmptyTheRest(PointBlock& Block) {
+    const std::size_t Rest = Block.X.size() - Block.Rows;
+    const auto From = std::ptrdiff_t(Block.Rows);
+    std::fill_n(Block.X.begin() + From, Rest, Extended(0));
+    std::fill_n(Block.Y.begin() + From, Rest, Extended(0));
+    std::fill_n(Block.XKinds.begin() + From, Rest, CellKind::Empty);
+    std::fill_n(Block.YKinds.begin() + From, Rest, CellKind::Empty);
+    Block.Rows = Block.X.size();
+}
+
+// Reads Rows point lines. Plain lines are read a few megabytes at a time,
+// the pieces of each spread over the processor's cores and joined in order;
+// anything else token by token. A file that ends before the last of them
+// leaves the rows it lacks empty, and the reader notes that it ended early.
+void ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     StreamTokens& In = Reader.Tokens();
     const std::size_t Want = std::size_t(RowCount);
     // Made without values: every row is written once it is read.
@@ -590,9 +661,11 @@ bool ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
             if (Used > 0) continue;
         }
         // A line that is not plain, or the last line of the file.
-        if (!ReadRowByTokens(In, Block)) return false;
+        if (!ReadRowByTokens(In, Block)) {
+            EmptyTheRest(Block);
+            Reader.NoteEndedEarly();
+        }
     }
-    return true;
 }
 
 bool ReadSeriesBody(GraphTextReader& In, Series& S) {
@@ -618,16 +691,31 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S) {
     return In.Boolean(S.FitObj.InDomain);
 }
 
-bool ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
+// What became of one series block: read (in full, or as far as the file
+// goes), refused as incompatible, or not there because the file ended
+// before the first field of its point lines.
+enum class SeriesRead { Read, Refused, NotThere };
+
+SeriesRead ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
     std::int32_t Rows = 0, Number = 0;
-    if (!In.Integer(Rows) || Rows < 1 || Rows > MaxGraphFileRows) return false;
-    if (!In.Integer(Number) || Number < 1 || Number > MaxSeries ||
-        Doc.SeriesSlotUsed[std::size_t(Number)])
-        return false;
-    // The series is made only once its point lines are there.
-    if (!In.CanHoldPointLines(Rows)) return false;
+    if (!In.Integer(Rows)) return SeriesRead::Refused;
+    if (In.EndedEarly()) return SeriesRead::NotThere;
+    if (Rows < 1 || Rows > MaxGraphFileRows) return SeriesRead::Refused;
+    if (!In.Integer(Number)) return SeriesRead::Refused;
+    if (In.EndedEarly()) return SeriesRead::NotThere;
+    if (Number < 1 || Number > MaxSeries || Doc.SeriesSlotUsed[std::size_t(Number)])
+        return SeriesRead::Refused;
+    const bool Holdable = In.CanHoldPointLines(Rows);
     PointBlock Block;
-    if (!ReadPointLines(In, Rows, Block)) return false;
+    ReadPointLines(In, Rows, Block);
+    if (Block.NothingHeld) return SeriesRead::NotThere;
+    // A file that ends inside the point lines was cut short there, but for
+    // one whose rows took values from lines of one value each: those are the
+    // lines after the point lines, and the row count is more than the file
+    // holds. Such a series is not made, nor one of a count the file cannot
+    // hold with a line that is no point line.
+    if (In.EndedEarly() && Block.FieldsOnTwoLines) return SeriesRead::Refused;
+    if (!Holdable && Block.FirstBad >= 0) return SeriesRead::Refused;
 
     Series* S = &Doc.NewSeriesNumbered(0, Number);
     // Listed first, so that a read given up from here on closes it as well.
@@ -635,8 +723,8 @@ bool ReadSeries(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Creat
     S->AdoptColumns(Rows, std::move(Block.X), std::move(Block.XKinds), std::move(Block.Y),
                     std::move(Block.YKinds));
     // After a failure the window stays open and shows what was read into it.
-    if (Block.FirstBad >= 0) return false;
-    return ReadSeriesBody(In, *S);
+    if (Block.FirstBad >= 0) return SeriesRead::Refused;
+    return ReadSeriesBody(In, *S) ? SeriesRead::Read : SeriesRead::Refused;
 }
 
 std::int32_t Clamped(std::int32_t Value, std::int32_t Low, std::int32_t High) {
@@ -678,15 +766,20 @@ bool ReadSettings(GraphTextReader& In, TDocument& Doc) {
         *C.Field = Clamped(V, C.Low, C.High);
     }
     for (std::string* T :
-         {&G.TitTop1, &G.TitTop2, &G.TitTop3, &G.TitX1, &G.TitX2, &G.TitX3, &G.TitYL, &G.TitYR})
+         {&G.TitTop1, &G.TitTop2, &G.TitTop3, &G.TitX1, &G.TitX2, &G.TitX3, &G.TitYL})
         *T = In.Text();
+    // The last line of the file, which an editor may have left without its line end.
+    G.TitYR = In.Text(ValueAt::LastOfFile);
     return true;
 }
 
 // The block of PutOptions, if the file has one; a block that is damaged is
 // passed over whole, as anything else after the last title line is.
+// A block the file ends inside is passed over as well, and the file has
+// ended early.
 void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>& Created) {
-    std::string Marker = In.Text();
+    if (In.Tokens().AtEnd()) return;
+    std::string Marker = In.Text(ValueAt::LastOfFile);
     while (!Marker.empty() && (Marker.back() == '\r' || Marker.back() == ' '))
         Marker.pop_back();
     if (Marker != OptionsMarker) return;
@@ -694,16 +787,20 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
         std::int32_t Number = 0;
         bool Accurate = false, Bands = false;
     };
-    // A value past the end of the file would read as 0, which is true: a
-    // block cut short would turn options on. Every value must be there.
-    const auto Flag = [&In](bool& Value) { return In.HoldsAToken() && In.Boolean(Value); };
-    const auto Whole = [&In](std::int32_t& Value) { return In.HoldsAToken() && In.Integer(Value); };
     bool Equations = false;
     std::int32_t Count = 0;
-    if (!Flag(Equations) || !Whole(Count) || Count < 0 || Count > MaxSeries) return;
+    // The count is the block's last value when it is 0, the last mark's
+    // bands flag otherwise.
+    if (!In.Boolean(Equations) || !In.Integer(Count, ValueAt::LastOfFile) || Count < 0 ||
+        Count > MaxSeries)
+        return;
     std::vector<Marks> Read(static_cast<std::size_t>(Count));
-    for (Marks& M : Read)
-        if (!Whole(M.Number) || !Flag(M.Accurate) || !Flag(M.Bands)) return;
+    for (Marks& M : Read) {
+        const ValueAt BandsAt = &M == &Read.back() ? ValueAt::LastOfFile : ValueAt::Inside;
+        if (!In.Integer(M.Number) || !In.Boolean(M.Accurate) || !In.Boolean(M.Bands, BandsAt))
+            return;
+    }
+    if (In.EndedEarly()) return;
     Doc.GraphSettings.ShowEquations = Equations;
     for (const Marks& M : Read)
         for (Series* S : Created)
@@ -718,9 +815,14 @@ bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created)
     // of no series with every setting 0: it is no graph file at all.
     if (!In.HoldsAToken()) return false;
     std::int32_t Count = 0;
-    if (!In.Integer(Count) || Count < 0 || Count > MaxSeries) return false;
-    for (int I = 0; I < Count; ++I)
-        if (!ReadSeries(In, Doc, Created)) return false;
+    if (!In.Integer(Count) || In.EndedEarly() || Count < 0 || Count > MaxSeries) return false;
+    // A file that ends before the first value of its first point line holds
+    // no chart at all; one that ends later holds the series before the end.
+    for (int I = 0; I < Count; ++I) {
+        const SeriesRead Read = ReadSeries(In, Doc, Created);
+        if (Read == SeriesRead::Refused || (Read == SeriesRead::NotThere && I == 0)) return false;
+        if (Read == SeriesRead::NotThere) break;
+    }
     if (!ReadSettings(In, Doc)) return false;
     ReadOptions(In, Doc, Created);
     return true;
@@ -728,6 +830,10 @@ bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created)
 
 std::string IncompatibleMessage(const TDocument& Doc) {
     return "The file " + Doc.GraphFileName + " has an incompatible format.";
+}
+
+std::string EndsEarlyMessage(const TDocument& Doc) {
+    return "The file " + Doc.GraphFileName + " ends early: some values are missing.";
 }
 
 } // namespace
@@ -864,6 +970,7 @@ GraphReadResult ReadGraphStream(TDocument& Doc, StreamTokens& Tokens, const Grap
     for (Series* S : InListOrder)
         if (S->FitPresent) S->FitObj.RunFit();
     Result.Ok = true;
+    if (In.EndedEarly()) Result.Notice = EndsEarlyMessage(Doc);
     return Result;
 }
 

@@ -55,6 +55,11 @@ struct GraphReadResult {
     // "The file " + GraphFileName + " has an incompatible format." on failure;
     // the caller shows it in an error box (one OK) and sets GraphLoadFailed.
     std::string Message;
+    // "The file " + GraphFileName + " ends early: some values are missing."
+    // when the file was read but ended before its last value: the rows it
+    // lacks are empty and the values it lacks read as 0 (texts as empty).
+    // The caller tells the user after the open.
+    std::string Notice;
     // Every series the reader created, in file order. They stay open whether
     // or not the read succeeded, but for one its view refused, which is
     // closed again and not listed.

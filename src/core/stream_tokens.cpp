@@ -98,6 +98,16 @@ std::string_view StreamTokens::NextToken() {
     return {Data_ + Start, Pos_ - Start};
 }
 
+bool StreamTokens::SeekFurtherValue() {
+    for (;;) {
+        while (Pos_ < End_ && IsSeparator(Data_[Pos_]) && !IsLineEnd(Pos_) && Data_[Pos_] != 26)
+            ++Pos_;
+        if (Pos_ < End_ || Eof_) break;
+        Fill(1);
+    }
+    return Pos_ < End_ && !IsLineEnd(Pos_) && Data_[Pos_] != 26;
+}
+
 void StreamTokens::SkipLineEnd() {
     if (AtEnd()) return;
     if (Data_[Pos_] == '\r') {

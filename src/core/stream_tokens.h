@@ -29,6 +29,9 @@ public:
     // Skips every separator, line ends included, and returns the next token;
     // empty at the end of the file.
     std::string_view NextToken();
+    // Skips separators other than line ends. True when a token follows on
+    // this line; false at a line end or the end of the file.
+    bool SeekFurtherValue();
     // Skips the rest of the line, its line end included.
     void SkipLine();
     // The rest of the line without its line end, and moves past that line end.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <tuple>
 
@@ -251,11 +252,28 @@ SplitTableRecords(std::string_view Text, TableDelimiter Delimiter, std::size_t M
     return Records;
 }
 
+namespace {
+
+// "760." and "-2042.", as Fortran programs and many instruments write whole
+// numbers: an integer whose decimal separator ends it reads as the integer.
+void DropEndingPoint(std::string& Text) {
+    const std::size_t Digits = Text.size() - 1;
+    if (Text.size() < 2 || Text.back() != '.' || !std::isdigit((unsigned char)Text[Digits - 1]))
+        return;
+    const std::size_t First = Text.front() == '-' || Text.front() == '+' ? 1 : 0;
+    for (std::size_t I = First; I < Digits; ++I)
+        if (!std::isdigit((unsigned char)Text[I])) return;
+    Text.pop_back();
+}
+
+} // namespace
+
 FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value) {
     const std::string_view T = Trimmed(Field);
     if (T.empty()) return FieldKind::Empty;
     std::string Text(T);
     if (Decimal == DecimalSeparator::Comma) std::replace(Text.begin(), Text.end(), ',', '.');
+    DropEndingPoint(Text);
     Extended Read = 0;
     if (!ParseNumber(Text, Read)) return FieldKind::Unreadable;
     // The empty value of data files stays empty here too.

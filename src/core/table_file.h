@@ -53,7 +53,9 @@ std::vector<std::vector<std::string>> SplitTableRecords(std::string_view Text,
                                                         std::size_t MaxRecords = SIZE_MAX);
 
 // A field read as a number: surrounding blanks ignored, the decimal comma
-// taken as a point, and values at or beyond EmptyThreshold empty, as data
+// taken as a point, an integer ending in its decimal separator ("760.",
+// "-2042.", or "760," with the decimal comma) read as the integer, as
+// spreadsheets read it, and values at or beyond EmptyThreshold empty, as data
 // files have them. Empty fields give Empty; text that is no number gives
 // Unreadable.
 enum class FieldKind { Empty, Number, Unreadable };

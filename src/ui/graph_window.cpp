@@ -41,6 +41,7 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -521,6 +522,14 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.ShowGraph();
     GraphOpening = true;
     Main.Tile(TileDirection::Vertical);
+    // A file cut short opens with what it holds; the user hears that values
+    // are missing once the open has ended and the chart is drawn behind the box.
+    if (!Result.Notice.empty()) {
+        const QString Notice = FromFileSystemName(Result.Notice);
+        QTimer::singleShot(0, &Main, [Notice] {
+            CurrentPrompts().Message(Notice, MessageIcon::Warning, OkButton);
+        });
+    }
 }
 
 } // namespace tessel::ui

@@ -285,7 +285,7 @@ TEST_F(FitCommandTest, AGraphFileGivesItsSeriesInSeriesNumberOrder) {
 
 TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
     const std::string Chart = Write("chart.gra", TwoSeriesChart());
-    const std::string Empty = Write("none.gra", "0\r\n");
+    const std::string Empty = Write("none.gra", GraphFileText(TDocument()));
     struct Case {
         std::string File, Column, Said;
     };
@@ -296,8 +296,9 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
     for (const Case& C : Cases) {
         EXPECT_EQ(Run({"--column", C.Column, C.File}), ExitUsage);
         EXPECT_EQ(Err, "tessel-batch fit: " + C.Said +
-                           "\nusage: tessel-batch fit [--type N] "
-                           "[--column K] [--at X]... [--accurate] [--stats] FILE.prn|FILE.gra\n");
+                           "\nusage: tessel-batch fit [--type N] [--column K] [--at X]... "
+                           "[--accurate] [--stats] [--delimiter C] [--decimal-comma] [--skip N] "
+                           "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
         EXPECT_TRUE(Out.empty());
     }
 }

@@ -600,8 +600,6 @@ TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
     Twice.insert(Twice.begin() + 1, Good.begin() + 1, Good.begin() + Setting(1));
     std::vector<std::string> SecondUnreadable = Twice;
     SecondUnreadable[Setting(1)] = "abc"; // the second series' row count
-    std::vector<std::string> Short = Good;
-    Short.resize(4); // one point line of two
 
     struct Case {
         const char* Why;
@@ -626,7 +624,6 @@ TEST_F(GraphFileTest, RefusedFilesCreateNothingAfterThePointOfFailure) {
         {"letters for the row count", With(RowsLine, "x"), 0},
         {"series number 0", With(NumberLine, "0"), 0},
         {"series number 22", With(NumberLine, "22"), 0},
-        {"a truncated point list", Crlf(Short), 0},
         {"a repeated series number", Crlf(Twice), 1},
         {"letters for the second row count", Crlf(SecondUnreadable), 1},
         {"fit type 9", With(FitTypeLine, "9"), 1},
@@ -705,21 +702,6 @@ TEST_F(GraphFileTest, AnUnreadableFileIsNamedInTheMessage) {
     EXPECT_EQ(Half.Message, "The file " + Path("half.gra") + " has an incompatible format.");
     ASSERT_EQ(Half.Created.size(), 1u);
     EXPECT_EQ(Half.Created[0]->SeriesNumber, 1);
-}
-
-TEST_F(GraphFileTest, EveryTruncationIsReadOrRefusedCleanly) {
-    const std::string Text = Crlf(TwoSeriesLines);
-    const std::size_t LastPointLine = Text.find(" 4.00000000000000E+0000  9.0");
-    ASSERT_NE(LastPointLine, std::string::npos);
-    for (std::size_t Cut = 0; Cut <= Text.size(); ++Cut) {
-        const GraphReadResult R = Read(std::string_view(Text).substr(0, Cut));
-        if (Cut <= LastPointLine) {
-            EXPECT_FALSE(R.Ok) << Cut;
-        }
-        EXPECT_LE(R.Created.size(), 2u);
-        Windows.clear();
-    }
-    EXPECT_TRUE(Read(Text).Ok);
 }
 
 TEST_F(GraphFileTest, JunkNeverAllocatesMoreRowsThanTheFileHolds) {

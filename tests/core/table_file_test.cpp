@@ -1,8 +1,10 @@
+#include "core/clipboard_text.h"
 #include "core/csv_writer.h"
 #include "core/data_file.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/table_file.h"
+#include "core/token_reader.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -99,6 +101,24 @@ const Shape Shapes[] = {
      {"", "", ""},
      {{"1", "4", "7"}, {"2", "5", ""}, {"3", "", ""}},
      0},
+    {"Fortran output: whole numbers ending in their point",
+     " 760. -2042.\n 761. -2040.5\n",
+     {Blanks, Point, 0, 0},
+     {"", ""},
+     {{"760", "761"}, {"-2042", "-2040.5"}},
+     0},
+    {"a first data row of numbers ending in their point is no header",
+     "x,y\n760.,-2042.\n1.5,2\n",
+     {Comma, Point, 1, 1},
+     {"x", "y"},
+     {{"760", "1.5"}, {"-2042", "2"}},
+     0},
+    {"numbers ending in a decimal comma",
+     "a;b\n760,;-2042,\n1,5;+2,\n",
+     {Semicolon, DecimalComma, 1, 1},
+     {"a", "b"},
+     {{"760", "1.5"}, {"-2042", "2"}},
+     0},
     {"a quoted line end inside a field",
      "\"first\nname\",b\n1,2\n",
      {Comma, Point, 1, 1},
@@ -135,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(RealWorld, TableShapeTest, ::testing::ValuesIn(Shapes),
                                  if (std::isalnum(static_cast<unsigned char>(C))) Name += C;
                              return Name;
                          });
+
+// Only a whole number may end in its point, and only in a table: cells, data
+// files and pasted text keep their rule, under which "760." is no number.
+TEST_F(TableFileTest, ANumberEndingInItsPointIsANumberOnlyInATable) {
+    struct Case {
+        const char* Field;
+        FieldKind Kind;
+        Extended Value;
+    };
+    const Case Cases[] = {
+        {"760.", FieldKind::Number, 760},   {"-2042.", FieldKind::Number, -2042},
+        {"+3.", FieldKind::Number, 3},      {" 0. ", FieldKind::Number, 0},
+        {"5.e3", FieldKind::Number, 5000},  {".", FieldKind::Unreadable, 0},
+        {"-.", FieldKind::Unreadable, 0},   {"1.5.", FieldKind::Unreadable, 0},
+        {"1e5.", FieldKind::Unreadable, 0}, {"5..", FieldKind::Unreadable, 0},
+        {"x7.", FieldKind::Unreadable, 0},  {"7 .", FieldKind::Unreadable, 0},
+    };
+    for (const Case& C : Cases) {
+        Extended Value = 0;
+        EXPECT_EQ(ReadTableField(C.Field, Point, Value), C.Kind) << C.Field;
+        if (C.Kind == FieldKind::Number) {
+            EXPECT_EQ(Value, C.Value) << C.Field;
+        }
+    }
+    Extended Value = 0;
+    EXPECT_EQ(ReadTableField("760,", DecimalComma, Value), FieldKind::Number);
+    EXPECT_EQ(Value, 760);
+    EXPECT_EQ(ReadTableField("760,", Point, Value), FieldKind::Unreadable);
+
+    EXPECT_FALSE(ParseNumber("760.", Value));
+    EXPECT_FALSE(DataTokenValue("760.", Value));
+    EXPECT_FALSE(ParseCellNumber("760.", Value));
+}
 
 TEST_F(TableFileTest, TheTokenRulesOfDataFilesWouldMisreadWhatDetectionReads) {
     // The data-file rules take "1;2,5" as one token that is no number and a

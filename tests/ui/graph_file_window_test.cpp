@@ -245,6 +245,44 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
 
+TEST_F(GraphTest, AGraphFileCutShortOpensWhatItHoldsAndSaysItEndsEarly) {
+    const std::string Whole = ChartFile({2, 4}, "Cut");
+    // Cut inside the Y of the second series' second point line.
+    const std::size_t Second = Whole.find("\r\n3\r\n4\r\n") + 8;
+    const std::size_t Row2 = Whole.find("\r\n", Second) + 2;
+    WriteBytes("cut.gra", QByteArray::fromStdString(Whole.substr(0, Row2 + 30)));
+
+    TMDIMainF& Frame = MakeGraphFrame();
+    Prompts_->ChooseOpen(PathOf("cut.gra"), 2);
+    Frame.Open1Click();
+    // The box comes once the open has ended, over the chart already drawn.
+    EXPECT_TRUE(Prompts_->Messages.empty());
+    ASSERT_NE(GraphWindow(), nullptr);
+    EXPECT_FALSE(GraphWindow()->Image1->Picture().isNull());
+    ProcessEvents();
+
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text,
+              "The file " + PathOf("cut.gra") + " ends early: some values are missing.");
+    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Warning);
+    EXPECT_EQ(Prompts_->Messages[0].Buttons, OkButton);
+    EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{2, 4}));
+    const Series& Cut = *Frame.SeriesRecords()[1];
+    ASSERT_EQ(Cut.MaxIndex, 3);
+    std::vector<std::string> Cells;
+    for (int Row = 1; Row <= 3; ++Row)
+        for (const int Col : {Series::ColX, Series::ColY})
+            Cells.push_back(Cut.DataCell(Col, Row));
+    EXPECT_EQ(Cells, (std::vector<std::string>{"1", "4", "2", "", "", ""}));
+    EXPECT_EQ(Doc().GraphSettings.TitTop1, "");
+    TGraphF* Graph = GraphWindow();
+    ASSERT_NE(Graph, nullptr);
+    EXPECT_EQ(Graph->Caption(), "Graph   -   CUT.GRA");
+    EXPECT_FALSE(Graph->Image1->Picture().isNull());
+    EXPECT_FALSE(GraphLoadFailed);
+    EXPECT_FALSE(GraphOpening);
+}
+
 TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
     TMDIMainF& Frame = MakeGraphFrame();
     for (const QByteArray& Bytes : {QByteArray(), QByteArray(" \t\r\n\r\n  ")}) {
