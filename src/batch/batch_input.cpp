@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/file_checks.h"
+#include "core/file_names.h"
 #include "core/graph_settings.h"
 
 #include <ostream>
@@ -35,6 +36,15 @@ bool ReadPipeInput(const std::string& FileName, std::uint64_t Limit,
 
 GraphReadResult ReadGraphInput(TDocument& Doc, const std::string& FileName) {
     GraphReadResult Refused;
+    // A file that cannot be read is named with the system's reason, as the
+    // program's Open and the data-file readers name it; a FIFO is read whole.
+    if (KindOfFile(FileName) != FileKind::Fifo) {
+        Refused.Message = FileReadProblem(FileName);
+        if (!Refused.Message.empty()) {
+            Doc.GraphFileName = FileName;
+            return Refused;
+        }
+    }
     std::optional<std::string> Pipe;
     if (!ReadPipeInput(FileName, MaxGraphFileBytes(), Pipe, Refused.Message)) {
         Doc.GraphFileName = FileName;

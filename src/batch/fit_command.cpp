@@ -99,14 +99,6 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
 // as Open reads it into a fresh program.
 Series* ReadGraphSeries(const std::string& FileName, int Column, TDocument& Doc,
                         std::ostream& Err) {
-    // A file that cannot be read is named with the system's reason, as the
-    // program's Open and the data-file readers name it; a FIFO is read whole.
-    if (KindOfFile(FileName) != FileKind::Fifo) {
-        if (const std::string Problem = FileReadProblem(FileName); !Problem.empty()) {
-            Err << Problem << '\n';
-            return nullptr;
-        }
-    }
     if (!OpenGraphInput(Doc, FileName, Err)) return nullptr;
     const std::vector<Series*>& List = Doc.SeriesList();
     if (std::size_t(Column) > List.size()) {

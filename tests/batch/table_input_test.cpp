@@ -156,6 +156,37 @@ TEST_F(TableInputTest, AMissingFileIsNamedWithTheSystemsReason) {
     }
 }
 
+// Every command that reads a graph file names one it cannot read with the
+// system's reason, as data files and tables are named, and writes nothing.
+TEST_F(TableInputTest, EveryCommandNamesAGraphFileItCannotReadWithTheSystemsReason) {
+    const std::string Gone = Path("gone.gra");
+    const std::string Locked = Path("locked.gra");
+    { std::ofstream(Locked) << "1\r\n"; }
+    fs::permissions(Locked, fs::perms::none);
+    // Root reads a file of mode 0 all the same: that case needs another user.
+    const bool LockedIsUnreadable = ::access(Locked.c_str(), R_OK) != 0;
+    const std::vector<std::vector<std::string>> Commands = {
+        {"convert", "IN", Path("out.gra")},    {"render", "IN", Path("out.png")},
+        {"print", "IN", Path("out.pdf")},      {"print-data", "IN", Path("out.pdf")},
+        {"export-csv", "IN", Path("out.csv")}, {"fit", "IN"},
+    };
+    for (const auto& Command : Commands) {
+        for (const auto& [File, Reason] : {std::pair{Gone, "No such file or directory"},
+                                           std::pair{Locked, "Permission denied"}}) {
+            if (File == Locked && !LockedIsUnreadable) continue;
+            std::vector<std::string> Args = Command;
+            Args[1] = File;
+            const test::BatchRun Run = Batch(Args);
+            EXPECT_EQ(Run.Exit, 2) << Command[0];
+            EXPECT_EQ(Run.Err, File + ": " + Reason + "\n") << Command[0];
+            if (Args.size() > 2) {
+                EXPECT_FALSE(fs::exists(Args[2])) << Command[0];
+            }
+        }
+    }
+    fs::permissions(Locked, fs::perms::owner_all);
+}
+
 // Only fit can refuse a fit: status 3 is named in its part of the usage
 // text and nowhere else.
 TEST_F(TableInputTest, TheUsageTextNamesStatusThreeOnlyUnderFit) {

@@ -159,7 +159,7 @@ TEST_F(BatchRenderTest, BadArgumentsAndFilesExitWithTwoAndWriteNothing) {
 
     const std::string Missing = Path("missing.gra");
     EXPECT_EQ(Run(RenderCommand, {Missing, Out}), ExitUsage);
-    EXPECT_EQ(Err, "The file " + Missing + " has an incompatible format.\n");
+    EXPECT_EQ(Err, Missing + ": No such file or directory\n");
     std::ofstream(Path("bad.gra")) << "not a graph file\r\n";
     EXPECT_EQ(Run(PrintCommand, {Path("bad.gra"), Path("bad.pdf")}), ExitUsage);
     EXPECT_EQ(Err.rfind("The file " + Path("bad.gra") + " has an incompatible format.", 0), 0u);
