@@ -221,7 +221,7 @@ Extended UnaryDerivative(FormulaOp Op, int Index, Extended A, Extended V) {
 //   primary := number | "x" | "pi" | name | function "(" sum ")" | "(" sum ")"
 class FormulaReader {
 public:
-    explicit FormulaReader(std::string_view Text) : Text_(Text) {}
+    explicit FormulaReader(std::string_view Text) : Text_(Text), Columns_(ColumnsOf(Text)) {}
 
     FormulaParse Read() {
         FormulaParse Result;
@@ -229,7 +229,8 @@ public:
         SkipLeadingY();
         SkipBlanks();
         if (Pos_ == Text_.size()) {
-            Fail("the formula is empty", Pos_);
+            Message_ = "the formula is empty";
+            ErrorColumn_ = ColumnOf(Pos_);
         } else {
             Sum();
             SkipBlanks();
@@ -252,11 +253,15 @@ private:
     bool Failed() const { return !Message_.empty(); }
 
     // The 1-based column of byte Offset, counting characters of UTF-8.
-    int ColumnOf(std::size_t Offset) const {
-        int Column = 1;
-        for (std::size_t I = 0; I < Offset && I < Text_.size(); ++I)
-            if ((static_cast<unsigned char>(Text_[I]) & 0xC0u) != 0x80u) ++Column;
-        return Column;
+    int ColumnOf(std::size_t Offset) const { return Columns_[std::min(Offset, Text_.size())]; }
+
+    // Per byte: one more than the characters before it.
+    static std::vector<int> ColumnsOf(std::string_view Text) {
+        std::vector<int> Columns(Text.size() + 1, 1);
+        for (std::size_t I = 0; I < Text.size(); ++I)
+            Columns[I + 1] =
+                Columns[I] + ((static_cast<unsigned char>(Text[I]) & 0xC0u) != 0x80u ? 1 : 0);
+        return Columns;
     }
 
     void Fail(const std::string& What, std::size_t Offset) {
@@ -545,6 +550,8 @@ private:
     }
 
     std::string_view Text_;
+    // The column of each byte of the text, and of its end.
+    std::vector<int> Columns_;
     std::size_t Pos_ = 0;
     int Depth_ = 0;
     std::string Message_;
