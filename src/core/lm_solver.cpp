@@ -40,16 +40,16 @@ constexpr Extended NotANumber = std::numeric_limits<Extended>::quiet_NaN();
 // of squares and the relative size of the trust region at which it stops.
 constexpr Extended FunctionTolerance = 1e-16L;
 constexpr Extended StepTolerance = 1e-16L;
-// A stop at the limit of the arithmetic counts as converged where the
-// residuals are this close to orthogonal to the Jacobian's columns.
-constexpr Extended StationaryCosine = 1e-8L;
+// A stop counts as converged only where the residuals are this close to
+// orthogonal to every column of the Jacobian (a minimum): tests of the
+// reductions alone also pass where the sum of squares falls ever more
+// slowly towards the edge of the domain. Minima measure below 1E-10.
+constexpr Extended StationaryCosine = 1e-7L;
 // The most Gauss-Newton steps of the final polish.
 constexpr int PolishSteps = 8;
 // How many units of the rounding of the residuals a polishing step may add
 // to the sum of squares (the formula's own rounding takes several).
 constexpr Extended RoundingAllowance = 16;
-// Blocks evaluated between two reports of progress.
-constexpr std::size_t BlocksPerReport = 16;
 
 Extended Norm(const Extended* V, std::size_t Count) {
     Extended Sum = 0;
@@ -127,6 +127,10 @@ public:
         ++Evaluations_;
         Pass Total;
         Total.R.assign(C * C, 0);
+        // A round of blocks on the threads between two reports of progress;
+        // the blocks' factors join the total in block order whatever the
+        // rounds are.
+        const std::size_t BlocksPerReport = std::max(1u, WorkThreads());
         std::vector<Pass> Parts(std::min(Blocks, BlocksPerReport));
         std::vector<Extended> Row(C);
         for (std::size_t First = 0; First < Blocks; First += BlocksPerReport) {
@@ -750,10 +754,9 @@ LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress
             Prob.SetFree(X.data());
             Fa = FactorOf(Here, Np);
             Gnorm = GradientCosine(Fa, Np, Fnorm);
-            Converged = Info <= 4 || Gnorm <= StationaryCosine;
+            Converged = Gnorm <= StationaryCosine;
             if (!Converged) Stop = LmStatus::Stalled;
         }
-        if (Info != 5 && !Converged) Stop = LmStatus::Stalled;
     }
 
     Result.Parameters = Prob.Params();
