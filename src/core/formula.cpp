@@ -90,7 +90,7 @@ int Arity(FormulaOp Op) {
 // A whole exponent beyond this goes by the general power.
 constexpr Extended MostIntegerExponent = 1024;
 
-Extended IntegerPowerOf(Extended A, int N) {
+[[gnu::always_inline]] inline Extended IntegerPowerOf(Extended A, int N) {
     unsigned long long E = N < 0 ? 0ull - (unsigned long long)(long long)N : (unsigned long long)N;
     Extended Result = 1, Base = A;
     while (E > 0) {
@@ -103,7 +103,8 @@ Extended IntegerPowerOf(Extended A, int N) {
 
 // The value of one operation on the values A (and B); Domain tells whether
 // it has one. The same code serves the reader's folding of constants.
-Extended Apply(FormulaOp Op, int Index, Extended A, Extended B, FormulaDomain& Domain) {
+[[gnu::always_inline]] inline Extended Apply(FormulaOp Op, int Index, Extended A, Extended B,
+                                             FormulaDomain& Domain) {
     switch (Op) {
     case FormulaOp::Negate:
         return -A;
@@ -601,6 +602,29 @@ FormulaEvaluator::FormulaEvaluator(const Formula& F, std::vector<int> Slots, int
     Values_.resize(Depth);
     Stack_.resize(Depth * std::size_t(SlotCount_) + std::size_t(SlotCount_));
     Partials_ = Stack_.data();
+    // The slots each node's derivatives can occupy, from its leaves.
+    StackRanges_.resize(Depth);
+    std::vector<SlotRange> Ranges;
+    Ranges_.reserve(F.Nodes().size());
+    for (const FormulaNode& N : F.Nodes()) {
+        SlotRange R;
+        if (N.Op == FormulaOp::X && XSlot_ >= 0) {
+            R = {XSlot_, XSlot_};
+        } else if (N.Op == FormulaOp::Parameter && Slots_[std::size_t(N.Index)] >= 0) {
+            const int Slot = Slots_[std::size_t(N.Index)];
+            R = {Slot, Slot};
+        }
+        const int Operands = Arity(N.Op);
+        for (int K = 0; K < Operands; ++K) {
+            const SlotRange Operand = Ranges.back();
+            Ranges.pop_back();
+            if (Operand.Empty()) continue;
+            R = R.Empty() ? Operand
+                          : SlotRange{std::min(R.Lo, Operand.Lo), std::max(R.Hi, Operand.Hi)};
+        }
+        Ranges.push_back(R);
+        Ranges_.push_back(R);
+    }
 }
 
 FormulaEvaluator::FormulaEvaluator(const Formula& F) : FormulaEvaluator(F, {}, -1) {}
@@ -636,64 +660,83 @@ FormulaDomain FormulaEvaluator::Value(Extended X, const Extended* Params, Extend
     return std::isfinite(Y) ? FormulaDomain::Inside : FormulaDomain::NotFinite;
 }
 
+namespace {
+
+// Zeroes Row in Wanted outside Held, so that an operation over Wanted reads
+// zeros for the slots its operand does not depend on.
+void Widen(Extended* Row, FormulaEvaluator::SlotRange Held, FormulaEvaluator::SlotRange Wanted) {
+    if (Held.Empty()) {
+        std::fill(Row + Wanted.Lo, Row + Wanted.Hi + 1, Extended(0));
+        return;
+    }
+    std::fill(Row + Wanted.Lo, Row + Held.Lo, Extended(0));
+    std::fill(Row + Held.Hi + 1, Row + Wanted.Hi + 1, Extended(0));
+}
+
+} // namespace
+
 FormulaDomain FormulaEvaluator::Derivatives(Extended X, const Extended* Params, Extended& Y) {
     const std::size_t S = std::size_t(SlotCount_);
     Extended* V = Values_.data();
-    // Operand K's derivatives at D + K S; the last row is scratch.
+    // Operand K's derivatives at D + K S, in the slots StackRanges_[K]; the
+    // others are not kept.
     Extended* D = Stack_.data();
+    SlotRange* Held = StackRanges_.data();
     int Top = -1;
     FormulaDomain Domain = FormulaDomain::Inside;
-    for (const FormulaNode& N : F_->Nodes()) {
+    const std::vector<FormulaNode>& Nodes = F_->Nodes();
+    for (std::size_t Node = 0; Node < Nodes.size(); ++Node) {
+        const FormulaNode& N = Nodes[Node];
+        const SlotRange Range = Ranges_[Node];
         switch (N.Op) {
         case FormulaOp::Number:
         case FormulaOp::X:
-        case FormulaOp::Parameter: {
+        case FormulaOp::Parameter:
             ++Top;
-            Extended* DT = D + std::size_t(Top) * S;
-            std::fill(DT, DT + S, Extended(0));
-            if (N.Op == FormulaOp::Number) {
-                V[Top] = N.Value;
-            } else if (N.Op == FormulaOp::X) {
-                V[Top] = X;
-                if (XSlot_ >= 0) DT[XSlot_] = 1;
-            } else {
-                V[Top] = Params[N.Index];
-                const int Slot = Slots_[std::size_t(N.Index)];
-                if (Slot >= 0) DT[Slot] = 1;
-            }
+            V[Top] = N.Op == FormulaOp::Number ? N.Value
+                     : N.Op == FormulaOp::X    ? X
+                                               : Params[N.Index];
+            Held[Top] = Range;
+            if (!Range.Empty()) D[std::size_t(Top) * S + std::size_t(Range.Lo)] = 1;
             continue;
-        }
         default:
             break;
         }
+        const std::size_t Lo = std::size_t(std::max(Range.Lo, 0));
+        const std::size_t Hi = Range.Empty() ? Lo : std::size_t(Range.Hi) + 1;
         if (Arity(N.Op) == 2) {
             --Top;
             const Extended A = V[Top], B = V[Top + 1];
             Extended* DA = D + std::size_t(Top) * S;
-            const Extended* DB = DA + S;
+            Extended* DB = DA + S;
             const Extended R = Apply(N.Op, N.Index, A, B, Domain);
             if (Domain != FormulaDomain::Inside) return Domain;
+            if (!Range.Empty()) {
+                Widen(DA, Held[Top], Range);
+                Widen(DB, Held[Top + 1], Range);
+            }
             switch (N.Op) {
             case FormulaOp::Add:
-                for (std::size_t K = 0; K < S; ++K)
+                for (std::size_t K = Lo; K < Hi; ++K)
                     DA[K] += DB[K];
                 break;
             case FormulaOp::Subtract:
-                for (std::size_t K = 0; K < S; ++K)
+                for (std::size_t K = Lo; K < Hi; ++K)
                     DA[K] -= DB[K];
                 break;
             case FormulaOp::Multiply:
-                for (std::size_t K = 0; K < S; ++K)
+                for (std::size_t K = Lo; K < Hi; ++K)
                     DA[K] = DA[K] * B + A * DB[K];
                 break;
             case FormulaOp::Divide:
-                for (std::size_t K = 0; K < S; ++K)
+                for (std::size_t K = Lo; K < Hi; ++K)
                     DA[K] = (DA[K] - R * DB[K]) / B;
                 break;
             default: { // Power
                 const bool ExponentMoves =
-                    std::any_of(DB, DB + S, [](Extended E) { return E != 0; });
-                const bool BaseMoves = std::any_of(DA, DA + S, [](Extended E) { return E != 0; });
+                    std::any_of(DB + Lo, DB + Hi, [](Extended E) { return E != 0; });
+                const bool BaseMoves =
+                    std::any_of(DA + Lo, DA + Hi, [](Extended E) { return E != 0; });
                 // d(a^b) = b a^(b-1) da + a^b ln(a) db.
                 Extended FA = 0, FB = 0;
                 if (A > 0) {
@@ -710,22 +753,26 @@ FormulaDomain FormulaEvaluator::Derivatives(Extended X, const Extended* Params, 
                     if (ExponentMoves) return FormulaDomain::PowerUndefined;
                     FA = B * std::pow(A, B - 1);
                 }
-                for (std::size_t K = 0; K < S; ++K)
-                    DA[K] = FA * DA[K] + (FB == 0 ? 0 : FB * DB[K]);
+                for (std::size_t K = Lo; K < Hi; ++K)
+                    DA[K] = FA * DA[K] + FB * DB[K];
                 break;
             }
             }
             V[Top] = R;
+            Held[Top] = Range;
         } else {
             const Extended A = V[Top];
             const Extended R = Apply(N.Op, N.Index, A, 0, Domain);
             if (Domain != FormulaDomain::Inside) return Domain;
             Extended* DA = D + std::size_t(Top) * S;
-            const bool Moves = std::any_of(DA, DA + S, [](Extended E) { return E != 0; });
+            const bool Moves = std::any_of(DA + Lo, DA + Hi, [](Extended E) { return E != 0; });
             if (Moves) {
-                const Extended F = UnaryDerivative(N.Op, N.Index, A, R);
+                const Extended F = N.Op == FormulaOp::Negate ? Extended(-1)
+                                   : N.Op == FormulaOp::IntegerPower && N.Index == 2
+                                       ? 2 * A
+                                       : UnaryDerivative(N.Op, N.Index, A, R);
                 if (!std::isfinite(F)) return FormulaDomain::NotFinite;
-                for (std::size_t K = 0; K < S; ++K)
+                for (std::size_t K = Lo; K < Hi; ++K)
                     DA[K] *= F;
             }
             V[Top] = R;
@@ -733,8 +780,10 @@ FormulaDomain FormulaEvaluator::Derivatives(Extended X, const Extended* Params, 
         if (!std::isfinite(V[Top])) return FormulaDomain::NotFinite;
     }
     Y = V[0];
-    Partials_ = D;
     if (!std::isfinite(Y)) return FormulaDomain::NotFinite;
+    const SlotRange Root = Held[0];
+    Widen(D, Root, SlotRange{0, SlotCount_ - 1});
+    Partials_ = D;
     for (std::size_t K = 0; K < S; ++K)
         if (!std::isfinite(D[K])) return FormulaDomain::NotFinite;
     return FormulaDomain::Inside;

@@ -139,6 +139,12 @@ public:
     const Extended* Partials() const { return Partials_; }
     int SlotCount() const { return SlotCount_; }
 
+    // The slots Lo..Hi, none when Lo > Hi.
+    struct SlotRange {
+        int Lo = 0, Hi = -1;
+        bool Empty() const { return Lo > Hi; }
+    };
+
 private:
     const Formula* F_;
     std::vector<int> Slots_;
@@ -147,6 +153,9 @@ private:
     // The operand stack: values, and SlotCount_ derivatives per operand.
     std::vector<Extended> Values_, Stack_;
     const Extended* Partials_ = nullptr;
+    // The slots each node's derivatives occupy (the slots of the parameters
+    // below it, which are mostly neighbours), and those of each operand.
+    std::vector<SlotRange> Ranges_, StackRanges_;
 };
 
 } // namespace tessel

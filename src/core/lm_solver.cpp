@@ -47,6 +47,12 @@ constexpr Extended StepTolerance = 1e-16L;
 constexpr Extended StationaryCosine = 1e-7L;
 // The most Gauss-Newton steps of the final polish.
 constexpr int PolishSteps = 8;
+// The points are taken in blocks of this many, each factorised on its own
+// and joined in block order: a fixed size, so that the result depends on
+// the points alone, whatever thread took which block.
+constexpr std::size_t LmBlockSize = 1024;
+// Blocks evaluated between two reports of progress (65 536 points).
+constexpr std::size_t BlocksPerReport = 64;
 // How many units of the rounding of the residuals a polishing step may add
 // to the sum of squares (the formula's own rounding takes several).
 constexpr Extended RoundingAllowance = 16;
@@ -80,6 +86,43 @@ void AddRow(Extended* R, std::size_t C, Extended* Row) {
             RJ[K] = Cos * T + Sin * Row[K];
             Row[K] = Cos * Row[K] - Sin * T;
         }
+    }
+}
+
+// The triangle R (C x C, row by row) of the Householder QR factorisation of
+// the L x C matrix A, kept by columns Stride apart (A is overwritten).
+void Triangle(Extended* A, std::size_t Stride, std::size_t L, std::size_t C, Extended* R) {
+    const std::size_t Steps = std::min(L, C);
+    for (std::size_t J = 0; J < Steps; ++J) {
+        Extended* AJ = A + J * Stride;
+        Extended Sum = 0;
+        for (std::size_t I = J; I < L; ++I)
+            Sum += AJ[I] * AJ[I];
+        Extended Alpha = std::sqrt(Sum);
+        if (!std::isfinite(Alpha) || (Alpha < Dwarf && Alpha > 0)) {
+            // Squares beyond the range either way: the norm by scaling.
+            Alpha = 0;
+            for (std::size_t I = J; I < L; ++I)
+                Alpha = Hypot(Alpha, AJ[I]);
+        }
+        if (Alpha != 0) {
+            // The reflection that takes column J to -sign(a_jj) Alpha e_j.
+            if (AJ[J] > 0) Alpha = -Alpha;
+            AJ[J] -= Alpha;
+            const Extended Beta = -AJ[J] * Alpha; // v^T v / 2
+            for (std::size_t K = J + 1; K < C; ++K) {
+                Extended* AK = A + K * Stride;
+                Extended Dot = 0;
+                for (std::size_t I = J; I < L; ++I)
+                    Dot += AJ[I] * AK[I];
+                const Extended T = Dot / Beta;
+                for (std::size_t I = J; I < L; ++I)
+                    AK[I] -= T * AJ[I];
+            }
+        }
+        R[J * C + J] = Alpha;
+        for (std::size_t K = J + 1; K < C; ++K)
+            R[J * C + K] = A[K * Stride + J];
     }
 }
 
@@ -122,23 +165,19 @@ public:
 
     Pass Evaluate(const std::vector<Extended>& Params) {
         const std::size_t N = In_.X.size(), C = Free_.size() + 1;
-        const std::size_t Blocks = std::max<std::size_t>(1, (N + SumBlockSize - 1) / SumBlockSize);
+        const std::size_t Blocks = std::max<std::size_t>(1, (N + LmBlockSize - 1) / LmBlockSize);
         const std::uint64_t Before = std::uint64_t(Evaluations_) * N;
         ++Evaluations_;
         Pass Total;
         Total.R.assign(C * C, 0);
-        // A round of blocks on the threads between two reports of progress;
-        // the blocks' factors join the total in block order whatever the
-        // rounds are.
-        const std::size_t BlocksPerReport = std::max(1u, WorkThreads());
         std::vector<Pass> Parts(std::min(Blocks, BlocksPerReport));
         std::vector<Extended> Row(C);
         for (std::size_t First = 0; First < Blocks; First += BlocksPerReport) {
             const std::size_t Count = std::min(BlocksPerReport, Blocks - First);
-            Ticker_.At(Before + std::uint64_t(std::min(N, First * SumBlockSize)));
+            Ticker_.At(Before + std::uint64_t(std::min(N, First * LmBlockSize)));
             ForEachItem(Count, WorkThreads(), [&](std::size_t K) {
-                const std::size_t Begin = (First + K) * SumBlockSize;
-                Parts[K] = Block(Params, Begin, std::min(N, Begin + SumBlockSize));
+                const std::size_t Begin = (First + K) * LmBlockSize;
+                Parts[K] = Block(Params, Begin, std::min(N, Begin + LmBlockSize));
             });
             // The blocks' factors in block order, whatever thread made them.
             for (std::size_t K = 0; K < Count; ++K) {
@@ -172,7 +211,10 @@ private:
         Pass Part;
         Part.R.assign(C * C, 0);
         FormulaEvaluator E(F_, Slots_, -1);
-        std::vector<Extended> Row(C);
+        // The block's rows of [J r], column by column.
+        const std::size_t Most = End - Begin;
+        std::vector<Extended> Rows(Most * C);
+        std::size_t L = 0;
         const bool Weighted = !In_.Weights.empty();
         for (std::size_t I = Begin; I < End; ++I) {
             const Extended W = Weighted ? In_.Weights[I] : 1;
@@ -188,13 +230,14 @@ private:
             const Extended SqrtW = Weighted ? std::sqrt(W) : 1;
             const Extended* D = E.Partials();
             for (std::size_t J = 0; J < P; ++J)
-                Row[J] = -SqrtW * D[J];
+                Rows[J * Most + L] = -SqrtW * D[J];
             const Extended Residual = SqrtW * (In_.Y[I] - Fx);
-            Row[P] = Residual;
+            Rows[P * Most + L] = Residual;
+            ++L;
             Part.SumSq += Residual * Residual;
             Part.Rounding += std::fabs(Residual) * SqrtW * (std::fabs(In_.Y[I]) + std::fabs(Fx));
-            AddRow(Part.R.data(), C, Row.data());
         }
+        Triangle(Rows.data(), Most, L, C, Part.R.data());
         return Part;
     }
 
