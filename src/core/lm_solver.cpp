@@ -45,8 +45,10 @@ constexpr Extended StepTolerance = 1e-16L;
 // reductions alone also pass where the sum of squares falls ever more
 // slowly towards the edge of the domain. Minima measure below 1E-10.
 constexpr Extended StationaryCosine = 1e-7L;
-// The most Gauss-Newton steps of the final polish.
-constexpr int PolishSteps = 8;
+// The most Gauss-Newton steps of the final polish: where the residuals are
+// large these converge only linearly (by a factor of about 0.6 a step on
+// NIST's ENSO), and the trust region's tests stop before the last digits.
+constexpr int PolishSteps = 64;
 // The points are taken in blocks of this many, each factorised on its own
 // and joined in block order: a fixed size, so that the result depends on
 // the points alone, whatever thread took which block.

@@ -1,8 +1,9 @@
 // Certified results of NIST's StRD nonlinear least-squares sets, fitted by
 // the Levenberg-Marquardt solver from each of NIST's two starting points with
 // nothing but the model as this program's formula: every parameter to at
-// least 8 significant digits, every standard deviation to at least 6, and the
-// residual sum of squares and residual standard deviation likewise.
+// least 8 significant digits, every standard deviation to at least 6, the
+// residual sum of squares and residual standard deviation to 8, and the same
+// minimum from both starts.
 #include "core/formula.h"
 #include "core/lm_solver.h"
 #include "core/number_parser.h"
@@ -98,6 +99,7 @@ TEST_P(NistNonlinearTest, BothStartsReachTheCertifiedValues) {
     ASSERT_TRUE(Parse.Ok()) << Parse.Message;
     const Formula& F = Parse.Parsed;
     ASSERT_EQ(F.ParameterCount(), Ref.Names.size());
+    std::vector<std::vector<Extended>> Reached;
     for (int StartNumber = 1; StartNumber <= 2; ++StartNumber) {
         SCOPED_TRACE(std::string(Case.Name) + " from start " + std::to_string(StartNumber));
         LmFitInput Input;
@@ -122,7 +124,13 @@ TEST_P(NistNonlinearTest, BothStartsReachTheCertifiedValues) {
         }
         EXPECT_GE(Lre(Fit.RSS, Ref.RSS), 8.0) << double(Fit.RSS);
         EXPECT_GE(Lre(Fit.ResidualSD, Ref.ResidualSD), 8.0) << double(Fit.ResidualSD);
+        Reached.push_back(Fit.Parameters);
     }
+    // Both starts end at the same minimum, beyond the digits NIST gives:
+    // the fit stops at the minimum, not on the way to it.
+    for (std::size_t K = 0; K < F.ParameterCount(); ++K)
+        EXPECT_LE(std::fabs(Reached[0][K] - Reached[1][K]), 1e-12L * std::fabs(Reached[0][K]))
+            << F.Parameters()[K];
 }
 
 INSTANTIATE_TEST_SUITE_P(
