@@ -54,8 +54,10 @@ enum class LmStatus {
 // its iteration limit").
 const char* LmStatusText(LmStatus Status);
 
-// The outcome of a fit; its parameters and statistics are those of the
-// fit's last point also when it was refused.
+// The outcome of a fit. Refused after it began (IterationLimit, Stalled,
+// RankDeficient) it holds the last point reached, its RSS, R^2 and counts;
+// refused before (OutsideDomainAtStart, TooFewPoints, InvalidInput), the
+// start values and the counts known by then.
 struct LmFitResult {
     LmStatus Status = LmStatus::InvalidInput;
     bool Accepted() const { return Status == LmStatus::Converged; }
@@ -87,8 +89,9 @@ struct LmFitResult {
     std::size_t Count = 0;
     int FreeParameters = 0;
     long long DegreesOfFreedom = 0;
-    // Iterations (Jacobians the solver stepped from) and evaluations of the
-    // formula over all points.
+    // Steps taken (each to a lower sum of squares, or in the final polish to
+    // one the same within rounding), and evaluations of the formula (with its
+    // derivatives) over all points.
     int Iterations = 0;
     int Evaluations = 0;
 
@@ -111,8 +114,13 @@ struct LmFitResult {
 // step, scaling by the Jacobian's column norms), in extended precision with
 // the formula's exact derivatives. A trial step at which the formula or a
 // derivative cannot be evaluated at some point is a failed step: the trust
-// region shrinks. The points are taken on the program's threads in blocks
-// of a fixed size, so the result does not depend on the threads.
+// region shrinks. After the trust region's tests, Gauss-Newton steps polish
+// the last digits while they shrink; the fit is accepted only where the
+// residuals are then orthogonal to the Jacobian's columns (a minimum). The
+// covariance comes from the singular values of the final Jacobian's
+// triangular factor with its columns scaled to unit length. The points are
+// taken on the program's threads in blocks of a fixed size, so the result
+// does not depend on the threads.
 // Reports to Progress every 65 536 points evaluated and throws TCancelled
 // when it asks to stop (nothing of the caller's is changed).
 LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress = nullptr);
