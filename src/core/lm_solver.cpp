@@ -897,4 +897,20 @@ LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress
     return Result;
 }
 
+Extended FittedValueVariance(const Formula& F, const LmFitResult& Fit, Extended X) {
+    const std::size_t P = F.ParameterCount();
+    if (!Fit.ErrorsKnown || Fit.Parameters.size() != P || Fit.Covariance.size() != P * P)
+        return NotANumber;
+    std::vector<Extended> G(P);
+    Extended DX = 0;
+    if (!F.EvaluateWithDerivatives(X, Fit.Parameters, G, DX).Inside()) return NotANumber;
+    Extended Sum = 0;
+    for (std::size_t A = 0; A < P; ++A) {
+        if (Fit.Fixed[A]) continue;
+        for (std::size_t B = 0; B < P; ++B)
+            if (!Fit.Fixed[B]) Sum += G[A] * Fit.Covar(A, B) * G[B];
+    }
+    return Sum;
+}
+
 } // namespace tessel

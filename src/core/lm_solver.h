@@ -125,4 +125,11 @@ struct LmFitResult {
 // when it asks to stop (nothing of the caller's is changed).
 LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress = nullptr);
 
+// The variance of the fitted value f(X) of an accepted fit: g^T C g, with C
+// the fit's covariance and g the derivatives of F with respect to the
+// parameters at X (a fixed parameter adds nothing), for the confidence band
+// (and, plus s^2, the prediction band). NaN where the fit's errors are not
+// known or F has no derivatives at X.
+Extended FittedValueVariance(const Formula& F, const LmFitResult& Fit, Extended X);
+
 } // namespace tessel

@@ -114,6 +114,9 @@ TEST(LmSolverTest, StatisticsOfALineAreTheClosedForms) {
     Near(Fit.Correl(0, 1), -Mx / std::sqrt(Sxx0 / N));
     EXPECT_EQ(Fit.Correl(0, 0), 1);
     EXPECT_EQ(Fit.Correl(1, 1), 1);
+    // The variance of the fitted line at X: s^2 (1/n + (X - mean)^2 / Sxx).
+    for (const Extended X : {Extended(-3), Mx, Extended(40)})
+        Near(FittedValueVariance(F, Fit, X), S2 * (1 / N + (X - Mx) * (X - Mx) / Sxx));
 }
 
 TEST(LmSolverTest, AFixedParameterStaysAndTakesNoDegreeOfFreedom) {
@@ -143,6 +146,7 @@ TEST(LmSolverTest, AFixedParameterStaysAndTakesNoDegreeOfFreedom) {
     EXPECT_EQ(None.Parameters, In.Start);
     EXPECT_EQ(None.DegreesOfFreedom, 20);
     EXPECT_GT(None.RSS, 0);
+    EXPECT_EQ(FittedValueVariance(F, None, 3), 0);
 }
 
 TEST(LmSolverTest, WeightsScaleTheResidualsAndZeroWeightsTakeNoPart) {
@@ -298,6 +302,7 @@ TEST(LmSolverTest, PointsAndStartsAreChecked) {
     EXPECT_EQ(Exact.DegreesOfFreedom, 0);
     EXPECT_FALSE(Exact.ErrorsKnown);
     EXPECT_TRUE(std::isnan(Exact.StandardErrors[0]));
+    EXPECT_TRUE(std::isnan(FittedValueVariance(F, Exact, 1.5L)));
     EXPECT_NEAR(double(Exact.Parameters[1]), 2, 1e-18);
 }
 
