@@ -602,7 +602,9 @@ FormulaEvaluator::FormulaEvaluator(const Formula& F, std::vector<int> Slots, int
     Values_.resize(Depth);
     Stack_.resize(Depth * std::size_t(SlotCount_) + std::size_t(SlotCount_));
     Partials_ = Stack_.data();
-    // The slots each node's derivatives can occupy, from its leaves.
+    // The slots each node's derivatives can occupy, from its leaves (none
+    // for the value alone).
+    if (SlotCount_ == 0) return;
     StackRanges_.resize(Depth);
     std::vector<SlotRange> Ranges;
     Ranges_.reserve(F.Nodes().size());
@@ -676,6 +678,8 @@ void Widen(Extended* Row, FormulaEvaluator::SlotRange Held, FormulaEvaluator::Sl
 } // namespace
 
 FormulaDomain FormulaEvaluator::Derivatives(Extended X, const Extended* Params, Extended& Y) {
+    // With no derivatives asked for, nothing moves: the value alone.
+    if (SlotCount_ == 0) return Value(X, Params, Y);
     const std::size_t S = std::size_t(SlotCount_);
     Extended* V = Values_.data();
     // Operand K's derivatives at D + K S, in the slots StackRanges_[K]; the

@@ -87,7 +87,8 @@ public:
     // The operands an evaluation holds at most at once.
     int StackDepth() const { return StackDepth_; }
 
-    // f(X) with the given parameters (ParameterCount() of them).
+    // f(X) with the given parameters (ParameterCount() of them). For many
+    // values (a column, a curve) a FormulaEvaluator saves its allocations.
     struct Value {
         Extended Y = 0;
         FormulaDomain Domain = FormulaDomain::Inside;

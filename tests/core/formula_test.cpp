@@ -268,6 +268,27 @@ TEST(FormulaTest, InfiniteOrMissingDerivativesLeaveTheDomain) {
     }
 }
 
+// An evaluator asked for no derivatives, or for some, gives the same value.
+TEST(FormulaTest, EvaluatorsOfSomeOrNoDerivativesAgree) {
+    const Formula F = Read("a*exp(-((x-b)/c)^2/2) + d*x");
+    const Extended Params[] = {3, 0.5L, 0.2L, 0.1L};
+    FormulaEvaluator None(F), Values(F, {}, -1), Some(F, {-1, 0, -1, 1}, 2);
+    for (const Extended X : {Extended(-1), Extended(0.4L), Extended(2)}) {
+        Extended A = 0, B = 0, C = 0, D = 0;
+        ASSERT_EQ(None.Value(X, Params, A), FormulaDomain::Inside);
+        ASSERT_EQ(Values.Derivatives(X, Params, B), FormulaDomain::Inside);
+        ASSERT_EQ(Some.Derivatives(X, Params, C), FormulaDomain::Inside);
+        ASSERT_EQ(Some.Value(X, Params, D), FormulaDomain::Inside);
+        EXPECT_TRUE(SameValueBits(A, B) && SameValueBits(A, C) && SameValueBits(A, D));
+        std::vector<Extended> All(4);
+        Extended DX = 0;
+        F.EvaluateWithDerivatives(X, Params, All, DX);
+        EXPECT_EQ(Some.Partials()[0], All[1]);
+        EXPECT_EQ(Some.Partials()[1], All[3]);
+        EXPECT_EQ(Some.Partials()[2], DX);
+    }
+}
+
 TEST(FormulaTest, TreeIsPostfixWithParameterIndexes) {
     const Formula F = Read("b*x+a^2");
     ASSERT_EQ(F.Nodes().size(), 6u);
