@@ -5,8 +5,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 600); TARGETs among number_parser, data_file,
-# graph_file, config_file and paste_cells (default all). Targets run side by
-# side, at most TESSEL_FUZZ_JOBS (default 6) at once, one process each.
+# graph_file, config_file, paste_cells and formula (default all). Targets run
+# side by side, at most TESSEL_FUZZ_JOBS (default 6) at once, one process each.
 # Installs clang and its fuzzing runtime when missing, builds in build-fuzz/,
 # starts each target from its seed corpus fuzz/corpus/TARGET and its
 # regression inputs, and writes what it learns to a scratch folder
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 Root=$PWD
 Seconds=${1:-600}
 if [ $# -gt 0 ]; then shift; fi
-AllTargets=(number_parser data_file graph_file config_file paste_cells)
+AllTargets=(number_parser data_file graph_file config_file paste_cells formula)
 Targets=("$@")
 if [ ${#Targets[@]} -eq 0 ]; then Targets=("${AllTargets[@]}"); fi
 Jobs=${TESSEL_FUZZ_JOBS:-6}
@@ -46,6 +46,7 @@ settings() {
         graph_file) MaxLen=65536 Malloc=16 Rss=2048 Dict=graph_file.dict ;;
         config_file) MaxLen=1024 Malloc=4 Rss=1024 Dict= ;;
         paste_cells) MaxLen=4096 Malloc=16 Rss=1024 Dict= ;;
+        formula) MaxLen=4096 Malloc=4 Rss=1024 Dict= ;;
         *)
             echo "fuzz/run.sh: no target $1 (targets: ${AllTargets[*]})" >&2
             exit 2
