@@ -70,6 +70,7 @@ QtCanvas::~QtCanvas() {
 }
 
 void QtCanvas::Flush() {
+    LinesInRun_ = false;
     if (Direct_) Direct_->EndLines();
     if (PendingLines_.empty()) return;
     Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
@@ -204,6 +205,7 @@ void QtCanvas::LineTo(int X, int Y) {
         Direct_->Line(Position_, End, PenRgb_);
     else if (End != Position_)
         PendingLines_.emplace_back(Position_, End);
+    if (End != Position_ || BandedPen()) LinesInRun_ = true;
     Position_ = End;
 }
 
@@ -403,7 +405,26 @@ const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
     return Sprite_.get();
 }
 
+// A line that starts a run of lines leaves out its start pixel when it runs
+// upwards or to the left, one that follows a line the other way keeps it, so
+// a figure's first line differs with what came before. A figure that no
+// line leads into is drawn as it is after a figure of its own kind: after
+// its own last line, drawn first. Only raster surfaces lose pixels so.
+void QtCanvas::LeadIntoFigure(const CanvasFigure& Figure, int X, int Y) {
+    if (!Raster_ || LinesInRun_ || Figure.Parts.empty()) return;
+    const CanvasFigure::Part& Last = Figure.Parts.back();
+    if (Last.Kind != CanvasFigure::PartKind::Line) return;
+    MoveTo(X + Last.Points[0].X, Y + Last.Points[0].Y);
+    LineTo(X + Last.Points[1].X, Y + Last.Points[1].Y);
+}
+
+void QtCanvas::DrawFigureByCalls(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
+    Canvas::DrawFigure(Figure, X, Y);
+}
+
 void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
     const FigureSprite::Place Place = Sprite ? SpritePlaces_.At(X, Y) : FigureSprite::Place::Edge;
     if (Place == FigureSprite::Place::Edge) {
@@ -433,6 +454,7 @@ std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const C
 }
 
 void QtCanvas::PassFigure(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
     if (!Sprite || SpritePlaces_.At(X, Y) != FigureSprite::Place::Inside) {
         DrawFigure(Figure, X, Y);

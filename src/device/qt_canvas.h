@@ -60,6 +60,9 @@ public:
     std::vector<bool> FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
                                        std::span<const CanvasPoint> At) const override;
     void PassFigure(const CanvasFigure& Figure, int X, int Y) override;
+    // Figure at (X, Y) as DrawFigure draws it, every call of it in turn,
+    // never from a copy.
+    void DrawFigureByCalls(const CanvasFigure& Figure, int X, int Y);
 
     // The font Font stands for on this surface: the named family (a name
     // such as "Times New Roman Bold" that no installed family carries means
@@ -73,6 +76,7 @@ private:
     QtCanvas(QPainter& Painter, Scratch);
 
     void ApplyPen();
+    void LeadIntoFigure(const CanvasFigure& Figure, int X, int Y);
     // The copy of Figure in a pen of Pen's width and style, made once for
     // every canvas; null when the pen's lines are left to the painter or
     // the figure is too large to copy.
@@ -112,6 +116,8 @@ private:
     bool FontChosen_ = false;
     QFont QFont_;
     QPoint Position_;
+    // Whether a line was drawn since the run of lines began.
+    bool LinesInRun_ = false;
     // The last figure copied, its pen, its copy, where the copy goes on
     // this surface and its pixels in the last colours.
     CanvasFigure SpriteFigure_;

@@ -6,6 +6,7 @@
 #include "device/raster_writer.h"
 #include "render/markers.h"
 #include "render/redraw_graph.h"
+#include "render/series_scales.h"
 
 #include <QImage>
 #include <QPainter>
@@ -188,10 +189,11 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
 }
 
 // The canvas under test, passed through but for one answer: it does not
-// write its pixels directly, so the drawing draws every point as it comes.
+// write its pixels directly, so the drawing draws every point as it comes,
+// and every figure call by call.
 class EveryPointCanvas final : public Canvas {
 public:
-    explicit EveryPointCanvas(Canvas& Inner) : Inner_(Inner) {}
+    explicit EveryPointCanvas(QtCanvas& Inner) : Inner_(Inner) {}
     int Width() const override { return Inner_.Width(); }
     int Height() const override { return Inner_.Height(); }
     int DotsPerInch() const override { return Inner_.DotsPerInch(); }
@@ -208,9 +210,12 @@ public:
         Inner_.DrawTextAt(X, Y, Text, Align);
     }
     bool WritesPixelsDirectly() const override { return false; }
+    void DrawFigure(const CanvasFigure& Figure, int X, int Y) override {
+        Inner_.DrawFigureByCalls(Figure, X, Y);
+    }
 
 private:
-    Canvas& Inner_;
+    QtCanvas& Inner_;
 };
 
 // Dense series, many points to a pixel column, that leave out what paints
@@ -533,6 +538,69 @@ TEST(FigureCopyTest, OnlyADirectSurfaceTellsWhatIsPaintedOver) {
     Painter.setClipRegion(QRegion(0, 0, 50, 50) + QRegion(60, 60, 50, 50));
     QtCanvas Painted(Painter, 96);
     EXPECT_TRUE(Painted.FiguresDrawnOver(Figure, Pen, Twice).empty());
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+// A series of markers alone, of every kind and in both pens: its first
+// marker has the pixels of the later ones, copied or drawn call by call.
+TEST(FigureCopyTest, TheFirstMarkerOfASeriesHasThePixelsOfTheLaterOnes) {
+    constexpr int Kinds = 23; // 21 and two circles
+    TDocument Doc;
+    TGraphSettings& G = Doc.GraphSettings;
+    G.MultiScaleX = G.MultiScaleYL = false;
+    G.MinX = 0;
+    G.MaxX = 10;
+    G.MinYL = 0;
+    G.MaxYL = Kinds + 1;
+    for (int N = 1; N <= Kinds; ++N) {
+        Series& S = Doc.NewSeries(3);
+        for (int R = 1; R <= 3; ++R) {
+            S.SetCellValue(Series::ColX, R, 3 * R - 1);
+            S.SetCellValue(Series::ColY, R, N);
+        }
+        S.Style = StyleNone;
+        S.ShowPoints = true;
+    }
+    // Below 701 pixels across the pen is one pixel wide, above two.
+    for (const QSize Size : {QSize(640, 560), QSize(1000, 760)}) {
+        ScreenSurface Screen;
+        Screen.WindowWidth = Size.width();
+        Screen.WindowHeight = Size.height();
+        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        QImage Copied(Size, QImage::Format_RGB32), Every = Copied;
+        RedrawResult Chart;
+        for (QImage* Picture : {&Copied, &Every}) {
+            Picture->fill(Qt::black);
+            QPainter Painter(Picture);
+            QtCanvas Surface(Painter, 96);
+            EveryPointCanvas Plain(Surface);
+            Chart = RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc,
+                                Profile);
+        }
+        EXPECT_TRUE(Copied == Every) << Size.width();
+        const int Reach = Chart.Layout.MarkerSize + Chart.Layout.SeriesPenWidth;
+        for (const Series* S : Doc.SeriesList()) {
+            const SeriesScales Scales = ScalesOf(Chart.Settings, Chart.Scales, *S);
+            const auto At = [&](int Row) {
+                return *PointPixel<true>(Chart.Settings, Chart.Layout, 3 * Row - 1, S->SeriesNumber,
+                                         Scales);
+            };
+            const CanvasPoint First = At(1), Later = At(2);
+            std::string Missing;
+            for (int DY = -Reach; DY <= Reach; ++DY)
+                for (int DX = -Reach; DX <= Reach; ++DX)
+                    if (Copied.pixel(First.X + DX, First.Y + DY) !=
+                        Copied.pixel(Later.X + DX, Later.Y + DY))
+                        Missing += " (" + std::to_string(DX) + "," + std::to_string(DY) + ")";
+            EXPECT_EQ(Missing, "")
+                << "kind " << S->SeriesNumber << ", pen " << Chart.Layout.SeriesPenWidth;
+        }
+    }
 }
 
 } // namespace
