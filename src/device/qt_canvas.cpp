@@ -177,6 +177,12 @@ QFont QtCanvas::QtFont(const CanvasFont& Font, int DotsPerInch) {
     F.setUnderline(Font.Underline);
     // Text widths as the platform measures them: no kerning.
     F.setKerning(false);
+    // The same glyphs on every surface, whatever the desktop asks of its
+    // own text (full hinting moves a glyph's stems by a pixel, coloured
+    // fringes widen it, scaled screens turn hinting off): hinted along the
+    // height only, greyscale.
+    F.setHintingPreference(QFont::PreferVerticalHinting);
+    F.setStyleStrategy(QFont::NoSubpixelAntialias);
     return F;
 }
 
