@@ -48,7 +48,10 @@ QtCanvas::QtCanvas(QPainter& Painter, int DotsPerInch)
     : QtCanvas(Painter, Painter.device()->width(), Painter.device()->height(), DotsPerInch) {}
 
 QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
-    : Painter_(Painter), Width_(Width), Height_(Height), Dpi_(DotsPerInch),
+    : QtCanvas(Painter, Width, Height, DotsPerInch, CanvasScale{}) {}
+
+QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch, CanvasScale Scale)
+    : Painter_(Painter), Width_(Width), Height_(Height), Dpi_(DotsPerInch), Scale_(Scale),
       Raster_(Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster) {
     Painter_.setRenderHint(QPainter::Antialiasing, false);
     Painter_.setBackgroundMode(Qt::TransparentMode);
@@ -73,15 +76,43 @@ void QtCanvas::Flush() {
     LinesInRun_ = false;
     if (Direct_) Direct_->EndLines();
     if (PendingLines_.empty()) return;
-    Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
+    if (ScaledPattern()) {
+        // Lines that join are one path, so that the pattern runs on along
+        // them as a one-pixel pen's does.
+        QPolygon Path;
+        for (const QLine& L : PendingLines_) {
+            if (!Path.isEmpty() && Path.last() != L.p1()) {
+                Painter_.drawPolyline(Path);
+                Path.clear();
+            }
+            if (Path.isEmpty()) Path << L.p1();
+            Path << L.p2();
+        }
+        Painter_.drawPolyline(Path);
+    } else {
+        Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
+    }
     PendingLines_.clear();
+}
+
+bool QtCanvas::ScaledPattern() const {
+    return !Scale_.Identity() && Pen_.Style == PenStyle::Dotted && Pen_.Width <= 1 &&
+           Scale_.PenWidth(Pen_.Width) > 1;
 }
 
 void QtCanvas::ApplyPen() {
     PenRgb_ = ToRgb(Pen_.Color);
+    PenWidth_ = Scale_.Identity() ? Pen_.Width : Scale_.PenWidth(Pen_.Width);
     QPen P(ToQColor(Pen_.Color));
-    const int W = Pen_.Width < 1 ? 1 : Pen_.Width;
-    if (W == 1 || Raster_) {
+    const int W = PenWidth_ < 1 ? 1 : PenWidth_;
+    if (ScaledPattern()) {
+        // The pattern of a one-pixel pen grown with the pen, as one band: in
+        // units of the pen's width.
+        P.setWidth(W);
+        P.setCapStyle(Qt::FlatCap);
+        P.setJoinStyle(Qt::MiterJoin);
+        P.setDashPattern({DotLength, DotLength});
+    } else if (W == 1 || Raster_) {
         // One pixel; a flat cap leaves out the end pixel of the line.
         P.setWidth(1);
         P.setCapStyle(Qt::FlatCap);
@@ -99,10 +130,10 @@ void QtCanvas::ApplyPen() {
 // square ends standing in for the round caps of a wide pen.
 void QtCanvas::BandLine(QPoint From, QPoint To) {
     if (Direct_) {
-        Direct_->Band(From, To, Pen_.Width, PenRgb_);
+        Direct_->Band(From, To, PenWidth_, PenRgb_);
         return;
     }
-    const int W = Pen_.Width, Low = -(W / 2);
+    const int W = PenWidth_, Low = -(W / 2);
     const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
     for (int K = Low; K < Low + W; ++K) {
         const QPoint Shift = Flat ? QPoint(0, K) : QPoint(K, 0);
@@ -115,7 +146,7 @@ void QtCanvas::BandLine(QPoint From, QPoint To) {
 // The square end of a band. Only lines of the same colour can be waiting in
 // the batch, so painting the square before them gives the same pixels.
 void QtCanvas::BandEnd(QPoint At) {
-    const int W = Pen_.Width, Low = -(W / 2);
+    const int W = PenWidth_, Low = -(W / 2);
     FillRect(QRect(At.x() + Low, At.y() + Low, W, W), PenRgb_);
 }
 
@@ -196,6 +227,9 @@ void QtCanvas::SetFont(const CanvasFont& Font) {
     if (SameFace) return;
     FontChosen_ = true;
     QFont_ = QtFont(Font, Dpi_);
+    // The face's pixels at a scale of 1, grown with the scale.
+    if (!Scale_.Identity())
+        QFont_.setPixelSize(std::max(1, int(std::lround(QFont_.pixelSize() * Scale_.Factor))));
     Painter_.setFont(QFont_);
 }
 
@@ -205,6 +239,12 @@ void QtCanvas::MoveTo(int X, int Y) {
 
 void QtCanvas::LineTo(int X, int Y) {
     const QPoint End(X, Y);
+    if (!Scale_.Identity()) {
+        ScaledLine(Position_, End);
+        if (End != Position_ || (BandedPen() && Pen_.Width > 1)) LinesInRun_ = true;
+        Position_ = End;
+        return;
+    }
     if (BandedPen())
         BandLine(Position_, End);
     else if (End != Position_ && Direct_ && Pen_.Style == PenStyle::Solid)
@@ -215,11 +255,42 @@ void QtCanvas::LineTo(int X, int Y) {
     Position_ = End;
 }
 
+// A one-pixel pen leaves out the last pixel of its line and draws nothing
+// for a line of no length; a wider one draws a band with square ends.
+void QtCanvas::ScaledLine(QPoint From, QPoint To) {
+    const bool Thin = Pen_.Width <= 1;
+    if (Thin && From == To) return;
+    if (ScaledPattern()) {
+        PendingLines_.emplace_back(Scale_.LineAt(From, 1), Scale_.LineAt(To, 1));
+        return;
+    }
+    if (!BandedPen()) {
+        // Still one device pixel wide: that pen's own rule leaves out the end.
+        const QPoint A = Scale_.LineAt(From, 1), B = Scale_.LineAt(To, 1);
+        if (A == B) return;
+        if (Direct_ && Pen_.Style == PenStyle::Solid)
+            Direct_->Line(A, B, PenRgb_);
+        else
+            PendingLines_.emplace_back(A, B);
+        return;
+    }
+    if (Thin) {
+        const auto [A, B] = Scale_.ThinLineEnds(From, To);
+        BandLine(A, B);
+    } else {
+        BandLine(Scale_.LineAt(From, Pen_.Width), Scale_.LineAt(To, Pen_.Width));
+    }
+}
+
 void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     Flush();
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
+    if (!Scale_.Identity()) {
+        ScaledShape(QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)), Shape::Rectangle);
+        return;
+    }
     if (Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid) {
         // Exactly the platform's pixels: the outline on the first and last
         // row and column inside (X1, Y1)..(X2 - 1, Y2 - 1), the fill within.
@@ -240,11 +311,57 @@ void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     Painter_.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
 }
 
+// The pixels of the drawing that a rectangle or an ellipse covers at a
+// scale of 1, outline and all, filled at the device's pixels: the outline a
+// band of the pen's device width inside them for a one-pixel pen, centred on
+// the one-pixel outline for a wider one, as at a scale of 1.
+void QtCanvas::ScaledShape(const QRect& Covered, Shape Kind) {
+    const auto Fill = [&](const QRect& Pixels, QRgb Color) {
+        if (Kind == Shape::Rectangle)
+            FillRect(Pixels, Color);
+        else
+            FillEllipse(Pixels, Color);
+    };
+    if (Pen_.Width > 1) {
+        const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
+        Fill(Scale_.Pixels(Covered.adjusted(Low, Low, High, High)), PenRgb_);
+        const QRect Inside = Covered.adjusted(High + 1, High + 1, Low - 1, Low - 1);
+        if (Inside.isValid()) Fill(Scale_.Pixels(Inside), BrushRgb_);
+        return;
+    }
+    const QRect Outer = Scale_.Pixels(Covered);
+    const int W = PenWidth_;
+    if (Pen_.Style == PenStyle::Solid) {
+        Fill(Outer, PenRgb_);
+        const QRect Inside = Outer.adjusted(W, W, -W, -W);
+        if (Inside.isValid()) Fill(Inside, BrushRgb_);
+        return;
+    }
+    // A patterned outline: the fill, then the outline's lines over it.
+    Fill(Outer, BrushRgb_);
+    if (Kind == Shape::Ellipse) {
+        Painter_.setBrush(Qt::NoBrush);
+        Painter_.drawEllipse(QRectF(Outer).adjusted(W / 2.0, W / 2.0, -W / 2.0, -W / 2.0));
+        Painter_.setBrush(ToQColor(Brush_));
+        return;
+    }
+    const QPoint TL = Covered.topLeft(), BR = Covered.bottomRight() + QPoint(1, 1);
+    ScaledLine(TL, {BR.x(), TL.y()});
+    ScaledLine({BR.x() - 1, TL.y()}, {BR.x() - 1, BR.y()});
+    ScaledLine({BR.x(), BR.y() - 1}, {TL.x(), BR.y() - 1});
+    ScaledLine({TL.x(), BR.y()}, TL);
+    Flush();
+}
+
 void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     Flush();
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
+    if (!Scale_.Identity()) {
+        ScaledShape(QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)), Shape::Ellipse);
+        return;
+    }
     if (!BandedPen()) {
         const QRect Box(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
         const bool Solid = Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid;
@@ -260,12 +377,49 @@ void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (Inside.isValid()) FillEllipse(Inside, BrushRgb_);
 }
 
+// The fill at the device's pixels of the corners, then the outline's edges
+// from corner to corner in the pen's device width.
+void QtCanvas::ScaledPolygon() {
+    std::vector<QPoint> Device;
+    for (const QPoint& P : Corners_)
+        Device.push_back(Scale_.Edge(P));
+    FillPolygon(Device);
+    const int N = int(Corners_.size());
+    const int Width = Pen_.Width <= 1 ? 1 : Pen_.Width;
+    Device.clear();
+    for (const QPoint& P : Corners_)
+        Device.push_back(Scale_.LineAt(P, Width));
+    if (ScaledPattern()) {
+        for (int I = 0; I <= N; ++I)
+            if (I > 0) PendingLines_.emplace_back(Device[I - 1], Device[I % N]);
+        Flush();
+        return;
+    }
+    if (!BandedPen()) {
+        if (Direct_ && Pen_.Style == PenStyle::Solid) {
+            Direct_->Outline(Device.data(), N, PenRgb_);
+        } else {
+            Painter_.setBrush(Qt::NoBrush);
+            Painter_.drawPolygon(Device.data(), N);
+            Painter_.setBrush(ToQColor(Brush_));
+        }
+        return;
+    }
+    for (int I = 0; I < N; ++I)
+        BandLine(Device[I], Device[(I + 1) % N]);
+    Flush();
+}
+
 void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
     Flush();
     if (Points.size() < 2) return;
     Corners_.clear();
     for (const CanvasPoint& P : Points)
         Corners_.emplace_back(P.X, P.Y);
+    if (!Scale_.Identity()) {
+        ScaledPolygon();
+        return;
+    }
     if (!BandedPen()) {
         const int N = int(Corners_.size());
         if (Direct_ && Pen_.Style == PenStyle::Solid &&
@@ -283,7 +437,7 @@ void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
 void QtCanvas::FillClip() {
     Flush();
     const QRect Area = Painter_.hasClipping() ? Painter_.clipBoundingRect().toAlignedRect()
-                                              : QRect(0, 0, Width_, Height_);
+                                              : Scale_.Pixels(QRect(0, 0, Width_, Height_));
     FillRect(Area, BrushRgb_);
 }
 
@@ -294,6 +448,8 @@ void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align
     const QFontMetrics Metrics(QFont_, Painter_.device());
     const int W = Metrics.horizontalAdvance(S);
     const int H = Metrics.height();
+    X = Scale_.Edge(X);
+    Y = Scale_.Edge(Y);
     // An empty rectangle at (X, Y): centring divides the negative slack, so
     // it rounds toward zero as the platform's integer arithmetic does.
     int Left = X;
@@ -399,7 +555,9 @@ std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figur
 }
 
 const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
-    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_)) return nullptr;
+    // At another scale a figure is drawn call by call.
+    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_) || !Scale_.Identity())
+        return nullptr;
     if (SpritePen_.Width != Pen_.Width || SpritePen_.Style != Pen_.Style ||
         !(SpriteFigure_ == Figure)) {
         Sprite_ = SpriteOf(Figure, Pen_);
@@ -453,7 +611,7 @@ void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
 
 std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
                                              std::span<const CanvasPoint> At) const {
-    if (!Direct_) return {};
+    if (!Direct_ || !Scale_.Identity()) return {};
     const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen);
     if (!Sprite) return {};
     return Sprite->DrawnOver(*Direct_, At);

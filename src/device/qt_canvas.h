@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/canvas_scale.h"
 #include "device/figure_sprite.h"
 #include "device/raster_writer.h"
 #include "render/canvas.h"
@@ -27,13 +28,19 @@ namespace tessel {
 // with the painter. There a figure (a point marker) is drawn once on a
 // picture of its own and copied to its places away from the clip's edges,
 // which gives the very same pixels. The painter's clip and transform when the canvas is
-// made hold for its life.
+// made hold for its life. A canvas of a scale other than 1 (CanvasScale) takes
+// the drawing in the pixels of its own measure and draws it on that many
+// device pixels to each: fonts, pens and markers grow with it, lines stay
+// sharp.
 class QtCanvas final : public Canvas {
 public:
     // The surface is the painter's whole device.
     QtCanvas(QPainter& Painter, int DotsPerInch);
     // The surface is the top-left Width x Height part of the device.
     QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch);
+    // The surface is Width x Height pixels of the drawing (DotsPerInch of
+    // them to the inch), each Scale.Factor device pixels across and down.
+    QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch, CanvasScale Scale);
 
     // Draws what is held back; painting on the painter directly, ending it
     // or turning the page must come after this (the destructor does it too).
@@ -76,6 +83,12 @@ private:
     QtCanvas(QPainter& Painter, Scratch);
 
     void ApplyPen();
+    // A line of the current pen at a scale other than 1.
+    void ScaledLine(QPoint From, QPoint To);
+    bool ScaledPattern() const;
+    enum class Shape { Rectangle, Ellipse };
+    void ScaledShape(const QRect& Covered, Shape Kind);
+    void ScaledPolygon();
     void LeadIntoFigure(const CanvasFigure& Figure, int X, int Y);
     // The copy of Figure in a pen of Pen's width and style, made once for
     // every canvas; null when the pen's lines are left to the painter or
@@ -88,7 +101,7 @@ private:
     const FigureSprite* SpriteFor(const CanvasFigure& Figure);
     // Wide pens on a raster surface are drawn as bands of one-pixel strokes
     // and fills: the same pixels as stroking to within one, many times faster.
-    bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
+    bool BandedPen() const { return Raster_ && PenWidth_ > 1; }
     void BandLine(QPoint From, QPoint To);
     void BandEnd(QPoint At);
     void FillRect(const QRect& Rect, QRgb Color);
@@ -107,8 +120,10 @@ private:
     int Width_;
     int Height_;
     int Dpi_;
+    CanvasScale Scale_;
     bool Raster_;
     CanvasPen Pen_;
+    int PenWidth_ = 0; // the pen's width in device pixels
     QRgb PenRgb_ = 0;
     TColor Brush_ = 0;
     QRgb BrushRgb_ = qRgb(0, 0, 0);

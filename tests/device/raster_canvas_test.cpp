@@ -342,8 +342,8 @@ namespace {
 TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
     struct Case {
         const char* Name;
-        int Width, Height; // the window's device pixels
-        double Ratio;
+        int Width, Height; // the window's own pixels
+        double Ratio;      // device pixels to each
         bool LogX, LogY;
         bool Narrow;   // axes narrower than the data: markers on the frame
         QSize Picture; // the bitmap when it is not the window's size
@@ -352,7 +352,7 @@ TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
     const Case Cases[] = {
         {"thin pen", 640, 480, 1, false, false, false, {}, {}},
         {"wide pen", 1000, 700, 1, false, false, false, {}, {}},
-        {"double density", 1600, 1100, 2, false, false, false, {}, {}},
+        {"double density", 800, 550, 2, false, false, false, {}, {}},
         {"log axes", 1000, 700, 1, true, true, false, {}, {}},
         {"points beyond the frame", 900, 640, 1, false, false, true, {}, {}},
         {"a bitmap smaller than the window", 1000, 700, 1, false, false, false, {700, 500}, {}},
@@ -394,15 +394,15 @@ TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
         ScreenSurface Screen;
         Screen.WindowWidth = C.Width;
         Screen.WindowHeight = C.Height;
-        Screen.PixelRatio = C.Ratio;
         const ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        const QSize Size = C.Picture.isEmpty() ? QSize(C.Width, C.Height) : C.Picture;
+        const QSize Own = C.Picture.isEmpty() ? QSize(C.Width, C.Height) : C.Picture;
+        const QSize Size = Own * C.Ratio;
         QImage Copied(Size, QImage::Format_RGB32), Every = Copied;
         for (QImage* Picture : {&Copied, &Every}) {
             Picture->fill(Qt::black);
             QPainter Painter(Picture);
             if (C.Clip) Painter.setClipRect(*C.Clip);
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Own.width(), Own.height(), 96, CanvasScale{C.Ratio});
             ASSERT_TRUE(Surface.WritesPixelsDirectly());
             EveryPointCanvas Plain(Surface);
             RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc, Profile);
