@@ -18,6 +18,9 @@ struct CanvasScale {
     double Factor = 1;
 
     bool Identity() const { return Factor == 1; }
+    // A whole number of device pixels to each: the drawing moved by a pixel
+    // moves by that many device pixels, its pixels the same.
+    bool Whole() const { return Factor >= 1 && Factor == std::floor(Factor); }
     int Edge(int A) const { return int(std::lround(A * Factor)); }
     QPoint Edge(QPoint P) const { return {Edge(P.x()), Edge(P.y())}; }
     // The device pixels of the drawing's pixels Rect.
@@ -51,8 +54,9 @@ struct CanvasScale {
         const bool ToIsLast = Steep ? DY > 0 : DX > 0;
         const QPoint Near = ToIsLast ? A : B, Far = ToIsLast ? B : A;
         const double Part = 1.0 / Steps;
-        const QPoint Short(int(std::lround(Far.x() + (Near.x() - Far.x()) * Part)),
-                           int(std::lround(Far.y() + (Near.y() - Far.y()) * Part)));
+        // Halves round up, the same wherever the line lies.
+        const QPoint Short(int(std::floor(Far.x() + (Near.x() - Far.x()) * Part + 0.5)),
+                           int(std::floor(Far.y() + (Near.y() - Far.y()) * Part + 0.5)));
         return ToIsLast ? std::pair{A, Short} : std::pair{Short, B};
     }
 };

@@ -61,9 +61,9 @@ QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch, Ca
     SetFont(Font_);
 }
 
-QtCanvas::QtCanvas(QPainter& Painter, Scratch)
+QtCanvas::QtCanvas(QPainter& Painter, Scratch Made)
     : Painter_(Painter), Width_(Painter.device()->width()), Height_(Painter.device()->height()),
-      Dpi_(96), Raster_(true) {
+      Dpi_(96), Scale_(Made.Scale), Raster_(true) {
     Painter_.setRenderHint(QPainter::Antialiasing, false);
     Direct_ = RasterWriter::For(Painter_);
 }
@@ -480,7 +480,7 @@ constexpr int SpriteReach = 256;
 } // namespace
 
 std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Figure,
-                                                         const CanvasPen& Pen) {
+                                                         const CanvasPen& Pen, CanvasScale Scale) {
     if (!PenCopied(Pen) || Pen.Width > 64) return nullptr;
     QRect Extent;
     std::optional<CanvasPoint> End;
@@ -495,16 +495,20 @@ std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Fig
     const int Half = std::max({-Extent.left(), Extent.right(), -Extent.top(), Extent.bottom(), 0});
     const int Side = 2 * (Half + Margin) + 1;
     const QPoint Origin(Half + Margin, Half + Margin);
+    // At a whole scale the figure is worked out at the device's pixels,
+    // its origin on the device pixel of its own.
+    const QPoint DeviceOrigin = Scale.Edge(Origin);
+    const int DeviceSide = Scale.Edge(Side);
     // Colours of their own for the pen's pixels, the brush's and the rest.
     const TColor PenColor = RGB(255, 0, 0), BrushColor = RGB(0, 0, 255);
     const QRgb Untouched = qRgb(0, 255, 0);
     std::array<QImage, FigureSprite::Entries> Painted;
     std::array<int, FigureSprite::Entries> Exits{}, OutsideExits{};
     for (int E = 0; E < FigureSprite::Entries; ++E) {
-        Painted[E] = QImage(Side, Side, QImage::Format_RGB32);
+        Painted[E] = QImage(DeviceSide, DeviceSide, QImage::Format_RGB32);
         Painted[E].fill(Untouched);
         QPainter Painter(&Painted[E]);
-        QtCanvas Surface(Painter, Scratch{});
+        QtCanvas Surface(Painter, Scratch{Scale});
         if (!Surface.Direct_) return nullptr;
         Surface.SetPen({PenColor, Pen.Width, Pen.Style});
         Surface.SetBrushColor(BrushColor);
@@ -528,16 +532,23 @@ std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Fig
         }
         if (!Surface.PendingLines_.empty()) return nullptr;
     }
-    return std::make_shared<const FigureSprite>(Painted, Origin, ToRgb(PenColor), ToRgb(BrushColor),
-                                                Exits, OutsideExits, Extent, End);
+    // The device pixels of the figure's coordinates, and of its pen's band.
+    if (!Scale.Identity()) {
+        const int W = Scale.PenWidth(Pen.Width);
+        Extent = Scale.Pixels(Extent).adjusted(-W, -W, W, W);
+    }
+    return std::make_shared<const FigureSprite>(Painted, DeviceOrigin, ToRgb(PenColor),
+                                                ToRgb(BrushColor), Exits, OutsideExits, Extent,
+                                                End);
 }
 
 std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figure,
-                                                       const CanvasPen& Pen) {
+                                                       const CanvasPen& Pen, CanvasScale Scale) {
     struct Kept {
         CanvasFigure Figure;
         int Width;
         PenStyle Style;
+        double Scale;
         std::shared_ptr<const FigureSprite> Sprite;
     };
     // The markers of a few charts' series; a figure too large to copy is
@@ -547,20 +558,21 @@ std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figur
     static std::vector<Kept> Sprites;
     const std::lock_guard<std::mutex> Hold(Lock);
     for (const Kept& K : Sprites)
-        if (K.Width == Pen.Width && K.Style == Pen.Style && K.Figure == Figure) return K.Sprite;
-    std::shared_ptr<const FigureSprite> Made = MakeSprite(Figure, Pen);
+        if (K.Width == Pen.Width && K.Style == Pen.Style && K.Scale == Scale.Factor &&
+            K.Figure == Figure)
+            return K.Sprite;
+    std::shared_ptr<const FigureSprite> Made = MakeSprite(Figure, Pen, Scale);
     if (Sprites.size() >= MostKept) Sprites.erase(Sprites.begin());
-    Sprites.push_back({Figure, Pen.Width, Pen.Style, Made});
+    Sprites.push_back({Figure, Pen.Width, Pen.Style, Scale.Factor, Made});
     return Made;
 }
 
 const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
-    // At another scale a figure is drawn call by call.
-    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_) || !Scale_.Identity())
-        return nullptr;
+    // At a scale of fractions a figure is drawn call by call.
+    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_) || !Scale_.Whole()) return nullptr;
     if (SpritePen_.Width != Pen_.Width || SpritePen_.Style != Pen_.Style ||
         !(SpriteFigure_ == Figure)) {
-        Sprite_ = SpriteOf(Figure, Pen_);
+        Sprite_ = SpriteOf(Figure, Pen_, Scale_);
         SpriteFigure_ = Figure;
         SpritePen_ = Pen_;
         if (Sprite_) SpritePlaces_ = Sprite_->PlacesOn(*Direct_);
@@ -590,7 +602,10 @@ void QtCanvas::DrawFigureByCalls(const CanvasFigure& Figure, int X, int Y) {
 void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
     LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
-    const FigureSprite::Place Place = Sprite ? SpritePlaces_.At(X, Y) : FigureSprite::Place::Edge;
+    // The copy's origin on the device.
+    const QPoint At = Scale_.Edge(QPoint(X, Y));
+    const FigureSprite::Place Place =
+        Sprite ? SpritePlaces_.At(At.x(), At.y()) : FigureSprite::Place::Edge;
     if (Place == FigureSprite::Place::Edge) {
         Canvas::DrawFigure(Figure, X, Y);
         return;
@@ -601,7 +616,7 @@ void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
             SpriteColours_ = Sprite->ColoursOf(PenRgb_, BrushRgb_);
             ColoursOf_ = Colours;
         }
-        Sprite->Stamp(*Direct_, X, Y, SpriteColours_);
+        Sprite->Stamp(*Direct_, At.x(), At.y(), SpriteColours_);
     } else {
         Sprite->PassOutside(*Direct_);
     }
@@ -611,16 +626,21 @@ void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
 
 std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
                                              std::span<const CanvasPoint> At) const {
-    if (!Direct_ || !Scale_.Identity()) return {};
-    const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen);
+    if (!Direct_ || !Scale_.Whole()) return {};
+    const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen, Scale_);
     if (!Sprite) return {};
-    return Sprite->DrawnOver(*Direct_, At);
+    if (Scale_.Identity()) return Sprite->DrawnOver(*Direct_, At);
+    std::vector<CanvasPoint> OnDevice(At.size());
+    for (std::size_t I = 0; I < At.size(); ++I)
+        OnDevice[I] = {Scale_.Edge(At[I].X), Scale_.Edge(At[I].Y)};
+    return Sprite->DrawnOver(*Direct_, OnDevice);
 }
 
 void QtCanvas::PassFigure(const CanvasFigure& Figure, int X, int Y) {
     LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
-    if (!Sprite || SpritePlaces_.At(X, Y) != FigureSprite::Place::Inside) {
+    const QPoint At = Scale_.Edge(QPoint(X, Y));
+    if (!Sprite || SpritePlaces_.At(At.x(), At.y()) != FigureSprite::Place::Inside) {
         DrawFigure(Figure, X, Y);
         return;
     }

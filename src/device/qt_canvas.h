@@ -78,9 +78,11 @@ public:
     static QFont QtFont(const CanvasFont& Font, int DotsPerInch);
 
 private:
-    struct Scratch {};
+    struct Scratch {
+        CanvasScale Scale;
+    };
     // A canvas for working out a figure's copy: no font is chosen.
-    QtCanvas(QPainter& Painter, Scratch);
+    QtCanvas(QPainter& Painter, Scratch Made);
 
     void ApplyPen();
     // A line of the current pen at a scale other than 1.
@@ -94,9 +96,9 @@ private:
     // every canvas; null when the pen's lines are left to the painter or
     // the figure is too large to copy.
     static std::shared_ptr<const FigureSprite> SpriteOf(const CanvasFigure& Figure,
-                                                        const CanvasPen& Pen);
+                                                        const CanvasPen& Pen, CanvasScale Scale);
     static std::shared_ptr<const FigureSprite> MakeSprite(const CanvasFigure& Figure,
-                                                          const CanvasPen& Pen);
+                                                          const CanvasPen& Pen, CanvasScale Scale);
     // The copy of Figure in the current pen, when the canvas copies it.
     const FigureSprite* SpriteFor(const CanvasFigure& Figure);
     // Wide pens on a raster surface are drawn as bands of one-pixel strokes

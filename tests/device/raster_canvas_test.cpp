@@ -426,8 +426,9 @@ TEST(FigureCopyTest, CopiedAndPassedFiguresGiveThePixelsOfTheirCalls) {
     };
     const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
     // Every kind (a circle after 21) in pens of one, two and three pixels,
-    // twice.
-    for (int Trial = 0; Trial < 6 * 23; ++Trial) {
+    // twice; then all again at twice the density.
+    for (int Trial = 0; Trial < 2 * 6 * 23; ++Trial) {
+        const int Scale = 1 + Trial / (6 * 23);
         const CanvasFigure Figure =
             MarkerFigure(1 + Trial % 23, Uniform(1, 12),
                          Trial % 2 ? MarkerForm::Standard : MarkerForm::Monochrome);
@@ -457,13 +458,13 @@ TEST(FigureCopyTest, CopiedAndPassedFiguresGiveThePixelsOfTheirCalls) {
             Trial % 3 ? std::optional<QRect>(QRect(Uniform(0, 50), Uniform(0, 40), Uniform(60, 150),
                                                    Uniform(50, 110)))
                       : std::nullopt;
-        QImage Copied(170, 120, QImage::Format_RGB32), Every = Copied;
+        QImage Copied(170 * Scale, 120 * Scale, QImage::Format_RGB32), Every = Copied;
         std::size_t Passed = 0;
         for (QImage* Picture : {&Copied, &Every}) {
             Picture->fill(QColor(20, 30, 40));
             QPainter Painter(Picture);
-            if (Clip) Painter.setClipRect(*Clip);
-            QtCanvas Surface(Painter, 96);
+            if (Clip) Painter.setClipRect(CanvasScale{double(Scale)}.Pixels(*Clip));
+            QtCanvas Surface(Painter, 170, 120, 96, CanvasScale{double(Scale)});
             EveryPointCanvas Plain(Surface);
             Canvas& C = Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain;
             const std::vector<bool> Over = C.FiguresDrawnOver(Figure, Pen, At);
@@ -566,24 +567,26 @@ TEST(FigureCopyTest, TheFirstMarkerOfASeriesHasThePixelsOfTheLaterOnes) {
         S.Style = StyleNone;
         S.ShowPoints = true;
     }
-    // Below 701 pixels across the pen is one pixel wide, above two.
-    for (const QSize Size : {QSize(640, 560), QSize(1000, 760)}) {
+    // Below 701 pixels across the pen is one pixel wide, above two; and
+    // the one-pixel pen at twice the density.
+    const std::pair<QSize, int> Sizes[] = {{{640, 560}, 1}, {{1000, 760}, 1}, {{500, 420}, 2}};
+    for (const auto& [Size, Scale] : Sizes) {
         ScreenSurface Screen;
         Screen.WindowWidth = Size.width();
         Screen.WindowHeight = Size.height();
         const ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        QImage Copied(Size, QImage::Format_RGB32), Every = Copied;
+        QImage Copied(Size * Scale, QImage::Format_RGB32), Every = Copied;
         RedrawResult Chart;
         for (QImage* Picture : {&Copied, &Every}) {
             Picture->fill(Qt::black);
             QPainter Painter(Picture);
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Size.width(), Size.height(), 96, CanvasScale{double(Scale)});
             EveryPointCanvas Plain(Surface);
             Chart = RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc,
                                 Profile);
         }
-        EXPECT_TRUE(Copied == Every) << Size.width();
-        const int Reach = Chart.Layout.MarkerSize + Chart.Layout.SeriesPenWidth;
+        EXPECT_TRUE(Copied == Every) << Size.width() << " at a scale of " << Scale;
+        const int Reach = Scale * (Chart.Layout.MarkerSize + Chart.Layout.SeriesPenWidth);
         for (const Series* S : Doc.SeriesList()) {
             const SeriesScales Scales = ScalesOf(Chart.Settings, Chart.Scales, *S);
             const auto At = [&](int Row) {
@@ -591,14 +594,16 @@ TEST(FigureCopyTest, TheFirstMarkerOfASeriesHasThePixelsOfTheLaterOnes) {
                                          Scales);
             };
             const CanvasPoint First = At(1), Later = At(2);
+            const auto Pixel = [&](CanvasPoint P, int DX, int DY) {
+                return Copied.pixel(Scale * P.X + DX, Scale * P.Y + DY);
+            };
             std::string Missing;
             for (int DY = -Reach; DY <= Reach; ++DY)
                 for (int DX = -Reach; DX <= Reach; ++DX)
-                    if (Copied.pixel(First.X + DX, First.Y + DY) !=
-                        Copied.pixel(Later.X + DX, Later.Y + DY))
+                    if (Pixel(First, DX, DY) != Pixel(Later, DX, DY))
                         Missing += " (" + std::to_string(DX) + "," + std::to_string(DY) + ")";
-            EXPECT_EQ(Missing, "")
-                << "kind " << S->SeriesNumber << ", pen " << Chart.Layout.SeriesPenWidth;
+            EXPECT_EQ(Missing, "") << "kind " << S->SeriesNumber << ", pen "
+                                   << Chart.Layout.SeriesPenWidth << ", scale " << Scale;
         }
     }
 }
