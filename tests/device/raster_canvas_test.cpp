@@ -29,9 +29,11 @@ namespace {
 // an ellipse that fits in the clip reach a pixel past it.)
 class RasterCanvasTest : public ::testing::Test {
 protected:
+    // Width x Height pixels of the drawing, Scale device pixels to each.
     void DrawBoth(int Width, int Height, std::optional<QRect> Clip,
-                  const std::function<void(Canvas&)>& Draw) {
-        Direct = QImage(Width, Height, Format);
+                  const std::function<void(Canvas&)>& Draw, double Scale = 1) {
+        const CanvasScale To{Scale};
+        Direct = QImage(To.Edge(Width), To.Edge(Height), Format);
         Direct.fill(QColor(90, 60, 30));
         Reference = Direct.copy();
         Background = Direct.copy();
@@ -41,14 +43,14 @@ protected:
             QPainter Painter(&Direct);
             if (Clip) Painter.setClipRect(*Clip);
             EXPECT_TRUE(RasterWriter::For(Painter).has_value());
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Width, Height, 96, To);
             Draw(Surface);
         }
         {
             QPainter Painter(&Reference);
             Painter.setClipRegion(QRegion(Area) - QRegion(QRect(Left, QSize(1, 1))));
             EXPECT_FALSE(RasterWriter::For(Painter).has_value());
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Width, Height, 96, To);
             Draw(Surface);
         }
     }
@@ -107,16 +109,20 @@ struct ChartOf {
 
 TEST_F(RasterCanvasTest, TheChartHasThePaintersPixelsWithThinAndWidePens) {
     ChartOf Chart;
-    // Below 701 pixels across the series are drawn with one-pixel pens, above with two.
-    for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
-        ScreenSurface Screen;
-        Screen.WindowWidth = Size.width();
-        Screen.WindowHeight = Size.height();
-        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        DrawBoth(Size.width(), Size.height(), std::nullopt,
-                 [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); });
-        EXPECT_EQ(FirstDifference(), "") << Size.width() << " x " << Size.height();
-    }
+    // Below 701 pixels across the series are drawn with one-pixel pens,
+    // above with two; both at twice the density and at one and a half.
+    for (const double Scale : {1.0, 2.0, 1.5})
+        for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
+            ScreenSurface Screen;
+            Screen.WindowWidth = Size.width();
+            Screen.WindowHeight = Size.height();
+            const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+            DrawBoth(
+                Size.width(), Size.height(), std::nullopt,
+                [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); }, Scale);
+            EXPECT_EQ(FirstDifference(), "")
+                << Size.width() << " x " << Size.height() << " at a scale of " << Scale;
+        }
 }
 
 TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
@@ -125,7 +131,9 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
         return std::uniform_int_distribution<int>(Low, High)(Random);
     };
     const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
-    for (int Trial = 0; Trial < 40; ++Trial) {
+    // Then all again at twice the density.
+    for (int Trial = 0; Trial < 80; ++Trial) {
+        const int Scale = 1 + Trial / 40;
         std::vector<std::function<void(Canvas&)>> Steps;
         for (int I = 0; I < 60; ++I) {
             const int X1 = Uniform(-30, 230), Y1 = Uniform(-30, 170), X2 = X1 + Uniform(-40, 40),
@@ -180,10 +188,13 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
         Format = Trial % 3 == 0   ? QImage::Format_RGB32
                  : Trial % 3 == 1 ? QImage::Format_ARGB32
                                   : QImage::Format_ARGB32_Premultiplied;
-        DrawBoth(200, 140, Clip, [&](Canvas& C) {
-            for (const auto& Step : Steps)
-                Step(C);
-        });
+        DrawBoth(
+            200, 140, Clip ? std::optional<QRect>(CanvasScale{double(Scale)}.Pixels(*Clip)) : Clip,
+            [&](Canvas& C) {
+                for (const auto& Step : Steps)
+                    Step(C);
+            },
+            Scale);
         ASSERT_EQ(FirstDifference(), "") << "trial " << Trial;
     }
 }
