@@ -2,11 +2,14 @@
 #include "graph_test_support.h"
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
+#include "render/value_mapping.h"
 #include "ui/program_state.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTest>
 #include <string>
 
 namespace tessel::ui::test {
@@ -165,6 +168,21 @@ TEST_F(HiDpiTest, TheChartIsTheChartOfSingleDensityDrawnSharper) {
     EXPECT_NEAR(Sharp.width(), 2 * Title.width(), 4);
     EXPECT_NEAR(Sharp.center().x(), 2 * Title.center().x(), 2);
     EXPECT_NEAR(Sharp.center().y(), 2 * Title.center().y(), 2);
+}
+
+// The chart's pixels are the window's: the pointer over a point of the
+// window reads the values drawn under it.
+TEST_F(HiDpiTest, ThePointerReadsThePointUnderIt) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    AddSeries(Frame, {{"1", "1"}, {"8", "9"}});
+    UseFixedAxes();
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    const RedrawResult& C = Graph->LastChart();
+    const QPoint Point(*PixelX(C.Layout, 8, C.Scales.X), *PixelY(C.Layout, 9, C.Scales.YL));
+    QTest::mouseMove(Graph->Image1, Point + QPoint(1, -1));
+    EXPECT_EQ(Frame.statusBar()->currentMessage(),
+              QStringLiteral("Series 1, row 2    X = 8    Y = 9"));
 }
 
 } // namespace
