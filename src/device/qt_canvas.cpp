@@ -20,6 +20,11 @@ namespace {
 // three off; wider pens are never styled.
 constexpr qreal DotLength = 3;
 
+// A one-pixel pen's pattern: on and off, in pixels of its width.
+QList<qreal> DashPatternOf(PenStyle) {
+    return {DotLength, DotLength};
+}
+
 int RoundedPixelSize(int PointSize, int DotsPerInch) {
     // MulDiv(PointSize, DotsPerInch, 72): rounded to nearest, halves away from zero.
     const long long Product = static_cast<long long>(PointSize) * DotsPerInch;
@@ -96,7 +101,7 @@ void QtCanvas::Flush() {
 }
 
 bool QtCanvas::ScaledPattern() const {
-    return !Scale_.Identity() && Pen_.Style == PenStyle::Dotted && Pen_.Width <= 1 &&
+    return !Scale_.Identity() && Pen_.Style != PenStyle::Solid && Pen_.Width <= 1 &&
            Scale_.PenWidth(Pen_.Width) > 1;
 }
 
@@ -111,13 +116,13 @@ void QtCanvas::ApplyPen() {
         P.setWidth(W);
         P.setCapStyle(Qt::FlatCap);
         P.setJoinStyle(Qt::MiterJoin);
-        P.setDashPattern({DotLength, DotLength});
+        P.setDashPattern(DashPatternOf(Pen_.Style));
     } else if (W == 1 || Raster_) {
         // One pixel; a flat cap leaves out the end pixel of the line.
         P.setWidth(1);
         P.setCapStyle(Qt::FlatCap);
         P.setJoinStyle(Qt::MiterJoin);
-        if (W == 1 && Pen_.Style == PenStyle::Dotted) P.setDashPattern({DotLength, DotLength});
+        if (W == 1 && Pen_.Style != PenStyle::Solid) P.setDashPattern(DashPatternOf(Pen_.Style));
     } else {
         P.setWidth(W);
         P.setCapStyle(Qt::RoundCap);
