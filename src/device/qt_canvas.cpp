@@ -21,6 +21,11 @@ namespace {
 // three off; wider pens are never styled.
 constexpr qreal DotLength = 3;
 
+// A one-pixel pen's pattern: on and off, in pixels of its width.
+QList<qreal> DashPatternOf(PenStyle) {
+    return {DotLength, DotLength};
+}
+
 int RoundedPixelSize(int PointSize, int DotsPerInch) {
     // MulDiv(PointSize, DotsPerInch, 72): rounded to nearest, halves away from zero.
     const long long Product = static_cast<long long>(PointSize) * DotsPerInch;
@@ -49,7 +54,10 @@ QtCanvas::QtCanvas(QPainter& Painter, int DotsPerInch)
     : QtCanvas(Painter, Painter.device()->width(), Painter.device()->height(), DotsPerInch) {}
 
 QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
-    : Painter_(Painter), Width_(Width), Height_(Height), Dpi_(DotsPerInch),
+    : QtCanvas(Painter, Width, Height, DotsPerInch, CanvasScale{}) {}
+
+QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch, CanvasScale Scale)
+    : Painter_(Painter), Width_(Width), Height_(Height), Dpi_(DotsPerInch), Scale_(Scale),
       Raster_(Painter.paintEngine() && Painter.paintEngine()->type() == QPaintEngine::Raster) {
     Painter_.setRenderHint(QPainter::Antialiasing, false);
     Painter_.setBackgroundMode(Qt::TransparentMode);
@@ -59,9 +67,9 @@ QtCanvas::QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch)
     SetFont(Font_);
 }
 
-QtCanvas::QtCanvas(QPainter& Painter, Scratch)
+QtCanvas::QtCanvas(QPainter& Painter, Scratch Made)
     : Painter_(Painter), Width_(Painter.device()->width()), Height_(Painter.device()->height()),
-      Dpi_(96), Raster_(true) {
+      Dpi_(96), Scale_(Made.Scale), Raster_(true) {
     Painter_.setRenderHint(QPainter::Antialiasing, false);
     Direct_ = RasterWriter::For(Painter_);
 }
@@ -71,22 +79,51 @@ QtCanvas::~QtCanvas() {
 }
 
 void QtCanvas::Flush() {
+    LinesInRun_ = false;
     if (Direct_) Direct_->EndLines();
     if (PendingLines_.empty()) return;
-    Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
+    if (ScaledPattern()) {
+        // Lines that join are one path, so that the pattern runs on along
+        // them as a one-pixel pen's does.
+        QPolygon Path;
+        for (const QLine& L : PendingLines_) {
+            if (!Path.isEmpty() && Path.last() != L.p1()) {
+                Painter_.drawPolyline(Path);
+                Path.clear();
+            }
+            if (Path.isEmpty()) Path << L.p1();
+            Path << L.p2();
+        }
+        Painter_.drawPolyline(Path);
+    } else {
+        Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
+    }
     PendingLines_.clear();
+}
+
+bool QtCanvas::ScaledPattern() const {
+    return !Scale_.Identity() && Pen_.Style != PenStyle::Solid && Pen_.Width <= 1 &&
+           Scale_.PenWidth(Pen_.Width) > 1;
 }
 
 void QtCanvas::ApplyPen() {
     PenRgb_ = ToRgb(Pen_.Color);
+    PenWidth_ = Scale_.Identity() ? Pen_.Width : Scale_.PenWidth(Pen_.Width);
     QPen P(ToQColor(Pen_.Color));
-    const int W = Pen_.Width < 1 ? 1 : Pen_.Width;
-    if (W == 1 || Raster_) {
+    const int W = PenWidth_ < 1 ? 1 : PenWidth_;
+    if (ScaledPattern()) {
+        // The pattern of a one-pixel pen grown with the pen, as one band: in
+        // units of the pen's width.
+        P.setWidth(W);
+        P.setCapStyle(Qt::FlatCap);
+        P.setJoinStyle(Qt::MiterJoin);
+        P.setDashPattern(DashPatternOf(Pen_.Style));
+    } else if (W == 1 || Raster_) {
         // One pixel; a flat cap leaves out the end pixel of the line.
         P.setWidth(1);
         P.setCapStyle(Qt::FlatCap);
         P.setJoinStyle(Qt::MiterJoin);
-        if (W == 1 && Pen_.Style == PenStyle::Dotted) P.setDashPattern({DotLength, DotLength});
+        if (W == 1 && Pen_.Style != PenStyle::Solid) P.setDashPattern(DashPatternOf(Pen_.Style));
     } else {
         P.setWidth(W);
         P.setCapStyle(Qt::RoundCap);
@@ -99,10 +136,10 @@ void QtCanvas::ApplyPen() {
 // square ends standing in for the round caps of a wide pen.
 void QtCanvas::BandLine(QPoint From, QPoint To) {
     if (Direct_) {
-        Direct_->Band(From, To, Pen_.Width, PenRgb_);
+        Direct_->Band(From, To, PenWidth_, PenRgb_);
         return;
     }
-    const int W = Pen_.Width, Low = -(W / 2);
+    const int W = PenWidth_, Low = -(W / 2);
     const bool Flat = std::abs(To.x() - From.x()) >= std::abs(To.y() - From.y());
     for (int K = Low; K < Low + W; ++K) {
         const QPoint Shift = Flat ? QPoint(0, K) : QPoint(K, 0);
@@ -115,7 +152,7 @@ void QtCanvas::BandLine(QPoint From, QPoint To) {
 // The square end of a band. Only lines of the same colour can be waiting in
 // the batch, so painting the square before them gives the same pixels.
 void QtCanvas::BandEnd(QPoint At) {
-    const int W = Pen_.Width, Low = -(W / 2);
+    const int W = PenWidth_, Low = -(W / 2);
     FillRect(QRect(At.x() + Low, At.y() + Low, W, W), PenRgb_);
 }
 
@@ -177,6 +214,12 @@ QFont QtCanvas::QtFont(const CanvasFont& Font, int DotsPerInch) {
     F.setUnderline(Font.Underline);
     // Text widths as the platform measures them: no kerning.
     F.setKerning(false);
+    // The same glyphs on every surface, whatever the desktop asks of its
+    // own text (full hinting moves a glyph's stems by a pixel, coloured
+    // fringes widen it, scaled screens turn hinting off): hinted along the
+    // height only, greyscale.
+    F.setHintingPreference(QFont::PreferVerticalHinting);
+    F.setStyleStrategy(QFont::NoSubpixelAntialias);
     return F;
 }
 
@@ -190,6 +233,9 @@ void QtCanvas::SetFont(const CanvasFont& Font) {
     if (SameFace) return;
     FontChosen_ = true;
     QFont_ = QtFont(Font, Dpi_);
+    // The face's pixels at a scale of 1, grown with the scale.
+    if (!Scale_.Identity())
+        QFont_.setPixelSize(std::max(1, int(std::lround(QFont_.pixelSize() * Scale_.Factor))));
     Painter_.setFont(QFont_);
 }
 
@@ -199,13 +245,47 @@ void QtCanvas::MoveTo(int X, int Y) {
 
 void QtCanvas::LineTo(int X, int Y) {
     const QPoint End(X, Y);
+    if (!Scale_.Identity()) {
+        ScaledLine(Position_, End);
+        if (End != Position_ || (BandedPen() && Pen_.Width > 1)) LinesInRun_ = true;
+        Position_ = End;
+        return;
+    }
     if (BandedPen())
         BandLine(Position_, End);
     else if (End != Position_ && Direct_ && Pen_.Style == PenStyle::Solid)
         Direct_->Line(Position_, End, PenRgb_);
     else if (End != Position_)
         PendingLines_.emplace_back(Position_, End);
+    if (End != Position_ || BandedPen()) LinesInRun_ = true;
     Position_ = End;
+}
+
+// A one-pixel pen leaves out the last pixel of its line and draws nothing
+// for a line of no length; a wider one draws a band with square ends.
+void QtCanvas::ScaledLine(QPoint From, QPoint To) {
+    const bool Thin = Pen_.Width <= 1;
+    if (Thin && From == To) return;
+    if (ScaledPattern()) {
+        PendingLines_.emplace_back(Scale_.LineAt(From, 1), Scale_.LineAt(To, 1));
+        return;
+    }
+    if (!BandedPen()) {
+        // Still one device pixel wide: that pen's own rule leaves out the end.
+        const QPoint A = Scale_.LineAt(From, 1), B = Scale_.LineAt(To, 1);
+        if (A == B) return;
+        if (Direct_ && Pen_.Style == PenStyle::Solid)
+            Direct_->Line(A, B, PenRgb_);
+        else
+            PendingLines_.emplace_back(A, B);
+        return;
+    }
+    if (Thin) {
+        const auto [A, B] = Scale_.ThinLineEnds(From, To);
+        BandLine(A, B);
+    } else {
+        BandLine(Scale_.LineAt(From, Pen_.Width), Scale_.LineAt(To, Pen_.Width));
+    }
 }
 
 void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -213,6 +293,10 @@ void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
+    if (!Scale_.Identity()) {
+        ScaledShape(QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)), Shape::Rectangle);
+        return;
+    }
     if (Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid) {
         // Exactly the platform's pixels: the outline on the first and last
         // row and column inside (X1, Y1)..(X2 - 1, Y2 - 1), the fill within.
@@ -233,11 +317,57 @@ void QtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     Painter_.drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
 }
 
+// The pixels of the drawing that a rectangle or an ellipse covers at a
+// scale of 1, outline and all, filled at the device's pixels: the outline a
+// band of the pen's device width inside them for a one-pixel pen, centred on
+// the one-pixel outline for a wider one, as at a scale of 1.
+void QtCanvas::ScaledShape(const QRect& Covered, Shape Kind) {
+    const auto Fill = [&](const QRect& Pixels, QRgb Color) {
+        if (Kind == Shape::Rectangle)
+            FillRect(Pixels, Color);
+        else
+            FillEllipse(Pixels, Color);
+    };
+    if (Pen_.Width > 1) {
+        const int W = Pen_.Width, Low = -(W / 2), High = Low + W - 1;
+        Fill(Scale_.Pixels(Covered.adjusted(Low, Low, High, High)), PenRgb_);
+        const QRect Inside = Covered.adjusted(High + 1, High + 1, Low - 1, Low - 1);
+        if (Inside.isValid()) Fill(Scale_.Pixels(Inside), BrushRgb_);
+        return;
+    }
+    const QRect Outer = Scale_.Pixels(Covered);
+    const int W = PenWidth_;
+    if (Pen_.Style == PenStyle::Solid) {
+        Fill(Outer, PenRgb_);
+        const QRect Inside = Outer.adjusted(W, W, -W, -W);
+        if (Inside.isValid()) Fill(Inside, BrushRgb_);
+        return;
+    }
+    // A patterned outline: the fill, then the outline's lines over it.
+    Fill(Outer, BrushRgb_);
+    if (Kind == Shape::Ellipse) {
+        Painter_.setBrush(Qt::NoBrush);
+        Painter_.drawEllipse(QRectF(Outer).adjusted(W / 2.0, W / 2.0, -W / 2.0, -W / 2.0));
+        Painter_.setBrush(ToQColor(Brush_));
+        return;
+    }
+    const QPoint TL = Covered.topLeft(), BR = Covered.bottomRight() + QPoint(1, 1);
+    ScaledLine(TL, {BR.x(), TL.y()});
+    ScaledLine({BR.x() - 1, TL.y()}, {BR.x() - 1, BR.y()});
+    ScaledLine({BR.x(), BR.y() - 1}, {TL.x(), BR.y() - 1});
+    ScaledLine({TL.x(), BR.y()}, TL);
+    Flush();
+}
+
 void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     Flush();
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X1 == X2 || Y1 == Y2) return;
+    if (!Scale_.Identity()) {
+        ScaledShape(QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)), Shape::Ellipse);
+        return;
+    }
     if (!BandedPen()) {
         const QRect Box(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1);
         const bool Solid = Pen_.Width <= 1 && Pen_.Style == PenStyle::Solid;
@@ -253,12 +383,49 @@ void QtCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (Inside.isValid()) FillEllipse(Inside, BrushRgb_);
 }
 
+// The fill at the device's pixels of the corners, then the outline's edges
+// from corner to corner in the pen's device width.
+void QtCanvas::ScaledPolygon() {
+    std::vector<QPoint> Device;
+    for (const QPoint& P : Corners_)
+        Device.push_back(Scale_.Edge(P));
+    FillPolygon(Device);
+    const int N = int(Corners_.size());
+    const int Width = Pen_.Width <= 1 ? 1 : Pen_.Width;
+    Device.clear();
+    for (const QPoint& P : Corners_)
+        Device.push_back(Scale_.LineAt(P, Width));
+    if (ScaledPattern()) {
+        for (int I = 0; I <= N; ++I)
+            if (I > 0) PendingLines_.emplace_back(Device[I - 1], Device[I % N]);
+        Flush();
+        return;
+    }
+    if (!BandedPen()) {
+        if (Direct_ && Pen_.Style == PenStyle::Solid) {
+            Direct_->Outline(Device.data(), N, PenRgb_);
+        } else {
+            Painter_.setBrush(Qt::NoBrush);
+            Painter_.drawPolygon(Device.data(), N);
+            Painter_.setBrush(ToQColor(Brush_));
+        }
+        return;
+    }
+    for (int I = 0; I < N; ++I)
+        BandLine(Device[I], Device[(I + 1) % N]);
+    Flush();
+}
+
 void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
     Flush();
     if (Points.size() < 2) return;
     Corners_.clear();
     for (const CanvasPoint& P : Points)
         Corners_.emplace_back(P.X, P.Y);
+    if (!Scale_.Identity()) {
+        ScaledPolygon();
+        return;
+    }
     if (!BandedPen()) {
         const int N = int(Corners_.size());
         if (Direct_ && Pen_.Style == PenStyle::Solid &&
@@ -276,7 +443,7 @@ void QtCanvas::Polygon(const std::vector<CanvasPoint>& Points) {
 void QtCanvas::FillClip() {
     Flush();
     const QRect Area = Painter_.hasClipping() ? Painter_.clipBoundingRect().toAlignedRect()
-                                              : QRect(0, 0, Width_, Height_);
+                                              : Scale_.Pixels(QRect(0, 0, Width_, Height_));
     FillRect(Area, BrushRgb_);
 }
 
@@ -287,6 +454,8 @@ void QtCanvas::DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align
     const QFontMetrics Metrics(QFont_, Painter_.device());
     const int W = Metrics.horizontalAdvance(S);
     const int H = Metrics.height();
+    X = Scale_.Edge(X);
+    Y = Scale_.Edge(Y);
     // An empty rectangle at (X, Y): centring divides the negative slack, so
     // it rounds toward zero as the platform's integer arithmetic does.
     int Left = X;
@@ -317,7 +486,7 @@ constexpr int SpriteReach = 256;
 } // namespace
 
 std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Figure,
-                                                         const CanvasPen& Pen) {
+                                                         const CanvasPen& Pen, CanvasScale Scale) {
     if (!PenCopied(Pen) || Pen.Width > 64) return nullptr;
     QRect Extent;
     std::optional<CanvasPoint> End;
@@ -332,16 +501,20 @@ std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Fig
     const int Half = std::max({-Extent.left(), Extent.right(), -Extent.top(), Extent.bottom(), 0});
     const int Side = 2 * (Half + Margin) + 1;
     const QPoint Origin(Half + Margin, Half + Margin);
+    // At a whole scale the figure is worked out at the device's pixels,
+    // its origin on the device pixel of its own.
+    const QPoint DeviceOrigin = Scale.Edge(Origin);
+    const int DeviceSide = Scale.Edge(Side);
     // Colours of their own for the pen's pixels, the brush's and the rest.
     const TColor PenColor = RGB(255, 0, 0), BrushColor = RGB(0, 0, 255);
     const QRgb Untouched = qRgb(0, 255, 0);
     std::array<QImage, FigureSprite::Entries> Painted;
     std::array<int, FigureSprite::Entries> Exits{}, OutsideExits{};
     for (int E = 0; E < FigureSprite::Entries; ++E) {
-        Painted[E] = QImage(Side, Side, QImage::Format_RGB32);
+        Painted[E] = QImage(DeviceSide, DeviceSide, QImage::Format_RGB32);
         Painted[E].fill(Untouched);
         QPainter Painter(&Painted[E]);
-        QtCanvas Surface(Painter, Scratch{});
+        QtCanvas Surface(Painter, Scratch{Scale});
         if (!Surface.Direct_) return nullptr;
         Surface.SetPen({PenColor, Pen.Width, Pen.Style});
         Surface.SetBrushColor(BrushColor);
@@ -365,16 +538,23 @@ std::shared_ptr<const FigureSprite> QtCanvas::MakeSprite(const CanvasFigure& Fig
         }
         if (!Surface.PendingLines_.empty()) return nullptr;
     }
-    return std::make_shared<const FigureSprite>(Painted, Origin, ToRgb(PenColor), ToRgb(BrushColor),
-                                                Exits, OutsideExits, Extent, End);
+    // The device pixels of the figure's coordinates, and of its pen's band.
+    if (!Scale.Identity()) {
+        const int W = Scale.PenWidth(Pen.Width);
+        Extent = Scale.Pixels(Extent).adjusted(-W, -W, W, W);
+    }
+    return std::make_shared<const FigureSprite>(Painted, DeviceOrigin, ToRgb(PenColor),
+                                                ToRgb(BrushColor), Exits, OutsideExits, Extent,
+                                                End);
 }
 
 std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figure,
-                                                       const CanvasPen& Pen) {
+                                                       const CanvasPen& Pen, CanvasScale Scale) {
     struct Kept {
         CanvasFigure Figure;
         int Width;
         PenStyle Style;
+        double Scale;
         std::shared_ptr<const FigureSprite> Sprite;
     };
     // The markers of a few charts' series; a figure too large to copy is
@@ -384,18 +564,21 @@ std::shared_ptr<const FigureSprite> QtCanvas::SpriteOf(const CanvasFigure& Figur
     static std::vector<Kept> Sprites;
     const std::lock_guard<std::mutex> Hold(Lock);
     for (const Kept& K : Sprites)
-        if (K.Width == Pen.Width && K.Style == Pen.Style && K.Figure == Figure) return K.Sprite;
-    std::shared_ptr<const FigureSprite> Made = MakeSprite(Figure, Pen);
+        if (K.Width == Pen.Width && K.Style == Pen.Style && K.Scale == Scale.Factor &&
+            K.Figure == Figure)
+            return K.Sprite;
+    std::shared_ptr<const FigureSprite> Made = MakeSprite(Figure, Pen, Scale);
     if (Sprites.size() >= MostKept) Sprites.erase(Sprites.begin());
-    Sprites.push_back({Figure, Pen.Width, Pen.Style, Made});
+    Sprites.push_back({Figure, Pen.Width, Pen.Style, Scale.Factor, Made});
     return Made;
 }
 
 const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
-    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_)) return nullptr;
+    // At a scale of fractions a figure is drawn call by call.
+    if (!Direct_ || !PendingLines_.empty() || !PenCopied(Pen_) || !Scale_.Whole()) return nullptr;
     if (SpritePen_.Width != Pen_.Width || SpritePen_.Style != Pen_.Style ||
         !(SpriteFigure_ == Figure)) {
-        Sprite_ = SpriteOf(Figure, Pen_);
+        Sprite_ = SpriteOf(Figure, Pen_, Scale_);
         SpriteFigure_ = Figure;
         SpritePen_ = Pen_;
         if (Sprite_) SpritePlaces_ = Sprite_->PlacesOn(*Direct_);
@@ -404,9 +587,31 @@ const FigureSprite* QtCanvas::SpriteFor(const CanvasFigure& Figure) {
     return Sprite_.get();
 }
 
+// A line that starts a run of lines leaves out its start pixel when it runs
+// upwards or to the left, one that follows a line the other way keeps it, so
+// a figure's first line differs with what came before. A figure that no
+// line leads into is drawn as it is after a figure of its own kind: after
+// its own last line, drawn first. Only raster surfaces lose pixels so.
+void QtCanvas::LeadIntoFigure(const CanvasFigure& Figure, int X, int Y) {
+    if (!Raster_ || LinesInRun_ || Figure.Parts.empty()) return;
+    const CanvasFigure::Part& Last = Figure.Parts.back();
+    if (Last.Kind != CanvasFigure::PartKind::Line) return;
+    MoveTo(X + Last.Points[0].X, Y + Last.Points[0].Y);
+    LineTo(X + Last.Points[1].X, Y + Last.Points[1].Y);
+}
+
+void QtCanvas::DrawFigureByCalls(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
+    Canvas::DrawFigure(Figure, X, Y);
+}
+
 void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
-    const FigureSprite::Place Place = Sprite ? SpritePlaces_.At(X, Y) : FigureSprite::Place::Edge;
+    // The copy's origin on the device.
+    const QPoint At = Scale_.Edge(QPoint(X, Y));
+    const FigureSprite::Place Place =
+        Sprite ? SpritePlaces_.At(At.x(), At.y()) : FigureSprite::Place::Edge;
     if (Place == FigureSprite::Place::Edge) {
         Canvas::DrawFigure(Figure, X, Y);
         return;
@@ -417,7 +622,7 @@ void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
             SpriteColours_ = Sprite->ColoursOf(PenRgb_, BrushRgb_);
             ColoursOf_ = Colours;
         }
-        Sprite->Stamp(*Direct_, X, Y, SpriteColours_);
+        Sprite->Stamp(*Direct_, At.x(), At.y(), SpriteColours_);
     } else {
         Sprite->PassOutside(*Direct_);
     }
@@ -427,15 +632,21 @@ void QtCanvas::DrawFigure(const CanvasFigure& Figure, int X, int Y) {
 
 std::vector<bool> QtCanvas::FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
                                              std::span<const CanvasPoint> At) const {
-    if (!Direct_) return {};
-    const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen);
+    if (!Direct_ || !Scale_.Whole()) return {};
+    const std::shared_ptr<const FigureSprite> Sprite = SpriteOf(Figure, Pen, Scale_);
     if (!Sprite) return {};
-    return Sprite->DrawnOver(*Direct_, At);
+    if (Scale_.Identity()) return Sprite->DrawnOver(*Direct_, At);
+    std::vector<CanvasPoint> OnDevice(At.size());
+    for (std::size_t I = 0; I < At.size(); ++I)
+        OnDevice[I] = {Scale_.Edge(At[I].X), Scale_.Edge(At[I].Y)};
+    return Sprite->DrawnOver(*Direct_, OnDevice);
 }
 
 void QtCanvas::PassFigure(const CanvasFigure& Figure, int X, int Y) {
+    LeadIntoFigure(Figure, X, Y);
     const FigureSprite* Sprite = SpriteFor(Figure);
-    if (!Sprite || SpritePlaces_.At(X, Y) != FigureSprite::Place::Inside) {
+    const QPoint At = Scale_.Edge(QPoint(X, Y));
+    if (!Sprite || SpritePlaces_.At(At.x(), At.y()) != FigureSprite::Place::Inside) {
         DrawFigure(Figure, X, Y);
         return;
     }

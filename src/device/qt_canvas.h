@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/canvas_scale.h"
 #include "device/figure_sprite.h"
 #include "device/raster_writer.h"
 #include "render/canvas.h"
@@ -27,13 +28,19 @@ namespace tessel {
 // with the painter. There a figure (a point marker) is drawn once on a
 // picture of its own and copied to its places away from the clip's edges,
 // which gives the very same pixels. The painter's clip and transform when the canvas is
-// made hold for its life.
+// made hold for its life. A canvas of a scale other than 1 (CanvasScale) takes
+// the drawing in the pixels of its own measure and draws it on that many
+// device pixels to each: fonts, pens and markers grow with it, lines stay
+// sharp.
 class QtCanvas final : public Canvas {
 public:
     // The surface is the painter's whole device.
     QtCanvas(QPainter& Painter, int DotsPerInch);
     // The surface is the top-left Width x Height part of the device.
     QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch);
+    // The surface is Width x Height pixels of the drawing (DotsPerInch of
+    // them to the inch), each Scale.Factor device pixels across and down.
+    QtCanvas(QPainter& Painter, int Width, int Height, int DotsPerInch, CanvasScale Scale);
 
     // Draws what is held back; painting on the painter directly, ending it
     // or turning the page must come after this (the destructor does it too).
@@ -60,6 +67,9 @@ public:
     std::vector<bool> FiguresDrawnOver(const CanvasFigure& Figure, const CanvasPen& Pen,
                                        std::span<const CanvasPoint> At) const override;
     void PassFigure(const CanvasFigure& Figure, int X, int Y) override;
+    // Figure at (X, Y) as DrawFigure draws it, every call of it in turn,
+    // never from a copy.
+    void DrawFigureByCalls(const CanvasFigure& Figure, int X, int Y);
 
     // Texts drawn from now on leave out the characters an XML file cannot
     // hold (the surface is an SVG document).
@@ -72,23 +82,32 @@ public:
     static QFont QtFont(const CanvasFont& Font, int DotsPerInch);
 
 private:
-    struct Scratch {};
+    struct Scratch {
+        CanvasScale Scale;
+    };
     // A canvas for working out a figure's copy: no font is chosen.
-    QtCanvas(QPainter& Painter, Scratch);
+    QtCanvas(QPainter& Painter, Scratch Made);
 
     void ApplyPen();
+    // A line of the current pen at a scale other than 1.
+    void ScaledLine(QPoint From, QPoint To);
+    bool ScaledPattern() const;
+    enum class Shape { Rectangle, Ellipse };
+    void ScaledShape(const QRect& Covered, Shape Kind);
+    void ScaledPolygon();
+    void LeadIntoFigure(const CanvasFigure& Figure, int X, int Y);
     // The copy of Figure in a pen of Pen's width and style, made once for
     // every canvas; null when the pen's lines are left to the painter or
     // the figure is too large to copy.
     static std::shared_ptr<const FigureSprite> SpriteOf(const CanvasFigure& Figure,
-                                                        const CanvasPen& Pen);
+                                                        const CanvasPen& Pen, CanvasScale Scale);
     static std::shared_ptr<const FigureSprite> MakeSprite(const CanvasFigure& Figure,
-                                                          const CanvasPen& Pen);
+                                                          const CanvasPen& Pen, CanvasScale Scale);
     // The copy of Figure in the current pen, when the canvas copies it.
     const FigureSprite* SpriteFor(const CanvasFigure& Figure);
     // Wide pens on a raster surface are drawn as bands of one-pixel strokes
     // and fills: the same pixels as stroking to within one, many times faster.
-    bool BandedPen() const { return Raster_ && Pen_.Width > 1; }
+    bool BandedPen() const { return Raster_ && PenWidth_ > 1; }
     void BandLine(QPoint From, QPoint To);
     void BandEnd(QPoint At);
     void FillRect(const QRect& Rect, QRgb Color);
@@ -107,8 +126,10 @@ private:
     int Width_;
     int Height_;
     int Dpi_;
+    CanvasScale Scale_;
     bool Raster_;
     CanvasPen Pen_;
+    int PenWidth_ = 0; // the pen's width in device pixels
     QRgb PenRgb_ = 0;
     TColor Brush_ = 0;
     QRgb BrushRgb_ = qRgb(0, 0, 0);
@@ -117,6 +138,8 @@ private:
     bool XmlText_ = false;
     QFont QFont_;
     QPoint Position_;
+    // Whether a line was drawn since the run of lines began.
+    bool LinesInRun_ = false;
     // The last figure copied, its pen, its copy, where the copy goes on
     // this surface and its pixels in the last colours.
     CanvasFigure SpriteFigure_;

@@ -8,7 +8,9 @@ enum class ChartMedium { Screen, Paper };
 
 // What a screen redraw needs to know about the graph window and the display.
 struct ScreenSurface {
-    // The graph window's outer size; the redraw enlarges it to 160 x 120.
+    // The graph window's outer size, in the pixels of its own measure (a
+    // canvas of a scale other than 1 draws each of them on more device
+    // pixels); the redraw enlarges it to 160 x 120.
     int WindowWidth = 350;
     int WindowHeight = 300;
     // The system's menu-bar height; the drawing area is the window's height
@@ -18,11 +20,6 @@ struct ScreenSurface {
     int ScreenWidthClass = 1280;
     // Whether "Abadi MT Condensed Extra Bold" is installed.
     bool GraphFontPresent = false;
-    // Device pixels to a pixel of the window's own measure (2 on a screen
-    // of double density). The sizes above are in device pixels; the chart's
-    // text and markers are as large, against the window, as at a ratio of 1,
-    // while its lines stay one device pixel wide.
-    double PixelRatio = 1;
 };
 
 // The two facts about the printer that the paper profile reads. The page

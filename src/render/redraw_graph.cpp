@@ -21,22 +21,6 @@ namespace {
 constexpr int MinWindowWidth = 160;
 constexpr int MinWindowHeight = 120;
 
-// The point sizes and the marker size of Layout (drawn at Ratio device
-// pixels to the window's pixel) as they are on a window of the window's own
-// measure, enlarged by Ratio: the rules for them do not grow in proportion.
-void ScaleScreenSizes(ChartLayout& Layout, const TGraphSettings& G, const ChartCounts& Counts,
-                      const ScreenSurface& Screen, double Ratio, int BarWidth) {
-    const int Width = std::max(1, int(std::lround(Layout.SurfaceWidth / Ratio)));
-    const int Height = std::max(1, int(std::lround(Layout.SurfaceHeight / Ratio)));
-    const ChartLayout Own =
-        ScreenLayout(G, Counts, Width, Height, Screen.ScreenWidthClass, BarWidth);
-    auto Scaled = [Ratio](int Size) { return std::max(1, int(std::lround(Size * Ratio))); };
-    Layout.LabelSize = Scaled(Own.LabelSize);
-    Layout.MarkerSize = Scaled(Own.MarkerSize);
-    Layout.TitleSize = Scaled(Own.TitleSize);
-    Layout.LegendSize = Scaled(Own.LegendSize);
-}
-
 } // namespace
 
 RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfile& Profile,
@@ -55,15 +39,12 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
         C.Style = PaperStyle(Profile.Printer, C.Layout);
     } else {
         const ScreenSurface& Screen = Profile.Screen;
-        const double Ratio = Screen.PixelRatio > 0 ? Screen.PixelRatio : 1;
-        Result.WindowWidth = std::max(Screen.WindowWidth, int(std::lround(MinWindowWidth * Ratio)));
-        Result.WindowHeight =
-            std::max(Screen.WindowHeight, int(std::lround(MinWindowHeight * Ratio)));
+        Result.WindowWidth = std::max(Screen.WindowWidth, MinWindowWidth);
+        Result.WindowHeight = std::max(Screen.WindowHeight, MinWindowHeight);
         const int SurfaceHeight =
             ClampToInt(std::int64_t(Result.WindowHeight) - 2 * std::int64_t(Screen.MenuBarHeight));
         C.Layout = ScreenLayout(G, C.Counts, Result.WindowWidth, SurfaceHeight,
                                 Screen.ScreenWidthClass, BarWidth);
-        if (Ratio != 1) ScaleScreenSizes(C.Layout, G, C.Counts, Screen, Ratio, BarWidth);
         C.Style = ScreenStyle(Screen, C.Layout);
     }
 

@@ -316,7 +316,7 @@ void TGraphF::RedrawGraph() {
     if (Destroying()) return;
     const int WidthClass = ScreenWidthClassFor(CurrentScreenWidth());
     // On a screen of double density the picture has its device pixels, so
-    // that lines stay one of them wide and text is sharp.
+    // that the chart looks as it does at single density, only sharper.
     const double Ratio = devicePixelRatioF();
     if (WidthClass != ScreenWidthClass || GraphBitmap.isNull() || Ratio != PictureRatio_) {
         ScreenWidthClass = WidthClass;
@@ -331,14 +331,14 @@ void TGraphF::RedrawGraph() {
     GraphWidth = Size.width();
     GraphHeight = Size.height();
 
-    auto Device = [Ratio](int Pixels) { return int(std::lround(Pixels * Ratio)); };
+    // The chart is laid out in the window's own pixels and drawn on the
+    // picture's device pixels, Ratio of them to each.
     ScreenSurface Screen;
-    Screen.WindowWidth = Device(Size.width());
-    Screen.WindowHeight = Device(Size.height());
-    Screen.MenuBarHeight = Device(MenuBarHeight);
+    Screen.WindowWidth = Size.width();
+    Screen.WindowHeight = Size.height();
+    Screen.MenuBarHeight = MenuBarHeight;
     Screen.ScreenWidthClass = ScreenWidthClass;
     Screen.GraphFontPresent = GraphFontPresent;
-    Screen.PixelRatio = Ratio;
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
@@ -347,7 +347,9 @@ void TGraphF::RedrawGraph() {
         // would scale the drawing.
         GraphBitmap.setDevicePixelRatio(1);
         QPainter Painter(&GraphBitmap);
-        QtCanvas Surface(Painter, ScreenDotsPerInch);
+        QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
+                         int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
+                         CanvasScale{Ratio});
         TDocument& Doc = MainF().Doc();
         LastChart_ =
             ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);

@@ -91,7 +91,8 @@ public:
     void PrintGraph();
     void PrintSetup1Click();
 
-    // The chart as the last redraw drew it, in device pixels of the picture.
+    // The chart as the last redraw drew it, in the window's own pixels: the
+    // picture has PictureRatio() device pixels across and down to each.
     const RedrawResult& LastChart() const { return LastChart_; }
     // Device pixels of the picture to a pixel of the window (2 on a screen of
     // double density).

@@ -95,10 +95,10 @@ public:
     }
 
 private:
-    // A point of the window as a device pixel of the picture.
-    QPoint PicturePixel(QPointF At) const {
-        const double Ratio = Graph_.PictureRatio();
-        return QPoint(int(std::floor(At.x() * Ratio)), int(std::floor(At.y() * Ratio)));
+    // A point of the window as a pixel of the chart, which is laid out in
+    // the window's own pixels at any device pixel ratio.
+    static QPoint PicturePixel(QPointF At) {
+        return QPoint(int(std::floor(At.x())), int(std::floor(At.y())));
     }
 
     bool InPlot(QPoint Pixel) const {
@@ -128,10 +128,9 @@ private:
     // last drawn.
     void ReadAt(QPointF At) {
         const QPoint Pixel = PicturePixel(At);
-        const int Radius = int(std::lround(PointHoverRadius * Graph_.PictureRatio()));
         ShowCursorReadout(Graph_.MainF(),
                           CursorReadout(Graph_.LastChart(), Graph_.MainF().Doc().SeriesList(),
-                                        Pixel.x(), Pixel.y(), Radius));
+                                        Pixel.x(), Pixel.y(), PointHoverRadius));
     }
 
     bool Released(const QMouseEvent& Event) {

@@ -6,6 +6,7 @@
 #include "device/raster_writer.h"
 #include "render/markers.h"
 #include "render/redraw_graph.h"
+#include "render/series_scales.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,9 +29,11 @@ namespace {
 // an ellipse that fits in the clip reach a pixel past it.)
 class RasterCanvasTest : public ::testing::Test {
 protected:
+    // Width x Height pixels of the drawing, Scale device pixels to each.
     void DrawBoth(int Width, int Height, std::optional<QRect> Clip,
-                  const std::function<void(Canvas&)>& Draw) {
-        Direct = QImage(Width, Height, Format);
+                  const std::function<void(Canvas&)>& Draw, double Scale = 1) {
+        const CanvasScale To{Scale};
+        Direct = QImage(To.Edge(Width), To.Edge(Height), Format);
         Direct.fill(QColor(90, 60, 30));
         Reference = Direct.copy();
         Background = Direct.copy();
@@ -40,14 +43,14 @@ protected:
             QPainter Painter(&Direct);
             if (Clip) Painter.setClipRect(*Clip);
             EXPECT_TRUE(RasterWriter::For(Painter).has_value());
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Width, Height, 96, To);
             Draw(Surface);
         }
         {
             QPainter Painter(&Reference);
             Painter.setClipRegion(QRegion(Area) - QRegion(QRect(Left, QSize(1, 1))));
             EXPECT_FALSE(RasterWriter::For(Painter).has_value());
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Width, Height, 96, To);
             Draw(Surface);
         }
     }
@@ -106,16 +109,20 @@ struct ChartOf {
 
 TEST_F(RasterCanvasTest, TheChartHasThePaintersPixelsWithThinAndWidePens) {
     ChartOf Chart;
-    // Below 701 pixels across the series are drawn with one-pixel pens, above with two.
-    for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
-        ScreenSurface Screen;
-        Screen.WindowWidth = Size.width();
-        Screen.WindowHeight = Size.height();
-        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        DrawBoth(Size.width(), Size.height(), std::nullopt,
-                 [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); });
-        EXPECT_EQ(FirstDifference(), "") << Size.width() << " x " << Size.height();
-    }
+    // Below 701 pixels across the series are drawn with one-pixel pens,
+    // above with two; both at twice the density and at one and a half.
+    for (const double Scale : {1.0, 2.0, 1.5})
+        for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
+            ScreenSurface Screen;
+            Screen.WindowWidth = Size.width();
+            Screen.WindowHeight = Size.height();
+            const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+            DrawBoth(
+                Size.width(), Size.height(), std::nullopt,
+                [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); }, Scale);
+            EXPECT_EQ(FirstDifference(), "")
+                << Size.width() << " x " << Size.height() << " at a scale of " << Scale;
+        }
 }
 
 TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
@@ -124,7 +131,9 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
         return std::uniform_int_distribution<int>(Low, High)(Random);
     };
     const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
-    for (int Trial = 0; Trial < 40; ++Trial) {
+    // Then all again at twice the density.
+    for (int Trial = 0; Trial < 80; ++Trial) {
+        const int Scale = 1 + Trial / 40;
         std::vector<std::function<void(Canvas&)>> Steps;
         for (int I = 0; I < 60; ++I) {
             const int X1 = Uniform(-30, 230), Y1 = Uniform(-30, 170), X2 = X1 + Uniform(-40, 40),
@@ -179,19 +188,23 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
         Format = Trial % 3 == 0   ? QImage::Format_RGB32
                  : Trial % 3 == 1 ? QImage::Format_ARGB32
                                   : QImage::Format_ARGB32_Premultiplied;
-        DrawBoth(200, 140, Clip, [&](Canvas& C) {
-            for (const auto& Step : Steps)
-                Step(C);
-        });
+        DrawBoth(
+            200, 140, Clip ? std::optional<QRect>(CanvasScale{double(Scale)}.Pixels(*Clip)) : Clip,
+            [&](Canvas& C) {
+                for (const auto& Step : Steps)
+                    Step(C);
+            },
+            Scale);
         ASSERT_EQ(FirstDifference(), "") << "trial " << Trial;
     }
 }
 
 // The canvas under test, passed through but for one answer: it does not
-// write its pixels directly, so the drawing draws every point as it comes.
+// write its pixels directly, so the drawing draws every point as it comes,
+// and every figure call by call.
 class EveryPointCanvas final : public Canvas {
 public:
-    explicit EveryPointCanvas(Canvas& Inner) : Inner_(Inner) {}
+    explicit EveryPointCanvas(QtCanvas& Inner) : Inner_(Inner) {}
     int Width() const override { return Inner_.Width(); }
     int Height() const override { return Inner_.Height(); }
     int DotsPerInch() const override { return Inner_.DotsPerInch(); }
@@ -208,9 +221,12 @@ public:
         Inner_.DrawTextAt(X, Y, Text, Align);
     }
     bool WritesPixelsDirectly() const override { return false; }
+    void DrawFigure(const CanvasFigure& Figure, int X, int Y) override {
+        Inner_.DrawFigureByCalls(Figure, X, Y);
+    }
 
 private:
-    Canvas& Inner_;
+    QtCanvas& Inner_;
 };
 
 // Dense series, many points to a pixel column, that leave out what paints
@@ -337,8 +353,8 @@ namespace {
 TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
     struct Case {
         const char* Name;
-        int Width, Height; // the window's device pixels
-        double Ratio;
+        int Width, Height; // the window's own pixels
+        double Ratio;      // device pixels to each
         bool LogX, LogY;
         bool Narrow;   // axes narrower than the data: markers on the frame
         QSize Picture; // the bitmap when it is not the window's size
@@ -347,7 +363,7 @@ TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
     const Case Cases[] = {
         {"thin pen", 640, 480, 1, false, false, false, {}, {}},
         {"wide pen", 1000, 700, 1, false, false, false, {}, {}},
-        {"double density", 1600, 1100, 2, false, false, false, {}, {}},
+        {"double density", 800, 550, 2, false, false, false, {}, {}},
         {"log axes", 1000, 700, 1, true, true, false, {}, {}},
         {"points beyond the frame", 900, 640, 1, false, false, true, {}, {}},
         {"a bitmap smaller than the window", 1000, 700, 1, false, false, false, {700, 500}, {}},
@@ -389,15 +405,15 @@ TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
         ScreenSurface Screen;
         Screen.WindowWidth = C.Width;
         Screen.WindowHeight = C.Height;
-        Screen.PixelRatio = C.Ratio;
         const ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        const QSize Size = C.Picture.isEmpty() ? QSize(C.Width, C.Height) : C.Picture;
+        const QSize Own = C.Picture.isEmpty() ? QSize(C.Width, C.Height) : C.Picture;
+        const QSize Size = Own * C.Ratio;
         QImage Copied(Size, QImage::Format_RGB32), Every = Copied;
         for (QImage* Picture : {&Copied, &Every}) {
             Picture->fill(Qt::black);
             QPainter Painter(Picture);
             if (C.Clip) Painter.setClipRect(*C.Clip);
-            QtCanvas Surface(Painter, 96);
+            QtCanvas Surface(Painter, Own.width(), Own.height(), 96, CanvasScale{C.Ratio});
             ASSERT_TRUE(Surface.WritesPixelsDirectly());
             EveryPointCanvas Plain(Surface);
             RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc, Profile);
@@ -421,8 +437,9 @@ TEST(FigureCopyTest, CopiedAndPassedFiguresGiveThePixelsOfTheirCalls) {
     };
     const auto Colour = [&] { return RGB(Uniform(0, 255), Uniform(0, 255), Uniform(0, 255)); };
     // Every kind (a circle after 21) in pens of one, two and three pixels,
-    // twice.
-    for (int Trial = 0; Trial < 6 * 23; ++Trial) {
+    // twice; then all again at twice the density.
+    for (int Trial = 0; Trial < 2 * 6 * 23; ++Trial) {
+        const int Scale = 1 + Trial / (6 * 23);
         const CanvasFigure Figure =
             MarkerFigure(1 + Trial % 23, Uniform(1, 12),
                          Trial % 2 ? MarkerForm::Standard : MarkerForm::Monochrome);
@@ -452,13 +469,13 @@ TEST(FigureCopyTest, CopiedAndPassedFiguresGiveThePixelsOfTheirCalls) {
             Trial % 3 ? std::optional<QRect>(QRect(Uniform(0, 50), Uniform(0, 40), Uniform(60, 150),
                                                    Uniform(50, 110)))
                       : std::nullopt;
-        QImage Copied(170, 120, QImage::Format_RGB32), Every = Copied;
+        QImage Copied(170 * Scale, 120 * Scale, QImage::Format_RGB32), Every = Copied;
         std::size_t Passed = 0;
         for (QImage* Picture : {&Copied, &Every}) {
             Picture->fill(QColor(20, 30, 40));
             QPainter Painter(Picture);
-            if (Clip) Painter.setClipRect(*Clip);
-            QtCanvas Surface(Painter, 96);
+            if (Clip) Painter.setClipRect(CanvasScale{double(Scale)}.Pixels(*Clip));
+            QtCanvas Surface(Painter, 170, 120, 96, CanvasScale{double(Scale)});
             EveryPointCanvas Plain(Surface);
             Canvas& C = Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain;
             const std::vector<bool> Over = C.FiguresDrawnOver(Figure, Pen, At);
@@ -533,6 +550,73 @@ TEST(FigureCopyTest, OnlyADirectSurfaceTellsWhatIsPaintedOver) {
     Painter.setClipRegion(QRegion(0, 0, 50, 50) + QRegion(60, 60, 50, 50));
     QtCanvas Painted(Painter, 96);
     EXPECT_TRUE(Painted.FiguresDrawnOver(Figure, Pen, Twice).empty());
+}
+
+} // namespace
+} // namespace tessel
+
+namespace tessel {
+namespace {
+
+// A series of markers alone, of every kind and in both pens: its first
+// marker has the pixels of the later ones, copied or drawn call by call.
+TEST(FigureCopyTest, TheFirstMarkerOfASeriesHasThePixelsOfTheLaterOnes) {
+    constexpr int Kinds = 23; // 21 and two circles
+    TDocument Doc;
+    TGraphSettings& G = Doc.GraphSettings;
+    G.MultiScaleX = G.MultiScaleYL = false;
+    G.MinX = 0;
+    G.MaxX = 10;
+    G.MinYL = 0;
+    G.MaxYL = Kinds + 1;
+    for (int N = 1; N <= Kinds; ++N) {
+        Series& S = Doc.NewSeries(3);
+        for (int R = 1; R <= 3; ++R) {
+            S.SetCellValue(Series::ColX, R, 3 * R - 1);
+            S.SetCellValue(Series::ColY, R, N);
+        }
+        S.Style = StyleNone;
+        S.ShowPoints = true;
+    }
+    // Below 701 pixels across the pen is one pixel wide, above two; and
+    // the one-pixel pen at twice the density.
+    const std::pair<QSize, int> Sizes[] = {{{640, 560}, 1}, {{1000, 760}, 1}, {{500, 420}, 2}};
+    for (const auto& [Size, Scale] : Sizes) {
+        ScreenSurface Screen;
+        Screen.WindowWidth = Size.width();
+        Screen.WindowHeight = Size.height();
+        const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        QImage Copied(Size * Scale, QImage::Format_RGB32), Every = Copied;
+        RedrawResult Chart;
+        for (QImage* Picture : {&Copied, &Every}) {
+            Picture->fill(Qt::black);
+            QPainter Painter(Picture);
+            QtCanvas Surface(Painter, Size.width(), Size.height(), 96, CanvasScale{double(Scale)});
+            EveryPointCanvas Plain(Surface);
+            Chart = RedrawGraph(Picture == &Copied ? static_cast<Canvas&>(Surface) : Plain, Doc,
+                                Profile);
+        }
+        EXPECT_TRUE(Copied == Every) << Size.width() << " at a scale of " << Scale;
+        const int Reach = Scale * (Chart.Layout.MarkerSize + Chart.Layout.SeriesPenWidth);
+        for (const Series* S : Doc.SeriesList()) {
+            const SeriesScales Scales = ScalesOf(Chart.Settings, Chart.Scales, *S);
+            const auto At = [&](int Row) {
+                return *PointPixel<true>(Chart.Settings, Chart.Layout, 3 * Row - 1, S->SeriesNumber,
+                                         Scales);
+            };
+            const CanvasPoint First = At(1), Later = At(2);
+            const auto Pixel = [&](CanvasPoint P, int DX, int DY) {
+                return Copied.pixel(Scale * P.X + DX, Scale * P.Y + DY);
+            };
+            std::string Missing;
+            for (int DY = -Reach; DY <= Reach; ++DY)
+                for (int DX = -Reach; DX <= Reach; ++DX)
+                    if (Pixel(First, DX, DY) != Pixel(Later, DX, DY))
+                        Missing += " (" + std::to_string(DX) + "," + std::to_string(DY) + ")";
+            EXPECT_EQ(Missing, "") << "kind " << S->SeriesNumber << ", pen "
+                                   << Chart.Layout.SeriesPenWidth << ", scale " << Scale;
+        }
+    }
 }
 
 } // namespace

@@ -229,39 +229,5 @@ TEST_F(RedrawGraphTest, SeriesWithoutANumberPrintsBlackCircles) {
     EXPECT_EQ(Circles[0].Brush, White);
 }
 
-// On a screen of double density the chart is drawn at device pixels: the
-// layout and the text and markers are twice as large in them, in the same
-// proportion to the window as at a ratio of 1.
-TEST_F(RedrawGraphTest, AtTwiceTheDensityTheChartIsTheSameInProportion) {
-    AddSeries({{"1", "2"}, {"3", "5"}});
-    Doc().GraphSettings.TitTop1 = "A title";
-    for (const int Width : {500, 1200}) {
-        SCOPED_TRACE(Width);
-        const int Height = Width * 3 / 4;
-        ScreenSurface Screen;
-        Screen.WindowWidth = Width;
-        Screen.WindowHeight = Height;
-        Screen.MenuBarHeight = 20;
-        Screen.ScreenWidthClass = 1600;
-        Surface = RecordingCanvas(Width, Height);
-        const RedrawResult Single = Draw(ChartProfile::ForScreen(Screen));
-        Screen.WindowWidth *= 2;
-        Screen.WindowHeight *= 2;
-        Screen.MenuBarHeight *= 2;
-        Screen.PixelRatio = 2;
-        Surface = RecordingCanvas(2 * Width, 2 * Height);
-        const RedrawResult Double = Draw(ChartProfile::ForScreen(Screen));
-        const ChartLayout &A = Single.Layout, &B = Double.Layout;
-        EXPECT_EQ(B.SurfaceWidth, 2 * A.SurfaceWidth);
-        EXPECT_NEAR(B.PlotLeft, 2 * A.PlotLeft, 1);
-        EXPECT_NEAR(B.PlotWidth, 2 * A.PlotWidth, 2);
-        EXPECT_NEAR(B.PlotBottom, 2 * A.PlotBottom, 2);
-        EXPECT_NEAR(B.PlotHeight, 2 * A.PlotHeight, 2);
-        EXPECT_EQ(B.LabelSize, 2 * A.LabelSize);
-        EXPECT_EQ(B.TitleSize, 2 * A.TitleSize);
-        EXPECT_EQ(B.MarkerSize, 2 * A.MarkerSize);
-    }
-}
-
 } // namespace
 } // namespace tessel::test

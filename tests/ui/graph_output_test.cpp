@@ -1,3 +1,4 @@
+#include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "graph_test_support.h"
 #include "pdf_pages.h"
@@ -13,6 +14,8 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QScreen>
 #include <QXmlStreamReader>
 #include <optional>
 #include <ostream>
@@ -307,6 +310,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{QPrinter::GrayScale, QPageLayout::Portrait, false, true},
                       PrinterCase{QPrinter::Color, QPageLayout::Landscape, true, false},
                       PrinterCase{QPrinter::GrayScale, QPageLayout::Landscape, false, false}));
+
+// The window's picture is the picture tessel-batch render draws of the same
+// chart on the same drawing area, pixel for pixel (titles, numbers, legend),
+// also where the system's font settings ask for other hinting and coloured
+// edges than the program's own.
+TEST_F(GraphOutputTest, TheWindowShowsThePictureTheBatchToolRenders) {
+    TGraphSettings& G = Doc().GraphSettings;
+    G.TitTop1 = "Monthly rainfall";
+    G.TitX1 = "Month";
+    G.TitYL = "Rain mm";
+    G.TitYR = "Yield";
+    Doc().SeriesList().front()->Title = "Station";
+    Series& Right = AddSeries(Graph->MainF(), {{"1", "2"}, {"4", "6"}});
+    Right.LeftAxis = false;
+    Right.ShowPoints = true;
+    Right.Title = "Field";
+    Graph->RedrawGraph();
+    const QString File = PathOf("chart.gra");
+    ASSERT_TRUE(WriteGraphFile(Doc(), File.toStdString()).Ok);
+    QFile Fonts(PathOf("fonts.conf"));
+    ASSERT_TRUE(Fonts.open(QIODevice::WriteOnly));
+    Fonts.write("<?xml version=\"1.0\"?><fontconfig>"
+                "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+                "<match target=\"font\">"
+                "<edit name=\"hintstyle\" mode=\"assign\"><const>hintfull</const></edit>"
+                "<edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit>"
+                "</match></fontconfig>");
+    Fonts.close();
+
+    const QSize Area = DrawnSize();
+    QProcess Batch;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("FONTCONFIG_FILE", PathOf("fonts.conf"));
+    Batch.setProcessEnvironment(Environment);
+    Batch.start(QStringLiteral(TESSEL_BATCH_EXE),
+                {"render", File, PathOf("batch.png"), "--size",
+                 QString("%1x%2").arg(Area.width()).arg(Area.height()), "--screen",
+                 QString::number(QGuiApplication::primaryScreen()->size().width())});
+    ASSERT_TRUE(Batch.waitForFinished(-1));
+    ASSERT_EQ(Batch.exitCode(), 0) << Batch.readAllStandardError().toStdString();
+    QImage Rendered;
+    ASSERT_TRUE(Rendered.load(PathOf("batch.png")));
+    const QImage Shown = Graph->Image1->Picture().copy(QRect(QPoint(0, 0), Area));
+    EXPECT_EQ(Rendered.convertToFormat(QImage::Format_RGB32),
+              Shown.convertToFormat(QImage::Format_RGB32));
+}
 
 } // namespace
 } // namespace tessel::ui::test
