@@ -289,6 +289,20 @@ void TMDIMainF::CloseAllWindows(TextWindows Text) {
     }
 }
 
+bool TMDIMainF::WindowsHoldUnsavedWork(TextWindows Text) const {
+    if (!SeriesList_.empty() && Document_.ChartChangedSinceSaved()) return true;
+    if (std::any_of(SeriesList_.begin(), SeriesList_.end(),
+                    [](const TSeriesForm* W) { return W->HoldsUnsavedWork(); }))
+        return true;
+    return Text == TextWindows::Close &&
+           std::any_of(TextList_.begin(), TextList_.end(),
+                       [](const TTextF* W) { return W->HoldsUnsavedText(); });
+}
+
+bool TMDIMainF::MayDiscardWindows(TextWindows Text) const {
+    return !WindowsHoldUnsavedWork(Text) || ConfirmDataLoss();
+}
+
 void TMDIMainF::SortSeriesList() {
     bool Exchanged = true;
     while (Exchanged) {
@@ -445,7 +459,7 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
         if (RefusedGraphFile(FileName)) return;
-        if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
+        if (!SeriesList_.empty() && !MayDiscardWindows(TextWindows::Keep)) return;
         ReadCheckedGraphFile(FileName);
     }
 }
@@ -565,12 +579,12 @@ void TMDIMainF::WindowCasade1Click() {
 
 void TMDIMainF::WindowCloseAll1Click() {
     if (SeriesList_.empty() && TextList_.empty()) return;
-    if (ConfirmDataLoss()) CloseAllWindows(TextWindows::Close);
+    if (MayDiscardWindows(TextWindows::Close)) CloseAllWindows(TextWindows::Close);
 }
 
 void TMDIMainF::WindowClearAll1Click() {
     if (!SeriesList_.empty() || !TextList_.empty()) {
-        if (!ConfirmDataLoss()) return;
+        if (!MayDiscardWindows(TextWindows::Close)) return;
         CloseAllWindows(TextWindows::Close);
     }
     Document_.ResetGraphSettings();
@@ -709,7 +723,7 @@ void TMDIMainF::ChildCaptionChanged(TChildForm*) {
 
 void TMDIMainF::closeEvent(QCloseEvent* Event) {
     if (!SeriesList_.empty() || !TextList_.empty()) {
-        if (!ConfirmDataLoss()) {
+        if (!MayDiscardWindows(TextWindows::Close)) {
             Event->ignore();
             return;
         }
@@ -760,7 +774,7 @@ void TMDIMainF::OpenStartupFile() {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".TXT"))
         OpenFile(FileName, TextFilter);
-    else if (SeriesList_.empty() || ConfirmDataLoss())
+    else if (SeriesList_.empty() || MayDiscardWindows(TextWindows::Keep))
         // Work recovered at start-up is not replaced without a question.
         OpenGraphFile(FileName);
 }
