@@ -63,6 +63,11 @@ QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
 }
+
+// Tables open through Import Table, by the extension key of Open.
+bool IsTableKey(const QString& Key) {
+    return Key == QLatin1String(".CSV") || Key == QLatin1String(".TSV");
+}
 } // namespace
 
 QStringList DroppedFiles(const QMimeData* Data) {
@@ -72,7 +77,8 @@ QStringList DroppedFiles(const QMimeData* Data) {
         if (!Url.isLocalFile()) continue;
         const QString Suffix = QFileInfo(Url.toLocalFile()).suffix().toLower();
         if (Suffix == QLatin1String("gra") || Suffix == QLatin1String("prn") ||
-            Suffix == QLatin1String("csv") || Suffix == QLatin1String("txt"))
+            Suffix == QLatin1String("csv") || Suffix == QLatin1String("tsv") ||
+            Suffix == QLatin1String("txt"))
             Files.push_back(Url.toLocalFile());
     }
     return Files;
@@ -253,13 +259,16 @@ void TMDIMainF::OpenFileOfKind(const QString& Chosen) {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".GRA"))
         OpenFile(FileName, GraphFilter);
-    else if (Extension == QLatin1String(".CSV") && Hooks_.ImportTableFile) {
-        if (Hooks_.ImportTableFile(*this, FileName)) {
-            NoteRecentFile(FileName);
-            Tile(TileDirection::Vertical);
-        }
-    } else
+    else if (IsTableKey(Extension) && Hooks_.ImportTableFile)
+        OpenTableFile(FileName);
+    else
         OpenFile(FileName, TextFilter);
+}
+
+void TMDIMainF::OpenTableFile(const QString& FileName) {
+    if (!Hooks_.ImportTableFile(*this, FileName)) return;
+    NoteRecentFile(FileName);
+    Tile(TileDirection::Vertical);
 }
 
 // ---- Operations for the other windows ------------------------------------
@@ -774,6 +783,8 @@ void TMDIMainF::OpenStartupFile() {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".TXT"))
         OpenFile(FileName, TextFilter);
+    else if (IsTableKey(Extension) && Hooks_.ImportTableFile)
+        OpenTableFile(FileName);
     else if (SeriesList_.empty() || MayDiscardWindows(TextWindows::Keep))
         // Work recovered at start-up is not replaced without a question.
         OpenGraphFile(FileName);

@@ -196,6 +196,8 @@ private:
     bool RefusedGraphFile(const QString& FileName);
     // OpenGraphFile once the file's name is absolute and it was not refused.
     void ReadCheckedGraphFile(const QString& FileName);
+    // A CSV or TSV table through Import Table, as a drop opens one.
+    void OpenTableFile(const QString& FileName);
 
     TDocument& Document_;
     TWindowHooks Hooks_;
