@@ -13,7 +13,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-ctest --test-dir build --output-on-failure --timeout 300
+# Side by side, one test per core; the tests marked RUN_SERIAL (the kill loop
+# and the others that time processes or threads) run alone.
+ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 # The Debian package: made by CPack from this build, then its contents, its
 # desktop and AppStream files and the unpacked tessel-batch are checked.
 (cd build && cpack -G DEB >/dev/null)

@@ -44,7 +44,30 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/org.tesselgraphics.Tessel.desktop"
+desktop=$root/usr/share/applications/org.tesselgraphics.Tessel.desktop
+desktop-file-validate "$desktop"
+# The desktop entry offers the program for its own files and for tables.
+mimetypes=$(grep '^MimeType=' "$desktop")
+for type in application/x-tessel-graph application/x-tessel-data text/csv \
+    text/tab-separated-values; do
+    if ! grep -q "[=;]$type;" <<<"$mimetypes"; then
+        echo "check-package: the desktop entry's $mimetypes does not name $type" >&2
+        exit 1
+    fi
+done
+# shared-mime-info gives *.gra to Graphite at the default weight: beside its
+# types in one database, the program's glob must weigh more.
+mimedb=$root/mimedb/mime
+mkdir -p "$mimedb/packages"
+cp "$root/usr/share/mime/packages/tessel.xml" /usr/share/mime/packages/freedesktop.org.xml \
+    "$mimedb/packages/"
+update-mime-database "$mimedb" >/dev/null 2>&1
+gra=$(grep ':\*\.gra$' "$mimedb/globs2" | sort -t: -k1,1nr)
+if [ "$(head -1 <<<"$gra" | cut -d: -f2)" != application/x-tessel-graph ] ||
+    [ "$(sed -n 1p <<<"$gra" | cut -d: -f1)" = "$(sed -n 2p <<<"$gra" | cut -d: -f1)" ]; then
+    echo "check-package: *.gra is not the program's above the other claims:" $gra >&2
+    exit 1
+fi
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.tesselgraphics.Tessel.metainfo.xml"
 version=$("$root/usr/bin/tessel-batch" --version)
 expected="tessel-batch (Tessel Graphics) $(dpkg-deb -f "$deb" Version)"

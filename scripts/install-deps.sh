@@ -26,6 +26,7 @@ packages=(
     file
     desktop-file-utils
     appstream
+    shared-mime-info
 )
 
 fuzz_packages=(

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes a graph file of SERIES series of ROWS rows each, for measuring how
-long the program takes to open a large chart: make-big-graph.py OUT [ROWS] [SERIES]."""
+long the program takes to open a large chart."""
+import argparse
 import math
-import sys
 
 
 def real(v):
@@ -15,10 +15,35 @@ def real(v):
     return field if field.startswith("-") else " " + field
 
 
-def main():
-    out = sys.argv[1]
-    rows = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else 21
+def count_in(low, high):
+    """An argument type: a whole number from low to high."""
+
+    def parse(text):
+        try:
+            value = int(text)
+        except ValueError:
+            raise argparse.ArgumentTypeError("%r is not a whole number" % text)
+        if not low <= value <= high:
+            raise argparse.ArgumentTypeError("%d is not in %d..%d" % (value, low, high))
+        return value
+
+    return parse
+
+
+def arguments(argv=None):
+    parser = argparse.ArgumentParser(
+        description=__doc__,
+        epilog="At the defaults the file is about 1 GB.")
+    parser.add_argument("out", metavar="OUT", help="the graph file to write (.gra)")
+    # The program's own limits: rows of a series, series of a chart.
+    parser.add_argument("rows", metavar="ROWS", nargs="?", type=count_in(1, 1000000),
+                        default=1000000, help="rows of each series (default 1000000)")
+    parser.add_argument("series", metavar="SERIES", nargs="?", type=count_in(1, 21), default=21,
+                        help="number of series (default 21)")
+    return parser.parse_args(argv)
+
+
+def write_graph(out, rows, count):
     xs = [real(float(i)) for i in range(1, rows + 1)]
     with open(out, "w", newline="") as f:
         w = f.write
@@ -40,4 +65,10 @@ def main():
         w("Big chart\r\n\r\n\r\nX\r\n\r\n\r\nY\r\n\r\n")
 
 
-main()
+def main():
+    args = arguments()
+    write_graph(args.out, args.rows, args.series)
+
+
+if __name__ == "__main__":
+    main()

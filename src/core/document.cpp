@@ -105,6 +105,7 @@ void TDocument::ForgetHistory() {
 
 void TDocument::MarkSaved() {
     SavedRevision = Revision;
+    ChartSavedRevision = ChartRevision;
     Notify(DocumentChange::History, nullptr);
 }
 
@@ -149,6 +150,7 @@ void TDocument::Apply(const UndoStep& Step, bool Forward) {
     if (Step.SettingsBefore) GraphSettings = Forward ? *Step.SettingsAfter : *Step.SettingsBefore;
     if (Step.ConstantBefore) ConstantK = Forward ? *Step.ConstantAfter : *Step.ConstantBefore;
     Revision = Forward ? Step.RevisionAfter : Step.RevisionBefore;
+    ChartRevision = Forward ? Step.ChartRevisionAfter : Step.ChartRevisionBefore;
     for (const SeriesChange& Change : Step.Series)
         NotifySeriesChange(*this, Change);
     if (Step.SettingsBefore || Step.ConstantBefore) Notify(DocumentChange::Settings, nullptr);

@@ -129,6 +129,12 @@ public:
     std::int64_t Revision = 0;
     std::int64_t SavedRevision = 0;
     bool ChangedSinceSaved() const { return Revision != SavedRevision; }
+    // The same for what only a graph file keeps: the chart's settings, the
+    // constant and the series' looks (style, marks, title, headers, fit),
+    // but not their points, which a data file keeps as well.
+    std::int64_t ChartRevision = 0;
+    std::int64_t ChartSavedRevision = 0;
+    bool ChartChangedSinceSaved() const { return ChartRevision != ChartSavedRevision; }
     // Forgets every step (a file opened, Clear All), and marks the chart as
     // saved (a graph file read); the observers are told.
     void ForgetHistory();

@@ -888,7 +888,11 @@ GraphWriteResult WriteGraphFile(TDocument& Doc, const std::string& FileName, TPr
         SaveFileAtomically(FileName, Produce, Result.Error, Progress, GraphFileEstimate(Doc));
     if (Result.Ok) {
         Doc.GraphFileName = FileName;
+        // The file holds every series as it is now.
         Doc.SavedRevision = Doc.Revision;
+        Doc.ChartSavedRevision = Doc.ChartRevision;
+        for (Series* S : Doc.SeriesList())
+            S->SavedRevision = S->Revision;
     }
     return Result;
 }

@@ -126,7 +126,9 @@ public:
 
     // The series' revision: a new number with every recorded step that
     // changed it, the old one back when the step is undone; SavedRevision is
-    // the one last written to or read from its data file.
+    // the one last written to or read from a file: its data file, or the
+    // chart's graph file, which holds every series. While they differ the
+    // series holds work that closing it would lose.
     std::int64_t Revision = 0;
     std::int64_t SavedRevision = 0;
     bool ChangedSinceSaved() const { return Revision != SavedRevision; }

@@ -399,9 +399,28 @@ void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
     }
 }
 
+namespace {
+
+// Whether a step changed a series' look: more than its points and row
+// count, which a data file keeps too.
+bool ChangesLooks(const UndoStep& Step) {
+    return std::any_of(Step.Series.begin(), Step.Series.end(), [](const SeriesChange& Change) {
+        SeriesRecordState Before = Change.Before;
+        Before.Rows = Change.After.Rows;
+        return !(Before == Change.After);
+    });
+}
+
+} // namespace
+
 bool TUndoRecorder::Commit() {
     if (Done_) return false;
     Done_ = true;
+    // What the drawing writes back follows from the rest: drawn again, the
+    // chart gives it again. Only what the command set itself counts as a
+    // change of the chart's settings.
+    const bool CommandSetSettings = (Settings_ && !(*Settings_ == Doc_.GraphSettings)) ||
+                                    (Constant_ && !SameValueBits(*Constant_, Doc_.ConstantK));
     // The drawing's write-back is taken while the command still records.
     if (Draw_ && !Doc_.Applying()) Doc_.Notify(DocumentChange::Redraw, nullptr);
     Doc_.EndRecording();
@@ -434,6 +453,9 @@ bool TUndoRecorder::Commit() {
     if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore) return false;
     Step.RevisionBefore = Doc_.Revision;
     Doc_.Revision = Step.RevisionAfter = Doc_.NextRevision();
+    Step.ChartRevisionBefore = Doc_.ChartRevision;
+    if (CommandSetSettings || ChangesLooks(Step)) Doc_.ChartRevision = Doc_.NextRevision();
+    Step.ChartRevisionAfter = Doc_.ChartRevision;
     for (const SeriesChange& Change : Step.Series)
         NotifySeriesChange(Doc_, Change);
     if (Step.SettingsBefore || Step.ConstantBefore) Doc_.Notify(DocumentChange::Settings, nullptr);

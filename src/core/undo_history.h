@@ -100,6 +100,9 @@ struct UndoStep {
     std::optional<TGraphSettings> SettingsBefore, SettingsAfter;
     std::optional<Extended> ConstantBefore, ConstantAfter;
     std::int64_t RevisionBefore = 0, RevisionAfter = 0;
+    // The document's ChartRevision; the same before and after when the
+    // step changed points alone.
+    std::int64_t ChartRevisionBefore = 0, ChartRevisionAfter = 0;
     std::size_t Bytes() const;
 };
 

@@ -64,6 +64,11 @@ QAction* Named(QAction* Action, const char* Name) {
     Action->setObjectName(QString::fromLatin1(Name));
     return Action;
 }
+
+// Tables open through Import Table, by the extension key of Open.
+bool IsTableKey(const QString& Key) {
+    return Key == QLatin1String(".CSV") || Key == QLatin1String(".TSV");
+}
 } // namespace
 
 QStringList DroppedFiles(const QMimeData* Data) {
@@ -73,7 +78,8 @@ QStringList DroppedFiles(const QMimeData* Data) {
         if (!Url.isLocalFile()) continue;
         const QString Suffix = QFileInfo(Url.toLocalFile()).suffix().toLower();
         if (Suffix == QLatin1String("gra") || Suffix == QLatin1String("prn") ||
-            Suffix == QLatin1String("csv") || Suffix == QLatin1String("txt"))
+            Suffix == QLatin1String("csv") || Suffix == QLatin1String("tsv") ||
+            Suffix == QLatin1String("txt"))
             Files.push_back(Url.toLocalFile());
     }
     return Files;
@@ -270,13 +276,16 @@ void TMDIMainF::OpenFileOfKind(const QString& Chosen) {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".GRA"))
         OpenFile(FileName, GraphFilter);
-    else if (Extension == QLatin1String(".CSV") && Hooks_.ImportTableFile) {
-        if (Hooks_.ImportTableFile(*this, FileName)) {
-            NoteRecentFile(FileName);
-            Tile(TileDirection::Vertical);
-        }
-    } else
+    else if (IsTableKey(Extension) && Hooks_.ImportTableFile)
+        OpenTableFile(FileName);
+    else
         OpenFile(FileName, TextFilter);
+}
+
+void TMDIMainF::OpenTableFile(const QString& FileName) {
+    if (!Hooks_.ImportTableFile(*this, FileName)) return;
+    NoteRecentFile(FileName);
+    Tile(TileDirection::Vertical);
 }
 
 // ---- Operations for the other windows ------------------------------------
@@ -304,6 +313,20 @@ void TMDIMainF::CloseAllWindows(TextWindows Text) {
         for (auto It = Texts.rbegin(); It != Texts.rend(); ++It)
             delete It->data();
     }
+}
+
+bool TMDIMainF::WindowsHoldUnsavedWork(TextWindows Text) const {
+    if (!SeriesList_.empty() && Document_.ChartChangedSinceSaved()) return true;
+    if (std::any_of(SeriesList_.begin(), SeriesList_.end(),
+                    [](const TSeriesForm* W) { return W->HoldsUnsavedWork(); }))
+        return true;
+    return Text == TextWindows::Close &&
+           std::any_of(TextList_.begin(), TextList_.end(),
+                       [](const TTextF* W) { return W->HoldsUnsavedText(); });
+}
+
+bool TMDIMainF::MayDiscardWindows(TextWindows Text) const {
+    return !WindowsHoldUnsavedWork(Text) || ConfirmDataLoss();
 }
 
 void TMDIMainF::SortSeriesList() {
@@ -462,7 +485,7 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
         if (!Hooks_.ReadGraphFile) return;
         // No question about the open windows for a file that will not be read.
         if (RefusedGraphFile(FileName)) return;
-        if (!SeriesList_.empty() && !ConfirmDataLoss()) return;
+        if (!SeriesList_.empty() && !MayDiscardWindows(TextWindows::Keep)) return;
         ReadCheckedGraphFile(FileName);
     }
 }
@@ -582,12 +605,12 @@ void TMDIMainF::WindowCasade1Click() {
 
 void TMDIMainF::WindowCloseAll1Click() {
     if (SeriesList_.empty() && TextList_.empty()) return;
-    if (ConfirmDataLoss()) CloseAllWindows(TextWindows::Close);
+    if (MayDiscardWindows(TextWindows::Close)) CloseAllWindows(TextWindows::Close);
 }
 
 void TMDIMainF::WindowClearAll1Click() {
     if (!SeriesList_.empty() || !TextList_.empty()) {
-        if (!ConfirmDataLoss()) return;
+        if (!MayDiscardWindows(TextWindows::Close)) return;
         CloseAllWindows(TextWindows::Close);
     }
     Document_.ResetGraphSettings();
@@ -726,7 +749,7 @@ void TMDIMainF::ChildCaptionChanged(TChildForm*) {
 
 void TMDIMainF::closeEvent(QCloseEvent* Event) {
     if (!SeriesList_.empty() || !TextList_.empty()) {
-        if (!ConfirmDataLoss()) {
+        if (!MayDiscardWindows(TextWindows::Close)) {
             Event->ignore();
             return;
         }
@@ -777,7 +800,9 @@ void TMDIMainF::OpenStartupFile() {
         OpenFile(FileName, DataFilter);
     else if (Extension == QLatin1String(".TXT"))
         OpenFile(FileName, TextFilter);
-    else if (SeriesList_.empty() || ConfirmDataLoss())
+    else if (IsTableKey(Extension) && Hooks_.ImportTableFile)
+        OpenTableFile(FileName);
+    else if (SeriesList_.empty() || MayDiscardWindows(TextWindows::Keep))
         // Work recovered at start-up is not replaced without a question.
         OpenGraphFile(FileName);
 }

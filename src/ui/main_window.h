@@ -83,6 +83,13 @@ public:
 
     void ShowGraph();
     void CloseAllWindows(TextWindows Text);
+    // Whether CloseAllWindows(Text) would lose work: a series or text window
+    // that holds some, or, while series are open, a change to what only a
+    // graph file keeps (Save Graph keeps it all).
+    bool WindowsHoldUnsavedWork(TextWindows Text) const;
+    // True when nothing would be lost, or when the user says Yes to the
+    // question about it.
+    bool MayDiscardWindows(TextWindows Text) const;
     void SortSeriesList();
     void RememberActiveChild();
     // RedrawGraph of the graph window, if one is open.
@@ -192,6 +199,8 @@ private:
     bool RefusedGraphFile(const QString& FileName);
     // OpenGraphFile once the file's name is absolute and it was not refused.
     void ReadCheckedGraphFile(const QString& FileName);
+    // A CSV or TSV table through Import Table, as a drop opens one.
+    void OpenTableFile(const QString& FileName);
 
     TDocument& Document_;
     TWindowHooks Hooks_;

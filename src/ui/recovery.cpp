@@ -301,7 +301,13 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Doc.GraphFileName = Manifest.GraphFileName;
     Doc.ForgetHistory();
     Doc.SavedRevision = Doc.Revision;
-    if (Manifest.GraphUnsaved) Doc.Revision = Doc.NextRevision();
+    Doc.ChartSavedRevision = Doc.ChartRevision;
+    // The snapshot does not say which part of the chart was unsaved: all of
+    // it counts as unsaved, so that closing it asks first.
+    if (Manifest.GraphUnsaved) {
+        Doc.Revision = Doc.NextRevision();
+        Doc.ChartRevision = Doc.NextRevision();
+    }
     // Each window shows its series and its menus' marks as recovered.
     Main_.NotifyEverySeriesWindow();
 

@@ -34,6 +34,9 @@ public:
     virtual void SeriesRecordChanged() {}
     // The history moved on: menu entries and marks follow.
     virtual void UpdateUndoItems() { SetUnsavedMark(SeriesRecord().ChangedSinceSaved()); }
+    // Whether closing the window would lose work: the series as no file
+    // holds it.
+    virtual bool HoldsUnsavedWork() const { return SeriesRecord().ChangedSinceSaved(); }
 
 protected:
     // The series is closed in the document (its number free again); the

@@ -748,8 +748,12 @@ void TSpreadF::StringGrid1ContextMenu(const QPoint& GlobalPos) {
     if (ShowPopupMenu) ShowPopupMenu(GlobalPos);
 }
 
+bool TSpreadF::HoldsUnsavedWork() const {
+    return Series_->ChangedSinceSaved() || (Typed_ && StringGrid1->EditorActive());
+}
+
 bool TSpreadF::FormCloseQuery() {
-    return ConfirmDataLoss();
+    return !HoldsUnsavedWork() || ConfirmDataLoss();
 }
 
 // ---- File menu --------------------------------------------------------------
@@ -964,7 +968,12 @@ bool TSpreadF::AppendRow() {
         ShowLimitMessage(QString::fromStdString(RowLimitMessage()));
         return false;
     }
-    S.SetRowCount(S.MaxIndex + 1);
+    {
+        // A step of its own: a later step's undo and redo keep the row.
+        const TUndoRecorder Step(S.Doc(), "New Row", {&S}, TUndoRecorder::Scope::SeriesOnly,
+                                 TUndoRecorder::Cells::Untouched);
+        S.SetRowCount(S.MaxIndex + 1);
+    }
     S.Doc().Notify(DocumentChange::Cells, &S);
     return true;
 }

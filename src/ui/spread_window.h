@@ -167,6 +167,8 @@ public:
     void SeriesRecordChanged() override;
 
     void FormActivate() override;
+    // The series as no file holds it, or a cell being typed.
+    bool HoldsUnsavedWork() const override;
     // The grid was right-clicked.
     void StringGrid1ContextMenu(const QPoint& GlobalPos);
 

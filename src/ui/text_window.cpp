@@ -212,8 +212,12 @@ void TTextF::Paste1Click() {
     TextMemo->insertPlainText(LeadingCharacters(Data->text(), MaxPasteCharacters));
 }
 
+bool TTextF::HoldsUnsavedText() const {
+    return TextMemo->document()->isModified();
+}
+
 bool TTextF::FormCloseQuery() {
-    return ConfirmDataLoss();
+    return !HoldsUnsavedText() || ConfirmDataLoss();
 }
 
 } // namespace tessel::ui

@@ -28,6 +28,9 @@ public:
     // open the user stopped (OpenStopped).
     bool Open(const QString& FileName);
     bool OpenStopped() const { return OpenStopped_; }
+    // Text typed since the window was made, opened or saved: what closing
+    // it would lose.
+    bool HoldsUnsavedText() const;
 
     void SaveText1Click();
     void Print1Click();

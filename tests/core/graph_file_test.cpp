@@ -7,6 +7,7 @@
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "core/token_reader.h"
+#include "core/undo_history.h"
 #include "save_fault.h"
 #include "test_support.h"
 
@@ -781,6 +782,35 @@ TEST_F(GraphFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_TRUE(WriteGraphFile(Doc(), P).Ok);
     EXPECT_EQ(Get(P), GraphFileText(Doc()));
     EXPECT_EQ(Doc().GraphFileName, P);
+}
+
+// A saved graph file holds the whole chart: after it nothing is unsaved,
+// the series whose data files are older included; a failed save leaves
+// every mark as it was.
+TEST_F(GraphFileTest, ASaveMarksTheChartAndEverySeriesSaved) {
+    auto S = test::MakeSeries(3, {{"1", "2"}});
+    auto T = test::MakeSeries(3, {{"4", "5"}});
+    {
+        TUndoRecorder Step(Doc(), "Edit", {S.get(), T.get()});
+        S->SetCellValue(Series::ColY, 1, 9);
+        T->Style = StyleBar;
+        Doc().GraphSettings.TitTop1 = "Run";
+    }
+    ASSERT_TRUE(S->ChangedSinceSaved() && T->ChangedSinceSaved());
+    ASSERT_TRUE(Doc().ChangedSinceSaved() && Doc().ChartChangedSinceSaved());
+    EXPECT_FALSE(WriteGraphFile(Doc(), Path("no/such/folder.gra")).Ok);
+    EXPECT_TRUE(S->ChangedSinceSaved() && T->ChangedSinceSaved());
+    EXPECT_TRUE(Doc().ChangedSinceSaved() && Doc().ChartChangedSinceSaved());
+
+    ASSERT_TRUE(WriteGraphFile(Doc(), Path("all.gra")).Ok);
+    EXPECT_FALSE(S->ChangedSinceSaved());
+    EXPECT_FALSE(T->ChangedSinceSaved());
+    EXPECT_FALSE(Doc().ChangedSinceSaved());
+    EXPECT_FALSE(Doc().ChartChangedSinceSaved());
+    // Taken back, the series is as no file holds it.
+    Doc().Undo();
+    EXPECT_TRUE(S->ChangedSinceSaved());
+    EXPECT_TRUE(Doc().ChartChangedSinceSaved());
 }
 
 // A series of Rows rows, every seventh X cell left empty, so that its file

@@ -139,6 +139,78 @@ TEST_F(UndoHistoryTest, RevisionsTellWhatChangedSinceItWasSaved) {
     EXPECT_TRUE(S->ChangedSinceSaved());
 }
 
+// The chart's own revision moves with what only a graph file keeps (the
+// settings, the constant, the series' looks), not with points and rows,
+// which a data file keeps too, nor with what a drawing writes back.
+TEST_F(UndoHistoryTest, TheChartRevisionFollowsWhatOnlyAGraphFileKeeps) {
+    struct Case {
+        const char* Name;
+        void (*Command)(Series&);
+        bool ChangesChart;
+    };
+    const std::vector<Case> Cases = {
+        {"cell", [](Series& S) { S.SetCellValue(Series::ColX, 1, 7); }, false},
+        {"rows", [](Series& S) { S.SetRowCount(5); }, false},
+        {"paste past the end",
+         [](Series& S) { PasteCells(S, Series::ColX, 2, "5 50\r\n6 60\r\n"); }, false},
+        {"title of the chart", [](Series& S) { S.Doc().GraphSettings.TitTop1 = "Run"; }, true},
+        {"constant", [](Series& S) { S.Doc().ConstantK = 2; }, true},
+        {"style", [](Series& S) { S.Style = StyleBar; }, true},
+        {"series title", [](Series& S) { S.Title = "named"; }, true},
+        {"fit",
+         [](Series& S) {
+             S.FitObj.FitType = FitLinear;
+             S.FitObj.RunFit();
+         },
+         true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewTestDocument();
+        auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "7"}});
+        {
+            TUndoRecorder Step(Doc(), C.Name, {S.get()});
+            C.Command(*S);
+        }
+        ASSERT_TRUE(Doc().History.CanUndo());
+        EXPECT_EQ(Doc().ChartChangedSinceSaved(), C.ChangesChart);
+        Doc().Undo();
+        EXPECT_FALSE(Doc().ChartChangedSinceSaved());
+        Doc().Redo();
+        EXPECT_EQ(Doc().ChartChangedSinceSaved(), C.ChangesChart);
+        Doc().MarkSaved();
+        EXPECT_FALSE(Doc().ChartChangedSinceSaved());
+        Doc().Undo();
+        EXPECT_EQ(Doc().ChartChangedSinceSaved(), C.ChangesChart);
+    }
+}
+
+// A drawing that writes settings back (whole decades, decimals) gives them
+// again whenever the chart is drawn: they are no change of the user's.
+TEST_F(UndoHistoryTest, WhatTheDrawingWritesBackIsNoChangeOfTheChart) {
+    class WritesBack final : public TDocumentObserver {
+    public:
+        explicit WritesBack(TDocument& D) : Doc_(D) {}
+        void DocumentChanged(DocumentChange What, Series*) override {
+            if (What == DocumentChange::Redraw) Doc_.GraphSettings.XDec = 3;
+        }
+
+    private:
+        TDocument& Doc_;
+    } Drawing(Doc());
+    auto S = MakeSeries(2, {});
+    Doc().AddObserver(&Drawing);
+    {
+        TUndoRecorder Step(Doc(), "Typing", {S.get()});
+        Step.DrawWhenDone();
+        S->SetCellValue(Series::ColX, 1, 1);
+    }
+    Doc().RemoveObserver(&Drawing);
+    ASSERT_EQ(Doc().GraphSettings.XDec, 3);
+    EXPECT_TRUE(Doc().ChangedSinceSaved());
+    EXPECT_FALSE(Doc().ChartChangedSinceSaved());
+}
+
 TEST_F(UndoHistoryTest, ClosingASeriesForgetsTheHistory) {
     auto S = MakeSeries(2, {});
     auto T = MakeSeries(2, {});

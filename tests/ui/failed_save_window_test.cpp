@@ -9,6 +9,7 @@
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "device/bitmap_file.h"
 #include "dialog_test_support.h"
 #include "failing_folder.h"
@@ -100,9 +101,14 @@ public:
         SetPoint(2, "3", "4.5");
         return *Spread;
     }
+    // As typed: a step, which leaves the series unsaved.
     void SetPoint(int Row, const char* X, const char* Y) {
-        Spread->SeriesRecord().SetCell(Series::ColX, Row, X);
-        Spread->SeriesRecord().SetCell(Series::ColY, Row, Y);
+        Series& S = Spread->SeriesRecord();
+        {
+            const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+            S.SetCell(Series::ColX, Row, X);
+            S.SetCell(Series::ColY, Row, Y);
+        }
         Spread->GridChanged();
     }
 
@@ -123,6 +129,9 @@ public:
         for (int I = 1; I <= Rows; ++I)
             Lines << QStringLiteral("line %1 of the notes").arg(I);
         Text->TextMemo->SetLines(Lines);
+        // And typed at: text no file holds.
+        Text->TextMemo->moveCursor(QTextCursor::End);
+        Text->TextMemo->insertPlainText(QStringLiteral("!"));
         ProcessEvents();
         return *Text;
     }

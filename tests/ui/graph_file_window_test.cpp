@@ -158,6 +158,7 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     Frame.NewText1Click();
     ASSERT_NE(ShowAndDrawGraph(Frame), nullptr);
     ProcessEvents();
+    ChangeAsTheUser(Frame.SeriesList().front()->SeriesRecord());
 
     Prompts_->ChooseOpen(PathOf("chart.gra"), 2);
     Prompts_->Answers.push_back(MessageButton::Yes);
@@ -227,6 +228,7 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     TMDIMainF& Frame = MakeGraphFrame();
     AddSeries(Frame, {{"5", "5"}});
     ASSERT_NE(ShowAndDrawGraph(Frame), nullptr);
+    ChangeAsTheUser(Frame.SeriesList().front()->SeriesRecord());
     Prompts_->ChooseOpen(PathOf("damaged.gra"), 2);
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.Open1Click();

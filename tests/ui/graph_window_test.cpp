@@ -341,6 +341,7 @@ TEST_F(GraphTest, CloseAllWindowsTakesTheGraphWindowToo) {
     TMDIMainF& Frame = MakeGraphFrame();
     AddSeries(Frame, {{"1", "1"}});
     ASSERT_NE(ShowAndDrawGraph(Frame), nullptr);
+    ChangeAsTheUser(Frame.SeriesList().front()->SeriesRecord());
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.WindowCloseAll1Click();
     ProcessEvents();
@@ -379,16 +380,16 @@ TEST_F(GraphWithSeriesWindowsTest, ClosingASeriesRedrawsAndTheLastOneClosesTheGr
     const QPoint Second(A.Left + A.Width / 2, A.Bottom - A.Height * 7 / 10);
     EXPECT_EQ(Shown(*Graph).pixel(Second), qRgb(0, 255, 255)) << "series 2";
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Filled by no command of the user's, the series close without a question.
     Spread(Frame, 1)->close();
     ProcessEvents();
     ASSERT_EQ(GraphWindow(), Graph);
     EXPECT_EQ(Shown(*Graph).pixel(Second), Black) << "series 2 is gone from the chart";
     EXPECT_EQ(Shown(*Graph).pixel(A.Left + A.Width / 2, A.Bottom - A.Height * 3 / 10), Green);
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Spread(Frame, 0)->close();
     ProcessEvents();
+    EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());

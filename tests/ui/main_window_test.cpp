@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -89,9 +90,10 @@ TEST_F(MainWindowTest, ActiveTextWindowBringsItsFileAndEditMenus) {
     EXPECT_EQ(Frame.menuBar()->actions().at(0), Text->File1->menuAction());
     EXPECT_EQ(Frame.LastActiveChild(), Text);
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Nothing was typed: it closes without a question.
     Text->close();
     ProcessEvents();
+    EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.TextList().empty());
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Prefer", "&Window", "&Help"}));
     EXPECT_EQ(Frame.menuBar()->actions().at(0), Frame.FileMenu()->menuAction());
@@ -264,6 +266,7 @@ TEST_F(MainWindowTest, GraphFileAsksOnlyWhileSeriesAreOpenAndAbortKeepsThem) {
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
 
     Frame.NewData1Click();
+    ChangeAsTheUser(Frame.SeriesList().back()->SeriesRecord());
     const std::vector<TSeriesForm*> Before = Frame.SeriesList();
     Prompts_->ChooseOpen(PathOf("chart.gra"), 2);
     Prompts_->Answers.push_back(MessageButton::Abort);
@@ -479,6 +482,7 @@ TEST_F(MainWindowTest, CloseAllAsksOnceAndAbortKeepsEverything) {
     Frame.NewData1Click();
     Frame.ShowGraph();
     Frame.NewText1Click();
+    ChangeAsTheUser(Frame.SeriesList().front()->SeriesRecord());
     Prompts_->Answers.push_back(MessageButton::Abort);
     Frame.WindowCloseAll1Click();
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 4);
@@ -516,6 +520,7 @@ TEST_F(MainWindowTest, ClearAllResetsTheChartButKeepsTheLogFormat) {
 TEST_F(MainWindowTest, ClearAllAnsweredWithAbortChangesNothing) {
     TMDIMainF& Frame = MakeFrame();
     Frame.NewText1Click();
+    QTest::keyClicks(Frame.TextList().front()->TextMemo, "a note");
     Doc().GraphSettings.TitTop1 = "Run 7";
     Doc().GraphFileName = "/data/run7.gra";
     Prompts_->Answers.push_back(MessageButton::Abort);
@@ -535,6 +540,7 @@ TEST_F(MainWindowTest, ClosingTheFrameAsksWhileWindowsAreOpen) {
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.NewData1Click();
     Frame.NewText1Click();
+    QTest::keyClicks(Frame.TextList().front()->TextMemo, "a note");
     Prompts_->Answers.push_back(MessageButton::Abort);
     EXPECT_FALSE(Frame.close());
     EXPECT_TRUE(Frame.isVisible());
@@ -558,6 +564,7 @@ TEST_F(MainWindowTest, ExitFromATextWindowsMenuClosesTheFrame) {
     TMDIMainF& Frame = MakeFrame();
     TTextF* Text = Frame.NewTextWindow();
     ProcessEvents();
+    QTest::keyClicks(Text->TextMemo, "a note");
     Prompts_->Answers.push_back(MessageButton::Yes);
     ActionNamed(Text->File1, "E&xit")->trigger();
     ProcessEvents();

@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -421,12 +422,14 @@ void Monkey::Prepare(const QString& Path) {
         const std::optional<FileChoice> Choice = OpenChoice();
         P.OpenAnswers.push_back(Choice);
         if (Choice && Choice->FilterIndex <= 2 &&
-            Choice->FileName.endsWith(QLatin1String(".gra"), Qt::CaseInsensitive) &&
-            !Frame().SeriesList().empty())
-            P.Answers.push_back(QuestionAnswer());
+            Choice->FileName.endsWith(QLatin1String(".gra"), Qt::CaseInsensitive))
+            ExpectGraphOpenQuestion();
         Note("   open " + (Choice ? Text(QFileInfo(Choice->FileName).fileName()) + " filter " +
                                         std::to_string(Choice->FilterIndex)
                                   : std::string("cancelled")));
+    } else if (Path.contains(QLatin1String("Recent &Files/")) &&
+               Path.endsWith(QLatin1String(".gra"), Qt::CaseInsensitive)) {
+        ExpectGraphOpenQuestion();
     } else if (Path.contains(QLatin1String("Save Data")) ||
                Path.contains(QLatin1String("Sa&ve Data"))) {
         P.SaveAnswers.push_back(SaveChoice(".prn", 1));
@@ -439,9 +442,12 @@ void Monkey::Prepare(const QString& Path) {
     } else if (Path.contains(QLatin1String("&Save Text"))) {
         P.SaveAnswers.push_back(SaveChoice(Chance(80) ? ".txt" : ".dat", 2));
     } else if (IsDataLossQuestion(Path)) {
-        const bool Asks = Path.endsWith(QLatin1String("&Close Data")) ||
-                          Path.endsWith(QLatin1String("&Close Text")) || Windows;
-        if (Asks) P.Answers.push_back(QuestionAnswer());
+        const bool OneWindow = Path.endsWith(QLatin1String("&Close Data")) ||
+                               Path.endsWith(QLatin1String("&Close Text"));
+        if (OneWindow)
+            ExpectLossQuestion(RiskOfClosing(Frame().MdiArea()->currentSubWindow()));
+        else if (Windows)
+            ExpectLossQuestion(RiskOfClosing(nullptr));
     } else if (Path.contains(QLatin1String("P&rint Setup"))) {
         P.SetupAnswers.push_back(Chance(50));
     } else if (Path.contains(QLatin1String("&Print")) ||
@@ -450,6 +456,49 @@ void Monkey::Prepare(const QString& Path) {
     } else if (Path.endsWith(QLatin1String("&Paste")) && Chance(75)) {
         SetClipboard();
     }
+}
+
+Monkey::Risk Monkey::RiskOfClosing(QMdiSubWindow* Window) const {
+    Risk Of;
+    const auto Look = [&Of](QMdiSubWindow* W) {
+        const auto* Child = qobject_cast<const TChildForm*>(W);
+        if (!qobject_cast<const TTextF*>(W) && !qobject_cast<const TSeriesForm*>(W)) return;
+        if (Child->UnsavedMark())
+            Of.Windows.push_back(W);
+        else if (const auto* Spread = qobject_cast<const TSpreadF*>(W))
+            Of.Unsure = Of.Unsure || Spread->StringGrid1->EditorActive();
+    };
+    if (Window) {
+        Look(Window);
+        return Of;
+    }
+    for (TTextF* Text : Frame().TextList())
+        Look(Text);
+    for (TSeriesForm* Series : Frame().SeriesList())
+        Look(Series);
+    if (Frame().Doc().ChartChangedSinceSaved())
+        for (TSeriesForm* Series : Frame().SeriesList())
+            Of.Windows.push_back(Series);
+    return Of;
+}
+
+void Monkey::ExpectGraphOpenQuestion() {
+    if (Frame().SeriesList().empty()) return;
+    // A graph file replaces the series, not the text windows; one the check
+    // refuses is not asked about, so no window counts as at risk.
+    Risk Of = RiskOfClosing(nullptr);
+    std::erase_if(Of.Windows, [](QMdiSubWindow* W) { return qobject_cast<TTextF*>(W) != nullptr; });
+    if (Of.Windows.empty() && !Of.Unsure) return;
+    LossMayBeAsked_ = true;
+    Host_.Prompts->Answers.push_back(QuestionAnswer());
+}
+
+void Monkey::ExpectLossQuestion(const Risk& What) {
+    for (QMdiSubWindow* W : What.Windows)
+        AtRisk_.emplace_back(W);
+    if (What.Windows.empty() && !What.Unsure) return;
+    LossMayBeAsked_ = true;
+    Host_.Prompts->Answers.push_back(QuestionAnswer());
 }
 
 void Monkey::MenuCommand() {
@@ -695,8 +744,7 @@ void Monkey::CloseBox() {
     if (Windows.isEmpty()) return;
     QMdiSubWindow* Window = Windows[Int(0, int(Windows.size()) - 1)];
     Note("close box of '" + Text(Window->windowTitle()) + "'");
-    if (qobject_cast<TSpreadF*>(Window) || qobject_cast<TTextF*>(Window))
-        Host_.Prompts->Answers.push_back(QuestionAnswer());
+    ExpectLossQuestion(RiskOfClosing(Window));
     Window->close();
 }
 
@@ -712,6 +760,8 @@ void Monkey::Step() {
     P.Beeps = 0;
     SavesThisStep_ = 0;
     Fit_.reset();
+    AtRisk_.clear();
+    LossMayBeAsked_ = false;
     StepFailures_.clear();
     // The user comes back to the frame after a help window took the focus.
     if (QApplication::activeWindow() != Frame_) QApplication::setActiveWindow(Frame_);
@@ -778,6 +828,16 @@ void Monkey::Step() {
     for (const QString& Error : P.StandardErrors)
         Note("   error '" + Text(Error.left(80)) + "'");
     ClearPromptQueues();
+
+    // The question about losing work comes when there is some, and only then.
+    const bool Asked = std::any_of(P.Messages.begin(), P.Messages.end(), [](const auto& M) {
+        return M.Text == QLatin1String("Possible data loss. Continue?");
+    });
+    if (Asked && !LossMayBeAsked_)
+        StepFailures_.push_back("the data loss question came with nothing unsaved");
+    if (!Asked && std::any_of(AtRisk_.begin(), AtRisk_.end(),
+                              [](const QPointer<QMdiSubWindow>& W) { return W.isNull(); }))
+        StepFailures_.push_back("a window with unsaved work closed without a question");
 
     if (Fit_) {
         const FitOutcome F = *Fit_;

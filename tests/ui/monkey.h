@@ -11,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <set>
+
+class QMdiSubWindow;
 #include <string>
 #include <vector>
 
@@ -114,6 +116,21 @@ private:
     void MenuCommand();
     // Queues the answers the command at Path will ask for.
     void Prepare(const QString& Path);
+    // What closing Window (none: every window, as Exit, Close All and
+    // Clear All close them) would lose, as the windows show it: the
+    // windows with a "*", and every series window while a chart setting
+    // changed since the last Save Graph. A cell being typed may or may not
+    // be work.
+    struct Risk {
+        std::vector<QMdiSubWindow*> Windows;
+        bool Unsure = false;
+    };
+    Risk RiskOfClosing(QMdiSubWindow* Window) const;
+    // Queues an answer to the question about the loss, when one may come,
+    // and remembers what the step must keep to.
+    void ExpectLossQuestion(const Risk& What);
+    // The same for a graph file opened over the series.
+    void ExpectGraphOpenQuestion();
     void TypeCellEntry(TSpreadF& W);
     void PressKeys(TSpreadF& W);
     void ClickCell(TSpreadF& W);
@@ -159,6 +176,10 @@ private:
         int SeriesNumber = 0;
     };
     std::optional<FitOutcome> Fit_;
+    // The windows holding work that the step's closing commands would
+    // take, and whether the question about it may come at all.
+    std::vector<QPointer<QMdiSubWindow>> AtRisk_;
+    bool LossMayBeAsked_ = false;
 };
 
 } // namespace tessel::ui::test

@@ -5,6 +5,7 @@
 #include "core/safe_file.h"
 #include "core/series.h"
 #include "core/series_numbers.h"
+#include "core/undo_history.h"
 #include "device/qt_canvas.h"
 #include "save_fault.h"
 #include "test_document.h"
@@ -760,7 +761,11 @@ TEST_F(SpreadWindowTest, CutRemovesTheCellsFromGridAndPoints) {
 TEST_F(SpreadWindowTest, CloseDataAnsweredWithAbortKeepsTheWindowAndItsData) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame);
-    Fill(W, {{"1", "2"}});
+    {
+        // Typed: the series holds work that no file holds.
+        const TUndoRecorder Step(Doc(), "Typing", {&W.SeriesRecord()});
+        Fill(W, {{"1", "2"}});
+    }
     Prompts_->Answers.push_back(MessageButton::Abort);
     W.CloseData1->trigger();
     ProcessEvents();
@@ -779,6 +784,7 @@ TEST_F(SpreadWindowTest, ClosingRedrawsTheGraphAndTheLastSeriesTakesTheGraphAlon
     TSpreadF& First = NewSeries(Frame);
     TSpreadF& Second = NewSeries(Frame);
     FakeGraphWindow& Graph = OpenGraph(Frame, Second);
+    ChangeAsTheUser(Second.SeriesRecord());
     Prompts_->Answers.push_back(MessageButton::Yes);
     Second.close();
     ProcessEvents();
@@ -787,9 +793,10 @@ TEST_F(SpreadWindowTest, ClosingRedrawsTheGraphAndTheLastSeriesTakesTheGraphAlon
     EXPECT_EQ(Graph.Redraws, 1);
     ASSERT_NE(GraphF, nullptr);
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Nothing was typed into the first: it closes without a question.
     First.CloseData1->trigger();
     ProcessEvents();
+    EXPECT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
@@ -878,7 +885,8 @@ TEST_F(SpreadWindowTest, DataFileWithOneColumnOpensNothing) {
     EXPECT_TRUE(Prompts_->Events.empty());
 }
 
-TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQuestion) {
+// The last new window holds nothing yet: it goes without a question.
+TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindow) {
     TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
     const QString Path = PathOf("gone.prn");
     // One column more than there are series: the limit is told (with its
@@ -890,15 +898,12 @@ TEST_F(SpreadWindowTest, DataFileThatCannotBeReadClosesTheLastNewWindowWithItsQu
     Prompts_->OnBeep = [Path] { QFile::remove(Path); };
     Prompts_->Answers.push_back(MessageButton::Ok);
     Prompts_->Answers.push_back(MessageButton::Ok);
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.OpenFile(Path, 1);
     ProcessEvents();
-    EXPECT_EQ(Prompts_->Events,
-              (std::vector<std::string>{"beep", "message", "message", "message"}));
-    ASSERT_EQ(Prompts_->Messages.size(), 3u);
+    EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"beep", "message", "message"}));
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
     EXPECT_EQ(Prompts_->Messages[1].Text, "The file " + Path + " has an incompatible format.");
     EXPECT_EQ(Prompts_->Messages[1].Icon, MessageIcon::Error);
-    EXPECT_EQ(Prompts_->Messages[2].Text, DataLoss);
     ASSERT_EQ(Frame.SeriesList().size(), std::size_t(MaxSeries - 1));
     EXPECT_EQ(Frame.SeriesList()[0]->SeriesRecord().SeriesNumber, 1);
     EXPECT_EQ(qobject_cast<TSpreadF*>(Frame.SeriesList()[0])->Caption(), "Series Number: 1");
@@ -1207,6 +1212,31 @@ TEST_F(SpreadWindowTest, DownOnTheLastRowAddsARowUpToTheRowLimit) {
     EXPECT_EQ(Prompts_->Beeps, 1);
 }
 
+// The row Down adds is a step: undone and redone with what was typed into
+// it, the series comes back as it was each time.
+TEST_F(SpreadWindowTest, ARowAddedByDownIsUndoneAndRedone) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 2);
+    Click(W, 1, 2);
+    Key(W, Qt::Key_Down);
+    Type(W, "4");
+    Key(W, Qt::Key_Return);
+    W.EditingOff();
+    ASSERT_EQ(W.SeriesRecord().MaxIndex, 3);
+    ASSERT_EQ(Shown(W, 1, 3), "4");
+    W.Undo1->trigger();
+    EXPECT_EQ(Shown(W, 1, 3), "");
+    W.Undo1->trigger();
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 2);
+    EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), 2);
+    W.Redo1->trigger();
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 3);
+    W.Redo1->trigger();
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 3);
+    EXPECT_EQ(Shown(W, 1, 3), "4");
+    EXPECT_FALSE(Doc().History.CanRedo());
+}
+
 TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame, 3);
@@ -1360,9 +1390,10 @@ TEST_F(SpreadWindowTest, SavingClearsTheUnsavedMarkAndClosingForgetsTheHistory) 
     ProcessEvents();
     EXPECT_EQ(W.windowTitle(), "Series Number: 1   -   MARKED.PRN");
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Other holds nothing: it closes without a question.
     Other.close();
     ProcessEvents();
+    EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_FALSE(W.Undo1->isEnabled());
     EXPECT_FALSE(Doc().History.CanUndo());
 }

@@ -38,8 +38,6 @@
 namespace tessel::ui::test {
 namespace {
 
-const QString DataLoss = QStringLiteral("Possible data loss. Continue?");
-
 class StoryTest : public UiTest {
 protected:
     void SetUp() override {
@@ -209,12 +207,9 @@ TEST_F(StoryTest, TypedSeriesIsViewedSavedClearedAndOpenedAgain) {
     EXPECT_FALSE(ReadBytes("story.gra").isEmpty());
     EXPECT_EQ(Graph->Caption(), "Graph   -   STORY.GRA");
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // The graph file holds it all: Clear All has nothing to ask about.
     Choose(Frame, "&Window", "Clear  &All");
-    ASSERT_EQ(Prompts_->Messages.size(), 1u);
-    EXPECT_EQ(Prompts_->Messages[0].Text, DataLoss);
-    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Warning);
-    EXPECT_EQ(Prompts_->Messages[0].Buttons, YesAbortButtons);
+    EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
@@ -223,7 +218,7 @@ TEST_F(StoryTest, TypedSeriesIsViewedSavedClearedAndOpenedAgain) {
     Prompts_->ChooseOpen(PathOf("story.gra"), 2);
     Choose(Frame, "&File", "&Open");
     // Nothing was open, so nothing was asked.
-    EXPECT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_TRUE(Prompts_->Messages.empty());
     const std::vector<TSpreadF*> Opened = SeriesWindows(Frame);
     ASSERT_EQ(Opened.size(), 1u);
     ASSERT_NE(Opened[0], nullptr);
@@ -316,16 +311,15 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     EXPECT_EQ(GraphWindow()->Caption(), "Graph   -   FITS.GRA");
     EXPECT_FALSE(ReadBytes("fits.gra").isEmpty());
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Every series is in fits.gra: Close All has nothing to ask about.
     Choose(Frame, "&Window", "C&lose All");
-    ASSERT_EQ(Prompts_->Messages.size(), 1u);
-    EXPECT_EQ(Prompts_->Messages[0].Text, DataLoss);
+    EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_EQ(GraphF, nullptr);
 
     Prompts_->ChooseOpen(PathOf("fits.gra"), 2);
     Choose(Frame, "&File", "&Open");
-    EXPECT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_TRUE(Prompts_->Messages.empty());
     Windows = SeriesWindows(Frame);
     ASSERT_EQ(Windows.size(), 2u);
     ASSERT_NE(Windows[0], nullptr);
@@ -369,7 +363,6 @@ TEST_F(StoryTest, NumbersAtTheEdgeOfWhatFilesHoldComeBackFromTheGraphFileAndLarg
 
     Prompts_->ChooseSave(PathOf("edge.gra"));
     Choose(Frame, "&File", "Save &Graph");
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Choose(Frame, "&Window", "Clear  &All");
     ASSERT_TRUE(Frame.SeriesList().empty());
     Prompts_->ChooseOpen(PathOf("edge.gra"), 2);
@@ -405,10 +398,9 @@ TEST_F(StoryTest, AGraphFileThatFailsPartWayShowsTheSeriesReadInTheMenuMarks) {
     WriteBytes("damaged.gra", Damaged);
 
     Prompts_->ChooseOpen(PathOf("damaged.gra"), 2);
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Choose(Frame, "&File", "&Open");
-    ASSERT_EQ(Prompts_->Messages.size(), 2u);
-    EXPECT_EQ(Prompts_->Messages[1].Text,
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text,
               "The file " + PathOf("damaged.gra") + " has an incompatible format.");
     TSpreadF* Opened = ActiveSeriesWindow(Frame);
     ASSERT_NE(Opened, nullptr);
@@ -464,7 +456,6 @@ TEST_F(StoryTest, LogarithmicAxesOverWholeDecadesStayThroughRedrawsAndTheGraphFi
 
     Prompts_->ChooseSave(PathOf("decades.gra"));
     Choose(Frame, "&File", "&Save Graph");
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Prompts_->ChooseOpen(PathOf("decades.gra"), 2);
     Choose(Frame, "&File", "&Open");
     ASSERT_EQ(Frame.SeriesList().size(), 2u);

@@ -332,20 +332,32 @@ TEST_F(TextWindowTest, CopyAndCutPutTheSelectionOnTheClipboard) {
     EXPECT_EQ(Text.TextMemo->toPlainText(), "oo");
 }
 
-TEST_F(TextWindowTest, ClosingAlwaysAsksAndAbortKeepsTheWindow) {
+// Closing asks only about text typed since the window was made, opened or
+// saved; Abort keeps the window and its text.
+TEST_F(TextWindowTest, ClosingAsksOnlyAboutTypedTextAndAbortKeepsTheWindow) {
+    NewText().Close1->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(Prompts_->Messages.empty()) << "nothing was typed";
+    EXPECT_TRUE(Frame_->TextList().empty());
+
     TTextF& Text = NewText();
+    QTest::keyClicks(Text.TextMemo, "a note");
     Prompts_->Answers.push_back(MessageButton::Abort);
     Text.Close1->trigger();
     ProcessEvents();
     ASSERT_EQ(Frame_->TextList().size(), 1u);
     EXPECT_TRUE(Text.isVisible());
+    EXPECT_EQ(Text.TextMemo->toPlainText(), "a note");
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_EQ(Prompts_->Messages[0].Text, "Possible data loss. Continue?");
+    EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Warning);
     EXPECT_EQ(Prompts_->Messages[0].Buttons, YesAbortButtons);
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->ChooseSave(PathOf("note.txt"));
+    Text.SaveText1Click();
     Text.close();
     ProcessEvents();
+    EXPECT_EQ(Prompts_->Messages.size(), 1u) << "saved, it asks nothing";
     EXPECT_TRUE(Frame_->TextList().empty());
     EXPECT_EQ(Frame_->MdiArea()->subWindowList().size(), 0);
 }

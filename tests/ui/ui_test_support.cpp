@@ -2,6 +2,7 @@
 
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
+#include "core/undo_history.h"
 #include "test_document.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
@@ -55,6 +56,11 @@ TWindowHooks FakeHooks(HookLog& Log) {
     };
     Hooks.ShowPreferences = [&Log](TMDIMainF&) { ++Log.Preferences; };
     return Hooks;
+}
+
+void ChangeAsTheUser(Series& S) {
+    const TUndoRecorder Step(S.Doc(), "Typing", {&S});
+    S.SetCellValue(Series::ColX, 1, S.DataCell(Series::ColX, 1) == "12345" ? 54321 : 12345);
 }
 
 void UiTest::SetUp() {

@@ -51,6 +51,9 @@ struct HookLog {
 // Hooks with fake series and graph windows that record their calls in Log.
 TWindowHooks FakeHooks(HookLog& Log);
 
+// A change of the user's to S, one step: S then holds work no file holds.
+void ChangeAsTheUser(Series& S);
+
 // Every ui test: process state as at start-up, scripted prompts, a folder of
 // its own for files, and the frame closed at the end.
 class UiTest : public ::testing::Test {

@@ -144,7 +144,8 @@ TEST_F(WindowKeysTest, CtrlWAndCtrlF4CloseTheActiveWindow) {
         TTextF* Text = Frame.NewTextWindow();
         ProcessEvents();
         Frame.MdiArea()->setActiveSubWindow(Text);
-        // Closing a text window asks first.
+        // Closing a text window with typed text asks first.
+        QTest::keyClicks(Text->findChild<QPlainTextEdit*>(), "a note");
         Prompts_->Answers.push_back(MessageButton::Yes);
         QTest::keyClick(Text->findChild<QPlainTextEdit*>(), Key, Qt::ControlModifier);
         ProcessEvents();
@@ -192,8 +193,9 @@ TEST_F(WindowKeysTest, DroppedFilesOpenAsOpenOpensThemWithItsQuestions) {
     EXPECT_EQ(Frame.TextList().size(), 1u);
     EXPECT_EQ(Log_.DataFiles, std::vector<QString>({PathOf("run.prn")}));
 
-    // A chart over open series asks first; Abort keeps them.
+    // A chart over unsaved series asks first; Abort keeps them.
     Frame.NewData1Click();
+    ChangeAsTheUser(Frame.SeriesList().front()->SeriesRecord());
     Prompts_->Answers.push_back(MessageButton::Abort);
     Drop(Frame, {PathOf("chart.gra")});
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
@@ -240,7 +242,8 @@ TEST_F(WindowKeysTest, FilesDroppedOnAChildWindowOpenAsOnTheFrame) {
         EXPECT_EQ(Log_.DataFiles, Opened);
     }
     EXPECT_EQ(Editor->toPlainText(), QString());
-    // A chart asks about the open series first, as Open does.
+    // A chart asks about the unsaved series first, as Open does.
+    ChangeAsTheUser(Spread->SeriesRecord());
     Prompts_->Answers.push_back(MessageButton::Abort);
     Drop(Editor->viewport(), {PathOf("chart.gra")});
     EXPECT_EQ(Prompts_->Messages.size(), 1u);
