@@ -260,13 +260,23 @@ DataUse UseOf(std::span<Series* const> SeriesList) {
         (S->LeftAxis ? Use.Left : Use.Right) = true;
         Extended Least = 0, Most = 0;
         // The points as the drawing takes them, whether or not a working
-        // copy of them is held.
+        // copy of them is held. They are in ascending X: the ends are the
+        // extremes, and the first X above 0 is found by halving, so a chart
+        // of millions of points costs no pass over them.
         const SortedPoints Points = S->SortedAscending();
-        for (std::size_t I = 0; I < Points.Count; ++I) {
-            const Extended X = Points.X(I);
-            if (I == 0 || X < Least) Least = X;
-            if (I == 0 || X > Most) Most = X;
-            if (X > 0 && (!Use.LeastPositiveX || X < *Use.LeastPositiveX)) Use.LeastPositiveX = X;
+        if (Points.Count > 0) {
+            Least = Points.X(0);
+            Most = Points.X(Points.Count - 1);
+            std::size_t Low = 0, High = Points.Count;
+            while (Low < High) {
+                const std::size_t Middle = Low + (High - Low) / 2;
+                if (Points.X(Middle) > 0)
+                    High = Middle;
+                else
+                    Low = Middle + 1;
+            }
+            if (Low < Points.Count && (!Use.LeastPositiveX || Points.X(Low) < *Use.LeastPositiveX))
+                Use.LeastPositiveX = Points.X(Low);
         }
         if (!HasBars(S->Style)) continue;
         (S->LeftAxis ? Use.BarsLeft : Use.BarsRight) = true;
