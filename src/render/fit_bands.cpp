@@ -23,7 +23,7 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
                            const AxisScale& XS, const AxisScale& YS) {
     const FloatGuard Guard;
     const FitEquation& Equation = *FindFitEquation(W.FitObj.FitType);
-    const FitStatistics& Stats = W.FitObj.Result.Report.Statistics;
+    const FitStatistics& Stats = W.FitObj.Result().Report.Statistics;
     Extended X = ColumnValue(C.Layout, Column, XS);
     if (C.Settings.LogX) X = std::exp(X);
     if (Equation.LogX && !(X > 0)) return std::nullopt;
@@ -49,7 +49,8 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 } // namespace
 
 void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS) {
-    if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result.Report.Statistics.HasSpread()) return;
+    if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread())
+        return;
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     // A dot and the gap after it, each a 32nd of an inch and at least two pixels wide.
