@@ -56,6 +56,7 @@ public:
     // polynomial, whatever its order.
     Extended Evaluate(Extended X, std::span<const Extended> Parameters,
                       bool& Inside) const override;
+    // Every point weighs the same: Data.Weights is not read.
     FitResult Solve(const FitData& Data, TProgress* Progress) const override;
 
 private:

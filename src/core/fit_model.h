@@ -47,7 +47,8 @@ struct FitReport {
 };
 
 // The points one fit takes, read in place, in ascending X. Weights is empty
-// when every point counts the same; otherwise it holds one weight a point.
+// when every point counts the same; otherwise it holds one weight a point,
+// for the models that weigh their points.
 struct FitData {
     StridedValues X, Y;
     std::span<const Extended> Weights;
@@ -98,7 +99,9 @@ struct FitResult {
     FitReport Report;
 
     std::size_t ParameterCount() const { return Parameters.size(); }
-    // The covariance of parameters I and J; 0 without standard errors.
+    // The covariance of parameters I and J; 0 without standard errors (and
+    // where it lies beyond the extended range, as it does for the
+    // coefficients of a polynomial at X near 1E600).
     Extended Covariance(std::size_t I, std::size_t J) const;
 
     friend bool operator==(const FitResult&, const FitResult&) = default;
