@@ -54,11 +54,15 @@ const std::vector<CommandEntry>& BatchCommands() {
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
          "residual standard deviation and the degrees of freedom (of the line fitted to\n"
-         "the transformed data for 6 to 8; \"undefined\" without degrees of freedom). A\n"
-         "result of the normal equations not to be trusted is reported on stderr with\n"
-         "the R^2 that --accurate gives. A refused fit (a value outside the equation's\n"
-         "domain, too few points, a zero determinant) prints the reason on stderr and\n"
-         "exits with status 3.",
+         "the transformed data for 6 to 8; \"undefined\" without degrees of freedom), and\n"
+         "after each YFIT line the 95 % confidence and prediction limits at X: CONF or\n"
+         "PRED, X, then the lower and the upper limit (cell text, 21 digits each). Each\n"
+         "fit by the normal equations is solved accurately beside: coefficients or R^2\n"
+         "(with --stats, standard errors) that differ in their first 6 digits are\n"
+         "reported on stderr with the R^2 that --accurate gives (\"undefined\" for a\n"
+         "constant Y). A refused fit (a value outside the equation's domain, too few\n"
+         "points, a zero determinant) prints the reason on stderr and exits with\n"
+         "status 3.",
          {{"--type", "N"},
           {"--column", "K"},
           {"--at", "X"},

@@ -7,6 +7,7 @@
 #include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
+#include "core/fit_limits.h"
 #include "core/fit_report_text.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace tessel::batch {
 
@@ -175,7 +177,10 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
             << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
     const Extended R2 = Fit.Coef[TFitObj::R2Index];
-    Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    if (R2Undefined(Fit))
+        Out << R2Name << "\tundefined\tundefined\n";
+    else
+        Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
     if (Stats)
         for (const StatisticLine& Line : StatisticLines(Fit)) {
             Out << Line.Name << '\t';
@@ -184,12 +189,25 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
             else
                 Out << "undefined\tundefined\n";
         }
-    if (const std::string Warning = InaccuracyWarning(Fit, "--accurate gives "); !Warning.empty())
+    if (const std::string Warning = InaccuracyWarning(
+            Fit, "--accurate gives ", Stats ? WithStatistics::Yes : WithStatistics::No);
+        !Warning.empty())
         Err << "warning: " << Warning << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
         Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'
             << (Fit.InDomain ? "in" : "out") << '\n';
+        if (!Stats) continue;
+        for (const auto& [Name, Band] :
+             {std::pair{"CONF", FitBand::Confidence}, std::pair{"PRED", FitBand::Prediction}}) {
+            const FitLimits Limits = BandLimits(Fit, At.Value, Band);
+            Out << Name << '\t' << At.Text;
+            if (Limits.Defined)
+                Out << '\t' << FormatCell(Limits.Low) << '\t' << Digits21(Limits.Low) << '\t'
+                    << FormatCell(Limits.High) << '\t' << Digits21(Limits.High) << '\n';
+            else
+                Out << "\tundefined\tundefined\tundefined\tundefined\n";
+        }
     }
     for (int Row = 1; Row <= S->ValidCount; ++Row)
         Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'

@@ -5,6 +5,7 @@
 #include "strided_values.h"
 
 #include <array>
+#include <vector>
 
 namespace tessel {
 
@@ -21,6 +22,9 @@ struct FitStatistics {
     int DegreesOfFreedom = 0;
     std::array<Extended, QrMaxTerms> StandardError{};
     Extended AdjustedR2 = 0;
+    // False for a Y that does not vary: R^2 is no number then.
+    bool R2Defined = true;
+    Extended ResidualSumOfSquares = 0;
     Extended ResidualSD = 0;
     // The two-sided 95 % quantile of Student's t with DegreesOfFreedom.
     Extended T95 = 0;
@@ -37,13 +41,36 @@ struct FitStatistics {
 
 // Residual and total sums of squares of the polynomial Coef (order Order)
 // at the points (X[i], Y[i]), in wide arithmetic.
+// Constant: every Y is the same (Total is then 0, and R^2 no number).
 struct SumsOfSquares {
     WideReal Residual;
     WideReal Total;
+    bool Constant = false;
 };
 SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic = QrArithmetic::Wide);
+// The same of a polynomial in centred and scaled X: nothing cancels among
+// its terms.
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y, const CentredPolynomial& Fit,
+                              QrArithmetic Arithmetic = QrArithmetic::Wide);
+
+// The sums of squares of two fits of the same points, in extended
+// arithmetic and two passes over them: the polynomial Coef of order Order
+// in X (as SumsOfSquaresOf gives them) and the polynomial Fit in centred and
+// scaled X (as close to the other SumsOfSquaresOf as extended arithmetic
+// comes).
+// XMax and YMax are the largest |X| and |Y|, found on the way.
+struct TwoSumsOfSquares {
+    SumsOfSquares OfCoef, OfFit;
+    Extended XMax = 0, YMax = 0;
+};
+TwoSumsOfSquares SumsOfSquaresOfBoth(StridedValues X, StridedValues Y,
+                                     const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                                     const CentredPolynomial& Fit);
+
+// 1 - Residual / Total: R^2 of the sums, 0 when Y is constant (it has none).
+Extended R2Of(const SumsOfSquares& Sums);
 
 // The two-sided 95 % quantile of Student's t for the last count of degrees
 // of freedom asked for, kept by whoever fits the same series again and again
@@ -62,12 +89,19 @@ private:
 // The statistics of the polynomial Coef of order Qr.Order, with the
 // coefficient of determination R2, fitted to the points (X[i], Y[i]); Qr is
 // the accurate fit of the same points. Nothing is Available when Qr is not
-// Determined or a statistic lies beyond the extended range. The quantile of
+// Determined or a statistic lies beyond the extended range. Correlations,
+// when given, gets the correlations of the coefficients of X, row by row
+// (empty without spread). The quantile of
 // Student's t comes from Quantiles when there are any.
 FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic = QrArithmetic::Wide,
-                           TQuantileMemo* Quantiles = nullptr);
+                           TQuantileMemo* Quantiles = nullptr,
+                           std::vector<Extended>* Correlations = nullptr);
+// The same from the sums of squares of the fit of Count points.
+FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, int Count,
+                           Extended R2, TQuantileMemo* Quantiles = nullptr,
+                           std::vector<Extended>* Correlations = nullptr);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of
 // the transformed data), and of the 95 % prediction band of one new

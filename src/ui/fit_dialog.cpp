@@ -312,7 +312,9 @@ void TFitF::ShowCoefficients() {
     for (int I = 0; I < FindFitEquation(Fit.FitType)->CoefficientCount; ++I)
         CoefficientLabels[std::size_t(I)]->setText(
             Coefficient(CoefficientNames[std::size_t(I)], Fit.Coef[std::size_t(I)]));
-    R2Label->setText(Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
+    // The accurate solver says a constant Y has no R^2.
+    R2Label->setText(R2Undefined(Fit) ? Latin1(R2Name) + QStringLiteral(" = undefined")
+                                      : Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
 }
 
 void TFitF::ShowStatistics() {
@@ -335,7 +337,8 @@ void TFitF::ShowStatistics() {
                       QStringLiteral(")"));
     ErrorsLabel->setText(Errors.join(QLatin1Char('\n')));
     SpreadLabel->setText(Spread.join(QLatin1Char('\n')));
-    const std::string Warning = InaccuracyWarning(Fit, "the accurate solver gives ");
+    const std::string Warning =
+        InaccuracyWarning(Fit, "the accurate solver gives ", WithStatistics::Yes);
     WarningLabel->setText(QStringLiteral("Warning: ") + QString::fromStdString(Warning));
     WarningLabel->setVisible(!Warning.empty());
     UseAccurateBtn->setVisible(!Warning.empty() && !Fit.Accurate);
