@@ -53,7 +53,7 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 bool ShowsFitBands(const Series& W) {
     const bool FitDrawn = W.Style == StyleFit || W.Style == StyleLineFit || W.Style == StyleBarFit;
     return W.ShowBands && W.FitPresent && FitDrawn && IsFitEquation(W.FitObj.FitType) &&
-           W.FitObj.Report.Statistics.HasSpread();
+           W.FitObj.Result().Report.Statistics.HasSpread();
 }
 
 std::string BandKeyText() {
