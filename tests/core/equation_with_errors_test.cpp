@@ -1,15 +1,13 @@
 #include "core/equation_with_errors.h"
-
 #include "core/fit_obj.h"
 #include "core/fit_report_text.h"
 #include "core/number_text.h"
 #include "core/value_with_error.h"
 #include "test_support.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <string>
 
 namespace tessel::test {
@@ -46,12 +44,12 @@ TEST_F(EquationWithErrorsTest, AFitToLnYGivesTheErrorOfLnA) {
     S->FitObj.RunFit();
     ASSERT_TRUE(S->FitObj.FitOk);
     const std::string A = FormatCell(S->FitObj.Coef[0]);
-    EXPECT_EQ(LegendEquationLineWithErrors(S->FitObj),
-              WithSign("Y = A*e^(B*X)   A = " + A.substr(A.find_first_not_of(' ')) +
-                       "   ln A = 2.20 +- 0.94   B = 0.60 +- 0.28   R^2 = " +
-                       FormatCell(S->FitObj.Coef[TFitObj::R2Index])
-                           .substr(FormatCell(S->FitObj.Coef[TFitObj::R2Index])
-                                       .find_first_not_of(' '))));
+    EXPECT_EQ(
+        LegendEquationLineWithErrors(S->FitObj),
+        WithSign("Y = A*e^(B*X)   A = " + A.substr(A.find_first_not_of(' ')) +
+                 "   ln A = 2.20 +- 0.94   B = 0.60 +- 0.28   R^2 = " +
+                 FormatCell(S->FitObj.Coef[TFitObj::R2Index])
+                     .substr(FormatCell(S->FitObj.Coef[TFitObj::R2Index]).find_first_not_of(' '))));
 }
 
 // Two points leave no degrees of freedom: the errors are undefined.
