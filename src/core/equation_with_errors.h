@@ -11,7 +11,7 @@ class TFitObj;
 // standard error (ValueWithError), "Y = A + B*X   A = 2.20 ± 0.13   B = 0.600
 // ± 0.052   R^2 = .6". A coefficient whose error is that of its logarithm
 // (A of a fit to ln Y) keeps its cell text and is followed by its logarithm
-// with that error, "A = 2.2   ln A = 0.79 ± 0.012". Without statistics the
+// with that error, "A = 2.2   ln A = 0.790 ± 0.012". Without statistics the
 // line is LegendEquationLine's; empty without a fit.
 std::string LegendEquationLineWithErrors(const TFitObj& Fit);
 
