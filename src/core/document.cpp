@@ -170,8 +170,11 @@ void TDocument::Apply(UndoStep& Step, bool Forward) {
             UnparkSeries(std::move(S));
         Step.Parked.clear();
     }
-    for (const SeriesChange& Change : Step.Series) {
+    for (SeriesChange& Change : Step.Series) {
         Series& S = *Change.Target;
+        // Rows past those the step left are the empty rows Down added
+        // after it, which no step records: redo gives them back too.
+        if (!Forward && S.MaxIndex > Change.After.Rows) Change.After.Rows = S.MaxIndex;
         RestoreRecordState(S, Forward ? Change.After : Change.Before);
         for (const CellRun& Run : Change.Cells) {
             CellColumn::Reader Cells(Forward ? Run.After : Run.Before);

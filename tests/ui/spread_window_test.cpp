@@ -1207,6 +1207,30 @@ TEST_F(SpreadWindowTest, DownOnTheLastRowAddsARowUpToTheRowLimit) {
     EXPECT_EQ(Prompts_->Beeps, 1);
 }
 
+// A row Down adds after a step, when the step is undone and redone, comes
+// back with it: redo gives the chart as it was before the undo.
+TEST_F(SpreadWindowTest, ARowAddedAfterAStepComesBackWithItsRedo) {
+    TMDIMainF& Frame = MakeSpreadFrame();
+    TSpreadF& W = NewSeries(Frame, 2);
+    Doc().History.Clear();
+    QGuiApplication::clipboard()->setText("1\t10\r\n2\t20\r\n3\t30\r\n");
+    Click(W, 1, 1);
+    Key(W, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(W.SeriesRecord().MaxIndex, 3);
+    Click(W, 1, 3);
+    Key(W, Qt::Key_Down);
+    ASSERT_EQ(W.SeriesRecord().MaxIndex, 4);
+    ASSERT_EQ(Doc().History.UndoCount(), 1u);
+    Frame.UndoStep();
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 2);
+    EXPECT_TRUE(W.SeriesRecord().CellEmpty(Series::ColX, 1));
+    Frame.RedoStep();
+    EXPECT_EQ(W.SeriesRecord().MaxIndex, 4);
+    EXPECT_EQ(W.StringGrid1->CellModel().rowCount(), 4);
+    EXPECT_EQ(Shown(W, 2, 3), "30");
+    EXPECT_TRUE(W.SeriesRecord().CellEmpty(Series::ColX, 4));
+}
+
 TEST_F(SpreadWindowTest, PasteGrowsTheSeriesToTakeEveryLine) {
     TMDIMainF& Frame = MakeSpreadFrame();
     TSpreadF& W = NewSeries(Frame, 3);
