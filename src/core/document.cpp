@@ -13,6 +13,8 @@ void SeriesCloser::operator()(Series* S) const {
 TDocument::TDocument() = default;
 
 TDocument::~TDocument() {
+    // Series kept by steps to redo go while the document is whole.
+    History.Clear();
     // Series give their numbers back as they go; the list goes first so that
     // nothing sees a series half destroyed.
     List_.clear();
@@ -27,7 +29,14 @@ Series& TDocument::Listed(Series& S) {
     return S;
 }
 
+void TDocument::BeforeNewSeries() {
+    if (Applying_ || !History.RedoKeepsSeries()) return;
+    History.ForgetRedo();
+    Notify(DocumentChange::History, nullptr);
+}
+
 Series& TDocument::NewSeries(std::int32_t Rows) {
+    BeforeNewSeries();
     const std::int32_t Number = AllocateSeriesNumber();
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintDefault));
     Series& S = Listed(*Owned_.back());
@@ -36,6 +45,7 @@ Series& TDocument::NewSeries(std::int32_t Rows) {
 }
 
 Series& TDocument::NewSeriesNumbered(std::int32_t Rows, std::int32_t Number) {
+    BeforeNewSeries();
     if (Number >= 1 && Number < std::int32_t(SeriesSlotUsed.size())) SeriesSlotUsed[Number] = true;
     // The graph-file reader sets the print colour next.
     Owned_.push_back(std::make_unique<Series>(*this, Number, Rows, PrintBlack));
@@ -68,7 +78,30 @@ void TDocument::CloseSeries(Series& S) {
     Notify(DocumentChange::SeriesRemoved, Gone.get());
 }
 
+std::unique_ptr<Series> TDocument::ParkSeries(Series& S) {
+    const auto It = std::find_if(Owned_.begin(), Owned_.end(),
+                                 [&S](const std::unique_ptr<Series>& P) { return P.get() == &S; });
+    if (It == Owned_.end()) return nullptr;
+    List_.erase(std::remove(List_.begin(), List_.end(), &S), List_.end());
+    ReleaseSeriesNumber(S.SeriesNumber);
+    std::unique_ptr<Series> Parked = std::move(*It);
+    Owned_.erase(It);
+    Notify(DocumentChange::SeriesRemoved, Parked.get());
+    return Parked;
+}
+
+void TDocument::UnparkSeries(std::unique_ptr<Series> S) {
+    const std::int32_t Number = S->SeriesNumber;
+    if (Number >= 1 && Number <= MaxSeries) SeriesSlotUsed[std::size_t(Number)] = true;
+    Series* Back = S.get();
+    Owned_.push_back(std::move(S));
+    List_.push_back(Back);
+    SortSeriesList();
+    Notify(DocumentChange::SeriesAdded, Back);
+}
+
 bool TDocument::AdoptSeries(TDocument& From) {
+    BeforeNewSeries();
     for (const Series* S : From.List_)
         if (S->SeriesNumber >= 1 && S->SeriesNumber <= MaxSeries &&
             SeriesSlotUsed[std::size_t(S->SeriesNumber)])
@@ -129,9 +162,15 @@ bool TDocument::Redo() {
     return true;
 }
 
-void TDocument::Apply(const UndoStep& Step, bool Forward) {
+void TDocument::Apply(UndoStep& Step, bool Forward) {
     // Views that settle an edit on being told must not record a step now.
     Applying_ = true;
+    // The series the step made come back before its changes are made again.
+    if (Forward) {
+        for (std::unique_ptr<Series>& S : Step.Parked)
+            UnparkSeries(std::move(S));
+        Step.Parked.clear();
+    }
     for (const SeriesChange& Change : Step.Series) {
         Series& S = *Change.Target;
         RestoreRecordState(S, Forward ? Change.After : Change.Before);
@@ -154,6 +193,10 @@ void TDocument::Apply(const UndoStep& Step, bool Forward) {
     for (const SeriesChange& Change : Step.Series)
         NotifySeriesChange(*this, Change);
     if (Step.SettingsBefore || Step.ConstantBefore) Notify(DocumentChange::Settings, nullptr);
+    if (!Forward)
+        for (auto It = Step.Made.rbegin(); It != Step.Made.rend(); ++It)
+            if (std::unique_ptr<Series> Parked = ParkSeries(**It))
+                Step.Parked.push_back(std::move(Parked));
     Applying_ = false;
 }
 

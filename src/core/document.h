@@ -165,7 +165,14 @@ public:
 
 private:
     Series& Listed(Series& S);
-    void Apply(const UndoStep& Step, bool Forward);
+    // A series made outside undo and redo may take the number of one that
+    // a step to redo keeps: such steps go.
+    void BeforeNewSeries();
+    // Undo of a step that made S: S leaves the list and the document (its
+    // number free again), and the step keeps it; redo gives it back.
+    std::unique_ptr<Series> ParkSeries(Series& S);
+    void UnparkSeries(std::unique_ptr<Series> S);
+    void Apply(UndoStep& Step, bool Forward);
 
     std::vector<std::unique_ptr<Series>> Owned_;
     std::vector<TDocumentObserver*> Observers_;

@@ -121,7 +121,7 @@ std::size_t CellColumn::Bytes() const {
 // ---- The history ---------------------------------------------------------------
 
 std::size_t UndoStep::Bytes() const {
-    std::size_t Total = sizeof(UndoStep) + Name.size();
+    std::size_t Total = sizeof(UndoStep) + Name.size() + MadeBytes;
     for (const SeriesChange& C : Series) {
         Total += sizeof(SeriesChange);
         for (const CellRun& R : C.Cells)
@@ -144,6 +144,17 @@ void TUndoHistory::Clear() {
     Undo_.clear();
     Redo_.clear();
     Bytes_ = 0;
+}
+
+bool TUndoHistory::RedoKeepsSeries() const {
+    return std::any_of(Redo_.begin(), Redo_.end(),
+                       [](const UndoStep& Step) { return !Step.Parked.empty(); });
+}
+
+void TUndoHistory::ForgetRedo() {
+    for (const UndoStep& Gone : Redo_)
+        Bytes_ -= Gone.Bytes();
+    Redo_.clear();
 }
 
 void TUndoHistory::Push(UndoStep Step) {
@@ -450,7 +461,13 @@ bool TUndoRecorder::Commit() {
         Step.ConstantBefore = Constant_;
         Step.ConstantAfter = Doc_.ConstantK;
     }
-    if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore) return false;
+    for (Series* S : Made_) {
+        Step.Made.push_back(S);
+        Step.MadeBytes +=
+            sizeof(Series) + std::size_t(S->RowCount()) * 3 * (sizeof(Extended) + sizeof(CellKind));
+    }
+    if (Step.Series.empty() && !Step.SettingsBefore && !Step.ConstantBefore && Step.Made.empty())
+        return false;
     Step.RevisionBefore = Doc_.Revision;
     Doc_.Revision = Step.RevisionAfter = Doc_.NextRevision();
     Step.ChartRevisionBefore = Doc_.ChartRevision;

@@ -104,6 +104,12 @@ void NotifySeriesChange(TDocument& Doc, const SeriesChange& Change);
 struct UndoStep {
     std::string Name;
     std::vector<SeriesChange> Series;
+    // The series the command made. Undo takes them out of the document and
+    // the step keeps them (Parked) until they are redone or the step goes;
+    // each keeps its place in memory, so later steps still find it.
+    std::vector<tessel::Series*> Made;
+    std::vector<std::unique_ptr<tessel::Series>> Parked;
+    std::size_t MadeBytes = 0;
     std::optional<TGraphSettings> SettingsBefore, SettingsAfter;
     std::optional<Extended> ConstantBefore, ConstantAfter;
     std::int64_t RevisionBefore = 0, RevisionAfter = 0;
@@ -143,6 +149,10 @@ public:
     bool PopRedo(UndoStep& Step);
     void PushUndone(UndoStep Step);
     void PushRedone(UndoStep Step);
+    // Whether a step to redo keeps a series taken out by its undo, and
+    // dropping those steps: a series made meanwhile may take its number.
+    bool RedoKeepsSeries() const;
+    void ForgetRedo();
     // A redraw after the last recorded step wrote settings back (whole
     // decades, decimals): they belong to what the step made, so undo takes
     // them back and redo brings them again. Only until the step is undone.
@@ -193,6 +203,9 @@ public:
     // it changed nothing): the chart is drawn again before the step is
     // taken, so what the drawing writes back is part of the step.
     void DrawWhenDone(bool On = true) { Draw_ = On; }
+    // The command made S (after the recorder was made): undo takes it out
+    // of the document again, redo puts it back.
+    void SeriesMade(Series& S) { Made_.push_back(&S); }
 
 private:
     // A series as the command found it: its columns copied whole (a copy of
@@ -218,6 +231,7 @@ private:
     std::vector<Taken> Before_;
     std::optional<TGraphSettings> Settings_;
     std::optional<Extended> Constant_;
+    std::vector<Series*> Made_;
     Cells Content_;
     bool Draw_ = false;
     bool Done_ = false;

@@ -29,16 +29,21 @@ struct PrinterSurface {
     bool Portrait = true;
 };
 
+// How the equation line of a fitted series gives its coefficients: as their
+// cell texts, or each with its standard error (the fit statistics shown).
+enum class EquationValues { Plain, WithErrors };
+
 struct ChartProfile {
     ChartMedium Medium = ChartMedium::Screen;
     ScreenSurface Screen;   // read on screen only
     PrinterSurface Printer; // read on paper only
+    EquationValues Equations = EquationValues::Plain;
 
     static ChartProfile ForScreen(const ScreenSurface& Surface) {
-        return {ChartMedium::Screen, Surface, {}};
+        return {ChartMedium::Screen, Surface, {}, EquationValues::Plain};
     }
     static ChartProfile ForPaper(const PrinterSurface& Printer) {
-        return {ChartMedium::Paper, {}, Printer};
+        return {ChartMedium::Paper, {}, Printer, EquationValues::Plain};
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "chart_context.h"
 #include "checked_math.h"
+#include "core/equation_with_errors.h"
 #include "core/fit_report_text.h"
 #include "core/series.h"
 #include "fit_bands.h"
@@ -92,7 +93,10 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    C.Surface.DrawTextAt(At.X, At.Y, LegendEquationLine(W.FitObj), TextAlign::Left);
+    const std::string Line = C.Profile.Equations == EquationValues::WithErrors
+                                 ? LegendEquationLineWithErrors(W.FitObj)
+                                 : LegendEquationLine(W.FitObj);
+    C.Surface.DrawTextAt(At.X, At.Y, Line, TextAlign::Left);
 }
 
 void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop) {

@@ -23,7 +23,8 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
 CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop);
 
 // Equation line N of W in the current pen and font: its equation with its
-// coefficients and R^2 (EquationText).
+// coefficients and R^2 (LegendEquationLine), with their standard errors when
+// the profile asks for them (LegendEquationLineWithErrors).
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W);
 
 // The line after the equations, when a series whose equation is shown has

@@ -12,6 +12,10 @@ bool PrintFitStatistics() {
     return UserSettings().value(Key, false).toBool();
 }
 
+EquationValues ChartEquationValues() {
+    return PrintFitStatistics() ? EquationValues::WithErrors : EquationValues::Plain;
+}
+
 void SetPrintFitStatistics(bool On) {
     QSettings Settings = UserSettings();
     Settings.setValue(Key, On);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/chart_profile.h"
+
 namespace tessel::ui {
 
 // The preference "Print fit statistics": Print Data adds the statistics of
@@ -7,5 +9,10 @@ namespace tessel::ui {
 // user's settings (UserSettings), not in the configuration file.
 bool PrintFitStatistics();
 void SetPrintFitStatistics(bool On);
+
+// With the statistics on, the chart's equation lines (Graph > Show
+// Equations) give each coefficient with its standard error, on screen, on
+// paper and in exported pictures.
+EquationValues ChartEquationValues();
 
 } // namespace tessel::ui

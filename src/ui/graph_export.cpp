@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "ui/file_names.h"
+#include "ui/fit_preferences.h"
 #include "ui/graph_window.h"
 #include "ui/help_topics.h"
 #include "ui/menu_groups.h"
@@ -76,14 +77,18 @@ QAction* AddPaperColoursItem(QMenu* Menu) {
 ChartDrawing ExportDrawing(const TDocument& Doc) {
     const int Width = GraphWidth;
     const int Height = std::max(1, GraphHeight - 2 * MenuBarHeight);
-    if (PaperColoursChosen()) return {Doc, PaperColoursProfile(Width, Height), Width, Height};
+    ChartProfile Profile = PaperColoursProfile(Width, Height);
+    Profile.Equations = ChartEquationValues();
+    if (PaperColoursChosen()) return {Doc, Profile, Width, Height};
     ScreenSurface Screen;
     Screen.WindowWidth = GraphWidth;
     Screen.WindowHeight = GraphHeight;
     Screen.MenuBarHeight = MenuBarHeight;
     Screen.ScreenWidthClass = ScreenWidthClass;
     Screen.GraphFontPresent = GraphFontPresent;
-    return {Doc, ChartProfile::ForScreen(Screen), Width, Height};
+    Profile = ChartProfile::ForScreen(Screen);
+    Profile.Equations = ChartEquationValues();
+    return {Doc, Profile, Width, Height};
 }
 
 void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,

@@ -13,6 +13,7 @@
 #include "ui/auto_axes_command.h"
 #include "ui/file_names.h"
 #include "ui/fit_display.h"
+#include "ui/fit_preferences.h"
 #include "ui/graph_export.h"
 #include "ui/graph_zoom.h"
 #include "ui/grid_dialog.h"
@@ -351,8 +352,9 @@ void TGraphF::RedrawGraph() {
                          int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
                          CanvasScale{Ratio});
         TDocument& Doc = MainF().Doc();
-        LastChart_ =
-            ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);
+        ChartProfile Profile = ChartProfile::ForScreen(Screen);
+        Profile.Equations = ChartEquationValues();
+        LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile, &RedrawCache_);
         ApplyRedraw(Doc, LastChart_);
     }
     GraphBitmap.setDevicePixelRatio(Ratio);
@@ -457,7 +459,9 @@ void TGraphF::PrintGraph() {
     RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
         TDocument& Doc = MainF().Doc();
-        ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
+        ChartProfile Profile = ChartProfile::ForPaper(Facts);
+        Profile.Equations = ChartEquationValues();
+        ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, Profile));
         return QString();
     });
 }

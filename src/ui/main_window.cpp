@@ -382,6 +382,9 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
             if (&Window->SeriesRecord() == S) Window->SeriesRecordChanged();
         break;
     case DocumentChange::SeriesRemoved:
+        // Undo took away a series a command made: its window goes with it.
+        for (TSeriesForm* Window : std::vector<TSeriesForm*>(SeriesList_))
+            if (&Window->SeriesRecord() == S) Window->SeriesTakenAway();
         // The graph goes on without the series, and goes with the last one.
         if (!GraphF || Closing_) break;
         if (SeriesList_.empty())
@@ -390,6 +393,11 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
             GraphF->RedrawGraph();
         break;
     case DocumentChange::SeriesAdded:
+        // Redo gives back a series that undo took away, in a window again.
+        if (Document_.Applying() && S != nullptr && Hooks_.NewSeriesWindow &&
+            Hooks_.NewSeriesWindow(*this, *S))
+            SortSeriesList();
+        break;
     case DocumentChange::Settings:
         break;
     case DocumentChange::Redraw:
@@ -409,16 +417,23 @@ void TMDIMainF::HistoryMoved() {
 
 // ---- File menu -------------------------------------------------------------
 
-void TMDIMainF::NewData1Click() {
-    if (!Hooks_.NewSeriesWindow) return;
-    if (SeriesList_.size() >= std::size_t(MaxSeries)) {
-        ShowLimitMessage(QStringLiteral("Sorry the number of series is LIMITED to ") +
-                         QString::number(MaxSeries) + QStringLiteral("."));
-        return;
-    }
-    Series& S = Document_.NewSeries(Document_.MaxDataIndex);
-    if (!Hooks_.NewSeriesWindow(*this, S)) Document_.CloseSeries(S);
+bool TMDIMainF::RoomForNewSeries() {
+    if (SeriesList_.size() < std::size_t(MaxSeries)) return true;
+    ShowLimitMessage(QStringLiteral("Sorry the number of series is LIMITED to ") +
+                     QString::number(MaxSeries) + QStringLiteral("."));
+    return false;
+}
+
+TSeriesForm* TMDIMainF::OpenSeriesWindow(Series& S) {
+    TSeriesForm* Window = Hooks_.NewSeriesWindow ? Hooks_.NewSeriesWindow(*this, S) : nullptr;
+    if (!Window) Document_.CloseSeries(S);
     SortSeriesList();
+    return Window;
+}
+
+void TMDIMainF::NewData1Click() {
+    if (!Hooks_.NewSeriesWindow || !RoomForNewSeries()) return;
+    OpenSeriesWindow(Document_.NewSeries(Document_.MaxDataIndex));
 }
 
 void TMDIMainF::NewText1Click() {

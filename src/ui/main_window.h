@@ -98,6 +98,13 @@ public:
     // are (after a read that filled them behind the windows).
     void NotifyEverySeriesWindow();
 
+    // Whether one more series window may open; when not, the user is told
+    // the limit of series.
+    bool RoomForNewSeries();
+    // The window of S, a series the document just made, opened as New Data
+    // opens one; null (and S closed) when none could be made.
+    TSeriesForm* OpenSeriesWindow(Series& S);
+
     // The commands of the menus; the children's File menus call these too.
     void NewData1Click();
     void NewText1Click();

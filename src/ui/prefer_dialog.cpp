@@ -95,7 +95,10 @@ void TPreferF::OKBtnClick() {
     ReadPreferenceBox(Doc, BarWidth1->text().toStdString(), BarWidthLimit, Doc.BarWidth);
     if (AutoAxes1->isChecked() != AutoAxesForNewCharts())
         SetAutoAxesForNewCharts(AutoAxes1->isChecked());
+    // The chart's equation lines show the statistics too.
+    const bool RedrawEquations = FitStatistics1->isChecked() != PrintFitStatistics();
     SetPrintFitStatistics(FitStatistics1->isChecked());
+    if (RedrawEquations) MainF().RedrawGraphIfOpen();
     std::string Error;
     const std::string Path = ProgramConfigPath();
     // The user's configuration folder may not be there yet; any other

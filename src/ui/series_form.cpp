@@ -19,6 +19,15 @@ void TSeriesForm::LeaveSeriesList() {
     MainF().RemoveFromSeriesList(this);
 }
 
+void TSeriesForm::SeriesTakenAway() {
+    LeaveSeriesList();
+    Closed_ = true;
+    hide();
+    // The frame's menus and its last active window no longer count it.
+    MainF().ChildDestroyed(this);
+    deleteLater();
+}
+
 void TSeriesForm::CloseSeriesRecord() {
     if (Closed_) return;
     Closed_ = true;

@@ -27,6 +27,10 @@ public:
     const Series& SeriesRecord() const { return *Record_; }
 
     void LeaveSeriesList();
+    // The document took the series away (undo of the command that made
+    // it): the window leaves at once and is destroyed once its events are
+    // done, without looking at the series again.
+    void SeriesTakenAway();
 
     // The series' cells, or its record, changed behind the window (undo,
     // redo): it shows them again.

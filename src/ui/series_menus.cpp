@@ -2,6 +2,7 @@
 
 #include "core/column_math.h"
 #include "core/document.h"
+#include "core/fit_residuals.h"
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "core/undo_history.h"
@@ -136,6 +137,8 @@ void TSeriesMenus::BuildRegressionMenu(const AddMenuFunction& AddMenu) {
                             [this] { clearFit1Click(); });
     FitError1 = AddMenuItem(Regression1, QStringLiteral("&Fit Error %"), {}, TopicRegression,
                             [this] { FitError1Click(); });
+    Residuals1 = AddMenuItem(Regression1, QStringLiteral("&Residuals"), {}, TopicRegression,
+                             [this] { Residuals1Click(); });
 }
 
 void TSeriesMenus::BuildGraphMenu(const AddMenuFunction& AddMenu) {
@@ -389,6 +392,23 @@ void TSeriesMenus::FitError1Click() {
     SettleEdit();
     const TUndoRecorder Step(TheSeries().Doc(), "Fit Error %", {&TheSeries()});
     ListFitErrors(TheSeries());
+}
+
+// A new series of the fit's residuals, in a window of its own, as one step;
+// like Fit Error %, nothing happens without a fit.
+void TSeriesMenus::Residuals1Click() {
+    SettleEdit();
+    const Series& S = TheSeries();
+    if (!HasResiduals(S)) return;
+    const std::vector<ResidualPoint> Residuals = FitResiduals(S);
+    if (Residuals.empty() || !Main().RoomForNewSeries()) return;
+    TMDIMainF& Frame = Main();
+    TDocument& Doc = S.Doc();
+    TUndoRecorder Step(Doc, "Residuals", {});
+    Step.DrawWhenDone();
+    Series& Made = Doc.NewSeries(0);
+    FillResidualSeries(Made, S, Residuals);
+    if (Frame.OpenSeriesWindow(Made)) Step.SeriesMade(Made);
 }
 
 // ---- Appearance ------------------------------------------------------------

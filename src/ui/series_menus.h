@@ -66,6 +66,7 @@ public:
     void Yfit1Click();
     void clearFit1Click();
     void FitError1Click();
+    void Residuals1Click();
 
     // Drawing type, in either menu.
     void StyleClick(std::int32_t Style);
@@ -99,6 +100,7 @@ public:
     QAction* Yfit1 = nullptr;
     QAction* clearFit1 = nullptr;
     QAction* FitError1 = nullptr;
+    QAction* Residuals1 = nullptr;
 
     QMenu* Graph1 = nullptr;
     QAction* View1 = nullptr;

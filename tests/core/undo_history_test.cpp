@@ -4,6 +4,7 @@
 #include "core/undo_history.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -446,6 +447,62 @@ TEST_F(UndoHistoryTest, SmallStepsAfterAHugePasteStaySmall) {
     Doc().Undo();
     EXPECT_EQ(S->MaxIndex, 1);
     EXPECT_TRUE(S->CellEmpty(Series::ColX, 1));
+}
+
+// What the observers of a document hear, series by series.
+struct SeriesNotices : TDocumentObserver {
+    std::vector<std::pair<DocumentChange, Series*>> Heard;
+    void DocumentChanged(DocumentChange What, Series* S) override {
+        if (What == DocumentChange::SeriesAdded || What == DocumentChange::SeriesRemoved)
+            Heard.emplace_back(What, S);
+    }
+};
+
+// A step that made a series: undo takes it out of the document and frees
+// its number, redo gives back the same series; a series made meanwhile
+// outside the history takes the number, and the redo goes.
+TEST_F(UndoHistoryTest, AStepThatMadeASeriesTakesItAwayAndBringsItBack) {
+    TDocument& D = test::Doc();
+    auto Kept = MakeSeries(2, {{"1", "2"}});
+    SeriesNotices Notices;
+    D.AddObserver(&Notices);
+    Series* Made = nullptr;
+    {
+        TUndoRecorder Step(D, "Made", {});
+        Made = &D.NewSeries(2);
+        Made->SetCellValue(Series::ColX, 1, 4);
+        Made->Title = "made";
+        Step.SeriesMade(*Made);
+    }
+    const std::int32_t Number = Made->SeriesNumber;
+    ASSERT_EQ(D.History.UndoName(), "Made");
+    ASSERT_EQ(D.SeriesList().size(), 2u);
+
+    Notices.Heard.clear();
+    ASSERT_TRUE(D.Undo());
+    EXPECT_EQ(D.SeriesList().size(), 1u);
+    EXPECT_FALSE(D.SeriesSlotUsed[std::size_t(Number)]);
+    ASSERT_EQ(Notices.Heard.size(), 1u);
+    EXPECT_EQ(Notices.Heard[0], std::make_pair(DocumentChange::SeriesRemoved, Made));
+
+    Notices.Heard.clear();
+    ASSERT_TRUE(D.Redo());
+    ASSERT_EQ(D.SeriesList().size(), 2u);
+    EXPECT_TRUE(D.SeriesSlotUsed[std::size_t(Number)]);
+    ASSERT_EQ(Notices.Heard.size(), 1u);
+    EXPECT_EQ(Notices.Heard[0], std::make_pair(DocumentChange::SeriesAdded, Made));
+    EXPECT_TRUE(std::find(D.SeriesList().begin(), D.SeriesList().end(), Made) !=
+                D.SeriesList().end());
+    EXPECT_EQ(Made->Title, "made");
+    EXPECT_EQ(Made->DataCell(Series::ColX, 1), "4");
+
+    ASSERT_TRUE(D.Undo());
+    ASSERT_TRUE(D.History.CanRedo());
+    Series& Other = D.NewSeries(1);
+    EXPECT_EQ(Other.SeriesNumber, Number);
+    EXPECT_FALSE(D.History.CanRedo());
+    D.RemoveObserver(&Notices);
+    D.CloseSeries(Other);
 }
 
 } // namespace

@@ -312,5 +312,35 @@ TEST_F(FitBandsTest, EquationsUnderTheLegend) {
     EXPECT_EQ(OnPaper->At().Y - Surface.FindText("scatter")->At().Y, 4 * P.Layout.LineUnit);
 }
 
+// With the fit statistics shown, the same line gives each coefficient with
+// its standard error, at the same place, on screen and on paper.
+TEST_F(FitBandsTest, EquationsWithStandardErrors) {
+    FittedLine();
+    Doc().GraphSettings.ShowEquations = true;
+    const std::string Plain = "Y = A + B*X   A = 2.2   B = .6   R^2 = .6";
+    const std::string WithErrors =
+        "Y = A + B*X   A = 2.20 \xC2\xB1 0.94   B = 0.60 \xC2\xB1 0.28   R^2 = .6";
+    for (const bool Paper : {false, true}) {
+        SCOPED_TRACE(Paper ? "paper" : "screen");
+        ScreenSurface Screen;
+        Screen.WindowWidth = 640;
+        Screen.WindowHeight = 480;
+        Surface.Clear();
+        ChartProfile Profile =
+            Paper ? ChartProfile::ForPaper({true, true}) : ChartProfile::ForScreen(Screen);
+        Draw(Profile);
+        const CanvasOp* Before = Surface.FindText(Plain);
+        ASSERT_NE(Before, nullptr);
+        const CanvasPoint At = Before->At();
+        Profile.Equations = EquationValues::WithErrors;
+        Surface.Clear();
+        Draw(Profile);
+        EXPECT_EQ(Surface.FindText(Plain), nullptr);
+        const CanvasOp* After = Surface.FindText(WithErrors);
+        ASSERT_NE(After, nullptr);
+        EXPECT_EQ(After->At(), At);
+    }
+}
+
 } // namespace
 } // namespace tessel::test

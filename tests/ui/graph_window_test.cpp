@@ -1,13 +1,17 @@
 #include "core/document.h"
 #include "core/graph_settings.h"
+#include "dialog_test_support.h"
 #include "graph_test_support.h"
 #include "test_document.h"
+#include "ui/fit_preferences.h"
+#include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrinter>
@@ -184,6 +188,45 @@ TEST_F(GraphTest, ShowEquationsTogglesTheChartsOption) {
     EXPECT_TRUE(Graph->ShowEquations2->isChecked());
     Graph->ShowEquations2->trigger();
     EXPECT_FALSE(Doc().GraphSettings.ShowEquations);
+}
+
+// Turning on the fit statistics in Preferences draws the chart again with
+// each coefficient's standard error on the equation line; the rest of the
+// picture stays as it was, and turning them off gives the old picture back.
+TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
+    SetPrintFitStatistics(false);
+    TMDIMainF& Frame = MakeGraphFrame();
+    Series& S = AddSeries(Frame, {{"1", "2"}, {"2", "4"}, {"3", "5"}, {"4", "4"}, {"5", "5"}});
+    S.FitObj.FitType = FitLinear;
+    S.Style = StyleLineFit;
+    S.FitObj.RunFit();
+    Doc().GraphSettings.ShowEquations = true;
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    const QImage Plain = GraphBitmap.copy();
+    const auto Confirm = [&Frame](bool On) {
+        TPreferF& D = TPreferF::Instance(Frame);
+        D.show();
+        ProcessEvents();
+        D.FitStatistics1->setChecked(On);
+        Click(D.OKBtn);
+        ProcessEvents();
+    };
+    Confirm(true);
+    const QImage WithErrors = GraphBitmap.copy();
+    ASSERT_EQ(WithErrors.size(), Plain.size());
+    int FirstRow = WithErrors.height(), Changed = 0;
+    for (int Y = 0; Y < WithErrors.height(); ++Y)
+        for (int X = 0; X < WithErrors.width(); ++X)
+            if (WithErrors.pixel(X, Y) != Plain.pixel(X, Y)) {
+                FirstRow = std::min(FirstRow, Y);
+                ++Changed;
+            }
+    EXPECT_GT(Changed, 50);
+    // Only the equation line, under the plot, changes.
+    EXPECT_GT(FirstRow, Graph->LastChart().Layout.PlotBottom);
+    Confirm(false);
+    EXPECT_EQ(GraphBitmap, Plain);
 }
 
 TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {

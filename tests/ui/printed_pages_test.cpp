@@ -3,6 +3,8 @@
 
 #include "graph_test_support.h"
 #include "pdf_pages.h"
+#include "pdf_words.h"
+#include "ui/fit_preferences.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/spread_window.h"
@@ -233,6 +235,28 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrintGraphPagesTest,
                                            GraphPrintCase{"climate.gra", Paper600Landscape},
                                            GraphPrintCase{"decay.gra", Paper1200Mono},
                                            GraphPrintCase{"fits.gra", Paper600MonoLandscape}));
+
+// With the fit statistics on, the printed equations give each coefficient with
+// its standard error; the batch tool, which has no preferences, prints them
+// as before.
+TEST_F(PrintedPagesTest, PrintGraphGivesTheStandardErrorsWithTheStatisticsOn) {
+    OpenExample("fits.gra");
+    Doc().GraphSettings.ShowEquations = true;
+    SetPrintFitStatistics(true);
+    UsePrinter(Paper600Landscape, "graph.pdf");
+    Prompts_->PrintAnswers.push_back(true);
+    ActionNamed(GraphWindow()->File1, "&Print Graph")->trigger();
+    SetPrintFitStatistics(false);
+    QStringList Words;
+    for (const PdfWordPage& Page : PdfWordsOf(PathOf("graph.pdf")))
+        for (const PdfWord& Word : Page.Words)
+            Words << Word.Text;
+    // The linear fit of series 1: A = 4.22 ± 0.44, B = 1.561 ± 0.060.
+    const QString Line = Words.join(' ');
+    EXPECT_TRUE(Line.contains(QString::fromUtf8("A = 4.22 \u00B1 0.44 B = 1.561 \u00B1 0.060")))
+        << Line.toStdString();
+    EXPECT_EQ(Words.count(QString::fromUtf8("\u00B1")), 9); // 2 + 3 + 2 + 2 coefficients
+}
 
 // ---- Print Data -------------------------------------------------------------------------
 

@@ -83,7 +83,7 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
     EXPECT_EQ(Captions(Submenu(M.Math1, "&Operate on X && Y")->actions()),
               QStringList({"&1   Y=X+Y", "&2   Y=X-Y", "&3   Y=X*Y", "&4   Y=X/Y", "&5   Y=Y/X"}));
     EXPECT_EQ(Captions(M.Regression1->actions()),
-              QStringList({"&Select  YFit", "&Clear YFit", "&Fit Error %"}));
+              QStringList({"&Select  YFit", "&Clear YFit", "&Fit Error %", "&Residuals"}));
     EXPECT_EQ(Captions(M.Graph1->actions()),
               QStringList({"&View", "&Scale", "&Grid", "&Log Scale", "&Auto Axes", "L&egend",
                            "Show E&quations"}));

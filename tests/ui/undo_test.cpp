@@ -92,6 +92,7 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         {"Fit", [](UndoTest& T, MenuSeriesWindow& W) { T.LinearFit(W, 2); }},
         {"Clear Fit", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->clearFit1Click(); }},
         {"Fit Error %", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->FitError1Click(); }},
+        {"Residuals", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->Residuals1Click(); }},
         {"Type", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->StyleClick(StyleBar); }},
         {"Points", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->SetShowPoints(false); }},
         {"Bands", [](UndoTest&, MenuSeriesWindow& W) { W.Menus->ShowBandsClick(true); }},

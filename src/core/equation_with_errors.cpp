@@ -1,0 +1,47 @@
+#include "equation_with_errors.h"
+
+#include "fit_equations.h"
+#include "fit_obj.h"
+#include "fit_report_text.h"
+#include "number_text.h"
+#include "value_with_error.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tessel {
+
+namespace {
+
+std::string Trimmed(const std::string& Text) {
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+} // namespace
+
+std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
+    const std::vector<StatisticLine> Lines = StatisticLines(Fit);
+    const FitEquation* Equation = FindFitEquation(Fit.FitType);
+    if (Lines.empty() || Equation == nullptr) return LegendEquationLine(Fit);
+    std::string Text(Equation->Sample);
+    // The statistics begin with one standard error per coefficient.
+    for (int J = 0; J < Equation->CoefficientCount && std::size_t(J) < Lines.size(); ++J) {
+        const std::string Name(CoefficientNames[std::size_t(J)]);
+        const Extended Value = Fit.Coef[std::size_t(J)];
+        const StatisticLine& Line = Lines[std::size_t(J)];
+        const std::optional<Extended> Error =
+            Line.Defined ? std::optional<Extended>(Line.Value) : std::nullopt;
+        Text += "   " + Name + " = ";
+        if (Line.Name == "SE ln " + Name)
+            Text += Trimmed(FormatCell(Value)) + "   ln " + Name + " = " +
+                    ValueWithError(std::log(Value), Error);
+        else
+            Text += ValueWithError(Value, Error);
+    }
+    Text += "   " + std::string(R2Name) + " = " + Trimmed(FormatCell(Fit.Coef[TFitObj::R2Index]));
+    return Text;
+}
+
+} // namespace tessel
