@@ -3,6 +3,8 @@
 #include "core/document.h"
 #include "ui/main_window.h"
 
+#include <QMdiArea>
+
 namespace tessel::ui {
 
 TSeriesForm::TSeriesForm(TMDIMainF& Main, Series& Record, int HelpContext)
@@ -23,8 +25,11 @@ void TSeriesForm::SeriesTakenAway() {
     LeaveSeriesList();
     Closed_ = true;
     hide();
-    // The frame's menus and its last active window no longer count it.
+    // The frame's menus and its last active window no longer count it, and
+    // the area no longer holds it while it waits to be deleted: a redo at
+    // once gives the series a window of its own.
     MainF().ChildDestroyed(this);
+    MainF().MdiArea()->removeSubWindow(this);
     deleteLater();
 }
 
