@@ -6,7 +6,6 @@
 #include "core/number_text.h"
 #include "core/series.h"
 #include "core/text_encoding.h"
-#include "core/undo_history.h"
 #include "ui/file_names.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -341,18 +340,9 @@ bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
 void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                         const TableImportChoice& Choice) {
     if (!Main.Hooks().NewSeriesWindow) return;
-    std::vector<QPointer<TSpreadF>> Windows;
+    OpenedSeries Opened;
+    const std::vector<QPointer<TSpreadF>>& Windows = Opened.Windows;
     TableOpenResult Result;
-    // The windows made for the table go again when the import does not end;
-    // closing a series forgets the history, but these series are in none of
-    // its steps: what could be undone before the import still can.
-    const auto CloseNewWindows = [&Main, &Windows] {
-        TUndoHistory Kept = std::move(Main.Doc().History);
-        for (const QPointer<TSpreadF>& Window : Windows)
-            delete Window.data();
-        Main.SortSeriesList();
-        Main.Doc().History = std::move(Kept);
-    };
     const std::string Name = ToFileSystemName(Source.FileName);
     try {
         TProgressDialog Progress(
@@ -361,9 +351,10 @@ void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                        : FileProgressLabel(QStringLiteral("Importing"), Source.FileName));
         Result = ImportTableText(
             Source.Text, Name, Choice, Main.Doc(),
-            [&Main, &Windows](Series& S) {
+            [&Main, &Opened](Series& S) {
+                Opened.Made.push_back(&S);
                 TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
-                Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
+                Opened.Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
             },
             [](const DataOpenPlan& Plan) {
                 if (!Plan.Message.empty())
@@ -373,10 +364,11 @@ void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
             },
             &Progress);
     } catch (const TCancelled&) {
-        CloseNewWindows();
+        // As Open leaves the chart when it stops.
+        TakeBackOpenedSeries(Main, Opened);
         return;
     } catch (const std::bad_alloc& Failure) {
-        CloseNewWindows();
+        TakeBackOpenedSeries(Main, Opened);
         const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
         const std::string Shown = Name.empty() ? std::string(ClipboardTableName) : Name;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
