@@ -52,7 +52,7 @@ void BM_ImportTableDialogOfAWideTable(benchmark::State& State) {
     const std::string Text = WideTable(int(State.range(0)));
     for (auto _ : State) {
         const auto Start = std::chrono::steady_clock::now();
-        TImportTableF Dialog(TableTextSource{Text, QStringLiteral("/tmp/wide.csv")});
+        TImportTableF Dialog(TableTextSource{Text, QStringLiteral("/tmp/wide.csv"), std::nullopt});
         Dialog.show();
         QCoreApplication::processEvents();
         State.SetIterationTime(
@@ -67,7 +67,8 @@ BENCHMARK(BM_ImportTableDialogOfAWideTable)
     ->Iterations(1);
 
 void BM_ImportAWideTable(benchmark::State& State) {
-    const TableTextSource Source{WideTable(int(State.range(0))), QStringLiteral("/tmp/wide.csv")};
+    const TableTextSource Source{WideTable(int(State.range(0))), QStringLiteral("/tmp/wide.csv"),
+                                 std::nullopt};
     InstallPrompts(std::make_unique<AnsweringPrompts>());
     for (auto _ : State) {
         TDocument Chart;

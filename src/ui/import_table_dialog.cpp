@@ -53,6 +53,7 @@ template <class T, std::size_t N> int IndexOf(const T (&Items)[N], T Item) {
 
 TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     : QDialog(Parent), Text_(std::move(Source.Text)) {
+    Fixed_.Decimal = Source.Decimal;
     const bool FromFile = !Source.FileName.isEmpty();
     setObjectName(QStringLiteral("ImportTableF"));
     setWindowTitle(FromFile ? QStringLiteral("Import Table") : QStringLiteral("Paste as Table"));
@@ -330,7 +331,7 @@ bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
         return false;
     }
     DecodeToUtf8(Text);
-    TableTextSource Source{std::move(Text), FileName};
+    TableTextSource Source{std::move(Text), FileName, std::nullopt};
     TImportTableF Dialog(Source, &Main);
     if (Dialog.exec() != QDialog::Accepted) return false;
     ImportTableWindows(Main, Source, Dialog.Choice());

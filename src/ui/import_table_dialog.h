@@ -25,6 +25,9 @@ class TMDIMainF;
 struct TableTextSource {
     std::string Text;
     QString FileName;
+    // How its commas read when that is known already (the clipboard's, by
+    // the user's locale); the dialog starts from it.
+    std::optional<DecimalSeparator> Decimal;
 };
 
 // Import Table: how a CSV or TSV file, or a table on the clipboard, is to be
