@@ -84,7 +84,8 @@ int ReadTableChart(const std::string& FileName, const ParsedArgs& Args, TDocumen
     DecodeToUtf8(Text);
     TableImportChoice Choice;
     Choice.Format = DetectTableFormat(Text, Given);
-    if (!Given.Decimal) {
+    // Read as thousands separators unless --decimal-comma says otherwise.
+    if (!Given.Decimal && Choice.Format.Decimal == DecimalSeparator::Point) {
         if (const std::optional<CommaDoubt> Doubt = FindCommaDoubt(Text, Choice.Format))
             Err << CommaDoubtMessage << ": " << Doubt->Field << " is read as "
                 << Trimmed(FormatCell(Doubt->AsThousands)) << " (--decimal-comma reads "
