@@ -8,8 +8,11 @@
 #include "core/file_names.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
+#include "core/number_text.h"
 #include "core/safe_file.h"
+#include "core/table_commas.h"
 #include "core/table_file.h"
+#include "core/text_encoding.h"
 
 #include <charconv>
 #include <optional>
@@ -32,6 +35,12 @@ std::optional<int> Count(std::string_view Text, int Least) {
     const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
     if (Ec != std::errc() || Ptr != Text.data() + Text.size() || Value < Least) return std::nullopt;
     return Value;
+}
+
+std::string_view Trimmed(std::string_view Text) {
+    while (!Text.empty() && Text.front() == ' ')
+        Text.remove_prefix(1);
+    return Text;
 }
 
 std::string_view OptionValue(const ParsedArgs& Args, std::string_view Name) {
@@ -77,9 +86,17 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
         Err << Error << '\n';
         return ExitUsage;
     }
+    DecodeToUtf8(Text);
     TableImportChoice Choice;
     Choice.Format = DetectTableFormat(Text, Given);
-    const int Columns = int(ReadTableText(Text, Choice.Format).Columns.size());
+    // Read as thousands separators unless --decimal-comma says otherwise.
+    if (!Given.Decimal && Choice.Format.Decimal == DecimalSeparator::Point) {
+        if (const std::optional<CommaDoubt> Doubt = FindCommaDoubt(Text, Choice.Format))
+            Err << CommaDoubtMessage << ": " << Doubt->Field << " is read as "
+                << Trimmed(FormatCell(Doubt->AsThousands)) << " (--decimal-comma reads "
+                << Trimmed(FormatCell(Doubt->AsDecimal)) << ").\n";
+    }
+    const int Columns = TableColumnCount(Text, Choice.Format);
     if (XColumn >= Columns) {
         Err << "The file " << FileName << " has " << Columns
             << (Columns == 1 ? " column" : " columns") << ", no column " << XColumn + 1 << ".\n";
@@ -91,6 +108,10 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
         ImportTableText(Text, FileName, Choice, Doc, nullptr, [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
         });
+    if (!Read.MemoryRefusal.empty()) {
+        Err << Read.MemoryRefusal << '\n';
+        return ExitUsage;
+    }
     if (Read.Created.empty()) {
         Err << "The file " << FileName << " has no Y column.\n";
         return ExitUsage;

@@ -2,9 +2,12 @@
 
 #include "data_file.h"
 #include "document.h"
+#include "file_checks.h"
 #include "number_parser.h"
 #include "number_text.h"
+#include "progress_ticker.h"
 #include "series.h"
+#include "table_commas.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +28,15 @@ std::string_view Trimmed(std::string_view Field) {
         Field.remove_prefix(1);
     while (!Field.empty() && IsBlank(Field.back()))
         Field.remove_suffix(1);
+    return Field;
+}
+
+// The value of a spreadsheet's text formula, ="1", that a quoted field held
+// whole ("=""1"""); any other field as it stands.
+std::string_view WithoutFormula(std::string_view Field) {
+    if (Field.size() >= 3 && Field.starts_with("=\"") && Field.ends_with('"') &&
+        Field.substr(2, Field.size() - 3).find('"') == std::string_view::npos)
+        return Field.substr(2, Field.size() - 3);
     return Field;
 }
 
@@ -50,9 +62,12 @@ public:
         : Text_(WithoutByteOrderMark(Text)), Delimiter_(Delimiter),
           Separator_(DelimiterChar(Delimiter)) {}
 
-    // False at the end of the text.
-    bool Next(std::vector<std::string>& Fields) {
+    // False at the end of the text. Fields past the first MaxFields are
+    // passed over; FilledBeyond then tells whether one of them held more
+    // than blanks.
+    bool Next(std::vector<std::string>& Fields, std::size_t MaxFields = SIZE_MAX) {
         Fields.clear();
+        FilledBeyond_ = false;
         if (Pos_ >= Text_.size()) return false;
         if (Delimiter_ == TableDelimiter::Blanks) SkipBlanks();
         if (AtLineEnd()) {
@@ -60,8 +75,13 @@ public:
             return true;
         }
         for (;;) {
-            Fields.emplace_back();
-            ReadField(Fields.back());
+            if (Fields.size() < MaxFields) {
+                Fields.emplace_back();
+                std::string& Field = Fields.back();
+                ScanField([&Field](char C) { Field += C; });
+            } else {
+                ScanField([this](char C) { FilledBeyond_ = FilledBeyond_ || !IsBlank(C); });
+            }
             if (Pos_ >= Text_.size() || AtLineEnd()) break;
             ++Pos_; // the delimiter
             if (Delimiter_ == TableDelimiter::Blanks) {
@@ -72,6 +92,9 @@ public:
         SkipLineEnd();
         return true;
     }
+
+    bool FilledBeyond() const { return FilledBeyond_; }
+    std::size_t Position() const { return Pos_; }
 
 private:
     bool AtLineEnd() const {
@@ -95,28 +118,32 @@ private:
         }
     }
 
-    void ReadField(std::string& Field) {
+    // One field, each of its characters given to Put.
+    template <class Sink> void ScanField(const Sink& Put) {
         // Blanks before an opening quote are the writer's padding, not data.
         std::size_t Start = Pos_;
         while (Start < Text_.size() && Text_[Start] == ' ')
             ++Start;
+        // A spreadsheet writes a number it keeps as text as a formula,
+        // ="1", whose value is the quoted text.
+        if (Start + 1 < Text_.size() && Text_[Start] == '=' && Text_[Start + 1] == '"') ++Start;
         if (Start < Text_.size() && Text_[Start] == '"') {
             Pos_ = Start + 1;
-            ReadQuoted(Field);
+            ScanQuoted(Put);
         }
         while (Pos_ < Text_.size() && !AtLineEnd() && !AtDelimiter())
-            Field += Text_[Pos_++];
+            Put(Text_[Pos_++]);
     }
 
-    void ReadQuoted(std::string& Field) {
+    template <class Sink> void ScanQuoted(const Sink& Put) {
         while (Pos_ < Text_.size()) {
             const char C = Text_[Pos_++];
             if (C != '"') {
-                Field += C;
+                Put(C);
                 continue;
             }
             if (Pos_ < Text_.size() && Text_[Pos_] == '"') {
-                Field += '"';
+                Put('"');
                 ++Pos_;
                 continue;
             }
@@ -128,6 +155,7 @@ private:
     TableDelimiter Delimiter_;
     char Separator_;
     std::size_t Pos_ = 0;
+    bool FilledBeyond_ = false;
 };
 
 // Fields up to the last that holds something: a trailing delimiter makes no
@@ -163,8 +191,6 @@ bool IsNumberRow(const std::vector<std::string>& Fields, DecimalSeparator Decima
     const RowCount C = CountFields(Fields, Decimal);
     return C.Numbers > 0 && C.Numbers >= C.Texts;
 }
-
-constexpr std::size_t SampleRecords = 60;
 
 struct Reading {
     int Columns = 0;     // the width most number rows have
@@ -216,7 +242,7 @@ int DetectNamesLine(const std::vector<std::vector<std::string>>& Records, int Sk
 }
 
 std::string CleanName(std::string_view Field) {
-    std::string Name(Trimmed(Field));
+    std::string Name(WithoutFormula(Trimmed(Field)));
     // A title is one line of text.
     for (char& C : Name)
         if (static_cast<unsigned char>(C) < 32) C = ' ';
@@ -242,12 +268,14 @@ std::string_view WithoutByteOrderMark(std::string_view Text) {
     return Text;
 }
 
-std::vector<std::vector<std::string>>
-SplitTableRecords(std::string_view Text, TableDelimiter Delimiter, std::size_t MaxRecords) {
+std::vector<std::vector<std::string>> SplitTableRecords(std::string_view Text,
+                                                        TableDelimiter Delimiter,
+                                                        std::size_t MaxRecords,
+                                                        std::size_t MaxFields) {
     std::vector<std::vector<std::string>> Records;
     RecordReader Reader(Text, Delimiter);
     std::vector<std::string> Fields;
-    while (Records.size() < MaxRecords && Reader.Next(Fields))
+    while (Records.size() < MaxRecords && Reader.Next(Fields, MaxFields))
         Records.push_back(Fields);
     return Records;
 }
@@ -269,10 +297,12 @@ void DropEndingPoint(std::string& Text) {
 } // namespace
 
 FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value) {
-    const std::string_view T = Trimmed(Field);
+    const std::string_view T = WithoutFormula(Trimmed(Field));
     if (T.empty()) return FieldKind::Empty;
     std::string Text(T);
     if (Decimal == DecimalSeparator::Comma) std::replace(Text.begin(), Text.end(), ',', '.');
+    if (Decimal == DecimalSeparator::Point && T.find(',') != std::string_view::npos)
+        WithoutGroupingCommas(T, Text);
     DropEndingPoint(Text);
     Extended Read = 0;
     if (!ParseNumber(Text, Read)) return FieldKind::Unreadable;
@@ -307,7 +337,7 @@ TableFormat DetectTableFormat(std::string_view Text, const TableFormatChoice& Gi
         if (Given.Delimiter && *Given.Delimiter != C.Delimiter) continue;
         if (Given.Decimal && *Given.Decimal != C.Decimal) continue;
         std::vector<std::vector<std::string>> Records =
-            SplitTableRecords(Text, C.Delimiter, SampleRecords);
+            SplitTableRecords(Text, C.Delimiter, TableSampleRecords, TableSampleFields);
         const Reading R = ReadSample(Records, C.Decimal);
         // More than one column beats one; then more rows of numbers, more
         // numbers in them, and where nothing reads as numbers, the split that
@@ -371,16 +401,18 @@ TableContent ReadTableText(std::string_view Text, const TableFormat& Format, int
     return Table;
 }
 
-TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int MaxRows) {
+TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int MaxRows,
+                          std::size_t MaxColumns) {
     TablePreview Preview;
     RecordReader Reader(Text, Format.Delimiter);
     std::vector<std::string> Fields;
     std::vector<std::string> Names;
-    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields); ++Line)
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields, MaxColumns); ++Line)
         if (Line == Format.NamesLine) Names = Fields;
     std::size_t Columns = 0;
-    while (int(Preview.Rows.size()) < MaxRows && Reader.Next(Fields)) {
-        if (IsBlankRecord(Fields)) continue;
+    while (int(Preview.Rows.size()) < MaxRows && Reader.Next(Fields, MaxColumns)) {
+        if (IsBlankRecord(Fields) && !Reader.FilledBeyond()) continue;
+        Preview.MoreColumns = Preview.MoreColumns || Reader.FilledBeyond();
         std::vector<TablePreviewCell> Row;
         for (int Col = 0; Col < Width(Fields); ++Col) {
             TablePreviewCell Cell;
@@ -402,6 +434,17 @@ TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int 
     return Preview;
 }
 
+int TableColumnCount(std::string_view Text, const TableFormat& Format) {
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Fields;
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields, 0); ++Line) {
+    }
+    int Columns = 0;
+    while (Reader.Next(Fields))
+        Columns = std::max(Columns, Width(Fields));
+    return Columns;
+}
+
 std::vector<int> DefaultYColumns(int ColumnCount, int XColumn) {
     std::vector<int> Columns;
     for (int Col = 0; Col < ColumnCount; ++Col)
@@ -409,45 +452,119 @@ std::vector<int> DefaultYColumns(int ColumnCount, int XColumn) {
     return Columns;
 }
 
+namespace {
+
+// The data rows after the skipped lines (blank lines passed over), counted
+// up to Most.
+int CountTableRows(std::string_view Text, const TableFormat& Format, int Most,
+                   TProgressTicker& Ticker) {
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Fields;
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Fields, 0); ++Line) {
+    }
+    int Rows = 0;
+    while (Rows < Most && Reader.Next(Fields, 0)) {
+        Ticker.At(Reader.Position());
+        if (Reader.FilledBeyond()) ++Rows;
+    }
+    return Rows;
+}
+
+// The columns Wanted (indexes into the table) of its first Rows data rows,
+// and the names of the names line; the other columns are passed over.
+std::vector<TableColumn> ReadTableColumns(std::string_view Text, const TableFormat& Format,
+                                          const std::vector<int>& Wanted, int Rows,
+                                          TProgressTicker& Ticker) {
+    std::vector<TableColumn> Columns(Wanted.size());
+    for (TableColumn& C : Columns) {
+        C.Values.assign(std::size_t(Rows), 0);
+        C.Present.assign(std::size_t(Rows), 0);
+    }
+    std::size_t Fields = 0;
+    for (const int Col : Wanted)
+        Fields = std::max(Fields, std::size_t(std::max(Col, 0)) + 1);
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Record;
+    for (int Line = 1; Line <= Format.SkipLines && Reader.Next(Record, Fields); ++Line)
+        if (Line == Format.NamesLine)
+            for (std::size_t I = 0; I < Wanted.size(); ++I)
+                if (Wanted[I] >= 0 && std::size_t(Wanted[I]) < Record.size())
+                    Columns[I].Name = CleanName(Record[std::size_t(Wanted[I])]);
+    for (int Row = 0; Row < Rows && Reader.Next(Record, Fields);) {
+        Ticker.At(Text.size() + Reader.Position());
+        if (IsBlankRecord(Record) && !Reader.FilledBeyond()) continue;
+        const std::size_t RecordWidth = std::size_t(Width(Record));
+        for (std::size_t I = 0; I < Wanted.size(); ++I) {
+            const int Col = Wanted[I];
+            if (Col < 0 || std::size_t(Col) >= RecordWidth) continue;
+            Extended Value = 0;
+            const FieldKind Kind = ReadTableField(Record[std::size_t(Col)], Format.Decimal, Value);
+            if (Kind == FieldKind::Unreadable) ++Columns[I].Unreadable;
+            if (Kind != FieldKind::Number) continue;
+            Columns[I].Values[std::size_t(Row)] = Value;
+            Columns[I].Present[std::size_t(Row)] = 1;
+        }
+        ++Row;
+    }
+    return Columns;
+}
+
+} // namespace
+
+std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount) {
+    const std::uint64_t Cells = SeriesCount > 0 ? SeriesCount + 1 : 0;
+    constexpr std::uint64_t CellBytes = sizeof(Extended) + 1;
+    const std::uint64_t Read = Rows * Cells * CellBytes;
+    const std::uint64_t Made = DataOpenNeed(Rows, SeriesCount);
+    return Made > UINT64_MAX - Read ? UINT64_MAX : Made + Read;
+}
+
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
                                 const TableImportChoice& Choice, TDocument& Doc,
-                                const SeriesView& Show, const TablePlanHandler& OnPlan) {
+                                const SeriesView& Show, const TablePlanHandler& OnPlan,
+                                TProgress* Progress) {
     TableOpenResult Result;
-    const TableContent Table = ReadTableText(Text, Choice.Format, MaxDataRows);
+    // The text is gone through twice: once to count the rows, once to read them.
+    TProgressTicker Ticker(Progress, 2 * std::uint64_t(Text.size()), ProgressBytesStep);
     DataFileShape Shape;
-    Shape.Lines = Table.Truncated ? MaxDataRows + 1 : Table.Rows;
-    Shape.MaxTokens = Table.Rows > 0 ? int(Choice.YColumns.size()) + 1 : 0;
+    Shape.Lines = CountTableRows(Text, Choice.Format, MaxDataRows + 1, Ticker);
+    Shape.MaxTokens = Shape.Lines > 0 ? int(Choice.YColumns.size()) + 1 : 0;
     const DataOpenPlan Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
-    if (OnPlan) OnPlan(Plan);
-
-    static const TableColumn Missing;
-    auto ColumnAt = [&Table](int Col) -> const TableColumn& {
-        return Col >= 0 && Col < int(Table.Columns.size()) ? Table.Columns[std::size_t(Col)]
-                                                           : Missing;
-    };
-    const TableColumn& X = ColumnAt(Choice.XColumn);
     const int Count = std::min(Plan.SeriesToCreate, int(Choice.YColumns.size()));
-    if (Count > 0) Result.UnreadableCells += X.Unreadable;
-    for (int I = 0; I < Count; ++I) {
-        Series* S = &Doc.NewSeries(Plan.Rows);
-        Result.Created.push_back(S);
-        if (Show) Show(*S);
-        const int YCol = Choice.YColumns[std::size_t(I)];
-        const TableColumn& Y = ColumnAt(YCol);
-        Result.UnreadableCells += Y.Unreadable;
-        if (S == nullptr) continue;
-        for (int Row = 0; Row < Plan.Rows && Row < int(S->Points.size()); ++Row) {
-            Tdata& P = S->Points[std::size_t(Row)];
-            const auto R = std::size_t(Row);
-            P.XValid = R < X.Present.size() && X.Present[R] != 0;
-            P.X = P.XValid ? X.Values[R] : 0;
-            P.YValid = R < Y.Present.size() && Y.Present[R] != 0;
-            P.Y = P.YValid ? Y.Values[R] : 0;
+    const std::string Name = FileName.empty() ? std::string(ClipboardTableName) : FileName;
+    const std::uint64_t Need =
+        TableImportNeed(std::uint64_t(std::max(Plan.Rows, 0)), std::uint64_t(std::max(Count, 0)));
+    Result.MemoryRefusal = MemoryRefusal(Name, Need, Doc.OpenMemoryLimits());
+    if (!Result.MemoryRefusal.empty()) return Result;
+    if (OnPlan) OnPlan(Plan);
+    if (Count < 1) return Result;
+
+    ReadingWithNeed(Name, Need, [&] {
+        std::vector<int> Wanted{Choice.XColumn};
+        Wanted.insert(Wanted.end(), Choice.YColumns.begin(), Choice.YColumns.begin() + Count);
+        const std::vector<TableColumn> Columns =
+            ReadTableColumns(Text, Choice.Format, Wanted, Plan.Rows, Ticker);
+        const TableColumn& X = Columns[0];
+        Result.UnreadableCells += X.Unreadable;
+        for (int I = 0; I < Count; ++I) {
+            Series* S = &Doc.NewSeries(Plan.Rows);
+            Result.Created.push_back(S);
+            if (Show) Show(*S);
+            const TableColumn& Y = Columns[std::size_t(I) + 1];
+            Result.UnreadableCells += Y.Unreadable;
+            for (int Row = 0; Row < Plan.Rows && Row < int(S->Points.size()); ++Row) {
+                Tdata& P = S->Points[std::size_t(Row)];
+                const auto R = std::size_t(Row);
+                P.XValid = X.Present[R] != 0;
+                P.X = P.XValid ? X.Values[R] : 0;
+                P.YValid = Y.Present[R] != 0;
+                P.Y = P.YValid ? Y.Values[R] : 0;
+            }
+            S->Title = Y.Name;
+            if (!FileName.empty()) S->SetFileCaption(FileName);
+            S->DataToGrid();
         }
-        S->Title = Y.Name;
-        if (!FileName.empty()) S->SetFileCaption(FileName);
-        S->DataToGrid();
-    }
+    });
     return Result;
 }
 

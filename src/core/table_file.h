@@ -14,6 +14,7 @@ namespace tessel {
 
 class Series;
 class TDocument;
+class TProgress;
 
 // Tables as instruments, spreadsheets and scripts write them: CSV, TSV or
 // columns of blanks, perhaps behind a few lines of header, perhaps with a
@@ -45,19 +46,29 @@ struct TableFormatChoice {
 std::string_view WithoutByteOrderMark(std::string_view Text);
 
 // The records of Text, each a list of fields (quotes removed), up to
-// MaxRecords of them. A line end is CR LF, LF or a CR alone. Blank lines are
-// records with no field; Blanks makes every run of blanks and tabs one
-// delimiter and ignores blanks at either end of a line.
+// MaxRecords of them, each of at most MaxFields fields (the rest of the
+// record is passed over). A line end is CR LF, LF or a CR alone. Blank lines
+// are records with no field; Blanks makes every run of blanks and tabs one
+// delimiter and ignores blanks at either end of a line. A field that is a
+// spreadsheet's text formula, ="1", holds the quoted text.
 std::vector<std::vector<std::string>> SplitTableRecords(std::string_view Text,
                                                         TableDelimiter Delimiter,
-                                                        std::size_t MaxRecords = SIZE_MAX);
+                                                        std::size_t MaxRecords = SIZE_MAX,
+                                                        std::size_t MaxFields = SIZE_MAX);
+
+// Detection, the preview and the doubt about commas look at this many
+// records at the top, and at this many fields of each: a table's first
+// lines tell how to read it, however long and wide it is.
+inline constexpr std::size_t TableSampleRecords = 60;
+inline constexpr std::size_t TableSampleFields = 1000;
 
 // A field read as a number: surrounding blanks ignored, the decimal comma
-// taken as a point, an integer ending in its decimal separator ("760.",
+// taken as a point (with a decimal point, commas that group thousands are
+// left out: "1,000.5"), an integer ending in its decimal separator ("760.",
 // "-2042.", or "760," with the decimal comma) read as the integer, as
-// spreadsheets read it, and values at or beyond EmptyThreshold empty, as data
-// files have them. Empty fields give Empty; text that is no number gives
-// Unreadable.
+// spreadsheets read it, a text formula ="1" read as its value, and values at
+// or beyond EmptyThreshold empty, as data files have them. Empty fields give
+// Empty; text that is no number gives Unreadable.
 enum class FieldKind { Empty, Number, Unreadable };
 FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value);
 
@@ -100,8 +111,14 @@ struct TablePreviewCell {
 struct TablePreview {
     std::vector<std::string> Names; // one per column, "" when unnamed
     std::vector<std::vector<TablePreviewCell>> Rows;
+    // A row held something beyond the first MaxColumns columns.
+    bool MoreColumns = false;
 };
-TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int MaxRows);
+TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int MaxRows,
+                          std::size_t MaxColumns = SIZE_MAX);
+
+// The columns of the table: the widest of its data rows.
+int TableColumnCount(std::string_view Text, const TableFormat& Format);
 
 // The series an import makes: X from one column, one series per Y column,
 // each named after its column.
@@ -119,6 +136,9 @@ using TablePlanHandler = std::function<void(const DataOpenPlan&)>;
 struct TableOpenResult {
     // The file could not be read: the system's message, nothing created.
     std::string ReadError;
+    // The series would not fit in memory: NotEnoughMemoryMessage, nothing
+    // created.
+    std::string MemoryRefusal;
     std::vector<Series*> Created;
     long long UnreadableCells = 0;
 };
@@ -128,10 +148,24 @@ struct TableOpenResult {
 // then one series per planned Y column with the table's rows, X and Y filled,
 // its title the column's name, its caption naming the file (a table from
 // the clipboard has no FileName and keeps the plain caption). Only the cells
-// of the imported columns are counted as unreadable.
+// of the imported columns are counted as unreadable, and only they are read.
+// As Open does, the rows are counted first and an import whose series would
+// not fit in memory (TableImportNeed) is refused before anything is made;
+// an allocation that fails later comes out as TMemoryShortage. Progress
+// hears of the text read; when it asks to stop, TCancelled is thrown before
+// any series is made.
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
                                 const TableImportChoice& Choice, TDocument& Doc,
-                                const SeriesView& Show, const TablePlanHandler& OnPlan = nullptr);
+                                const SeriesView& Show, const TablePlanHandler& OnPlan = nullptr,
+                                TProgress* Progress = nullptr);
+
+// What an import of Rows rows into SeriesCount series needs: the series as
+// Open makes them, and the columns read for them (the X column and each Y
+// column) while they are filled.
+std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount);
+
+// The name a refusal gives a table that came from the clipboard.
+inline constexpr std::string_view ClipboardTableName = "the table on the clipboard";
 
 // The message shown after an import that left cells empty.
 std::string UnreadableCellsMessage(long long Count);

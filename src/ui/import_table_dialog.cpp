@@ -2,11 +2,15 @@
 
 #include "core/data_file.h"
 #include "core/document.h"
+#include "core/file_checks.h"
+#include "core/number_text.h"
 #include "core/series.h"
+#include "core/text_encoding.h"
 #include "ui/file_names.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
+#include "ui/progress_dialog.h"
 #include "ui/prompts.h"
 #include "ui/series_form.h"
 #include "ui/spread_window.h"
@@ -21,6 +25,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,6 +53,7 @@ template <class T, std::size_t N> int IndexOf(const T (&Items)[N], T Item) {
 
 TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     : QDialog(Parent), Text_(std::move(Source.Text)) {
+    Fixed_.Decimal = Source.Decimal;
     const bool FromFile = !Source.FileName.isEmpty();
     setObjectName(QStringLiteral("ImportTableF"));
     setWindowTitle(FromFile ? QStringLiteral("Import Table") : QStringLiteral("Paste as Table"));
@@ -73,6 +79,9 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     PreviewGrid->verticalHeader()->setDefaultSectionSize(22);
     PreviewGrid->setMinimumSize(520, 260);
     SummaryLabel = new QLabel(this);
+    CommaDoubtLabel = new QLabel(this);
+    ThousandsBtn = new QRadioButton(this);
+    DecimalCommasBtn = new QRadioButton(this);
 
     auto* Form = new QFormLayout;
     Form->addRow(FromFile ? QStringLiteral("File:") : QStringLiteral("Source:"), FileLabel);
@@ -101,6 +110,12 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     Layout->addLayout(Top);
     Layout->addWidget(new QLabel(QStringLiteral("Preview (as the rows will be read):"), this));
     Layout->addWidget(PreviewGrid, 1);
+    auto* Doubt = new QHBoxLayout;
+    Doubt->addWidget(CommaDoubtLabel);
+    Doubt->addWidget(ThousandsBtn);
+    Doubt->addWidget(DecimalCommasBtn);
+    Doubt->addStretch(1);
+    Layout->addLayout(Doubt);
     Layout->addWidget(SummaryLabel);
     Layout->addWidget(Buttons);
 
@@ -110,6 +125,10 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     connect(NamesBox, &QSpinBox::valueChanged, this, &TImportTableF::NamesChanged);
     connect(XColumnBox, &QComboBox::currentIndexChanged, this, &TImportTableF::XColumnChanged);
     connect(SeriesBox, &QListWidget::itemChanged, this, [this] { SeriesChanged(); });
+    connect(ThousandsBtn, &QRadioButton::clicked, this,
+            [this] { CommaReadingChosen(DecimalSeparator::Point); });
+    connect(DecimalCommasBtn, &QRadioButton::clicked, this,
+            [this] { CommaReadingChosen(DecimalSeparator::Comma); });
 
     Redetect();
 }
@@ -168,9 +187,16 @@ void TImportTableF::SeriesChanged() {
     ShowPreview();
 }
 
+void TImportTableF::CommaReadingChosen(DecimalSeparator Decimal) {
+    if (Showing_) return;
+    Fixed_.Decimal = Decimal;
+    Redetect();
+}
+
 void TImportTableF::Redetect() {
     Format_ = DetectTableFormat(Text_, Fixed_);
-    Preview_ = PreviewTable(Text_, Format_, ColumnScanRows);
+    Preview_ = PreviewTable(Text_, Format_, ColumnScanRows, std::size_t(MaxColumns));
+    Doubt_ = FindCommaDoubt(Text_, Format_);
     const int Old = Columns_;
     Columns_ = int(Preview_.Names.size());
     if (Columns_ != Old) {
@@ -180,6 +206,28 @@ void TImportTableF::Redetect() {
     ShowFormat();
     ShowColumns();
     ShowPreview();
+    ShowCommaDoubt();
+}
+
+void TImportTableF::ShowCommaDoubt() {
+    const bool Shown = Doubt_.has_value();
+    CommaDoubtLabel->setVisible(Shown);
+    ThousandsBtn->setVisible(Shown);
+    DecimalCommasBtn->setVisible(Shown);
+    if (!Shown) return;
+    const auto Reading = [this](Extended Value) {
+        return QString::fromStdString(Doubt_->Field) + QStringLiteral(" is ") +
+               QString::fromStdString(FormatCell(Value)).trimmed();
+    };
+    CommaDoubtLabel->setText(
+        QString::fromLatin1(CommaDoubtMessage.data(), qsizetype(CommaDoubtMessage.size())) +
+        QLatin1Char(':'));
+    ThousandsBtn->setText(QStringLiteral("&Thousands separators: ") + Reading(Doubt_->AsThousands));
+    DecimalCommasBtn->setText(QStringLiteral("Decimal co&mmas: ") + Reading(Doubt_->AsDecimal));
+    Showing_ = true;
+    ThousandsBtn->setChecked(Format_.Decimal == DecimalSeparator::Point);
+    DecimalCommasBtn->setChecked(Format_.Decimal == DecimalSeparator::Comma);
+    Showing_ = false;
 }
 
 void TImportTableF::ShowFormat() {
@@ -249,7 +297,11 @@ void TImportTableF::ShowPreview() {
     if (Unreadable > 0)
         Summary += QStringLiteral("; ") + QString::number(Unreadable) +
                    QStringLiteral(" cells of the preview are no numbers");
-    SummaryLabel->setText(Summary + QStringLiteral("."));
+    Summary += QLatin1Char('.');
+    if (Preview_.MoreColumns)
+        Summary += QStringLiteral(" Only the first ") + QString::number(MaxColumns) +
+                   QStringLiteral(" columns are shown and can be imported.");
+    SummaryLabel->setText(Summary);
     OKBtn->setEnabled(!Now.YColumns.empty());
 }
 
@@ -268,11 +320,18 @@ void ImportTable1Click(TMDIMainF& Main) {
 
 bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
     std::string Text, Error;
-    if (!LoadFileText(ToFileSystemName(FileName), Text, Error)) {
-        CurrentPrompts().StandardError(FromFileSystemName(Error));
+    try {
+        TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
+        if (LoadInputText(ToFileSystemName(FileName), InputKinds::RegularOnly, UINT64_MAX, Text,
+                          Error, &Progress) != LoadOutcome::Loaded) {
+            CurrentPrompts().StandardError(FromFileSystemName(Error));
+            return false;
+        }
+    } catch (const TCancelled&) {
         return false;
     }
-    TableTextSource Source{std::move(Text), FileName};
+    DecodeToUtf8(Text);
+    TableTextSource Source{std::move(Text), FileName, std::nullopt};
     TImportTableF Dialog(Source, &Main);
     if (Dialog.exec() != QDialog::Accepted) return false;
     ImportTableWindows(Main, Source, Dialog.Choice());
@@ -282,24 +341,47 @@ bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
 void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                         const TableImportChoice& Choice) {
     if (!Main.Hooks().NewSeriesWindow) return;
-    std::vector<QPointer<TSpreadF>> Windows;
+    OpenedSeries Opened;
+    const std::vector<QPointer<TSpreadF>>& Windows = Opened.Windows;
     TableOpenResult Result;
+    const std::string Name = ToFileSystemName(Source.FileName);
     try {
+        TProgressDialog Progress(
+            &Main, Source.FileName.isEmpty()
+                       ? QStringLiteral("Pasting")
+                       : FileProgressLabel(QStringLiteral("Importing"), Source.FileName));
         Result = ImportTableText(
-            Source.Text, ToFileSystemName(Source.FileName), Choice, Main.Doc(),
-            [&Main, &Windows](Series& S) {
+            Source.Text, Name, Choice, Main.Doc(),
+            [&Main, &Opened](Series& S) {
+                Opened.Made.push_back(&S);
                 TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
-                Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
+                Opened.Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
             },
             [](const DataOpenPlan& Plan) {
                 if (!Plan.Message.empty())
                     ShowLimitMessage(FromFileSystemName(Plan.Message));
                 else if (Plan.Beep)
                     CurrentPrompts().Beep();
-            });
+            },
+            &Progress);
+    } catch (const TCancelled&) {
+        // As Open leaves the chart when it stops.
+        TakeBackOpenedSeries(Main, Opened);
+        return;
+    } catch (const std::bad_alloc& Failure) {
+        TakeBackOpenedSeries(Main, Opened);
+        const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
+        const std::string Shown = Name.empty() ? std::string(ClipboardTableName) : Name;
+        CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
+            Shortage ? Shortage->FileName : Shown, Shortage ? Shortage->Need : 0)));
+        return;
     } catch (const std::exception& Failure) {
         Main.SortSeriesList();
         CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));
+        return;
+    }
+    if (!Result.MemoryRefusal.empty()) {
+        CurrentPrompts().StandardError(FromFileSystemName(Result.MemoryRefusal));
         return;
     }
     if (Windows.empty()) return;

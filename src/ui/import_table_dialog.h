@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/table_commas.h"
 #include "core/table_file.h"
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -22,6 +25,9 @@ class TMDIMainF;
 struct TableTextSource {
     std::string Text;
     QString FileName;
+    // How its commas read when that is known already (the clipboard's, by
+    // the user's locale); the dialog starts from it.
+    std::optional<DecimalSeparator> Decimal;
 };
 
 // Import Table: how a CSV or TSV file, or a table on the clipboard, is to be
@@ -34,6 +40,9 @@ class TImportTableF final : public QDialog {
 
 public:
     static constexpr int PreviewRows = 10;
+    // The columns shown and offered: a table of a million columns on a line
+    // is read in its first columns only until it is imported.
+    static constexpr int MaxColumns = int(TableSampleFields);
 
     explicit TImportTableF(TableTextSource Source, QWidget* Parent = nullptr);
 
@@ -52,6 +61,11 @@ public:
     QListWidget* SeriesBox = nullptr; // one checkable item per column
     QTableWidget* PreviewGrid = nullptr;
     QLabel* SummaryLabel = nullptr;
+    // Shown when the table's commas read both ways: the reading of its first
+    // such number as thousands separators and as decimal commas, to choose.
+    QLabel* CommaDoubtLabel = nullptr;
+    QRadioButton* ThousandsBtn = nullptr;
+    QRadioButton* DecimalCommasBtn = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
@@ -67,12 +81,15 @@ private:
     void ShowFormat();
     void ShowColumns();
     void ShowPreview();
+    void ShowCommaDoubt();
+    void CommaReadingChosen(DecimalSeparator Decimal);
     QString ColumnCaption(int Column) const;
 
     std::string Text_;
     TableFormatChoice Fixed_;
     TableFormat Format_;
     TablePreview Preview_;
+    std::optional<CommaDoubt> Doubt_;
     int Columns_ = 0;
     int XColumn_ = 0;
     std::vector<bool> Chosen_;
@@ -84,13 +101,16 @@ private:
 // messages included), and the count of cells that were no numbers.
 void ImportTable1Click(TMDIMainF& Main);
 
-// The same once the file is chosen: its text read, the import dialog, the
-// windows. False when the file could not be read or the dialog was
-// cancelled.
+// The same once the file is chosen: its text read (behind the progress bar,
+// UTF-16 and UTF-32 decoded), the import dialog, the windows. False when the
+// file could not be read or the dialog was cancelled.
 bool ImportTableFile(TMDIMainF& Main, const QString& FileName);
 
-// The windows of an import once text and choice are known. A table from the
-// clipboard is saved nowhere yet: its series start unsaved.
+// The windows of an import once text and choice are known, read behind the
+// progress bar. A table from the clipboard is saved nowhere yet: its series
+// start unsaved. As with Open, an import refused for memory, cancelled, or
+// short of memory part way leaves the chart as it was, its history
+// included.
 void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
                         const TableImportChoice& Choice);
 

@@ -40,15 +40,17 @@ void ShowStatusNote(TMDIMainF& Main, const QString& Text) {
 }
 
 void PasteTable1Click(TMDIMainF& Main) {
-    TableTextSource Source{ClipboardText(), QString()};
+    TableTextSource Source{ClipboardText(), QString(), std::nullopt};
     if (HoldsOnlyBlanks(Source.Text)) {
         CurrentPrompts().Beep();
         ShowStatusNote(Main, QStringLiteral("The clipboard holds no table."));
         return;
     }
-    // The table reader knows decimal commas but no grouping of thousands.
+    // The commas are read as Paste reads them, the user's locale deciding
+    // what the numbers alone leave open.
     const CommaReading Commas = ReadPastedCommas(Source.Text, LocaleDecimalSeparator());
     if (Commas == CommaReading::Thousands) Source.Text = WithoutThousandsSeparators(Source.Text);
+    if (Commas == CommaReading::Decimal) Source.Decimal = DecimalSeparator::Comma;
     TImportTableF Dialog(Source, &Main);
     if (Dialog.exec() != QDialog::Accepted) return;
     ImportTableWindows(Main, Source, Dialog.Choice());

@@ -988,24 +988,32 @@ void NotifyFilledWindows(TMDIMainF& Main, const std::vector<QPointer<TSpreadF>>&
     }
 }
 
+void TakeBackOpenedSeries(TMDIMainF& Main, const OpenedSeries& Opened) {
+    TUndoHistory Kept = std::move(Main.Doc().History);
+    for (const QPointer<TSpreadF>& Window : Opened.Windows)
+        delete Window.data();
+    for (Series* S : Opened.Made) {
+        const std::vector<Series*>& List = Main.Doc().SeriesList();
+        if (std::find(List.begin(), List.end(), S) != List.end()) Main.Doc().CloseSeries(*S);
+    }
+    Main.SortSeriesList();
+    Main.Doc().History = std::move(Kept);
+}
+
 void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
     if (!Main.Hooks().NewSeriesWindow) return;
-    std::vector<QPointer<TSpreadF>> Windows;
+    OpenedSeries Opened;
+    std::vector<QPointer<TSpreadF>>& Windows = Opened.Windows;
     DataOpenResult Result;
     DataOpenPlan Planned;
-    // The windows made for the file go again when the open does not end.
-    const auto CloseNewWindows = [&Main, &Windows] {
-        for (const QPointer<TSpreadF>& Window : Windows)
-            delete Window.data();
-        Main.SortSeriesList();
-    };
     try {
         TProgressDialog Progress(&Main, FileProgressLabel(QStringLiteral("Opening"), FileName));
         Result = OpenDataFile(
             Main.Doc(), ToFileSystemName(FileName),
-            [&Main, &Windows](Series& S) {
+            [&Main, &Opened](Series& S) {
+                Opened.Made.push_back(&S);
                 TSeriesForm* Window = Main.Hooks().NewSeriesWindow(Main, S);
-                Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
+                Opened.Windows.emplace_back(qobject_cast<TSpreadF*>(Window));
             },
             [&Planned](const DataOpenPlan& Plan) {
                 Planned = Plan;
@@ -1016,19 +1024,12 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
             },
             &Progress);
     } catch (const TCancelled&) {
-        // Closing a series forgets the history, but these series are in none
-        // of its steps: what could be undone before the open still can.
-        TUndoHistory Kept = std::move(Main.Doc().History);
-        CloseNewWindows();
-        Main.Doc().History = std::move(Kept);
+        TakeBackOpenedSeries(Main, Opened);
         OpenCancelled = true;
         return;
     } catch (const std::bad_alloc&) {
-        // The estimate fell short of what the file took: the windows made for
-        // it go again, and the chart is as it was, history included.
-        TUndoHistory Kept = std::move(Main.Doc().History);
-        CloseNewWindows();
-        Main.Doc().History = std::move(Kept);
+        // The estimate fell short of what the file took.
+        TakeBackOpenedSeries(Main, Opened);
         OpenCancelled = true;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
             ToFileSystemName(FileName),

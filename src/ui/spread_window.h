@@ -194,4 +194,15 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName);
 // those closed since are passed over.
 void NotifyFilledWindows(TMDIMainF& Main, const std::vector<QPointer<TSpreadF>>& Windows);
 
+// What a read made of the chart before it stopped (cancelled, or short of
+// memory): the series Made, each shown in a window of Windows or not yet.
+struct OpenedSeries {
+    std::vector<Series*> Made;
+    std::vector<QPointer<TSpreadF>> Windows;
+};
+// Takes it all away again: the windows close, a series that never got its
+// window goes too, and the chart is as it was before the read, its history
+// included (these series are in none of its steps).
+void TakeBackOpenedSeries(TMDIMainF& Main, const OpenedSeries& Opened);
+
 } // namespace tessel::ui

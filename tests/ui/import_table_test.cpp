@@ -1,6 +1,8 @@
+#include "core/file_checks.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "core/undo_history.h"
 #include "dialog_test_support.h"
 #include "test_document.h"
 #include "ui/import_table_dialog.h"
@@ -9,12 +11,15 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <memory>
+#include <new>
 
 namespace tessel::ui::test {
 namespace {
@@ -206,6 +211,168 @@ TEST_F(ImportTableTest, SaveDataAsCsvWritesFullValuesAndAsksBeforeOverwriting) {
     EXPECT_EQ(Prompts_->Messages[0].Text,
               "The File  " + PathOf("other.csv") + "  already exists overwrite it?");
     EXPECT_EQ(ReadBytes("other.csv"), ReadBytes("out.csv"));
+}
+
+// A spreadsheet's "Unicode Text": UTF-16 with a byte-order mark, tabs.
+QByteArray UnicodeText(const QString& Text) {
+    QByteArray Bytes("\xFF\xFE", 2);
+    for (const QChar C : Text) {
+        Bytes += char(C.unicode() & 0xFF);
+        Bytes += char(C.unicode() >> 8);
+    }
+    return Bytes;
+}
+
+TEST_F(ImportTableTest, ASpreadsheetsUnicodeTextIsReadAsItsCharacters) {
+    WriteBytes("unicode.txt", UnicodeText(QStringLiteral("Zeit\tWert \u00B5V\r\n0.5\t1000\r\n"
+                                                         "1.5\t-2\r\n")));
+    TMDIMainF& Frame = MakeProgramFrame();
+    Import(Frame, "unicode.txt", [](TImportTableF& D) {
+        EXPECT_EQ(D.DelimiterBox->currentText(), "Tab");
+        EXPECT_EQ(D.NamesBox->value(), 1);
+        EXPECT_EQ(PreviewHeaders(D),
+                  QStringList({"1: Zeit\n(X)", QStringLiteral("2: Wert \u00B5V\n(series)")}));
+        EXPECT_EQ(PreviewRow(D, 1), QStringList({"1.5", "-2"}));
+        Click(D.OKBtn);
+    });
+    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    const Series& S = SeriesWindow(Frame, 0).SeriesRecord();
+    EXPECT_EQ(S.Title, "Wert \u00B5V");
+    EXPECT_EQ(S.MaxIndex, 2);
+    EXPECT_EQ(S.Points[1].X, 1.5L);
+    EXPECT_EQ(S.Points[0].Y, 1000);
+    EXPECT_TRUE(Prompts_->Messages.empty()); // no cell went unread
+}
+
+TEST_F(ImportTableTest, CommasThatReadBothWaysShowBothReadingsToChooseFrom) {
+    WriteBytes("doubt.tsv", "t\tv\r\n1\t1,500\r\n2\t2,250\r\n");
+    TMDIMainF& Frame = MakeProgramFrame();
+    Import(Frame, "doubt.tsv", [](TImportTableF& D) {
+        ASSERT_TRUE(D.CommaDoubtLabel->isVisible());
+        EXPECT_EQ(D.CommaDoubtLabel->text(),
+                  "Commas could be decimal commas or thousands separators:");
+        EXPECT_EQ(D.ThousandsBtn->text(), "&Thousands separators: 1,500 is 1500");
+        EXPECT_EQ(D.DecimalCommasBtn->text(), "Decimal co&mmas: 1,500 is 1.5");
+        EXPECT_TRUE(D.ThousandsBtn->isChecked());
+        EXPECT_EQ(PreviewRow(D, 1), QStringList({"2", "2250"}));
+        Click(D.DecimalCommasBtn);
+        EXPECT_TRUE(D.DecimalCommasBtn->isChecked());
+        EXPECT_EQ(D.DecimalBox->currentText(), "Comma 1,5");
+        EXPECT_EQ(PreviewRow(D, 1), QStringList({"2", "2.25"}));
+        Click(D.OKBtn);
+    });
+    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    EXPECT_EQ(SeriesWindow(Frame, 0).SeriesRecord().Points[1].Y, 2.25L);
+
+    // A point after the comma tells: no doubt, thousands separators.
+    WriteBytes("sure.csv", "\"1,000\",\"2,000.5\"\r\n\"3,000\",\"-4,000.25\"\r\n");
+    Import(Frame, "sure.csv", [](TImportTableF& D) {
+        EXPECT_FALSE(D.CommaDoubtLabel->isVisible());
+        EXPECT_FALSE(D.ThousandsBtn->isVisible());
+        EXPECT_EQ(D.DecimalBox->currentText(), "Point 1.5");
+        EXPECT_EQ(PreviewRow(D, 0), QStringList({"1000", "2000.5"}));
+        Click(D.OKBtn);
+    });
+    ASSERT_EQ(Frame.SeriesList().size(), 2u);
+    const Series& S = SeriesWindow(Frame, 1).SeriesRecord();
+    EXPECT_EQ(S.Points[0].X, 1000);
+    EXPECT_EQ(S.Points[0].Y, 2000.5L);
+    EXPECT_EQ(S.Points[1].Y, -4000.25L);
+    EXPECT_TRUE(Prompts_->Messages.empty());
+}
+
+TEST_F(ImportTableTest, TextFormulasOfASpreadsheetAreReadAsTheirValues) {
+    WriteBytes("formulas.csv", "=\"t\",=\"v\"\r\n=\"1\",=\"2.5\"\r\n=\"3\",=\"4\"\r\n");
+    TMDIMainF& Frame = MakeProgramFrame();
+    Import(Frame, "formulas.csv", [](TImportTableF& D) {
+        EXPECT_EQ(D.SkipBox->value(), 1);
+        EXPECT_EQ(PreviewRow(D, 0), QStringList({"1", "2.5"}));
+        Click(D.OKBtn);
+    });
+    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    const Series& S = SeriesWindow(Frame, 0).SeriesRecord();
+    EXPECT_EQ(S.Title, "v");
+    EXPECT_EQ(S.MaxIndex, 2);
+    EXPECT_EQ(S.Points[0].Y, 2.5L);
+    EXPECT_EQ(S.Points[1].X, 3);
+}
+
+TEST_F(ImportTableTest, ATableOfAMillionColumnsShowsItsFirstColumnsAndImportsAsOpenWould) {
+    // 14 MB: one line of a million numbers.
+    QByteArray Line;
+    Line.reserve(14000002);
+    for (int Col = 0; Col < 1000000; ++Col) {
+        if (Col > 0) Line += ',';
+        Line += QByteArray::number(1000000 + Col) + ".12345";
+    }
+    WriteBytes("wide.csv", Line + "\r\n");
+    TMDIMainF& Frame = MakeProgramFrame();
+    Import(Frame, "wide.csv", [](TImportTableF& D) {
+        EXPECT_EQ(D.ColumnCount(), TImportTableF::MaxColumns);
+        EXPECT_EQ(D.PreviewGrid->columnCount(), 1000);
+        EXPECT_EQ(D.XColumnBox->count(), 1000);
+        EXPECT_EQ(D.SeriesBox->count(), 999);
+        EXPECT_EQ(D.SummaryLabel->text(),
+                  "999 series. Only the first 1000 columns are shown and can be imported.");
+        Click(D.OKBtn);
+    });
+    ASSERT_EQ(Frame.SeriesList().size(), 21u);
+    ASSERT_EQ(Prompts_->Messages.size(), 1u);
+    EXPECT_EQ(Prompts_->Messages[0].Text, "Sorry the number of series is LIMITED to 21.");
+    const Series& Last = SeriesWindow(Frame, 20).SeriesRecord();
+    EXPECT_EQ(Last.MaxIndex, 1);
+    EXPECT_EQ(Last.Points[0].X, 1000000.12345L);
+    EXPECT_EQ(Last.Points[0].Y, 1000021.12345L);
+}
+
+TEST_F(ImportTableTest, AnImportBeyondMemoryIsRefusedByOpensEstimateAndChangesNothing) {
+    WriteBytes("run.csv", "t,a,b\r\n1,2,3\r\n4,5,6\r\n");
+    TMDIMainF& Frame = MakeProgramFrame();
+    Frame.NewData1Click();
+    const int Steps = Doc().History.UndoCount();
+    Frame.Doc().SetMemoryLimits = MemoryLimits{100, UINT64_MAX};
+    Import(Frame, "run.csv", [](TImportTableF& D) { Click(D.OKBtn); });
+    ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
+    EXPECT_EQ(Prompts_->StandardErrors[0],
+              "Not enough memory to open " + PathOf("run.csv") + ": it needs about 1 MB.");
+    EXPECT_EQ(Prompts_->StandardErrors[0].toStdString(),
+              NotEnoughMemoryMessage(PathOf("run.csv").toStdString(), TableImportNeed(2, 2)));
+    EXPECT_EQ(Frame.SeriesList().size(), 1u);
+    EXPECT_EQ(Doc().History.UndoCount(), Steps);
+    EXPECT_TRUE(Prompts_->Messages.empty());
+}
+
+TEST_F(ImportTableTest, MemoryThatRunsOutPartWayTakesBackWhatTheImportMade) {
+    WriteBytes("run.csv", "t,a,b,c\r\n1,2,3,4\r\n5,6,7,8\r\n");
+    TWindowHooks Hooks = ProgramWindowHooks();
+    Hooks.NewGraphWindow = nullptr;
+    auto Windows = std::make_shared<int>(0);
+    auto Failing = std::make_shared<bool>(false);
+    const auto Real = Hooks.NewSeriesWindow;
+    Hooks.NewSeriesWindow = [Real, Windows, Failing](TMDIMainF& Main, Series& S) {
+        if (*Failing && ++*Windows == 3) throw std::bad_alloc();
+        return Real(Main, S);
+    };
+    TMDIMainF& Frame = MakeFrame(std::move(Hooks));
+    Frame.NewData1Click();
+    Series& Kept = SeriesWindow(Frame, 0).SeriesRecord();
+    {
+        const TUndoRecorder Step(Frame.Doc(), "Edit", {&Kept});
+        Kept.SetCellValue(Series::ColY, 1, 42);
+    }
+    const int Steps = Doc().History.UndoCount();
+    *Failing = true;
+    Import(Frame, "run.csv", [](TImportTableF& D) { Click(D.OKBtn); });
+    ASSERT_EQ(Prompts_->StandardErrors.size(), 1u);
+    EXPECT_EQ(Prompts_->StandardErrors[0].toStdString(),
+              NotEnoughMemoryMessage(PathOf("run.csv").toStdString(), TableImportNeed(2, 3)));
+    // The two windows made and the series that never got its own are gone.
+    EXPECT_EQ(Frame.SeriesList().size(), 1u);
+    EXPECT_EQ(Doc().SeriesList().size(), 1u);
+    EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(Doc().History.UndoCount(), Steps);
+    EXPECT_TRUE(Doc().Undo());
+    EXPECT_TRUE(Kept.CellEmpty(Series::ColY, 1));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <limits>
@@ -188,6 +189,22 @@ TEST_F(PasteTableTest, PasteAsTableByItsKeyMakesANamedSeriesOfEveryColumn) {
     EXPECT_EQ(Y(I, 1), 0.125L);
     EXPECT_EQ(Y(I, 2), 6.7953L);
     EXPECT_TRUE(Prompts_->Messages.empty());
+}
+
+TEST_F(PasteTableTest, PasteAsTableStartsFromTheLocalesReadingOfCommasThatReadBothWays) {
+    QLocale::setDefault(QLocale(QLocale::German));
+    TMDIMainF& Frame = MakeProgramFrame();
+    QGuiApplication::clipboard()->setText("t\tv\r\n1\t1,500\r\n2\t2,250\r\n");
+    const auto Seen = ExpectImportDialog([](TImportTableF& D) {
+        EXPECT_EQ(D.DecimalBox->currentText(), "Comma 1,5");
+        EXPECT_TRUE(D.CommaDoubtLabel->isVisible());
+        EXPECT_TRUE(D.DecimalCommasBtn->isChecked());
+        Click(D.OKBtn);
+    });
+    Key(Frame.MdiArea(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(*Seen) << "Paste as Table never came up";
+    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    EXPECT_EQ(Y(SeriesWindow(Frame, 0).SeriesRecord(), 2), 2.25L);
 }
 
 TEST_F(PasteTableTest, PasteAsTableFromTheEmptyFrameReadsThousandsAsPasteDoes) {

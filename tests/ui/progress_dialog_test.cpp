@@ -8,10 +8,12 @@
 #include "ui/constant_dialog.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
+#include "ui/import_table_dialog.h"
 #include "ui/program_windows.h"
 #include "ui/progress_dialog.h"
 #include "ui/spread_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -178,6 +180,29 @@ void OpenText(CancelTest& Test, TMDIMainF& Frame) {
     Frame.OpenFile(Test.PathOf("notes.txt"), 3);
 }
 
+// Stopped while the table is read, after its dialog was answered.
+void ImportTable(CancelTest& Test, TMDIMainF& Frame) {
+    QByteArray Lines = "t,v,w\r\n";
+    for (int R = 1; R <= CancelTest::Rows; ++R)
+        Lines += QByteArray::number(R) + "," + QByteArray::number(R * 0.5) + ",7.25e-3\r\n";
+    Test.WriteBytes("table.csv", Lines);
+    // The bar of the file's reading comes up before the dialog: the dialog is
+    // waited for past it.
+    bool Seen = false;
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, [&Poll, &Seen] {
+        if (auto* D = qobject_cast<TImportTableF*>(QApplication::activeModalWidget())) {
+            Poll.stop();
+            Seen = true;
+            QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+        }
+    });
+    Poll.start(1);
+    ImportTableFile(Frame, Test.PathOf("table.csv"));
+    Poll.stop();
+    EXPECT_TRUE(Seen) << "the import dialog never came up";
+}
+
 void SaveGraph(CancelTest& Test, TMDIMainF&) {
     Test.WriteBytes("old.gra", "old");
     Test.Prompts_->ChooseSave(Test.PathOf("old.gra"));
@@ -268,6 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"OpenGraph", "Opening", 0.4, OpenGraph},
                       CancelCase{"OpenData", "Opening", 0.6, OpenData},
                       CancelCase{"OpenText", "Opening", 0.5, OpenText},
+                      CancelCase{"ImportTable", "Importing", 0.5, ImportTable},
                       CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
                       CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
                       CancelCase{"Fit", "Fitting", 0.5, Fit},
