@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 #include <string>
 
@@ -29,37 +30,58 @@ Extended ConvertOutOfRange(std::string_view Unsigned) {
 }
 
 // The powers of ten that an extended number holds exactly.
-const std::array<Extended, 28>& ExactPowers() {
-    static const auto Powers = [] {
-        std::array<Extended, 28> P{};
-        Extended V = 1;
-        for (auto& Item : P) {
-            Item = V;
-            V *= 10;
-        }
-        return P;
-    }();
-    return Powers;
-}
+constexpr std::array<Extended, 28> ExactPowers = [] {
+    std::array<Extended, 28> P{};
+    Extended V = 1;
+    for (auto& Item : P) {
+        Item = V;
+        V *= 10;
+    }
+    return P;
+}();
 
-// Whether the 8 bytes at P are all digits, and if so their value: the
-// first byte is the lowest of a word loaded on this machine.
+constexpr std::array<std::uint64_t, 9> IntegerPowers = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
+// The most significant digits the integer of a short decimal holds: every
+// one of them fits a 64-bit integer and an extended significand exactly.
+constexpr int MostDigits = 19;
+
+// Takes the digits from P on into Integer, eight at a time where eight bytes
+// are there to look at, and counts them in Count; stops at the first byte
+// that is no digit, or returns null once there are more than MostDigits.
 static_assert(std::endian::native == std::endian::little);
-bool EightDigits(const char* P, std::uint32_t& Value) {
-    std::uint64_t V;
-    std::memcpy(&V, P, sizeof V);
-    // Each byte 0x30..0x39: its high half is 3, and adding 6 keeps it so.
-    if (((V & 0xF0F0F0F0F0F0F0F0u) | (((V + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
-        0x3333333333333333u)
-        return false;
-    V -= 0x3030303030303030u;
-    // The first digit is the lowest byte: pairs, then fours, then eight.
-    V = (V * 10) + (V >> 8);
-    V = (((V & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-         (((V >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-        32;
-    Value = std::uint32_t(V);
-    return true;
+[[gnu::always_inline]] inline const char* TakeDigits(const char* P, const char* End,
+                                                     std::uint64_t& Integer, int& Count) {
+    while (End - P >= 8) {
+        std::uint64_t V;
+        std::memcpy(&V, P, sizeof V);
+        // The first byte is the lowest. Each digit byte becomes its value
+        // 0..9; at the first byte that is no digit its top bit or the top bit
+        // of it plus 0x76 is set. A borrow or carry there reaches only the
+        // bytes after it, which are not taken.
+        const std::uint64_t D = V - 0x3030303030303030u;
+        const std::uint64_t NotDigit = (D | (D + 0x7676767676767676u)) & 0x8080808080808080u;
+        const int Taken = NotDigit == 0 ? 8 : std::countr_zero(NotDigit) >> 3;
+        if (Taken == 0) return P;
+        Count += Taken;
+        if (Count > MostDigits) return nullptr;
+        // The digits taken move to the top bytes, zeros (leading zeros of
+        // an eight-digit number) below them; then pairs, fours and eight.
+        std::uint64_t W = D << (64 - 8 * Taken);
+        W = (W * 10) + (W >> 8);
+        W = (((W & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((W >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+        Integer = Integer * IntegerPowers[std::size_t(Taken)] + std::uint32_t(W);
+        P += Taken;
+        if (Taken < 8) return P;
+    }
+    for (; P < End && *P >= '0' && *P <= '9'; ++P) {
+        if (++Count > MostDigits) return nullptr;
+        Integer = Integer * 10 + unsigned(*P - '0');
+    }
+    return P;
 }
 
 } // namespace
@@ -67,34 +89,27 @@ bool EightDigits(const char* P, std::uint32_t& Value) {
 const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value) {
     bool Negative = false;
     if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
-    unsigned long long Integer = 0;
-    int Significant = 0, AfterPoint = 0;
-    bool AnyDigit = false, SeenPoint = false;
-    for (; P < End; ++P) {
-        // Once a significant digit is met, eight digits at a time while they
-        // still fit: the same value as one at a time.
-        std::uint32_t Eight = 0;
-        while (Significant > 0 && Significant <= 11 && End - P >= 8 && EightDigits(P, Eight)) {
-            Integer = Integer * 100000000u + Eight;
-            Significant += 8;
-            if (SeenPoint) AfterPoint += 8;
-            P += 8;
-        }
-        if (P == End) break;
-        const char C = *P;
-        if (C >= '0' && C <= '9') {
-            AnyDigit = true;
-            if (SeenPoint) ++AfterPoint;
-            if (Significant == 0 && C == '0') continue;
-            if (++Significant > 19) return nullptr;
-            Integer = Integer * 10 + unsigned(C - '0');
-        } else if (C == '.' && !SeenPoint) {
-            SeenPoint = true;
-            // A point that ends the text or the token.
-            if (P + 1 == End || static_cast<unsigned char>(P[1]) <= ' ') return nullptr;
-        } else {
-            break;
-        }
+    std::uint64_t Integer = 0;
+    int Count = 0;
+    const char* const First = P;
+    while (P < End && *P == '0')
+        ++P;
+    P = TakeDigits(P, End, Integer, Count);
+    if (P == nullptr) return nullptr;
+    bool AnyDigit = P != First;
+    std::ptrdiff_t AfterPoint = 0;
+    if (P < End && *P == '.') {
+        ++P;
+        // A point that ends the text or the token.
+        if (P == End || static_cast<unsigned char>(*P) <= ' ') return nullptr;
+        const char* const Fraction = P;
+        if (Count == 0)
+            while (P < End && *P == '0')
+                ++P;
+        P = TakeDigits(P, End, Integer, Count);
+        if (P == nullptr) return nullptr;
+        AfterPoint = P - Fraction;
+        AnyDigit = AnyDigit || AfterPoint > 0;
     }
     if (!AnyDigit) return nullptr;
     int Exponent = 0;
@@ -110,11 +125,32 @@ const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value)
         if (P == Digits) return nullptr;
         if (ExpNegative) Exponent = -Exponent;
     }
-    const int Scale = Exponent - AfterPoint;
-    if (Scale < -27 || Scale > 27) return nullptr;
+    if (Integer == 0) {
+        Value = Negative ? -0.0L : 0.0L;
+        return P;
+    }
+    std::ptrdiff_t Scale = Exponent - AfterPoint;
+    if (Scale < -27 || Scale > 27) {
+        // The same number with its trailing zeros in the power, or as many
+        // of them as fit in the integer: both exact.
+        while (Integer % 10 == 0) {
+            Integer /= 10;
+            ++Scale;
+        }
+        // The empty-value marker as the files hold it.
+        if (Integer == 1 && Scale == 4932) {
+            Value = Negative ? -EmptyValue : EmptyValue;
+            return P;
+        }
+        while (Scale > 27 && Integer <= std::numeric_limits<std::uint64_t>::max() / 10) {
+            Integer *= 10;
+            --Scale;
+        }
+        if (Scale < -27 || Scale > 27) return nullptr;
+    }
     const Extended Digits = Extended(Integer);
-    const Extended Result = Scale >= 0 ? Digits * ExactPowers()[std::size_t(Scale)]
-                                       : Digits / ExactPowers()[std::size_t(-Scale)];
+    const Extended Result = Scale >= 0 ? Digits * ExactPowers[std::size_t(Scale)]
+                                       : Digits / ExactPowers[std::size_t(-Scale)];
     Value = Negative ? -Result : Result;
     return P;
 }
@@ -221,18 +257,9 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
         }
         const long long Scale = Exponent - DigitsAfterPoint;
         if (Fits && !ExponentCut && Scale >= -27 && Scale <= 27) {
-            static const auto Powers = [] {
-                std::array<Extended, 28> P{};
-                Extended V = 1;
-                for (auto& Item : P) {
-                    Item = V;
-                    V *= 10;
-                }
-                return P;
-            }();
             const Extended Digits = Extended(Integer);
-            const Extended Result = Scale >= 0 ? Digits * Powers[std::size_t(Scale)]
-                                               : Digits / Powers[std::size_t(-Scale)];
+            const Extended Result = Scale >= 0 ? Digits * ExactPowers[std::size_t(Scale)]
+                                               : Digits / ExactPowers[std::size_t(-Scale)];
             Value = Negative ? -Result : Result;
             return true;
         }
