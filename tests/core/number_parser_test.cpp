@@ -199,6 +199,41 @@ TEST(ShortDecimal, AgreesWithStrtoldOnMillionsOfFields) {
     EXPECT_GT(Quick, Count / 2);
 }
 
+// The program's own field with any one byte changed, cut short or run on:
+// the quick reading takes a number up to where it stops, as strtold reads
+// that much, and the whole text reads as the full reader reads it.
+TEST(ShortDecimal, ProgramFieldsWithOneByteChangedReadAsTheirText) {
+    const std::string Fields[] = {"1.23456789012345E+0003", "-9.87654321098765e-0012",
+                                  "0.00000000000000E+0000", "1.00000000000000E+4932",
+                                  "5.00000000000001E+0041", "7.99999999999999E-0013"};
+    const std::string Bytes = "0159.+-eEx/: \r";
+    int Checked = 0;
+    for (const std::string& Field : Fields)
+        for (std::size_t At = 0; At <= Field.size(); ++At)
+            for (const char B : Bytes) {
+                std::string Text = Field;
+                if (At < Text.size())
+                    Text[At] = B;
+                else
+                    Text += B;
+                for (const std::string& T : {Text, Text.substr(0, At)}) {
+                    Extended Quick = 12345, Full = 12345;
+                    const char* Stop = ParseShortDecimalAt(T.data(), T.data() + T.size(), Quick);
+                    const bool Whole = ParseNumber(T, Full);
+                    if (Stop != nullptr) {
+                        const std::string Read(T.data(), Stop);
+                        ASSERT_TRUE(SameValueBits(Quick, Strtold(Read))) << T;
+                        ASSERT_EQ(Whole, Stop == T.data() + T.size()) << T;
+                    }
+                    if (Whole) {
+                        ASSERT_TRUE(SameValueBits(Full, Strtold(T))) << T;
+                    }
+                    ++Checked;
+                }
+            }
+    EXPECT_GT(Checked, 1000);
+}
+
 // The empty-value marker stays the marker however it is written.
 TEST(ShortDecimal, EmptyValueMarkerIsTheMarker) {
     for (const std::string& Text :
