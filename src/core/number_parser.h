@@ -19,8 +19,8 @@ bool ParseNumber(std::string_view Text, Extended& Value);
 
 // The usual short decimal at P, without the blanks ParseNumber passes over:
 // an optional sign, digits with at most one point, an optional exponent of
-// at most six digits; at most 19 significant digits and, once trailing zeros
-// are counted in the power, a power of ten up to 10^27 either way, so that
+// at most six digits; at most 19 significant digits and, with zeros moved
+// between the digits and the power, a power of ten up to 10^27 either way, so that
 // one multiplication or division gives the correctly rounded value. A zero
 // with any exponent and the empty-value marker (1 followed by 4932 zeros)
 // are short decimals too. Returns the end of the number, which may be
