@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 #include <string>
 
@@ -29,37 +30,137 @@ Extended ConvertOutOfRange(std::string_view Unsigned) {
 }
 
 // The powers of ten that an extended number holds exactly.
-const std::array<Extended, 28>& ExactPowers() {
-    static const auto Powers = [] {
-        std::array<Extended, 28> P{};
-        Extended V = 1;
-        for (auto& Item : P) {
-            Item = V;
-            V *= 10;
-        }
-        return P;
-    }();
-    return Powers;
-}
+constexpr std::array<Extended, 28> ExactPowers = [] {
+    std::array<Extended, 28> P{};
+    Extended V = 1;
+    for (auto& Item : P) {
+        Item = V;
+        V *= 10;
+    }
+    return P;
+}();
 
-// Whether the 8 bytes at P are all digits, and if so their value: the
-// first byte is the lowest of a word loaded on this machine.
+constexpr std::array<std::uint64_t, 9> IntegerPowers = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
+
+// The most significant digits the integer of a short decimal holds: every
+// one of them fits a 64-bit integer and an extended significand exactly.
+constexpr int MostDigits = 19;
+
+// Eight bytes of text as a word whose lowest byte is the first, less '0' in
+// each byte: a digit byte holds its value 0..9.
 static_assert(std::endian::native == std::endian::little);
-bool EightDigits(const char* P, std::uint32_t& Value) {
+std::uint64_t DigitWord(const char* P) {
     std::uint64_t V;
     std::memcpy(&V, P, sizeof V);
-    // Each byte 0x30..0x39: its high half is 3, and adding 6 keeps it so.
-    if (((V & 0xF0F0F0F0F0F0F0F0u) | (((V + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
-        0x3333333333333333u)
-        return false;
-    V -= 0x3030303030303030u;
-    // The first digit is the lowest byte: pairs, then fours, then eight.
-    V = (V * 10) + (V >> 8);
-    V = (((V & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-         (((V >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+    return V - 0x3030303030303030u;
+}
+
+// The top bit of every byte of a digit word that is no digit, and of the
+// bytes after the first such: its top bit, or the top bit of it plus 0x76,
+// is set, and a borrow or carry there reaches only the bytes after it.
+std::uint64_t NotDigits(std::uint64_t D) {
+    return (D | (D + 0x7676767676767676u)) & 0x8080808080808080u;
+}
+
+// The number the eight digits of a digit word make, the first the most
+// significant: pairs, then fours, then eight. Zero bytes at the bottom are
+// leading zeros.
+std::uint32_t EightDigitsValue(std::uint64_t D) {
+    D = (D * 10) + (D >> 8);
+    D = (((D & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((D >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
         32;
-    Value = std::uint32_t(V);
+    return std::uint32_t(D);
+}
+
+// Takes the digits from P on into Integer, eight at a time where eight bytes
+// are there to look at, and counts them in Count; stops at the first byte
+// that is no digit, or returns null once there are more than MostDigits.
+[[gnu::always_inline]] inline const char* TakeDigits(const char* P, const char* End,
+                                                     std::uint64_t& Integer, int& Count) {
+    while (End - P >= 8) {
+        const std::uint64_t D = DigitWord(P);
+        const std::uint64_t Not = NotDigits(D);
+        const int Taken = Not == 0 ? 8 : std::countr_zero(Not) >> 3;
+        if (Taken == 0) return P;
+        Count += Taken;
+        if (Count > MostDigits) return nullptr;
+        // The digits taken move to the top bytes, zeros below them.
+        Integer =
+            Integer * IntegerPowers[std::size_t(Taken)] + EightDigitsValue(D << (64 - 8 * Taken));
+        P += Taken;
+        if (Taken < 8) return P;
+    }
+    for (; P < End && *P >= '0' && *P <= '9'; ++P) {
+        if (++Count > MostDigits) return nullptr;
+        Integer = Integer * 10 + unsigned(*P - '0');
+    }
+    return P;
+}
+
+// The field as this program writes it, d.ddddddddddddddE+dddd after the
+// sign, read in whole words: false, with nothing changed, for anything else.
+// It reads as digits, a point and an exponent read one by one.
+[[gnu::always_inline]] inline bool ProgramField(const char*& P, const char* End,
+                                                std::uint64_t& Integer, int& Exponent) {
+    constexpr std::ptrdiff_t Length = 22;
+    if (End - P < Length || P[1] != '.' || (P[16] != 'E' && P[16] != 'e') ||
+        (P[17] != '+' && P[17] != '-') ||
+        (End - P > Length && P[Length] >= '0' && P[Length] <= '9'))
+        return false;
+    const unsigned First = unsigned(static_cast<unsigned char>(P[0])) - '0';
+    // Fourteen digits after the point: eight, then six below 'E' and the
+    // sign. The four of the exponent are the top of the word at P + 14, its
+    // bottom made zeros first: the sign below them would borrow from them.
+    const std::uint64_t A = DigitWord(P + 2), B = DigitWord(P + 10);
+    std::uint64_t Raw;
+    std::memcpy(&Raw, P + 14, sizeof Raw);
+    const std::uint64_t E = (Raw & 0xFFFFFFFF00000000u) - 0x3030303000000000u;
+    if (First > 9 || NotDigits(A) != 0 || (NotDigits(B) & 0x0000808080808080u) != 0 ||
+        (NotDigits(E) & 0x8080808000000000u) != 0)
+        return false;
+    Integer = First * 100000000000000u + std::uint64_t(EightDigitsValue(A)) * 1000000u +
+              EightDigitsValue(B << 16);
+    const int Power = int(EightDigitsValue(E));
+    Exponent = P[17] == '-' ? -Power : Power;
+    P += Length;
     return true;
+}
+
+// Integer times 10^Scale, negated where Negative, into Value when one
+// multiplication or division of exact numbers gives it, and End; null for
+// anything else.
+[[gnu::always_inline]] inline const char* ScaledValue(const char* End, bool Negative,
+                                                      std::uint64_t Integer, std::ptrdiff_t Scale,
+                                                      Extended& Value) {
+    if (Integer == 0) {
+        Value = Negative ? -0.0L : 0.0L;
+        return End;
+    }
+    if (Scale < -27 || Scale > 27) {
+        // The same number with its trailing zeros in the power, or as many
+        // of them as fit in the integer: both exact.
+        while (Integer % 10 == 0) {
+            Integer /= 10;
+            ++Scale;
+        }
+        // The empty-value marker as the files hold it.
+        if (Integer == 1 && Scale == 4932) {
+            Value = Negative ? -EmptyValue : EmptyValue;
+            return End;
+        }
+        while (Scale > 27 && Integer <= std::numeric_limits<std::uint64_t>::max() / 10) {
+            Integer *= 10;
+            --Scale;
+        }
+        if (Scale < -27 || Scale > 27) return nullptr;
+    }
+    const Extended Digits = Extended(Integer);
+    const Extended Result = Scale >= 0 ? Digits * ExactPowers[std::size_t(Scale)]
+                                       : Digits / ExactPowers[std::size_t(-Scale)];
+    Value = Negative ? -Result : Result;
+    return End;
 }
 
 } // namespace
@@ -67,37 +168,34 @@ bool EightDigits(const char* P, std::uint32_t& Value) {
 const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value) {
     bool Negative = false;
     if (P < End && (*P == '+' || *P == '-')) Negative = *P++ == '-';
-    unsigned long long Integer = 0;
-    int Significant = 0, AfterPoint = 0;
-    bool AnyDigit = false, SeenPoint = false;
-    for (; P < End; ++P) {
-        // Once a significant digit is met, eight digits at a time while they
-        // still fit: the same value as one at a time.
-        std::uint32_t Eight = 0;
-        while (Significant > 0 && Significant <= 11 && End - P >= 8 && EightDigits(P, Eight)) {
-            Integer = Integer * 100000000u + Eight;
-            Significant += 8;
-            if (SeenPoint) AfterPoint += 8;
-            P += 8;
-        }
-        if (P == End) break;
-        const char C = *P;
-        if (C >= '0' && C <= '9') {
-            AnyDigit = true;
-            if (SeenPoint) ++AfterPoint;
-            if (Significant == 0 && C == '0') continue;
-            if (++Significant > 19) return nullptr;
-            Integer = Integer * 10 + unsigned(C - '0');
-        } else if (C == '.' && !SeenPoint) {
-            SeenPoint = true;
-            // A point that ends the text or the token.
-            if (P + 1 == End || static_cast<unsigned char>(P[1]) <= ' ') return nullptr;
-        } else {
-            break;
-        }
+    std::uint64_t Integer = 0;
+    int Exponent = 0;
+    std::ptrdiff_t AfterPoint = 0;
+    if (ProgramField(P, End, Integer, Exponent)) {
+        AfterPoint = 14;
+        return ScaledValue(P, Negative, Integer, Exponent - AfterPoint, Value);
+    }
+    int Count = 0;
+    const char* const First = P;
+    while (P < End && *P == '0')
+        ++P;
+    P = TakeDigits(P, End, Integer, Count);
+    if (P == nullptr) return nullptr;
+    bool AnyDigit = P != First;
+    if (P < End && *P == '.') {
+        ++P;
+        // A point that ends the text or the token.
+        if (P == End || static_cast<unsigned char>(*P) <= ' ') return nullptr;
+        const char* const Fraction = P;
+        if (Count == 0)
+            while (P < End && *P == '0')
+                ++P;
+        P = TakeDigits(P, End, Integer, Count);
+        if (P == nullptr) return nullptr;
+        AfterPoint = P - Fraction;
+        AnyDigit = AnyDigit || AfterPoint > 0;
     }
     if (!AnyDigit) return nullptr;
-    int Exponent = 0;
     if (P < End && (*P == 'E' || *P == 'e')) {
         ++P;
         bool ExpNegative = false;
@@ -110,13 +208,7 @@ const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value)
         if (P == Digits) return nullptr;
         if (ExpNegative) Exponent = -Exponent;
     }
-    const int Scale = Exponent - AfterPoint;
-    if (Scale < -27 || Scale > 27) return nullptr;
-    const Extended Digits = Extended(Integer);
-    const Extended Result = Scale >= 0 ? Digits * ExactPowers()[std::size_t(Scale)]
-                                       : Digits / ExactPowers()[std::size_t(-Scale)];
-    Value = Negative ? -Result : Result;
-    return P;
+    return ScaledValue(P, Negative, Integer, Exponent - AfterPoint, Value);
 }
 
 namespace {
@@ -221,18 +313,9 @@ bool ParseNumber(std::string_view Text, Extended& Value) {
         }
         const long long Scale = Exponent - DigitsAfterPoint;
         if (Fits && !ExponentCut && Scale >= -27 && Scale <= 27) {
-            static const auto Powers = [] {
-                std::array<Extended, 28> P{};
-                Extended V = 1;
-                for (auto& Item : P) {
-                    Item = V;
-                    V *= 10;
-                }
-                return P;
-            }();
             const Extended Digits = Extended(Integer);
-            const Extended Result = Scale >= 0 ? Digits * Powers[std::size_t(Scale)]
-                                               : Digits / Powers[std::size_t(-Scale)];
+            const Extended Result = Scale >= 0 ? Digits * ExactPowers[std::size_t(Scale)]
+                                               : Digits / ExactPowers[std::size_t(-Scale)];
             Value = Negative ? -Result : Result;
             return true;
         }

@@ -19,13 +19,15 @@ bool ParseNumber(std::string_view Text, Extended& Value);
 
 // The usual short decimal at P, without the blanks ParseNumber passes over:
 // an optional sign, digits with at most one point, an optional exponent of
-// at most six digits; at most 19 significant digits and a power of ten up to
-// 10^27 either way, so that one multiplication or division gives the
-// correctly rounded value. Returns the end of the number, which may be
+// at most six digits; at most 19 significant digits and, with zeros moved
+// between the digits and the power, a power of ten up to 10^27 either way, so that
+// one multiplication or division gives the correctly rounded value. A zero
+// with any exponent and the empty-value marker (1 followed by 4932 zeros)
+// are short decimals too. Returns the end of the number, which may be
 // followed by anything: where that is the end of the text or a blank, the
 // text up to it reads as ParseNumber reads it. Null, leaving Value alone, for
 // anything else (a point that ends the number, a longer or larger number),
-// which ParseNumber then takes.
+// which ParseNumber then takes. Never looks at End or past it.
 const char* ParseShortDecimalAt(const char* P, const char* End, Extended& Value);
 
 } // namespace tessel
