@@ -107,6 +107,8 @@ void CopyGraphToClipboard(const TDocument& Doc) {
     auto* Data = new QMimeData;
     Data->setImageData(ChartImage(Drawing));
     Data->setData(QStringLiteral("image/svg+xml"), ChartSvg(Drawing));
+    // Office and drawing programs paste the vector figure from either.
+    Data->setData(QStringLiteral("application/pdf"), ChartPdf(Drawing));
     QGuiApplication::clipboard()->setMimeData(Data);
 }
 

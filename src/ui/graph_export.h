@@ -56,8 +56,8 @@ ChartDrawing ExportDrawing(const TDocument& Doc);
 void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
                        PictureFormat Format);
 
-// Copy Graph: the chart on the clipboard as an image and as SVG
-// (image/svg+xml), in the colours chosen.
+// Copy Graph: the chart on the clipboard as an image, as SVG
+// (image/svg+xml) and as PDF (application/pdf), in the colours chosen.
 void CopyGraphToClipboard(const TDocument& Doc);
 
 } // namespace tessel::ui

@@ -192,7 +192,7 @@ TEST_F(GraphOutputTest, PaperColoursExportOnWhite) {
     EXPECT_FALSE(PaperColoursChosen());
 }
 
-TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
+TEST_F(GraphOutputTest, CopyGraphPutsAnImageSvgAndPdfOnTheClipboard) {
     QAction* Copy = ActionNamed(Graph->File1, "Copy &Graph");
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->shortcut(), QKeySequence(QKeySequence::Copy));
@@ -207,6 +207,16 @@ TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
     const std::optional<std::pair<QStringList, int>> Svg = SvgContent(Data->data("image/svg+xml"));
     ASSERT_TRUE(Svg);
     EXPECT_TRUE(Svg->first.contains("10.00"));
+    // A one-page PDF of the picture's size at 96 per inch.
+    const QByteArray Pdf = Data->data("application/pdf");
+    ASSERT_TRUE(Pdf.startsWith("%PDF-"));
+    EXPECT_EQ(Pdf.count("/Type /Page\n") + Pdf.count("/Type /Page\r") + Pdf.count("/Type /Page "),
+              1);
+    const QString Box = QString::fromLatin1(Pdf).section("/MediaBox [", 1, 1).section(']', 0, 0);
+    const QStringList Corners = Box.simplified().split(' ');
+    ASSERT_EQ(Corners.size(), 4) << Box.toStdString();
+    EXPECT_NEAR(Corners[2].toDouble(), DrawnSize().width() * 0.75, 1);
+    EXPECT_NEAR(Corners[3].toDouble(), DrawnSize().height() * 0.75, 1);
 }
 
 TEST_F(GraphOutputTest, TheOverwriteQuestionNamesTheFileToBeWritten) {
