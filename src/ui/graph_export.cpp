@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -86,16 +87,103 @@ ChartDrawing ExportDrawing(const TDocument& Doc) {
     return {Doc, ChartProfile::ForScreen(Screen), Width, Height};
 }
 
+namespace {
+
+const char* const FigureGroup = "ExportFigure";
+
+QString UnitName(SizeUnit Unit) {
+    switch (Unit) {
+    case SizeUnit::Millimetres:
+        return QStringLiteral("mm");
+    case SizeUnit::Inches:
+        return QStringLiteral("in");
+    case SizeUnit::Pixels:
+        break;
+    }
+    return QStringLiteral("px");
+}
+
+SizeUnit UnitNamed(const QString& Name) {
+    for (const SizeUnit Unit : {SizeUnit::Millimetres, SizeUnit::Inches})
+        if (Name == UnitName(Unit)) return Unit;
+    return SizeUnit::Pixels;
+}
+
+QSize WindowDrawingSize() {
+    return {GraphWidth, std::max(1, GraphHeight - 2 * MenuBarHeight)};
+}
+
+} // namespace
+
+FigureChoice ProposedFigure() {
+    FigureChoice C;
+    const QSize Window = WindowDrawingSize();
+    C.Width = Window.width();
+    C.Height = Window.height();
+    C.PaperColours = PaperColoursChosen();
+    QSettings Settings = UserSettings();
+    Settings.beginGroup(QLatin1String(FigureGroup));
+    if (Settings.contains(QStringLiteral("Unit"))) {
+        C.Unit = UnitNamed(Settings.value(QStringLiteral("Unit")).toString());
+        const double W = Settings.value(QStringLiteral("Width")).toDouble();
+        const double H = Settings.value(QStringLiteral("Height")).toDouble();
+        const int Dpi = Settings.value(QStringLiteral("Dpi")).toInt();
+        // A physical size is kept; a size in pixels is the window's, as it
+        // is now. A damaged or hand-edited entry proposes the window's too.
+        if (C.Unit != SizeUnit::Pixels && W > 0 && H > 0 && W <= 10000 && H <= 10000) {
+            C.Width = W;
+            C.Height = H;
+        } else {
+            C.Unit = SizeUnit::Pixels;
+        }
+        C.DotsPerInch = std::clamp(Dpi, MinFigureDpi, MaxFigureDpi);
+        C.LockAspect = Settings.value(QStringLiteral("LockAspect"), true).toBool();
+        C.Smooth = Settings.value(QStringLiteral("Smooth"), false).toBool();
+    }
+    return C;
+}
+
+void RememberFigure(const FigureChoice& C) {
+    QSettings Settings = UserSettings();
+    Settings.beginGroup(QLatin1String(FigureGroup));
+    Settings.setValue(QStringLiteral("Unit"), UnitName(C.Unit));
+    if (C.Unit != SizeUnit::Pixels) {
+        Settings.setValue(QStringLiteral("Width"), C.Width);
+        Settings.setValue(QStringLiteral("Height"), C.Height);
+    }
+    Settings.setValue(QStringLiteral("Dpi"), C.DotsPerInch);
+    Settings.setValue(QStringLiteral("LockAspect"), C.LockAspect);
+    Settings.setValue(QStringLiteral("Smooth"), C.Smooth);
+}
+
+ChartDrawing FigureExportDrawing(const TDocument& Doc, const FigureChoice& Choice) {
+    const std::optional<FigureSize> Figure = FigureOf(Choice);
+    const QSize Pixels = Figure ? Figure->Pixels() : PixelsOf(Choice);
+    ScreenSurface Screen;
+    Screen.ScreenWidthClass = ScreenWidthClass;
+    Screen.GraphFontPresent = GraphFontPresent;
+    // A window whose drawing area is that many pixels.
+    Screen.WindowWidth = Pixels.width();
+    Screen.WindowHeight = Pixels.height() + 2 * MenuBarHeight;
+    Screen.MenuBarHeight = MenuBarHeight;
+    const ChartProfile Profile = Choice.PaperColours
+                                     ? PaperColoursProfile(Pixels.width(), Pixels.height())
+                                     : ChartProfile::ForScreen(Screen);
+    if (Figure) return FigureDrawing(Doc, Profile, *Figure, Choice.Smooth);
+    return {Doc, Profile, Pixels.width(), Pixels.height(), std::nullopt, Choice.Smooth};
+}
+
 void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
-                       PictureFormat Format) {
+                       PictureFormat Format, const FigureChoice& Choice) {
     const std::string Name = ToFileSystemName(FileName);
+    const bool AsShown = IsRaster(Format) && !Choice.PaperColours && !Choice.Smooth &&
+                         Choice.Unit == SizeUnit::Pixels && PixelsOf(Choice) == WindowDrawingSize();
     // The window's part of the picture, at the picture's own pixels.
     const double Ratio = Shown.isNull() ? 1 : Shown.devicePixelRatio();
     const DeviceWriteResult Result =
-        IsRaster(Format) && !PaperColoursChosen()
-            ? WriteBitmap(Shown, int(std::lround(GraphWidth * Ratio)),
-                          int(std::lround(GraphHeight * Ratio)), RasterKind(Format), Name)
-            : WriteChartFile(ExportDrawing(Doc), Format, Name);
+        AsShown ? WriteBitmap(Shown, int(std::lround(GraphWidth * Ratio)),
+                              int(std::lround(GraphHeight * Ratio)), RasterKind(Format), Name)
+                : WriteChartFile(FigureExportDrawing(Doc, Choice), Format, Name);
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)

@@ -211,6 +211,9 @@ void TGraphF::BuildMenus() {
           "Log2");
     AddAutoAxesItem(Settings2, Main);
     AddPaperColoursItem(Settings2);
+    Named(AddMenuItem(Settings2, QStringLiteral("E&xport Figure..."), {}, 0,
+                      [this] { SaveBitmap(); }),
+          "ExportFigure2");
     QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
     Legend2->setObjectName(QStringLiteral("Legend2"));
     SetHelpContext(Legend2, TopicTitles);
@@ -419,11 +422,15 @@ void TGraphF::SaveBitmap() {
     // The name chosen has the extension of its format already, so it names
     // the same format with the same filter.
     const PictureFile Target = PictureFileFor(*Chosen);
-    WriteBitmapFile(Target.Name, Target.Format);
+    const std::optional<FigureChoice> Figure = CurrentPrompts().ExportFigure(ProposedFigure());
+    if (!Figure) return;
+    RememberFigure(*Figure);
+    WriteBitmapFile(Target.Name, Target.Format, *Figure);
 }
 
-void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format) {
-    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format);
+void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format,
+                              const FigureChoice& Figure) {
+    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format, Figure);
 }
 
 // ---- Printing ---------------------------------------------------------------
