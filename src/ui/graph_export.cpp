@@ -1,6 +1,7 @@
 #include "ui/graph_export.h"
 
 #include "core/document.h"
+#include "core/undo_history.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/help_topics.h"
@@ -30,7 +31,7 @@ constexpr std::array<PictureKind, 4> Kinds = {{
     {"PDF File", "pdf", PictureFormat::Pdf},
 }};
 
-const char* const PaperColoursKey = "Chart/PaperColours";
+const char* const NewChartsOnPaperKey = "Chart/NewChartsOnPaper";
 
 } // namespace
 
@@ -51,33 +52,42 @@ PictureFile PictureFileFor(const FileChoice& Choice) {
     return {Name + QLatin1Char('.') + QLatin1String(Chosen.Extension), Chosen.Format};
 }
 
-bool PaperColoursChosen() {
-    return UserSettings().value(QLatin1String(PaperColoursKey), false).toBool();
+bool PaperColoursChosen(const TDocument& Doc) {
+    return Doc.GraphSettings.PaperColours;
 }
 
-void SetPaperColours(bool On) {
-    UserSettings().setValue(QLatin1String(PaperColoursKey), On);
+void SetPaperColours(TDocument& Doc, bool On) {
+    if (On == Doc.GraphSettings.PaperColours) return;
+    TUndoRecorder Step(Doc, "Paper Colours", {});
+    Step.DrawWhenDone();
+    Doc.GraphSettings.PaperColours = On;
 }
 
-QAction* AddPaperColoursItem(QMenu* Menu) {
-    // The check mark changes on its own; toggled keeps the setting.
+QAction* AddPaperColoursItem(QMenu* Menu, TDocument& Doc) {
+    // The check mark changes on its own; toggled sets the chart's choice.
     QAction* Item = AddMenuItem(Menu, QStringLiteral("&Paper Colours"), {}, TopicPrinting, [] {});
     Item->setObjectName(QStringLiteral("PaperColours1"));
     Item->setCheckable(true);
-    Item->setChecked(PaperColoursChosen());
-    // Another window's menu may have changed it since.
+    Item->setChecked(PaperColoursChosen(Doc));
+    // Undo, Open or Clear All may have changed it since.
     QObject::connect(Menu, &QMenu::aboutToShow, Item,
-                     [Item] { Item->setChecked(PaperColoursChosen()); });
-    QObject::connect(Item, &QAction::toggled, Item, [](bool On) {
-        if (On != PaperColoursChosen()) SetPaperColours(On);
-    });
+                     [Item, &Doc] { Item->setChecked(PaperColoursChosen(Doc)); });
+    QObject::connect(Item, &QAction::toggled, Item, [&Doc](bool On) { SetPaperColours(Doc, On); });
     return Item;
+}
+
+bool NewChartsOnPaper() {
+    return UserSettings().value(QLatin1String(NewChartsOnPaperKey), false).toBool();
+}
+
+void SetNewChartsOnPaper(bool On) {
+    UserSettings().setValue(QLatin1String(NewChartsOnPaperKey), On);
 }
 
 ChartDrawing ExportDrawing(const TDocument& Doc) {
     const int Width = GraphWidth;
     const int Height = std::max(1, GraphHeight - 2 * MenuBarHeight);
-    if (PaperColoursChosen()) return {Doc, PaperColoursProfile(Width, Height), Width, Height};
+    if (PaperColoursChosen(Doc)) return {Doc, PaperColoursProfile(Width, Height), Width, Height};
     ScreenSurface Screen;
     Screen.WindowWidth = GraphWidth;
     Screen.WindowHeight = GraphHeight;
@@ -115,12 +125,12 @@ QSize WindowDrawingSize() {
 
 } // namespace
 
-FigureChoice ProposedFigure() {
+FigureChoice ProposedFigure(const TDocument& Doc) {
     FigureChoice C;
     const QSize Window = WindowDrawingSize();
     C.Width = Window.width();
     C.Height = Window.height();
-    C.PaperColours = PaperColoursChosen();
+    C.PaperColours = PaperColoursChosen(Doc);
     QSettings Settings = UserSettings();
     Settings.beginGroup(QLatin1String(FigureGroup));
     if (Settings.contains(QStringLiteral("Unit"))) {

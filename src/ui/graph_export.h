@@ -38,12 +38,18 @@ struct PictureFile {
 // dialog's default extension gives it.
 PictureFile PictureFileFor(const FileChoice& Choice);
 
-// The choice "Paper Colours" of the graph window's Graph menu: pictures on
-// white in the colours and layout of Print Graph. Kept in the user's
-// settings; off until chosen.
-bool PaperColoursChosen();
-void SetPaperColours(bool On);
-QAction* AddPaperColoursItem(QMenu* Menu);
+// The choice "Paper Colours" of the graph window's Graph menu: the chart
+// drawn on screen, and its pictures made, on white in the colours and layout
+// of Print Graph. Each chart's own, kept in its graph file; a step of the
+// chart's history.
+bool PaperColoursChosen(const TDocument& Doc);
+void SetPaperColours(TDocument& Doc, bool On);
+QAction* AddPaperColoursItem(QMenu* Menu, TDocument& Doc);
+
+// The preference "Draw new charts on paper colours": what a new chart
+// starts with. Kept in the user's settings; off until chosen.
+bool NewChartsOnPaper();
+void SetNewChartsOnPaper(bool On);
 
 // The chart as the graph window shows it, drawn afresh for a picture: the
 // drawing area of the window's last redraw (its size less the two menu
@@ -54,7 +60,7 @@ ChartDrawing ExportDrawing(const TDocument& Doc);
 // smoothness chosen last (kept in the user's settings), the physical size
 // chosen last or, in pixels, the window's drawing area as it is now; in the
 // colours the chart is drawn in.
-FigureChoice ProposedFigure();
+FigureChoice ProposedFigure(const TDocument& Doc);
 void RememberFigure(const FigureChoice& Choice);
 
 // The chart drawn afresh as Choice asks: a size in pixels as the window

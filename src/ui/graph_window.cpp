@@ -210,7 +210,7 @@ void TGraphF::BuildMenus() {
                       [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Log2");
     AddAutoAxesItem(Settings2, Main);
-    AddPaperColoursItem(Settings2);
+    AddPaperColoursItem(Settings2, Main.Doc());
     Named(AddMenuItem(Settings2, QStringLiteral("E&xport Figure..."), {}, 0,
                       [this] { SaveBitmap(); }),
           "ExportFigure2");
@@ -350,12 +350,24 @@ void TGraphF::RedrawGraph() {
         // would scale the drawing.
         GraphBitmap.setDevicePixelRatio(1);
         QPainter Painter(&GraphBitmap);
-        QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
-                         int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
-                         CanvasScale{Ratio});
         TDocument& Doc = MainF().Doc();
-        LastChart_ =
-            ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);
+        if (PaperColoursChosen(Doc)) {
+            // The paper layout on the drawing area (the window less its two
+            // menu bars), the rest of the window white.
+            GraphBitmap.fill(Qt::white);
+            const int AreaHeight = std::max(1, Size.height() - 2 * MenuBarHeight);
+            QtCanvas Surface(Painter, Size.width(), AreaHeight, ScreenDotsPerInch,
+                             CanvasScale{Ratio});
+            // The window's cache holds the screen layout's drawing.
+            LastChart_ =
+                ::tessel::RedrawGraph(Surface, Doc, PaperColoursProfile(Size.width(), AreaHeight));
+        } else {
+            QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
+                             int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
+                             CanvasScale{Ratio});
+            LastChart_ =
+                ::tessel::RedrawGraph(Surface, Doc, ChartProfile::ForScreen(Screen), &RedrawCache_);
+        }
         ApplyRedraw(Doc, LastChart_);
     }
     GraphBitmap.setDevicePixelRatio(Ratio);
@@ -422,7 +434,8 @@ void TGraphF::SaveBitmap() {
     // The name chosen has the extension of its format already, so it names
     // the same format with the same filter.
     const PictureFile Target = PictureFileFor(*Chosen);
-    const std::optional<FigureChoice> Figure = CurrentPrompts().ExportFigure(ProposedFigure());
+    const std::optional<FigureChoice> Figure =
+        CurrentPrompts().ExportFigure(ProposedFigure(MainF().Doc()));
     if (!Figure) return;
     RememberFigure(*Figure);
     WriteBitmapFile(Target.Name, Target.Format, *Figure);

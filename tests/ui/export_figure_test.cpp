@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         UserSettings().remove(QStringLiteral("ExportFigure"));
-        SetPaperColours(false);
         GraphTest::TearDown();
     }
 

@@ -39,7 +39,6 @@ protected:
     }
 
     void TearDown() override {
-        SetPaperColours(false);
         ProgramPrinter().setOutputFileName(QString());
         GraphTest::TearDown();
     }
@@ -173,23 +172,24 @@ TEST_F(GraphOutputTest, SaveBitmapWritesSvgAndPdfByFilterOrExtension) {
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
-// "Paper Colours" in the Graph menu: pictures on white as Print Graph draws
-// them, the window itself still in screen colours.
+// "Paper Colours" in the Graph menu: the chart on white as Print Graph draws
+// it, in the window and in its pictures.
 TEST_F(GraphOutputTest, PaperColoursExportOnWhite) {
     QAction* Paper = ActionNamed(Graph->Settings2, "&Paper Colours");
     ASSERT_NE(Paper, nullptr);
     EXPECT_FALSE(Paper->isChecked());
     Paper->trigger();
-    EXPECT_TRUE(PaperColoursChosen());
+    EXPECT_TRUE(PaperColoursChosen(Doc()));
     Prompts_->ChooseSave(PathOf("paper.png"));
     Graph->SaveBitmap();
     QImage Saved;
     ASSERT_TRUE(Saved.load(PathOf("paper.png")));
     EXPECT_EQ(Saved.size(), DrawnSize());
     EXPECT_EQ(Saved.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
+    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(255, 255, 255));
     Paper->trigger();
-    EXPECT_FALSE(PaperColoursChosen());
+    EXPECT_FALSE(PaperColoursChosen(Doc()));
+    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
 }
 
 TEST_F(GraphOutputTest, CopyGraphPutsAnImageSvgAndPdfOnTheClipboard) {
