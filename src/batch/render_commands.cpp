@@ -242,9 +242,10 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     Screen.ScreenWidthClass = ScreenWidthClassFor(ScreenWidth);
     Screen.GraphFontPresent = FontPresent;
     const QSize Pixels = Figure ? Figure->Pixels() : QSize(R.Width, R.Height);
-    const ChartProfile Profile = Parsed->Has("--paper")
-                                     ? PaperColoursProfile(Pixels.width(), Pixels.height())
-                                     : ChartProfile::ForScreen(Screen);
+    // The chart's own paper colours, from its file, or asked for.
+    const bool Paper = Parsed->Has("--paper") || C.GraphSettings.PaperColours;
+    const ChartProfile Profile = Paper ? PaperColoursProfile(Pixels.width(), Pixels.height())
+                                       : ChartProfile::ForScreen(Screen);
     const ChartDrawing Drawing =
         Figure ? FigureDrawing(C, Profile, *Figure, R.Smooth)
                : ChartDrawing{C, Profile, R.Width, R.Height, std::nullopt, R.Smooth};

@@ -196,6 +196,17 @@ TEST_F(FigureRenderTest, SvgAndPdfPagesAreTheFiguresPhysicalSize) {
     EXPECT_NE(Text.find("Figure chart"), std::string::npos) << Text;
 }
 
+// A chart whose file keeps paper colours is drawn in them, as its window
+// draws it.
+TEST_F(FigureRenderTest, AChartOnPaperColoursIsRenderedInThem) {
+    EXPECT_EQ(Picture("screen.png", {}).pixel(0, 0), qRgb(0, 0, 0));
+    TDocument Chart;
+    ASSERT_TRUE(ReadGraphFile(Chart, Graph).Ok);
+    Chart.GraphSettings.PaperColours = true;
+    ASSERT_TRUE(WriteGraphFile(Chart, Graph).Ok);
+    EXPECT_EQ(Picture("paper.png", {}).pixel(0, 0), qRgb(255, 255, 255));
+}
+
 TEST_F(FigureRenderTest, SizesAndResolutionsOutOfRangeAreRefused) {
     const std::vector<std::vector<std::string>> Refused{
         {"--dpi", "71"},
