@@ -101,12 +101,24 @@ const std::vector<CommandEntry>& BatchCommands() {
          ExportCsvCommand},
         {"render",
          "render FILE.gra OUT.bmp|OUT.png|OUT.svg|OUT.pdf [--size WxH] [--screen WIDTH] "
-         "[--paper] [--auto-axes]",
+         "[--paper] [--auto-axes] [--dpi N] [--mm WxH] [--smooth]",
          "Draws the chart as the graph window does, on W x H pixels (640x480 by default)\n"
          "of a screen WIDTH pixels wide (1280 by default), as a picture, an SVG drawing\n"
-         "or a one-page PDF. --paper draws it on white in the colours of Print Graph;\n"
-         "--auto-axes gives it the axes of Graph > Auto Axes first.",
-         {{"--size", "WxH"}, {"--screen", "WIDTH"}, {"--paper", ""}, {"--auto-axes", ""}},
+         "or a one-page PDF. --paper draws it on white in the colours of Print Graph (as\n"
+         "a chart kept on Paper Colours is drawn); --auto-axes gives it the axes of\n"
+         "Graph > Auto Axes first.\n"
+         "--dpi N (72 to 1200) makes it a figure of a physical size: the pixels of --size,\n"
+         "or --mm W x H millimetres, at N pixels to the inch (300 when only --mm is\n"
+         "given), laid out for that size with texts, lines and markers of the same\n"
+         "print size at any N; an SVG or PDF is a page of that size. --smooth draws\n"
+         "antialiased lines, markers and text.",
+         {{"--size", "WxH"},
+          {"--screen", "WIDTH"},
+          {"--paper", ""},
+          {"--auto-axes", ""},
+          {"--dpi", "N"},
+          {"--mm", "WxH"},
+          {"--smooth", ""}},
          2,
          RenderCommand},
         {"print",

@@ -148,22 +148,84 @@ PageOrientation OrientationOf(const PrintArgs& P) {
     return P.Landscape ? PageOrientation::Landscape : PageOrientation::Portrait;
 }
 
+bool ParseMillimetres(std::string_view Text, double& Value) {
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Ec == std::errc() && Ptr == Text.data() + Text.size() && Value > 0;
+}
+
+bool ParseMmSize(const std::string& Text, double& W, double& H) {
+    const std::size_t X = Text.find_first_of("xX");
+    if (X == std::string::npos) return false;
+    return ParseMillimetres(std::string_view(Text).substr(0, X), W) &&
+           ParseMillimetres(std::string_view(Text).substr(X + 1), H);
+}
+
+// What render is asked to draw: the picture of --size, or a figure.
+struct RenderSize {
+    int Width = 640, Height = 480;
+    std::optional<int> Dpi;
+    std::optional<std::pair<double, double>> Millimetres;
+    bool Smooth = false;
+};
+
+int RenderSizeError(const std::string& Text, std::ostream& Err) {
+    return UsageError("render", Text, Err);
+}
+
+// The figure's size, or the usage error that is out.
+std::optional<FigureSize> FigureOf(const RenderSize& R, std::ostream& Err, int& Exit) {
+    if (!R.Dpi && !R.Millimetres) return std::nullopt;
+    const int Dpi = R.Dpi.value_or(FigureLayoutDpi);
+    FigureSize Size = R.Millimetres ? FigureSize{R.Millimetres->first, R.Millimetres->second, Dpi}
+                                    : FigureSize::OfPixels(R.Width, R.Height, Dpi);
+    const QSize Pixels = Size.Pixels();
+    if (Pixels.width() > MaxRenderSide || Pixels.height() > MaxRenderSide) {
+        Exit = RenderSizeError("a figure of " + std::to_string(Pixels.width()) + "x" +
+                                   std::to_string(Pixels.height()) + " pixels is larger than " +
+                                   std::to_string(MaxRenderSide) + " on a side",
+                               Err);
+        return std::nullopt;
+    }
+    return Size;
+}
+
 int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
     int Exit = ExitOk;
     const std::optional<ParsedArgs> Parsed = ParseCommandArgs("render", Args, Out, Err, Exit);
     if (!Parsed) return Exit;
-    int Width = 640, Height = 480, ScreenWidth = 1280;
+    RenderSize R;
+    int ScreenWidth = 1280;
+    bool SizeGiven = false;
     for (const auto& [Option, Value] : Parsed->Options) {
         if (Option == "--size") {
-            if (!ParseSize(Value, Width, Height) || Width > MaxRenderSide || Height > MaxRenderSide)
-                return UsageError(
-                    "render", "--size wants WxH, each from 1 to " + std::to_string(MaxRenderSide),
-                    Err);
+            SizeGiven = true;
+            if (!ParseSize(Value, R.Width, R.Height) || R.Width > MaxRenderSide ||
+                R.Height > MaxRenderSide)
+                return RenderSizeError(
+                    "--size wants WxH, each from 1 to " + std::to_string(MaxRenderSide), Err);
         } else if (Option == "--screen") {
             if (!ParsePositive(Value, ScreenWidth))
-                return UsageError("render", "--screen wants a width in pixels", Err);
+                return RenderSizeError("--screen wants a width in pixels", Err);
+        } else if (Option == "--dpi") {
+            int Dpi = 0;
+            if (!ParsePositive(Value, Dpi) || Dpi < MinFigureDpi || Dpi > MaxFigureDpi)
+                return RenderSizeError("--dpi wants a resolution from " +
+                                           std::to_string(MinFigureDpi) + " to " +
+                                           std::to_string(MaxFigureDpi),
+                                       Err);
+            R.Dpi = Dpi;
+        } else if (Option == "--mm") {
+            double W = 0, H = 0;
+            if (!ParseMmSize(Value, W, H))
+                return RenderSizeError("--mm wants WxH in millimetres, each above 0", Err);
+            R.Millimetres = {W, H};
         }
     }
+    R.Smooth = Parsed->Has("--smooth");
+    if (SizeGiven && R.Millimetres)
+        return RenderSizeError("--size and --mm both give the size; give one of them", Err);
+    const std::optional<FigureSize> Figure = FigureOf(R, Err, Exit);
+    if (Exit != ExitOk) return Exit;
     const std::vector<std::string>& Names = Parsed->Files;
     const std::optional<PictureFormat> Format = PictureFormatOf(LowerExtension(Names[1]));
     if (!Format)
@@ -174,19 +236,24 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     if (!OpenGraphWhileGuiStarts(C, Names[0], Err, FontPresent)) return ExitUsage;
     if (Parsed->Has("--auto-axes")) AutoAxes(C.SeriesList(), C.GraphSettings);
     ScreenSurface Screen;
-    Screen.WindowWidth = Width;
-    Screen.WindowHeight = Height;
+    Screen.WindowWidth = R.Width;
+    Screen.WindowHeight = R.Height;
     Screen.MenuBarHeight = 0;
     Screen.ScreenWidthClass = ScreenWidthClassFor(ScreenWidth);
     Screen.GraphFontPresent = FontPresent;
-    const ChartProfile Profile = Parsed->Has("--paper") ? PaperColoursProfile(Width, Height)
-                                                        : ChartProfile::ForScreen(Screen);
-    const ChartDrawing Drawing{C, Profile, Width, Height};
+    const QSize Pixels = Figure ? Figure->Pixels() : QSize(R.Width, R.Height);
+    // The chart's own paper colours, from its file, or asked for.
+    const bool Paper = Parsed->Has("--paper") || C.GraphSettings.PaperColours;
+    const ChartProfile Profile = Paper ? PaperColoursProfile(Pixels.width(), Pixels.height())
+                                       : ChartProfile::ForScreen(Screen);
+    const ChartDrawing Drawing =
+        Figure ? FigureDrawing(C, Profile, *Figure, R.Smooth)
+               : ChartDrawing{C, Profile, R.Width, R.Height, std::nullopt, R.Smooth};
     if (!IsRaster(*Format)) return ReportWrite(WriteChartFile(Drawing, *Format, Names[1]), Err);
     const QImage Picture = ChartImage(Drawing);
     if (Picture.isNull()) {
-        Err << "tessel-batch render: no memory for a picture of " << Width << " x " << Height
-            << '\n';
+        Err << "tessel-batch render: no memory for a picture of " << Drawing.Width << " x "
+            << Drawing.Height << '\n';
         return ExitUsage;
     }
     return ReportWrite(WriteImageFile(Picture, RasterKind(*Format), Names[1], PngCompression::Fast),

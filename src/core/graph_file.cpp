@@ -141,9 +141,12 @@ void PutSettings(std::string& Out, const TDocument& Doc) {
 // place for, in a block after the last title line, written only when one of
 // them is set (docs/graph-file-options.md).
 constexpr std::string_view OptionsMarker = "#TESSEL-OPTIONS 1";
+// A tagged line after the series entries, then its value: readers that
+// stop after the entries never see it.
+constexpr std::string_view PaperMarker = "#TESSEL-PAPER 1";
 
 bool HasOptions(const TDocument& Doc) {
-    if (Doc.GraphSettings.ShowEquations) return true;
+    if (Doc.GraphSettings.ShowEquations || Doc.GraphSettings.PaperColours) return true;
     for (const Series* S : Doc.SeriesList())
         if (S->FitObj.Accurate || S->ShowBands) return true;
     return false;
@@ -161,6 +164,10 @@ void PutOptions(std::string& Out, const TDocument& Doc) {
         PutInteger(Out, S->SeriesNumber);
         PutBoolean(Out, S->FitObj.Accurate);
         PutBoolean(Out, S->ShowBands);
+    }
+    if (Doc.GraphSettings.PaperColours) {
+        PutText(Out, std::string(PaperMarker));
+        PutBoolean(Out, true);
     }
 }
 
@@ -773,6 +780,25 @@ bool ReadSettings(GraphTextReader& In, TDocument& Doc) {
     return true;
 }
 
+std::string TrimmedLine(std::string Line) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' '))
+        Line.pop_back();
+    return Line;
+}
+
+// The chart's paper colours, from the tagged line and its value after the
+// series entries: read whole or not at all. Lines before the tag that this
+// reader does not know are passed over.
+bool ReadPaperColours(GraphTextReader& In) {
+    while (!In.Tokens().AtEnd()) {
+        if (TrimmedLine(In.Text(ValueAt::LastOfFile)) != PaperMarker) continue;
+        if (In.Tokens().AtEnd()) return false;
+        const std::string Value = TrimmedLine(In.Text(ValueAt::LastOfFile));
+        return Value == "0";
+    }
+    return false;
+}
+
 // The block of PutOptions, if the file has one; a block that is damaged is
 // passed over whole, as anything else after the last title line is.
 // A block the file ends inside is passed over as well, and the file has
@@ -802,6 +828,7 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
     }
     if (In.EndedEarly()) return;
     Doc.GraphSettings.ShowEquations = Equations;
+    Doc.GraphSettings.PaperColours = ReadPaperColours(In);
     for (const Marks& M : Read)
         for (Series* S : Created)
             if (S->SeriesNumber == M.Number) {
@@ -824,6 +851,8 @@ bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created)
         if (Read == SeriesRead::NotThere) break;
     }
     if (!ReadSettings(In, Doc)) return false;
+    // A chart is drawn in screen colours unless its file says otherwise.
+    Doc.GraphSettings.PaperColours = false;
     ReadOptions(In, Doc, Created);
     return true;
 }

@@ -38,6 +38,9 @@ struct TGraphSettings {
     // Each fitted series' equation with its coefficients and R^2 is written
     // under the legend.
     bool ShowEquations = false;
+    // The chart is drawn on screen, and its pictures made, in the paper
+    // colours and layout of Print Graph (Graph > Paper Colours).
+    bool PaperColours = false;
 
     friend bool operator==(const TGraphSettings&, const TGraphSettings&) = default;
 };

@@ -211,7 +211,10 @@ void TGraphF::BuildMenus() {
                       [this] { TLogScaleF::Instance(MainF()).ExecuteAndRedraw(); }),
           "Log2");
     AddAutoAxesItem(Settings2, Main);
-    AddPaperColoursItem(Settings2);
+    AddPaperColoursItem(Settings2, Main.Doc());
+    Named(AddMenuItem(Settings2, QStringLiteral("E&xport Figure..."), {}, 0,
+                      [this] { SaveBitmap(); }),
+          "ExportFigure2");
     QMenu* Legend2 = Settings2->addMenu(QStringLiteral("L&egend"));
     Legend2->setObjectName(QStringLiteral("Legend2"));
     SetHelpContext(Legend2, TopicTitles);
@@ -348,13 +351,26 @@ void TGraphF::RedrawGraph() {
         // would scale the drawing.
         GraphBitmap.setDevicePixelRatio(1);
         QPainter Painter(&GraphBitmap);
-        QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
-                         int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
-                         CanvasScale{Ratio});
         TDocument& Doc = MainF().Doc();
-        ChartProfile Profile = ChartProfile::ForScreen(Screen);
-        Profile.Equations = ChartEquationValues();
-        LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile, &RedrawCache_);
+        if (PaperColoursChosen(Doc)) {
+            // The paper layout on the drawing area (the window less its two
+            // menu bars), the rest of the window white.
+            GraphBitmap.fill(Qt::white);
+            const int AreaHeight = std::max(1, Size.height() - 2 * MenuBarHeight);
+            QtCanvas Surface(Painter, Size.width(), AreaHeight, ScreenDotsPerInch,
+                             CanvasScale{Ratio});
+            ChartProfile Profile = PaperColoursProfile(Size.width(), AreaHeight);
+            Profile.Equations = ChartEquationValues();
+            // The window's cache holds the screen layout's drawing.
+            LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile);
+        } else {
+            QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
+                             int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
+                             CanvasScale{Ratio});
+            ChartProfile Profile = ChartProfile::ForScreen(Screen);
+            Profile.Equations = ChartEquationValues();
+            LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile, &RedrawCache_);
+        }
         ApplyRedraw(Doc, LastChart_);
     }
     GraphBitmap.setDevicePixelRatio(Ratio);
@@ -421,11 +437,16 @@ void TGraphF::SaveBitmap() {
     // The name chosen has the extension of its format already, so it names
     // the same format with the same filter.
     const PictureFile Target = PictureFileFor(*Chosen);
-    WriteBitmapFile(Target.Name, Target.Format);
+    const std::optional<FigureChoice> Figure =
+        CurrentPrompts().ExportFigure(ProposedFigure(MainF().Doc()));
+    if (!Figure) return;
+    RememberFigure(*Figure);
+    WriteBitmapFile(Target.Name, Target.Format, *Figure);
 }
 
-void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format) {
-    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format);
+void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format,
+                              const FigureChoice& Figure) {
+    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format, Figure);
 }
 
 // ---- Printing ---------------------------------------------------------------

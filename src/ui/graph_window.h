@@ -2,6 +2,7 @@
 
 #include "device/bitmap_file.h"
 #include "device/chart_export.h"
+#include "device/figure_choice.h"
 #include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
@@ -78,8 +79,10 @@ public:
     // Save Graph: the save dialog with its overwrite question, then the
     // graph file. Also run by the series windows' Save Graph.
     void SaveGraph();
-    // Save Bitmap: the picture of the last redraw as a .bmp or .png file, or
-    // the chart drawn afresh as .svg or .pdf (or in paper colours).
+    // Save Bitmap (and Graph > Export Figure): the file, then the export
+    // dialog; the picture of the last redraw as a .bmp or .png file, or the
+    // chart drawn afresh as .svg or .pdf, in paper colours, smooth or at
+    // another size.
     void SaveBitmap();
     // Print Graph: the print dialog, then PrintGraph if it was confirmed.
     void PrintGraph1Click();
@@ -117,7 +120,7 @@ private:
     void ShowAndRedraw(TChartDialog& Dialog);
     void FormResize();
     void WriteGraph(const QString& FileName);
-    void WriteBitmapFile(const QString& FileName, PictureFormat Format);
+    void WriteBitmapFile(const QString& FileName, PictureFormat Format, const FigureChoice& Figure);
     void RememberNormalPlace();
     // The size the chart is laid out for: the window's own, or the size it
     // returns to while it is minimized.

@@ -12,6 +12,7 @@
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/frame_place.h"
+#include "ui/graph_export.h"
 #include "ui/graph_form.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -123,6 +124,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
     ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
     Document_.ResetGraphSettings();
+    Document_.GraphSettings.PaperColours = NewChartsOnPaper();
     LastActiveChild_ = nullptr;
     Closing_ = false;
     SeriesList_.reserve(MaxSeries);
@@ -629,6 +631,7 @@ void TMDIMainF::WindowClearAll1Click() {
         CloseAllWindows(TextWindows::Close);
     }
     Document_.ResetGraphSettings();
+    Document_.GraphSettings.PaperColours = NewChartsOnPaper();
     Document_.GraphFileName = NoNameGraph;
     Document_.ForgetHistory();
     Document_.MarkSaved();

@@ -6,6 +6,7 @@
 #include "ui/file_names.h"
 #include "ui/fit_preferences.h"
 #include "ui/fonts.h"
+#include "ui/graph_export.h"
 #include "ui/help_topics.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
@@ -55,6 +56,9 @@ TPreferF::TPreferF(TMDIMainF& Main)
     FitStatistics1 = new QCheckBox(QStringLiteral("Print fit statistics"), PreferBox1);
     FitStatistics1->setObjectName(QStringLiteral("FitStatistics1"));
     Boxes->addRow(FitStatistics1);
+    PaperColours1 = new QCheckBox(QStringLiteral("Draw new charts on paper colours"), PreferBox1);
+    PaperColours1->setObjectName(QStringLiteral("PaperColours1"));
+    Boxes->addRow(PaperColours1);
 
     HelpBtn = HelpButton();
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
@@ -85,6 +89,7 @@ void TPreferF::FormShow() {
     BarWidth1->setText(QString::number(Doc.BarWidth));
     AutoAxes1->setChecked(AutoAxesForNewCharts());
     FitStatistics1->setChecked(PrintFitStatistics());
+    PaperColours1->setChecked(NewChartsOnPaper());
     FocusAndSelect(MaxLenth1);
 }
 
@@ -99,6 +104,7 @@ void TPreferF::OKBtnClick() {
     const bool RedrawEquations = FitStatistics1->isChecked() != PrintFitStatistics();
     SetPrintFitStatistics(FitStatistics1->isChecked());
     if (RedrawEquations) MainF().RedrawGraphIfOpen();
+    SetNewChartsOnPaper(PaperColours1->isChecked());
     std::string Error;
     const std::string Path = ProgramConfigPath();
     // The user's configuration folder may not be there yet; any other

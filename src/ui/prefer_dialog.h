@@ -31,6 +31,7 @@ public:
     // Kept in the user's settings, not in the configuration file.
     QCheckBox* AutoAxes1 = nullptr;
     QCheckBox* FitStatistics1 = nullptr; // "Print fit statistics"
+    QCheckBox* PaperColours1 = nullptr;  // "Draw new charts on paper colours"
     QPushButton* HelpBtn = nullptr;
 
 protected:

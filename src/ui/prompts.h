@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/figure_choice.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -100,6 +102,9 @@ public:
     virtual std::optional<FileChoice> OpenFile(const FileDialogRequest& Request) = 0;
     // The program asks its own overwrite questions; the dialog asks none.
     virtual std::optional<FileChoice> SaveFile(const FileDialogRequest& Request) = 0;
+    // The export dialog: the size, resolution, colours and smoothness of a
+    // picture, Proposed to begin with; nothing when it is cancelled.
+    virtual std::optional<FigureChoice> ExportFigure(const FigureChoice& Proposed) = 0;
     // True when the user confirmed printing on Printer.
     virtual bool Print(QPrinter& Printer, const PrintDialogRequest& Request) = 0;
     // True when the user confirmed the set-up of Printer.

@@ -1,5 +1,6 @@
 #include "ui/qt_prompts.h"
 
+#include "ui/export_figure_dialog.h"
 #include "ui/main_window.h"
 #include "ui/menu_groups.h"
 #include "ui/program_state.h"
@@ -157,6 +158,12 @@ std::optional<FileChoice> QtPrompts::OpenFile(const FileDialogRequest& Request) 
 
 std::optional<FileChoice> QtPrompts::SaveFile(const FileDialogRequest& Request) {
     return RunFileDialog(Request, QFileDialog::AcceptSave);
+}
+
+std::optional<FigureChoice> QtPrompts::ExportFigure(const FigureChoice& Proposed) {
+    TExportFigureF Dialog(Proposed, DialogParent());
+    if (Dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return Dialog.Choice();
 }
 
 bool QtPrompts::Print(QPrinter& Printer, const PrintDialogRequest& Request) {

@@ -12,6 +12,7 @@ public:
     void Beep() override;
     std::optional<FileChoice> OpenFile(const FileDialogRequest& Request) override;
     std::optional<FileChoice> SaveFile(const FileDialogRequest& Request) override;
+    std::optional<FigureChoice> ExportFigure(const FigureChoice& Proposed) override;
     bool Print(QPrinter& Printer, const PrintDialogRequest& Request) override;
     bool PrinterSetup(QPrinter& Printer, int HelpContext) override;
     void StandardError(const QString& Text) override;

@@ -357,6 +357,63 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     }
 }
 
+// The chart's paper colours are a tagged line and its value after the
+// series entries of the options block, read whole or not at all; lines
+// before the tag that the reader does not know (another addition to the
+// block) are passed over, and a reader that stops after the entries reads
+// the rest of the block as before.
+TEST_F(GraphFileTest, PaperColoursFollowTheSeriesEntriesOfTheOptionsBlock) {
+    std::string Plain;
+    {
+        auto A = test::MakeSeries(3, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}});
+        Plain = GraphFileText(Doc());
+        Doc().GraphSettings.PaperColours = true;
+        ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
+        EXPECT_EQ(Get(Path("a.gra")),
+                  Plain + Crlf({"#TESSEL-OPTIONS 1", "1", "0", "#TESSEL-PAPER 1", "0"}));
+        A->ShowBands = true;
+        Doc().GraphSettings.ShowEquations = true;
+        EXPECT_EQ(GraphFileText(Doc()), Plain + Crlf({"#TESSEL-OPTIONS 1", "0", "1", "1", "1", "0",
+                                                      "#TESSEL-PAPER 1", "0"}));
+    }
+    Windows.clear();
+    NewTestDocument();
+    GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
+    ASSERT_TRUE(R.Ok) << R.Message;
+    EXPECT_TRUE(Doc().GraphSettings.PaperColours);
+    EXPECT_EQ(GraphFileText(Doc()), Get(Path("a.gra")));
+
+    struct Case {
+        std::vector<std::string> Block;
+        bool Paper;
+        bool Equations;
+    };
+    const std::vector<Case> Cases{
+        {{"#TESSEL-OPTIONS 1", "0", "0", "#TESSEL-PAPER 1", "0"}, true, true},
+        {{"#TESSEL-OPTIONS 1", "1", "0", "#TESSEL-FIT 1", "x", "#TESSEL-PAPER 1", "0"},
+         true,
+         false},
+        {{"#TESSEL-OPTIONS 1", "0", "0", "#TESSEL-PAPER 1", "1"}, false, true},
+        {{"#TESSEL-OPTIONS 1", "0", "0", "#TESSEL-PAPER 1", "yes"}, false, true},
+        {{"#TESSEL-OPTIONS 1", "0", "0", "#TESSEL-PAPER 1"}, false, true},
+        {{"#TESSEL-OPTIONS 1", "0", "0", "#TESSEL-PAPER 2", "0"}, false, true},
+        {{"#TESSEL-OPTIONS 1", "0", "0"}, false, true},
+        {{"#TESSEL-OPTIONS 1", "0", "zero", "#TESSEL-PAPER 1", "0"}, false, false},
+        {{}, false, false},
+    };
+    for (const Case& C : Cases) {
+        const std::string Tail = Crlf(C.Block);
+        Windows.clear();
+        NewTestDocument();
+        // Whatever the chart shown had, the file read says.
+        Doc().GraphSettings.PaperColours = true;
+        R = ReadGraphText(Doc(), Plain + Tail);
+        ASSERT_TRUE(R.Ok) << Tail;
+        EXPECT_EQ(Doc().GraphSettings.PaperColours, C.Paper) << Tail;
+        EXPECT_EQ(Doc().GraphSettings.ShowEquations, C.Equations) << Tail;
+    }
+}
+
 // A file cut anywhere in its options block reads as the chart without the
 // block or, once every value of it is there, with the whole block: never
 // with options that a value past the end turned on.

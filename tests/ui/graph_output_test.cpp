@@ -39,7 +39,6 @@ protected:
     }
 
     void TearDown() override {
-        SetPaperColours(false);
         ProgramPrinter().setOutputFileName(QString());
         GraphTest::TearDown();
     }
@@ -173,26 +172,27 @@ TEST_F(GraphOutputTest, SaveBitmapWritesSvgAndPdfByFilterOrExtension) {
     EXPECT_TRUE(Prompts_->StandardErrors.empty());
 }
 
-// "Paper Colours" in the Graph menu: pictures on white as Print Graph draws
-// them, the window itself still in screen colours.
+// "Paper Colours" in the Graph menu: the chart on white as Print Graph draws
+// it, in the window and in its pictures.
 TEST_F(GraphOutputTest, PaperColoursExportOnWhite) {
     QAction* Paper = ActionNamed(Graph->Settings2, "&Paper Colours");
     ASSERT_NE(Paper, nullptr);
     EXPECT_FALSE(Paper->isChecked());
     Paper->trigger();
-    EXPECT_TRUE(PaperColoursChosen());
+    EXPECT_TRUE(PaperColoursChosen(Doc()));
     Prompts_->ChooseSave(PathOf("paper.png"));
     Graph->SaveBitmap();
     QImage Saved;
     ASSERT_TRUE(Saved.load(PathOf("paper.png")));
     EXPECT_EQ(Saved.size(), DrawnSize());
     EXPECT_EQ(Saved.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
+    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(255, 255, 255));
     Paper->trigger();
-    EXPECT_FALSE(PaperColoursChosen());
+    EXPECT_FALSE(PaperColoursChosen(Doc()));
+    EXPECT_EQ(Graph->Image1->Picture().pixel(0, 0) | 0xFF000000, qRgb(0, 0, 0));
 }
 
-TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
+TEST_F(GraphOutputTest, CopyGraphPutsAnImageSvgAndPdfOnTheClipboard) {
     QAction* Copy = ActionNamed(Graph->File1, "Copy &Graph");
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->shortcut(), QKeySequence(QKeySequence::Copy));
@@ -207,6 +207,16 @@ TEST_F(GraphOutputTest, CopyGraphPutsAnImageAndSvgOnTheClipboard) {
     const std::optional<std::pair<QStringList, int>> Svg = SvgContent(Data->data("image/svg+xml"));
     ASSERT_TRUE(Svg);
     EXPECT_TRUE(Svg->first.contains("10.00"));
+    // A one-page PDF of the picture's size at 96 per inch.
+    const QByteArray Pdf = Data->data("application/pdf");
+    ASSERT_TRUE(Pdf.startsWith("%PDF-"));
+    EXPECT_EQ(Pdf.count("/Type /Page\n") + Pdf.count("/Type /Page\r") + Pdf.count("/Type /Page "),
+              1);
+    const QString Box = QString::fromLatin1(Pdf).section("/MediaBox [", 1, 1).section(']', 0, 0);
+    const QStringList Corners = Box.simplified().split(' ');
+    ASSERT_EQ(Corners.size(), 4) << Box.toStdString();
+    EXPECT_NEAR(Corners[2].toDouble(), DrawnSize().width() * 0.75, 1);
+    EXPECT_NEAR(Corners[3].toDouble(), DrawnSize().height() * 0.75, 1);
 }
 
 TEST_F(GraphOutputTest, TheOverwriteQuestionNamesTheFileToBeWritten) {

@@ -91,7 +91,7 @@ TEST_F(GraphTest, GraphWindowBringsItsFileAndGraphMenusAndPopupMenu) {
     EXPECT_EQ(ActionNamed(Graph->File1, "&Open")->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(Captions(Graph->Settings2->actions()),
               QStringList({"&Scale", "&Grid", "&Log Scale", "&Auto Axes", "&Paper Colours",
-                           "L&egend", "Show E&quations", "&Full Range"}));
+                           "E&xport Figure...", "L&egend", "Show E&quations", "&Full Range"}));
     QMenu* Legend = ActionNamed(Graph->Settings2, "L&egend")->menu();
     ASSERT_NE(Legend, nullptr);
     EXPECT_EQ(Captions(Legend->actions()), QStringList({"&Main", "&X Axis", "&Y Axis"}));

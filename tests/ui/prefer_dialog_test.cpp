@@ -5,6 +5,7 @@
 #include "test_document.h"
 #include "ui/auto_axes_command.h"
 #include "ui/fit_preferences.h"
+#include "ui/graph_export.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 
@@ -271,6 +272,27 @@ TEST_F(PreferDialogTest, PrintFitStatisticsIsAUserSetting) {
     ProcessEvents();
     EXPECT_TRUE(PrintFitStatistics());
     SetPrintFitStatistics(false);
+}
+
+// "Draw new charts on paper colours" is off until the user turns it on; it
+// lives in the user's settings.
+TEST_F(PreferDialogTest, NewChartsOnPaperIsAUserSetting) {
+    SetNewChartsOnPaper(false);
+    TPreferF& D = ShowDialog();
+    EXPECT_EQ(D.PaperColours1->text(), "Draw new charts on paper colours");
+    EXPECT_FALSE(D.PaperColours1->isChecked());
+    D.PaperColours1->setChecked(true);
+    Click(D.CancelBtn);
+    ProcessEvents();
+    EXPECT_FALSE(NewChartsOnPaper());
+    ShowDialog().PaperColours1->setChecked(true);
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_TRUE(NewChartsOnPaper());
+    EXPECT_FALSE(ConfigExists());
+    EXPECT_TRUE(ShowDialog().PaperColours1->isChecked());
+    D.PaperColours1->setChecked(false);
+    ASSERT_TRUE(PressOK(D));
+    EXPECT_FALSE(NewChartsOnPaper());
 }
 
 TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {

@@ -84,6 +84,7 @@ public:
     void Beep() override {}
     std::optional<FileChoice> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<FileChoice> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FigureChoice> ExportFigure(const FigureChoice&) override { return std::nullopt; }
     bool Print(QPrinter&, const PrintDialogRequest&) override { return false; }
     bool PrinterSetup(QPrinter&, int) override { return false; }
     void StandardError(const QString&) override {}

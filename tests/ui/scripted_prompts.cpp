@@ -62,6 +62,13 @@ std::optional<FileChoice> ScriptedPrompts::SaveFile(const FileDialogRequest& Req
     return std::nullopt;
 }
 
+std::optional<FigureChoice> ScriptedPrompts::ExportFigure(const FigureChoice& Proposed) {
+    FigureRequests.push_back(Proposed);
+    if (FigureAnswers.empty()) return Proposed;
+    Events.push_back("figure");
+    return *Take(FigureAnswers);
+}
+
 bool ScriptedPrompts::Print(QPrinter& Printer, const PrintDialogRequest& Request) {
     Events.push_back("print");
     PrintRequests.push_back(Request);
@@ -103,7 +110,7 @@ void ScriptedPrompts::ChooseSave(const QString& FileName, int FilterIndex) {
 
 bool ScriptedPrompts::AllAnswersUsed() const {
     return Answers.empty() && OpenAnswers.empty() && SaveAnswers.empty() && PrintAnswers.empty() &&
-           SetupAnswers.empty();
+           SetupAnswers.empty() && FigureAnswers.empty();
 }
 
 } // namespace tessel::ui::test

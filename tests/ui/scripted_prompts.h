@@ -38,6 +38,11 @@ public:
     std::deque<MessageButton> Answers;
     std::deque<std::optional<FileChoice>> OpenAnswers;
     std::deque<std::optional<FileChoice>> SaveAnswers;
+    // Export dialogs: an answer queued is recorded as the event "figure";
+    // without one the dialog is confirmed as proposed, as a user pressing
+    // Enter does, and only its request is kept.
+    std::deque<std::optional<FigureChoice>> FigureAnswers;
+    std::vector<FigureChoice> FigureRequests;
     std::deque<bool> PrintAnswers;
     std::deque<bool> SetupAnswers;
 
@@ -66,6 +71,7 @@ public:
     void Beep() override;
     std::optional<FileChoice> OpenFile(const FileDialogRequest& Request) override;
     std::optional<FileChoice> SaveFile(const FileDialogRequest& Request) override;
+    std::optional<FigureChoice> ExportFigure(const FigureChoice& Proposed) override;
     bool Print(QPrinter& Printer, const PrintDialogRequest& Request) override;
     bool PrinterSetup(QPrinter& Printer, int HelpContext) override;
     void StandardError(const QString& Text) override;
