@@ -35,6 +35,9 @@ public:
     bool Print(QPrinter&, const PrintDialogRequest&) override { return false; }
     bool PrinterSetup(QPrinter&, int) override { return false; }
     void StandardError(const QString&) override {}
+    std::optional<FigureChoice> ExportFigure(const FigureChoice& Proposed) override {
+        return Proposed;
+    }
 };
 
 std::string WideTable(int Columns) {

@@ -62,7 +62,7 @@ TEST_F(PaperColoursTest, TheSwitchIsTheChartsOwnAndKeptInItsFile) {
     Graph->SaveGraph();
     EXPECT_TRUE(ReadBytes("paper.gra").endsWith("#TESSEL-PAPER 1\r\n0\r\n"));
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // Everything is saved: Clear All asks nothing.
     Frame->WindowClearAll1Click();
     EXPECT_FALSE(Doc().GraphSettings.PaperColours);
 
@@ -81,7 +81,6 @@ TEST_F(PaperColoursTest, NewChartsStartOnPaperWhenThePreferenceSaysSo) {
     Prompts_->ChooseSave(PathOf("plain.gra"));
     Graph->SaveGraph();
     SetNewChartsOnPaper(true);
-    Prompts_->Answers.push_back(MessageButton::Yes);
     Frame->WindowClearAll1Click();
     EXPECT_TRUE(Doc().GraphSettings.PaperColours);
     AddSeries(*Frame, {{"1", "1"}, {"2", "4"}});
