@@ -87,7 +87,7 @@ TEST_F(PaperColoursTest, NewChartsStartOnPaperWhenThePreferenceSaysSo) {
     ASSERT_NE(ShowAndDrawGraph(*Frame), nullptr);
     EXPECT_EQ(Background(), White);
 
-    Prompts_->Answers.push_back(MessageButton::Yes);
+    // The series were put in place, not typed: nothing is unsaved to ask about.
     Prompts_->ChooseOpen(PathOf("plain.gra"), 2);
     Frame->Open1Click();
     ProcessEvents();
