@@ -37,12 +37,6 @@ std::optional<int> Count(std::string_view Text, int Least) {
     return Value;
 }
 
-std::string_view Trimmed(std::string_view Text) {
-    while (!Text.empty() && Text.front() == ' ')
-        Text.remove_prefix(1);
-    return Text;
-}
-
 std::string_view OptionValue(const ParsedArgs& Args, std::string_view Name) {
     std::string_view Value;
     for (const auto& [Option, Given] : Args.Options)
@@ -93,8 +87,8 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
     if (!Given.Decimal && Choice.Format.Decimal == DecimalSeparator::Point) {
         if (const std::optional<CommaDoubt> Doubt = FindCommaDoubt(Text, Choice.Format))
             Err << CommaDoubtMessage << ": " << Doubt->Field << " is read as "
-                << Trimmed(FormatCell(Doubt->AsThousands)) << " (--decimal-comma reads "
-                << Trimmed(FormatCell(Doubt->AsDecimal)) << ").\n";
+                << CellNumberText(Doubt->AsThousands) << " (--decimal-comma reads "
+                << CellNumberText(Doubt->AsDecimal) << ").\n";
     }
     const int Columns = TableColumnCount(Text, Choice.Format);
     if (XColumn >= Columns) {

@@ -11,15 +11,7 @@
 
 namespace tessel {
 
-namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const std::size_t First = Text.find_first_not_of(' ');
-    if (First == std::string::npos) return {};
-    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
     const std::vector<StatisticLine> Lines = StatisticLines(Fit);
@@ -35,12 +27,12 @@ std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
             Line.Defined ? std::optional<Extended>(Line.Value) : std::nullopt;
         Text += "   " + Name + " = ";
         if (Line.Name == "SE ln " + Name)
-            Text += Trimmed(FormatCell(Value)) + "   ln " + Name + " = " +
+            Text += CellNumberText(Value) + "   ln " + Name + " = " +
                     ValueWithError(std::log(Value), Error);
         else
             Text += ValueWithError(Value, Error);
     }
-    Text += "   " + std::string(R2Name) + " = " + Trimmed(FormatCell(Fit.Coef[TFitObj::R2Index]));
+    Text += "   " + std::string(R2Name) + " = " + CellNumberText(Fit.Coef[TFitObj::R2Index]);
     return Text;
 }
 

@@ -6,15 +6,7 @@
 
 namespace tessel {
 
-namespace {
-
-std::string Trimmed(const std::string& Text) {
-    const std::size_t First = Text.find_first_not_of(' ');
-    if (First == std::string::npos) return {};
-    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
@@ -47,8 +39,8 @@ std::string LegendEquationLine(const TFitObj& Fit) {
     std::string Text(Equation->Sample);
     for (int J = 0; J < Equation->CoefficientCount; ++J)
         Text += "   " + std::string(CoefficientNames[std::size_t(J)]) + " = " +
-                Trimmed(FormatCell(Fit.Coef[std::size_t(J)]));
-    Text += "   " + std::string(R2Name) + " = " + Trimmed(FormatCell(Fit.Coef[TFitObj::R2Index]));
+                CellNumberText(Fit.Coef[std::size_t(J)]);
+    Text += "   " + std::string(R2Name) + " = " + CellNumberText(Fit.Coef[TFitObj::R2Index]);
     return Text;
 }
 
@@ -61,7 +53,7 @@ std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate,
     if (!Report.AccurateSolved)
         return "the result is inaccurate; the points do not determine the equation";
     const std::string R2 = Report.AccurateR2Defined
-                               ? Trimmed(FormatCell(Report.AccurateCoef[TFitObj::R2Index]))
+                               ? CellNumberText(Report.AccurateCoef[TFitObj::R2Index])
                                : std::string("undefined");
     return "the result is inaccurate; " + Accurate + "R^2 = " + R2;
 }

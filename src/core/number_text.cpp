@@ -192,6 +192,13 @@ std::string FormatCell(Extended Value) {
     return Text;
 }
 
+std::string CellNumberText(Extended Value) {
+    const std::string Text = FormatCell(Value);
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
 std::string FormatRealField(Extended Value) {
     if (!std::isfinite(Value)) {
         // Not a number a file can hold; it reads back as an empty value.

@@ -20,6 +20,9 @@ DecimalDigits RoundToDigits(Extended Value, int Significant);
 // The cell text of a number, the one rule for every number shown in a cell,
 // a scale box, the fit explorer or the graph window. Width is always 14.
 std::string FormatCell(Extended Value);
+// FormatCell without the blanks that fill its width: the number as a line
+// of text names it ("R^2 = .985").
+std::string CellNumberText(Extended Value);
 
 // The 23-character real of data and graph files: a sign position (blank or
 // "-"), one digit, ".", 14 digits, "E", the exponent's sign and four exponent

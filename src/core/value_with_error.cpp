@@ -15,12 +15,6 @@ namespace {
 // The significant digits of an extended value, and a few more.
 constexpr int MostDigits = 21;
 
-std::string Trimmed(const std::string& Text) {
-    const std::size_t First = Text.find_first_not_of(' ');
-    if (First == std::string::npos) return {};
-    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
-}
-
 // The digits and decimal exponent of |X| rounded to Precision + 1
 // significant digits: 0.0523 with precision 1 gives "52" and -2.
 struct Decimal {
@@ -78,8 +72,8 @@ int LeadingExponent(const std::string& Digits, int Place) {
 std::string ValueWithError(Extended Value, std::optional<Extended> Error) {
     const std::string Sign = PlusMinus;
     if (!Error || !std::isfinite(*Error) || *Error < 0 || !std::isfinite(Value))
-        return Trimmed(FormatCell(Value)) + " " + Sign + " undefined";
-    if (*Error == 0) return Trimmed(FormatCell(Value)) + " " + Sign + " 0";
+        return CellNumberText(Value) + " " + Sign + " undefined";
+    if (*Error == 0) return CellNumberText(Value) + " " + Sign + " 0";
 
     // The error's two significant digits fix the place both are rounded to.
     const Decimal E = ScientificDigits(*Error, 1);
@@ -88,7 +82,7 @@ std::string ValueWithError(Extended Value, std::optional<Extended> Error) {
     // Past the digits an extended value holds, rounding to the error's place
     // would show digits of its binary expansion rather than of the value.
     if (Value != 0 && ScientificDigits(Value, 30).Exponent - Place >= MostDigits)
-        return Trimmed(FormatCell(Value)) + " " + Sign + " " + ErrorDigits.substr(0, 1) + "." +
+        return CellNumberText(Value) + " " + Sign + " " + ErrorDigits.substr(0, 1) + "." +
                ErrorDigits.substr(1) + (E.Exponent < 0 ? "E-" : "E+") +
                std::to_string(std::abs(E.Exponent));
     const std::string ValueDigits = DigitsAtPlace(Value, Place);
