@@ -3,6 +3,7 @@
 #include "fit_obj.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -64,13 +65,13 @@ inline constexpr std::string_view R2Name = "R^2";
 
 // The entry of FitType; nullptr for a value no entry has (None has one).
 constexpr const FitEquation* FindFitEquation(std::int32_t FitType) {
-    if (FitType < FitNone || FitType > FitNaturalLog) return nullptr;
+    if (FitType < 0 || std::size_t(FitType) >= FitEquations.size()) return nullptr;
     return &FitEquations[std::size_t(FitType)];
 }
 
 // Whether FitType is an equation to fit: one of the eight, not None.
 constexpr bool IsFitEquation(std::int32_t FitType) {
-    return FitType >= FitLinear && FitType <= FitNaturalLog;
+    return FitType != FitNone && FindFitEquation(FitType) != nullptr;
 }
 
 } // namespace tessel

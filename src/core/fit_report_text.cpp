@@ -18,7 +18,7 @@ std::string Trimmed(const std::string& Text) {
 
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
-    const FitStatistics& S = Fit.Report.Statistics;
+    const FitStatistics& S = Fit.Result.Report.Statistics;
     if (!IsFitEquation(Fit.FitType) || !S.Available) return {};
     const bool Spread = S.HasSpread();
     std::vector<StatisticLine> Lines;
@@ -53,11 +53,11 @@ std::string LegendEquationLine(const TFitObj& Fit) {
 }
 
 std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate) {
-    if (!Fit.FitOk || !Fit.Report.Inaccurate) return {};
-    if (!Fit.Report.AccurateSolved)
+    if (!Fit.FitOk || !Fit.Result.Report.Inaccurate) return {};
+    if (!Fit.Result.Report.AccurateSolved)
         return "the result is inaccurate; the points do not determine the equation";
     return "the result is inaccurate; " + Accurate +
-           "R^2 = " + Trimmed(FormatCell(Fit.Report.AccurateCoef[TFitObj::R2Index]));
+           "R^2 = " + Trimmed(FormatCell(Fit.Result.Report.AccurateCoef[TFitObj::R2Index]));
 }
 
 } // namespace tessel

@@ -129,8 +129,10 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
 
 FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
-                           QrArithmetic Arithmetic, TQuantileMemo* Quantiles) {
+                           QrArithmetic Arithmetic, TQuantileMemo* Quantiles,
+                           std::vector<Extended>* Correlations) {
     FitStatistics S;
+    if (Correlations != nullptr) Correlations->clear();
     if (!Qr.Determined) return S;
     const int K = Qr.Order, M = K + 1, N = int(X.size());
     S.Count = N;
@@ -146,6 +148,8 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValue
     const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K, Arithmetic);
     const WideReal Variance = Sums.Residual / WideReal(Extended(S.DegreesOfFreedom));
     const WideReal Sigma = Sqrt(Variance);
+    S.ResidualSumOfSquares = Sums.Residual.Value();
+    S.R2Defined = Sums.Total.Hi != 0;
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
     S.T95 = Quantiles != nullptr ? Quantiles->T95(S.DegreesOfFreedom)
@@ -167,17 +171,32 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValue
             T[std::size_t(J)][std::size_t(Mm)] = Term;
         }
     }
+    std::array<std::array<WideReal, QrMaxTerms>, QrMaxTerms> W{};
+    for (int J = 0; J < M; ++J)
+        for (int C = 0; C < M; ++C)
+            for (int Mm = J; Mm <= C; ++Mm)
+                W[std::size_t(J)][std::size_t(C)] +=
+                    T[std::size_t(J)][std::size_t(Mm)] * Qr.RInv(Mm, C);
+    std::array<WideReal, QrMaxTerms> Norms{};
     for (int J = 0; J < M; ++J) {
         WideReal Sum;
-        for (int C = 0; C < M; ++C) {
-            WideReal W;
-            for (int Mm = J; Mm <= C; ++Mm)
-                W += T[std::size_t(J)][std::size_t(Mm)] * Qr.RInv(Mm, C);
-            Sum += W * W;
-        }
-        S.StandardError[std::size_t(J)] = (Sigma * Sqrt(Sum)).Value();
+        for (int C = 0; C < M; ++C)
+            Sum += W[std::size_t(J)][std::size_t(C)] * W[std::size_t(J)][std::size_t(C)];
+        Norms[std::size_t(J)] = Sqrt(Sum);
+        S.StandardError[std::size_t(J)] = (Sigma * Norms[std::size_t(J)]).Value();
     }
     if (!Finite(S)) return {};
+    if (Correlations == nullptr) return S;
+    Correlations->resize(std::size_t(M * M));
+    for (int J = 0; J < M; ++J)
+        for (int K2 = 0; K2 < M; ++K2) {
+            WideReal Dot;
+            for (int C = 0; C < M; ++C)
+                Dot += W[std::size_t(J)][std::size_t(C)] * W[std::size_t(K2)][std::size_t(C)];
+            const WideReal Both = Norms[std::size_t(J)] * Norms[std::size_t(K2)];
+            (*Correlations)[std::size_t(J * M + K2)] =
+                Both.Hi > 0 ? (Dot / Both).Value() : Extended(J == K2);
+        }
     return S;
 }
 

@@ -5,6 +5,7 @@
 #include "strided_values.h"
 
 #include <array>
+#include <vector>
 
 namespace tessel {
 
@@ -21,6 +22,9 @@ struct FitStatistics {
     int DegreesOfFreedom = 0;
     std::array<Extended, QrMaxTerms> StandardError{};
     Extended AdjustedR2 = 0;
+    // False for a Y that does not vary: R^2 is no number then.
+    bool R2Defined = true;
+    Extended ResidualSumOfSquares = 0;
     Extended ResidualSD = 0;
     // The two-sided 95 % quantile of Student's t with DegreesOfFreedom.
     Extended T95 = 0;
@@ -62,12 +66,15 @@ private:
 // The statistics of the polynomial Coef of order Qr.Order, with the
 // coefficient of determination R2, fitted to the points (X[i], Y[i]); Qr is
 // the accurate fit of the same points. Nothing is Available when Qr is not
-// Determined or a statistic lies beyond the extended range. The quantile of
+// Determined or a statistic lies beyond the extended range. Correlations,
+// when given, gets the correlations of the coefficients of X, row by row
+// (empty without spread). The quantile of
 // Student's t comes from Quantiles when there are any.
 FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic = QrArithmetic::Wide,
-                           TQuantileMemo* Quantiles = nullptr);
+                           TQuantileMemo* Quantiles = nullptr,
+                           std::vector<Extended>* Correlations = nullptr);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of
 // the transformed data), and of the 95 % prediction band of one new

@@ -25,7 +25,7 @@ struct FitState {
     bool InDomain = true;
     FitRefusal LastRefusal = FitRefusal::None;
     bool Accurate = false;
-    FitReport Report;
+    FitResult Result;
     friend bool operator==(const FitState&, const FitState&) = default;
 };
 

@@ -36,9 +36,10 @@ TEST_F(FitTest, ExactLine) {
     for (int J = 2; J < 6; ++J)
         EXPECT_EQ(F.Coef[std::size_t(J)], 0);
     EXPECT_EQ(F.Coef[TFitObj::R2Index], 1);
-    EXPECT_EQ(F.N, 3);
-    EXPECT_EQ(F.SumX10, 1 + 1024 + 59049); // every power sum is formed
-    EXPECT_EQ(F.SumX5Y, 3 + 32 * 5 + 243 * 7);
+    EXPECT_EQ(F.Result.Outcome, FitOutcome::Fitted);
+    EXPECT_EQ(F.Result.Count, 3);
+    EXPECT_EQ(F.Result.Parameters, (std::vector<Extended>{1, 2}));
+    EXPECT_EQ(F.Result.R2, 1);
     EXPECT_TRUE(S->FitPresent);
     // Sorted by X, fitted values in column 3; the incomplete row follows.
     EXPECT_EQ(
@@ -70,7 +71,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
     auto S = Fitted(FitLinear, {{"2", "5"}, {"1", "3"}, {"3", "7"}});
     ASSERT_TRUE(S->FitObj.FitOk);
     const auto OldCoef = S->FitObj.Coef;
-    const Extended OldSumX = S->FitObj.SumX;
+    const FitResult OldResult = S->FitObj.Result;
     // A new row puts a negative X in; the power fit is refused.
     S->SetCell(1, 3, "-1");
     S->SetCell(2, 3, "4");
@@ -82,7 +83,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
     EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::Domain);
     EXPECT_EQ(Beeps, 1);
     EXPECT_EQ(S->FitObj.Coef, OldCoef);
-    EXPECT_EQ(S->FitObj.SumX, OldSumX);
+    EXPECT_TRUE(S->FitObj.Result == OldResult);
     EXPECT_EQ(GridRows(*S, 3), Before);
     // The point list itself was compacted and sorted.
     EXPECT_EQ(S->Points[0].X, -1);
@@ -91,7 +92,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
 TEST_F(FitTest, ZeroDeterminant) {
     auto S = Fitted(FitLinear, {{"2", "1"}, {"2", "5"}, {"2", "3"}});
     const TFitObj& F = S->FitObj;
-    EXPECT_EQ(F.Det, 0);
+    EXPECT_EQ(F.Result.Outcome, FitOutcome::Singular);
     EXPECT_FALSE(F.FitOk);
     EXPECT_EQ(F.LastRefusal, FitRefusal::ZeroDeterminant);
     EXPECT_EQ(Beeps, 1);
@@ -224,7 +225,6 @@ TEST_F(FitTest, LinearIsBitExactToItsFormulas) {
     const Extended Det = 4 * S2 - S1 * S1;
     const Extended A = (T0 * S2 - S1 * T1) / Det, B = (4 * T1 - S1 * T0) / Det;
     const Extended R2 = ((A * T0 + B * T1) - (T0 * T0) / 4) / (YY - (T0 * T0) / 4);
-    EXPECT_EQ(Bits(F.Det), Bits(Det));
     EXPECT_EQ(Bits(F.Coef[0]), Bits(A));
     EXPECT_EQ(Bits(F.Coef[1]), Bits(B));
     EXPECT_EQ(Bits(F.Coef[TFitObj::R2Index]), Bits(R2));
@@ -235,16 +235,29 @@ TEST_F(FitTest, LinearIsBitExactToItsFormulas) {
 TEST_F(FitTest, QuadraticIsBitExactToCramersRule) {
     auto S = Fitted(FitQuad, {{"0.5", "1.3"}, {"1.7", "0.2"}, {"2.2", "4.1"}, {"3.3", "9.7"}});
     const TFitObj& F = S->FitObj;
-    const auto Sm = F.PowerSums();
-    const auto T = F.ProductSums();
+    // The sums of the normal equations, each in point order.
+    std::array<Extended, 5> Sm{4, 0, 0, 0, 0};
+    std::array<Extended, 3> T{};
+    Extended YY = 0;
+    for (int I = 0; I < 4; ++I) {
+        const Tdata& P = S->Points[std::size_t(I)];
+        Extended Power = 1;
+        for (std::size_t J = 1; J < 5; ++J) {
+            Power = J == 1 ? P.X : Power * P.X;
+            Sm[J] = Sm[J] + Power;
+        }
+        T[0] = T[0] + P.Y;
+        YY = YY + P.Y * P.Y;
+        T[1] = T[1] + P.Y * P.X;
+        T[2] = T[2] + P.Y * (P.X * P.X);
+    }
     const Extended Det = TFitObj::MX33(Sm[0], Sm[1], Sm[2], Sm[3], Sm[4]);
-    EXPECT_EQ(Bits(F.Det), Bits(Det));
     const Extended C1 =
         TFitObj::MX3({Sm[0], T[0], Sm[2], Sm[1], T[1], Sm[3], Sm[2], T[2], Sm[4]}) / Det;
     EXPECT_EQ(Bits(F.Coef[1]), Bits(C1));
     const Extended R2 =
-        (((F.Coef[0] * T[0] + F.Coef[1] * T[1]) + F.Coef[2] * T[2]) - (F.SumY * F.SumY) / F.N) /
-        (F.SumYY - (F.SumY * F.SumY) / F.N);
+        (((F.Coef[0] * T[0] + F.Coef[1] * T[1]) + F.Coef[2] * T[2]) - (T[0] * T[0]) / 4) /
+        (YY - (T[0] * T[0]) / 4);
     EXPECT_EQ(Bits(F.Coef[TFitObj::R2Index]), Bits(R2));
 }
 
@@ -255,8 +268,16 @@ TEST_F(FitTest, PowerFit) {
     EXPECT_NEAR(double(F.Coef[0]), 2, 1e-15);
     EXPECT_NEAR(double(F.Coef[1]), 3, 1e-15);
     EXPECT_NEAR(double(F.Coef[TFitObj::R2Index]), 1, 1e-15);
-    // Sums are of ln X and ln Y.
-    EXPECT_EQ(F.SumX, std::log(1.0L) + std::log(2.0L) + std::log(4.0L));
+    // The line is fitted to ln X and ln Y: B is its slope, to the bit.
+    Extended S1 = 0, S2 = 0, T0 = 0, T1 = 0;
+    for (const auto& [X, Y] : {std::pair{1.0L, 2.0L}, {2.0L, 16.0L}, {4.0L, 128.0L}}) {
+        const Extended U = std::log(X), V = std::log(Y);
+        S1 = S1 + U;
+        S2 = S2 + U * U;
+        T0 = T0 + V;
+        T1 = T1 + V * U;
+    }
+    EXPECT_EQ(Bits(F.Coef[1]), Bits((3 * T1 - S1 * T0) / (3 * S2 - S1 * S1)));
     EXPECT_EQ(S->Cell(3, 3), "128");
 }
 
