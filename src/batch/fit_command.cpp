@@ -46,6 +46,10 @@ const char* RefusalText(FitRefusal Why) {
         return "fit refused: the determinant of the normal equations is zero";
     case FitRefusal::Overflow:
         return "fit refused: the result overflows";
+    case FitRefusal::NotConverged:
+    case FitRefusal::Stalled:
+    case FitRefusal::RankDeficient:
+    case FitRefusal::InvalidInput:
     case FitRefusal::None:
         break;
     }

@@ -33,6 +33,7 @@ void TFitObj::RunFit(TProgress* Progress) {
     if (Fitted == nullptr || (Own_ == nullptr && FitType == FitNone)) {
         FitOk = true;
         LastRefusal = FitRefusal::None;
+        LastRefusalText.clear();
         return;
     }
     Owner_.SortByX(SortDirection::Ascending);
@@ -57,6 +58,7 @@ void TFitObj::RunFit(TProgress* Progress) {
         Owner_.Doc().Beep();
         FitOk = false;
         LastRefusal = Made.Refusal;
+        LastRefusalText = Fitted->RefusalText(Made);
         return;
     }
     Commit(std::move(Made));
@@ -67,6 +69,7 @@ void TFitObj::Commit(FitResult Made) {
     if (!Fitted) Owner_.Doc().Beep();
     FitOk = Fitted;
     LastRefusal = Fitted ? FitRefusal::None : Made.Refusal;
+    LastRefusalText = Fitted ? std::string() : Model()->RefusalText(Made);
     Coef.fill(0);
     if (Own_ == nullptr) {
         const std::size_t Count = std::min<std::size_t>(Made.Parameters.size(), R2Index);
