@@ -42,7 +42,8 @@ bool IsHelp(std::string_view A) {
 const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
-         "fit [--type N] [--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
+         "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
+         "[--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
          "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
@@ -54,12 +55,30 @@ const std::vector<CommandEntry>& BatchCommands() {
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
          "residual standard deviation and the degrees of freedom (of the line fitted to\n"
-         "the transformed data for 6 to 8; \"undefined\" without degrees of freedom). A\n"
-         "result of the normal equations not to be trusted is reported on stderr with\n"
-         "the R^2 that --accurate gives. A refused fit (a value outside the equation's\n"
-         "domain, too few points, a zero determinant) prints the reason on stderr and\n"
-         "exits with status 3.",
+         "the transformed data for 6 to 8; \"undefined\" without degrees of freedom), and\n"
+         "after each YFIT line the 95 % confidence and prediction limits at X: CONF or\n"
+         "PRED, X, then the lower and the upper limit (cell text, 21 digits each). Each\n"
+         "fit by the normal equations is solved accurately beside: coefficients or R^2\n"
+         "(with --stats, standard errors) that differ in their first 6 digits are\n"
+         "reported on stderr with the R^2 that --accurate gives (\"undefined\" for a\n"
+         "constant Y). A refused fit (a value outside the equation's domain, too few\n"
+         "points, a zero determinant) prints the reason on stderr and exits with status 3.\n"
+         "--equation fits a formula y = f(x; parameters) instead (\"a*exp(-x/b)+c\"):\n"
+         "numbers, x, parameter names, + - * / ^ **, parentheses, exp ln log log10 sqrt\n"
+         "abs sin cos tan asin acos atan arctan sinh cosh tanh and pi. Each parameter\n"
+         "starts at 1, or at V of --start NAME=V; --fix NAME=V holds it at V (each may be\n"
+         "given again, or list several: NAME=V,NAME=V). It prints each parameter in the\n"
+         "order the names first appear, then R^2; --stats adds \"SE NAME\" for each,\n"
+         "residual SD, degrees of freedom, residual sum of squares and iterations, all as\n"
+         "name, cell text, 21 digits. A fit that does not\n"
+         "converge within its iteration limit, whose parameters the points do not\n"
+         "determine (rank-deficient) or that cannot start (outside the formula's domain)\n"
+         "is refused in the same way; a formula that cannot be read gives its message\n"
+         "with the column, and status 2.",
          {{"--type", "N"},
+          {"--equation", "EXPR"},
+          {"--start", "NAME=V"},
+          {"--fix", "NAME=V"},
           {"--column", "K"},
           {"--at", "X"},
           {"--accurate", ""},

@@ -7,12 +7,14 @@
 #include "core/file_checks.h"
 #include "core/file_names.h"
 #include "core/fit_equations.h"
+#include "core/fit_limits.h"
 #include "core/fit_report_text.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "equation_options.h"
 #include "table_commands.h"
 
 #include <charconv>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace tessel::batch {
 
@@ -128,6 +131,27 @@ Series* ReadTableSeries(const std::string& FileName, const ParsedArgs& Args, int
     return List[std::size_t(Column - 1)];
 }
 
+// The coefficients and R^2 of a built-in equation, and with Stats its
+// statistics: name, cell text, 21 digits.
+void PrintCoefficients(TFitObj& Fit, int Type, bool Stats, std::ostream& Out) {
+    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
+        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
+            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
+    const Extended R2 = Fit.Coef[TFitObj::R2Index];
+    if (R2Undefined(Fit))
+        Out << R2Name << "\tundefined\tundefined\n";
+    else
+        Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    if (Stats)
+        for (const StatisticLine& Line : StatisticLines(Fit)) {
+            Out << Line.Name << '\t';
+            if (Line.Defined)
+                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
+            else
+                Out << "undefined\tundefined\n";
+        }
+}
+
 } // namespace
 
 int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
@@ -152,6 +176,14 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         }
     }
     const std::string& FileName = Parsed->Files[0];
+    const bool Typed = HasEquation(*Parsed);
+    if (Typed && Parsed->Has("--type"))
+        return UsageError("fit", "--type and --equation are not for one fit", Err);
+    if (Typed && Accurate) return UsageError("fit", "--accurate is for equations 1 to 8", Err);
+    if (!Typed && (Parsed->Has("--start") || Parsed->Has("--fix")))
+        return UsageError("fit", "--start and --fix are for --equation", Err);
+    std::shared_ptr<const EquationFitModel> Equation;
+    if (Typed && (Equation = ReadEquationOptions(*Parsed, Err, Exit)) == nullptr) return Exit;
 
     const bool Table = IsTableFile(FileName);
     if (!Table && HasTableOptions(*Parsed))
@@ -164,36 +196,44 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;
-    Fit.FitType = Type;
+    Fit.FitType = Typed ? FitUserEquation : Type;
+    Fit.SetModel(Equation);
     // The accurate solver when asked for; otherwise a graph file's series
     // keeps the solver it was saved with.
     if (Accurate) Fit.Accurate = true;
     S->Style = AddFitStyle(S->Style); // as the fit explorer does
     Fit.RunFit();
     if (!Fit.FitOk) {
-        Err << RefusalText(Fit.LastRefusal) << '\n';
+        if (Typed)
+            Err << "fit refused: " << Fit.LastRefusalText << '\n';
+        else
+            Err << RefusalText(Fit.LastRefusal) << '\n';
         return ExitRefused;
     }
 
-    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
-        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
-            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
-    const Extended R2 = Fit.Coef[TFitObj::R2Index];
-    Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
-    if (Stats)
-        for (const StatisticLine& Line : StatisticLines(Fit)) {
-            Out << Line.Name << '\t';
-            if (Line.Defined)
-                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
-            else
-                Out << "undefined\tundefined\n";
-        }
-    if (const std::string Warning = InaccuracyWarning(Fit, "--accurate gives "); !Warning.empty())
+    if (Typed)
+        PrintEquationResult(Fit, Stats, Out);
+    else
+        PrintCoefficients(Fit, Type, Stats, Out);
+    if (const std::string Warning = InaccuracyWarning(
+            Fit, "--accurate gives ", Stats ? WithStatistics::Yes : WithStatistics::No);
+        !Warning.empty())
         Err << "warning: " << Warning << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
         Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'
             << (Fit.InDomain ? "in" : "out") << '\n';
+        if (!Stats) continue;
+        for (const auto& [Name, Band] :
+             {std::pair{"CONF", FitBand::Confidence}, std::pair{"PRED", FitBand::Prediction}}) {
+            const FitLimits Limits = BandLimits(Fit, At.Value, Band);
+            Out << Name << '\t' << At.Text;
+            if (Limits.Defined)
+                Out << '\t' << FormatCell(Limits.Low) << '\t' << Digits21(Limits.Low) << '\t'
+                    << FormatCell(Limits.High) << '\t' << Digits21(Limits.High) << '\n';
+            else
+                Out << "\tundefined\tundefined\tundefined\tundefined\n";
+        }
     }
     for (int Row = 1; Row <= S->ValidCount; ++Row)
         Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'

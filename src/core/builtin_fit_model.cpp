@@ -30,14 +30,6 @@ bool PlausibleR2(Extended R2) {
     return R2 >= -Rounding && R2 <= 1 + Rounding;
 }
 
-// Whether two values agree in their first 6 significant digits.
-bool SameSixDigits(Extended A, Extended B) {
-    char TextA[64], TextB[64];
-    std::snprintf(TextA, sizeof TextA, "%.5Le", A);
-    std::snprintf(TextB, sizeof TextB, "%.5Le", B);
-    return std::string(TextA) == TextB;
-}
-
 // The points a fit of Equation uses, transformed as it fits them: an axis
 // the equation takes as it is is read straight from the points, one it takes
 // the logarithm of is worked out once, on several cores, for the sums, the
@@ -115,77 +107,43 @@ FitResult RefusedFor(FitRefusal Why) {
     return Result;
 }
 
-// The accurate solution of the points: A..F and R^2, or a zero determinant
-// where the design matrix is rank-deficient (its normal equations have a
-// zero determinant: refused as the normal equations refuse it).
-NormalSolution SolveAccurately(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
-                               bool LogY) {
+// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
+// squares of Qr's polynomial in centred and scaled X), or a zero
+// determinant where the design matrix is rank-deficient (its normal
+// equations have a zero determinant: refused as the normal equations
+// refuse it).
+NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
     NormalSolution Solution;
     if (!Qr.Determined) {
         Solution.ZeroDeterminant = true;
         return Solution;
     }
-    const int K = Qr.Order;
-    std::array<Extended, QrMaxTerms> Line{};
-    for (int J = 0; J <= K; ++J)
-        Line[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Line, K);
-    for (int J = 0; J <= K; ++J)
-        Solution.Coef[std::size_t(J)] = Line[std::size_t(J)];
-    if (Sums.Total.Hi == 0) {
+    for (int J = 0; J <= Qr.Order; ++J)
+        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    if (Sums.Constant) {
         Solution.Coef[R2Index] = 1.0L;
         Solution.ConstantY = true;
     } else {
-        Solution.Coef[R2Index] = (WideReal(1) - Sums.Residual / Sums.Total).Value();
+        Solution.Coef[R2Index] = R2Of(Sums);
     }
     if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
     return Solution;
 }
 
-// The statistics of the fit Coef of the points, and how the accurate
-// solution Qr of the same points compares with it.
-FitReport ReportOf(const FitEquation& Equation, bool Accurate, const PolynomialQr& Qr,
-                   StridedValues X, StridedValues Y, const std::array<Extended, 7>& Coef,
-                   TQuantileMemo* Quantiles, std::vector<Extended>& Correlations) {
-    FitReport Report;
-    const int K = Equation.SolverOrder;
-    std::array<Extended, QrMaxTerms> Line{};
-    for (int J = 0; J <= K; ++J)
-        Line[std::size_t(J)] = Coef[std::size_t(J)];
-    if (Equation.LogY) Line[0] = std::log(Line[0]);
-    const QrArithmetic Arithmetic = Accurate ? QrArithmetic::Wide : QrArithmetic::Extended;
-    Report.Statistics =
-        StatisticsOf(Qr, X, Y, Line, Coef[R2Index], Arithmetic, Quantiles, &Correlations);
-    if (Accurate) {
-        Report.AccurateCoef = Coef;
-        Report.AccurateSolved = true;
-        return Report;
-    }
-    if (!Qr.Determined) {
-        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
-        return Report;
-    }
-    // The accurate solution of the same points, compared digit by digit. A
-    // term too small to change any fitted value by a digit in 10^10 of the
-    // largest Y is no disagreement, whatever its digits.
-    for (int J = 0; J <= K; ++J)
-        Report.AccurateCoef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
-    if (!AllFinite(Report.AccurateCoef)) {
-        // Values near the end of the extended range: there is nothing to
-        // compare with.
-        Report.AccurateCoef = {};
-        Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
-        return Report;
-    }
-    std::array<Extended, QrMaxTerms> AccurateLine{};
-    std::copy_n(Report.AccurateCoef.begin(), QrMaxTerms, AccurateLine.begin());
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, AccurateLine, K, Arithmetic);
-    Report.AccurateCoef[R2Index] =
-        Sums.Total.Hi == 0 ? 1.0L : (WideReal(1) - Sums.Residual / Sums.Total).Value();
-    struct Reach {
-        Extended XMax = 0, YMax = 0;
-    };
-    const auto [XMax, YMax] = SumOfBlocks(
+// Whether two values agree to 6 significant digits.
+bool SameSixDigits(Extended A, Extended B) {
+    if (A == B) return true;
+    if (!std::isfinite(A) || !std::isfinite(B)) return false;
+    return std::fabs(A - B) <= 1e-6L * std::max(std::fabs(A), std::fabs(B));
+}
+
+// The largest |X| and |Y| of the points.
+struct Reach {
+    Extended XMax = 0, YMax = 0;
+};
+
+Reach ReachOf(StridedValues X, StridedValues Y) {
+    return SumOfBlocks(
         X.size(),
         [&](std::size_t First, std::size_t Last) {
             Reach Part;
@@ -199,16 +157,118 @@ FitReport ReportOf(const FitEquation& Equation, bool Accurate, const PolynomialQ
             Most.XMax = std::max(Most.XMax, Part.XMax);
             Most.YMax = std::max(Most.YMax, Part.YMax);
         });
-    bool Differs = false;
-    for (int J = 0; J <= K; ++J) {
-        const Extended A = Line[std::size_t(J)], B = Report.AccurateCoef[std::size_t(J)];
-        const Extended Reach = std::pow(XMax, Extended(J)), Floor = YMax * 1e-10L;
+}
+
+// How a fit by the normal equations compares with an accurate solution of
+// the same points.
+struct Comparison {
+    bool CoefficientsDiffer = false;
+    bool StatisticsDiffer = false;
+    // The accurate solution's A..F (of the line, ln A for a fit to ln Y) and
+    // R^2, and its statistics.
+    std::array<Extended, 7> Coef{};
+    bool R2Defined = true;
+    FitStatistics Statistics;
+};
+
+// Line (the fitted polynomial, ln A for a fit to ln Y), its R^2 and its
+// statistics against the accurate solution Qr, whose sums of squares are
+// Sums. A term too small to change any fitted value by a digit in 10^10 of
+// the largest Y is no disagreement, whatever its digits; R^2 agrees where
+// the normal equations found Y constant themselves.
+Comparison Compare(const std::array<Extended, QrMaxTerms>& Line, const NormalSolution& Solution,
+                   const FitStatistics& Statistics, const PolynomialQr& Qr,
+                   const SumsOfSquares& Sums, const Reach& Most, bool LogY,
+                   TQuantileMemo* Quantiles) {
+    Comparison C;
+    const int K = Qr.Order;
+    for (int J = 0; J <= K; ++J)
+        C.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    C.R2Defined = !Sums.Constant;
+    C.Coef[R2Index] = Sums.Constant ? 1.0L : R2Of(Sums);
+    C.Statistics = StatisticsOf(Qr, Sums, Statistics.Count, C.Coef[R2Index], Quantiles);
+    // A of a fit to ln Y is e^A of the line: compared as shown, it may be 0
+    // for both where ln A is not.
+    const int FirstTerm = LogY ? 1 : 0;
+    if (LogY && !SameSixDigits(Solution.Coef[0], std::exp(C.Coef[0]))) C.CoefficientsDiffer = true;
+    for (int J = FirstTerm; J <= K; ++J) {
+        const Extended A = Line[std::size_t(J)], B = C.Coef[std::size_t(J)];
+        const Extended Reach = std::pow(Most.XMax, Extended(J)), Floor = Most.YMax * 1e-10L;
         if (std::fabs(A) * Reach <= Floor && std::fabs(B) * Reach <= Floor) continue;
-        if (!SameSixDigits(A, B)) Differs = true;
+        if (!SameSixDigits(A, B)) C.CoefficientsDiffer = true;
     }
-    if (Equation.LogY) Report.AccurateCoef[0] = std::exp(Report.AccurateCoef[0]);
-    Report.AccurateSolved = true;
-    Report.Inaccurate = Differs || !PlausibleR2(Coef[R2Index]);
+    const Extended R2 = Solution.Coef[R2Index];
+    if (Sums.Constant ? !Solution.ConstantY : !SameSixDigits(R2, C.Coef[R2Index]))
+        C.CoefficientsDiffer = true;
+    if (Statistics.HasSpread() && C.Statistics.HasSpread())
+        for (int J = 0; J <= K; ++J)
+            if (!SameSixDigits(Statistics.StandardError[std::size_t(J)],
+                               C.Statistics.StandardError[std::size_t(J)]))
+                C.StatisticsDiffer = true;
+    return C;
+}
+
+// The statistics of the fit Solution of the points by the normal
+// equations, and how it compares with the accurate solution of the same
+// points. Centred is the one-pass solution: as good as the accurate solver
+// on a design it leaves well conditioned, and quick. Where it is not
+// (its condition would cost digits, or the residuals lie near the rounding
+// of Y) or where it finds a difference, the accurate solver decides, and the
+// report quotes what the accurate solver gives.
+FitReport CheckedReport(const FitEquation& Equation, const PolynomialQr& Centred, StridedValues X,
+                        StridedValues Y, const NormalSolution& Solution, TQuantileMemo* Quantiles,
+                        std::vector<Extended>& Correlations) {
+    FitReport Report;
+    const int K = Equation.SolverOrder;
+    const std::array<Extended, 7>& Coef = Solution.Coef;
+    std::array<Extended, QrMaxTerms> Line{};
+    for (int J = 0; J <= K; ++J)
+        Line[std::size_t(J)] = Coef[std::size_t(J)];
+    if (Equation.LogY) Line[0] = std::log(Line[0]);
+    auto Solved = [&](const Comparison& C) {
+        if (!std::isfinite(C.Coef[0]) || !AllFinite(C.Coef)) {
+            // Values near the end of the extended range: there is nothing to
+            // compare with.
+            Report.Inaccurate = !PlausibleR2(Coef[R2Index]);
+            return;
+        }
+        Report.AccurateCoef = C.Coef;
+        if (Equation.LogY) Report.AccurateCoef[0] = std::exp(Report.AccurateCoef[0]);
+        Report.AccurateR2Defined = C.R2Defined;
+        Report.AccurateSolved = true;
+        Report.Inaccurate = C.CoefficientsDiffer || !PlausibleR2(Coef[R2Index]);
+        Report.StatisticsInaccurate = C.StatisticsDiffer;
+    };
+    constexpr Extended WorstCondition = 1e5L;
+    Reach Most;
+    TwoSumsOfSquares Both;
+    if (Centred.Determined) {
+        // The residuals of both fits in one pass.
+        Both = SumsOfSquaresOfBoth(X, Y, Line, K, Centred.Centred);
+        Most = {Both.XMax, Both.YMax};
+        Report.Statistics = StatisticsOf(Centred, Both.OfCoef, int(X.size()), Coef[R2Index],
+                                         Quantiles, &Correlations);
+    } else {
+        Most = ReachOf(X, Y);
+    }
+    if (Centred.Determined && Centred.Condition <= WorstCondition) {
+        const Comparison Quick = Compare(Line, Solution, Report.Statistics, Centred, Both.OfFit,
+                                         Most, Equation.LogY, Quantiles);
+        const bool NearRounding = Quick.Statistics.ResidualSD <= 1e-12L * Most.YMax;
+        if (!Quick.CoefficientsDiffer && !Quick.StatisticsDiffer && !NearRounding) {
+            Solved(Quick);
+            return Report;
+        }
+    }
+    const PolynomialQr Qr = FitPolynomialQr(X, Y, K);
+    if (!Qr.Determined) {
+        // The normal equations found a determinant the rounding of their
+        // sums left above zero.
+        Report.Inaccurate = true;
+        return Report;
+    }
+    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Qr.Centred);
+    Solved(Compare(Line, Solution, Report.Statistics, Qr, Sums, Most, Equation.LogY, Quantiles));
     return Report;
 }
 
@@ -235,24 +295,9 @@ std::vector<std::string> BuiltInFitModel::ParameterNames() const {
 
 Extended BuiltInFitModel::Evaluate(Extended X, std::span<const Extended> Parameters,
                                    bool& Inside) const {
-    Inside = true;
-    const auto At = [&](std::size_t J) { return J < Parameters.size() ? Parameters[J] : 0; };
-    const Extended A = At(0), B = At(1), Cc = At(2), D = At(3), E = At(4), F = At(5);
-    switch (Equation_->Type) {
-    case FitPower:
-        if (X > 0) return Power(X, B) * A;
-        Inside = false;
-        return 0;
-    case FitExponential:
-        return std::exp(X * B) * A;
-    case FitNaturalLog:
-        if (X > 0) return std::log(X) * B + A;
-        Inside = false;
-        return 0;
-    default:
-        return ((((B * X + A) + Cc * X * X) + D * X * X * X) + E * X * X * X * X) +
-               F * X * X * X * X * X;
-    }
+    std::array<Extended, 6> C{};
+    std::copy_n(Parameters.begin(), std::min(Parameters.size(), C.size()), C.begin());
+    return BuiltInValue(Equation_->Type, C.data(), X, Inside);
 }
 
 FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const {
@@ -274,15 +319,18 @@ FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const
     const StridedValues FitX = Fitted.X, FitY = Fitted.Y;
     const NormalSums Sums = SumsOf(FitX, FitY, Progress);
 
-    // The accurate solver's QR in wide arithmetic; the statistics and the
-    // check of the normal equations need no more than the centred normal
+    // The accurate solver's QR in wide arithmetic, and the sums of squares
+    // of its polynomial in centred and scaled X; the statistics and the
+    // check of the normal equations begin with the centred normal
     // equations, in a pass over the points.
     const bool Accurate = Solver_ == FitSolver::Accurate;
-    const PolynomialQr Qr = Accurate ? FitPolynomialQr(FitX, FitY, Equation.SolverOrder)
-                                     : FitPolynomialCentred(FitX, FitY, Equation.SolverOrder);
-    const NormalSolution Solution =
-        Accurate ? SolveAccurately(Qr, FitX, FitY, Equation.LogY)
-                 : SolveNormalEquations(Sums, Equation.SolverOrder, Equation.LogY);
+    const int K = Equation.SolverOrder;
+    const PolynomialQr Qr =
+        Accurate ? FitPolynomialQr(FitX, FitY, K) : FitPolynomialCentred(FitX, FitY, K);
+    const SumsOfSquares Accurately =
+        Accurate && Qr.Determined ? SumsOfSquaresOf(FitX, FitY, Qr.Centred) : SumsOfSquares{};
+    const NormalSolution Solution = Accurate ? SolveAccurately(Qr, Accurately, Equation.LogY)
+                                             : SolveNormalEquations(Sums, K, Equation.LogY);
 
     FitResult Result;
     Result.ConstantY = Solution.ConstantY;
@@ -306,8 +354,18 @@ FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const
     Result.Parameters.assign(Solution.Coef.begin(),
                              Solution.Coef.begin() + Equation.CoefficientCount);
     Result.R2 = Solution.Coef[R2Index];
-    Result.Report = ReportOf(Equation, Accurate, Qr, FitX, FitY, Solution.Coef, Data.Quantiles,
-                             Result.Correlations);
+    if (Accurate) {
+        FitReport& Report = Result.Report;
+        Report.Statistics = StatisticsOf(Qr, Accurately, int(Data.size()), Result.R2,
+                                         Data.Quantiles, &Result.Correlations);
+        Report.AccurateCoef = Solution.Coef;
+        Report.AccurateSolved = true;
+        Report.AccurateR2Defined = !Accurately.Constant;
+        if (!Equation.LogX && !Equation.LogY) Report.Basis = Qr.Centred;
+    } else {
+        Result.Report =
+            CheckedReport(Equation, Qr, FitX, FitY, Solution, Data.Quantiles, Result.Correlations);
+    }
     DescribeResult(Equation, Result);
     return Result;
 }

@@ -2,6 +2,10 @@
 
 #include "fit_equations.h"
 #include "fit_model.h"
+#include "numeric.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace tessel {
 
@@ -9,6 +13,29 @@ namespace tessel {
 // the accurate solver (centred and scaled X, QR factorisation in wide
 // arithmetic).
 enum class FitSolver { NormalEquations, Accurate };
+
+// The value at X of the built-in equation FitType with the coefficients
+// A..F (C[0..5]), in its fixed grouping of operations; Inside becomes false,
+// and the value 0, outside its domain.
+inline Extended BuiltInValue(std::int32_t FitType, const Extended* C, Extended X, bool& Inside) {
+    Inside = true;
+    const Extended A = C[0], B = C[1], Cc = C[2], D = C[3], E = C[4], F = C[5];
+    switch (FitType) {
+    case FitPower:
+        if (X > 0) return Power(X, B) * A;
+        Inside = false;
+        return 0;
+    case FitExponential:
+        return std::exp(X * B) * A;
+    case FitNaturalLog:
+        if (X > 0) return std::log(X) * B + A;
+        Inside = false;
+        return 0;
+    default:
+        return ((((B * X + A) + Cc * X * X) + D * X * X * X) + E * X * X * X * X) +
+               F * X * X * X * X * X;
+    }
+}
 
 // One of the built-in equations of the fit explorer: a polynomial of order 1
 // to 5, or a straight line through the logarithms of X and/or Y. Its normal
@@ -29,6 +56,7 @@ public:
     // polynomial, whatever its order.
     Extended Evaluate(Extended X, std::span<const Extended> Parameters,
                       bool& Inside) const override;
+    // Every point weighs the same: Data.Weights is not read.
     FitResult Solve(const FitData& Data, TProgress* Progress) const override;
 
 private:

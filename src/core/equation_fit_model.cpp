@@ -2,6 +2,7 @@
 
 #include "fit_obj.h"
 #include "lm_solver.h"
+#include "student_t.h"
 
 #include <cmath>
 #include <limits>
@@ -143,6 +144,25 @@ Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended
 
 const EquationFitModel* EquationModelOf(const TFitObj& Fit) {
     return dynamic_cast<const EquationFitModel*>(Fit.OwnModel().get());
+}
+
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band) {
+    const EquationFitModel* Model = EquationModelOf(Fit);
+    const FitResult& Made = Fit.Result();
+    if (Model == nullptr || Made.DegreesOfFreedom < 1 || Made.StandardErrors.empty()) return {};
+    bool Inside = true;
+    const Extended Fitted = Fit.FittedValue(X, Inside);
+    if (!Inside) return {};
+    Extended Variance = Model->FittedValueVariance(Made, X);
+    if (Band == FitBand::Prediction)
+        Variance += Made.ResidualSumOfSquares / Extended(Made.DegreesOfFreedom);
+    const Extended Half =
+        StudentTQuantile(0.975L, Extended(Made.DegreesOfFreedom)) * std::sqrt(Variance);
+    FitLimits Limits;
+    Limits.Low = Fitted + -Half;
+    Limits.High = Fitted + Half;
+    Limits.Defined = std::isfinite(Limits.Low) && std::isfinite(Limits.High);
+    return Limits;
 }
 
 } // namespace tessel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fit_limits.h"
 #include "fit_model.h"
 #include "formula.h"
 
@@ -65,5 +66,11 @@ private:
 
 // The typed equation Fit holds as its model, or nullptr.
 const EquationFitModel* EquationModelOf(const TFitObj& Fit);
+
+// The 95 % limits of Band at X about the last fit of Fit's typed equation:
+// the fitted value +- t s_f, with s_f^2 the variance of the fitted value
+// (plus s^2 for the prediction band). None without an equation, standard
+// errors or degrees of freedom, or where X lies outside its domain.
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band);
 
 } // namespace tessel

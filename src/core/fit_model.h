@@ -46,15 +46,25 @@ struct FitReport {
     // AccurateCoef holds the accurate solver's result (it does not when the
     // points leave the design rank-deficient or reach the end of the range).
     bool AccurateSolved = false;
+    // The accurate solver finds Y constant: it has no R^2.
+    bool AccurateR2Defined = true;
     // The normal equations gave a result not to be trusted: R^2 outside
-    // 0..1, or coefficients that differ from the accurate solver's in their
-    // first 6 digits. Never set for a fit by the accurate solver.
+    // 0..1, coefficients or R^2 that differ from the accurate solver's in
+    // their first 6 digits, or points that do not determine the equation.
+    // Never set for a fit by the accurate solver.
     bool Inaccurate = false;
+    // The standard errors differ so from the accurate solver's.
+    bool StatisticsInaccurate = false;
+    // A polynomial fitted by the accurate solver, as it found it: its fitted
+    // values are worked out from this, without the cancellation among the
+    // powers of X.
+    CentredPolynomial Basis;
     friend bool operator==(const FitReport&, const FitReport&) = default;
 };
 
 // The points one fit takes, read in place, in ascending X. Weights is empty
-// when every point counts the same; otherwise it holds one weight a point.
+// when every point counts the same; otherwise it holds one weight a point,
+// for the models that weigh their points.
 struct FitData {
     StridedValues X, Y;
     std::span<const Extended> Weights;
@@ -109,7 +119,9 @@ struct FitResult {
     FitReport Report;
 
     std::size_t ParameterCount() const { return Parameters.size(); }
-    // The covariance of parameters I and J; 0 without standard errors.
+    // The covariance of parameters I and J; 0 without standard errors (and
+    // where it lies beyond the extended range, as it does for the
+    // coefficients of a polynomial at X near 1E600).
     Extended Covariance(std::size_t I, std::size_t J) const;
 
     friend bool operator==(const FitResult&, const FitResult&) = default;

@@ -1,6 +1,8 @@
 #include "fit_obj.h"
 
+#include "builtin_fit_model.h"
 #include "document.h"
+#include "fit_equations.h"
 #include "fit_model_registry.h"
 #include "parallel.h"
 #include "progress.h"
@@ -24,7 +26,7 @@ const FitModel* TFitObj::Model() const {
 }
 
 std::span<const Extended> TFitObj::Parameters() const {
-    if (Own_ != nullptr) return Result.Parameters;
+    if (Own_ != nullptr) return Result_->Parameters;
     return std::span<const Extended>(Coef.data(), R2Index);
 }
 
@@ -76,18 +78,21 @@ void TFitObj::Commit(FitResult Made) {
         std::copy_n(Made.Parameters.begin(), Count, Coef.begin());
         Coef[R2Index] = Made.R2;
     }
-    Result = std::move(Made);
+    Result_ = std::make_shared<const FitResult>(std::move(Made));
 
     const int Count = Owner_.ValidCount;
     std::vector<Tdata>& Points = Owner_.Points;
     Owner_.FitPresent = true;
     const FitModel* Drawn = Model();
     const std::span<const Extended> Values = Parameters();
+    const bool Basis = FromBasis(), BuiltIn = Own_ == nullptr;
     ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
         bool Inside = true;
         for (std::size_t I = First; I < Last; ++I) {
             Tdata& P = Points[I];
-            const Extended Value = Drawn->Evaluate(P.X, Values, Inside);
+            const Extended Value = Basis     ? Result_->Report.Basis.At(P.X).Value()
+                                   : BuiltIn ? BuiltInValue(FitType, Coef.data(), P.X, Inside)
+                                             : Drawn->Evaluate(P.X, Values, Inside);
             // Near the end of the extended range a good fit can still miss it
             // at a point (an exponential rises past it): that point gets no
             // value, rather than a cell whose text is no number.
@@ -112,7 +117,23 @@ Extended TFitObj::YFIT(Extended X) {
     return Value;
 }
 
+bool TFitObj::FromBasis() const {
+    if (Own_ != nullptr || !Result_->Report.Basis.Available) return false;
+    const FitEquation* Equation = FindFitEquation(FitType);
+    if (Equation == nullptr || Equation->LogX || Equation->LogY ||
+        Equation->SolverOrder != Result_->Report.Basis.Order)
+        return false;
+    const std::vector<Extended>& Made = Result_->Parameters;
+    for (std::size_t J = 0; J < R2Index; ++J)
+        if (Coef[J] != (J < Made.size() ? Made[J] : 0)) return false;
+    return Coef[R2Index] == Result_->R2;
+}
+
 Extended TFitObj::FittedValue(Extended X, bool& Inside) const {
+    if (FromBasis()) {
+        Inside = true;
+        return Result_->Report.Basis.At(X).Value();
+    }
     const FitModel* Fitted = Model();
     if (Fitted == nullptr) {
         Inside = false;

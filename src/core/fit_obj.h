@@ -57,11 +57,15 @@ public:
     // Solve by the accurate solver (centred and scaled X, QR factorisation)
     // instead of the normal equations.
     bool Accurate = false;
-    // Of the last fit that gave a result; cleared with the coefficients.
-    FitResult Result;
+    // The result of the last fit that gave one; empty before the first and
+    // after a clear. A committed result never changes: whoever keeps the fit
+    // (undo) shares it.
+    const FitResult& Result() const { return *Result_; }
+    const std::shared_ptr<const FitResult>& SharedResult() const { return Result_; }
+    void RestoreResult(std::shared_ptr<const FitResult> Kept) { Result_ = std::move(Kept); }
 
     // The engine always fits the series that owns it.
-    explicit TFitObj(Series& Owner) : Owner_(Owner) {}
+    explicit TFitObj(Series& Owner) : Result_(std::make_shared<const FitResult>()), Owner_(Owner) {}
     TFitObj(const TFitObj&) = delete;
     TFitObj& operator=(const TFitObj&) = delete;
 
@@ -99,14 +103,18 @@ public:
 
     void ClearCoef() {
         Coef.fill(0);
-        Result = {};
+        Result_ = std::make_shared<const FitResult>();
     }
 
 private:
+    // Whether the fitted values come from the accurate solver's polynomial
+    // in centred and scaled X: they do while Coef holds what it gave.
+    bool FromBasis() const;
     // Makes Made the fit of the series: its coefficients, flags and the
     // fitted values of the points.
     void Commit(FitResult Made);
 
+    std::shared_ptr<const FitResult> Result_;
     Series& Owner_;
     std::shared_ptr<const FitModel> Own_;
     TQuantileMemo Quantiles_;

@@ -18,7 +18,7 @@ std::string Trimmed(const std::string& Text) {
 
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
-    const FitStatistics& S = Fit.Result.Report.Statistics;
+    const FitStatistics& S = Fit.Result().Report.Statistics;
     if (!IsFitEquation(Fit.FitType) || !S.Available) return {};
     const bool Spread = S.HasSpread();
     std::vector<StatisticLine> Lines;
@@ -28,7 +28,7 @@ std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
         Name += CoefficientNames[std::size_t(J)];
         Lines.push_back({Name, Spread, S.StandardError[std::size_t(J)]});
     }
-    Lines.push_back({"adjusted R^2", Spread, S.AdjustedR2});
+    Lines.push_back({"adjusted R^2", Spread && S.R2Defined, S.AdjustedR2});
     Lines.push_back({Equation->LogY ? "residual SD of ln Y" : "residual SD", Spread, S.ResidualSD});
     Lines.push_back({"degrees of freedom", true, Extended(S.DegreesOfFreedom)});
     return Lines;
@@ -52,12 +52,22 @@ std::string LegendEquationLine(const TFitObj& Fit) {
     return Text;
 }
 
-std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate) {
-    if (!Fit.FitOk || !Fit.Result.Report.Inaccurate) return {};
-    if (!Fit.Result.Report.AccurateSolved)
+std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate,
+                              WithStatistics Statistics) {
+    const FitReport& Report = Fit.Result().Report;
+    if (!Fit.FitOk) return {};
+    if (!Report.Inaccurate && !(Statistics == WithStatistics::Yes && Report.StatisticsInaccurate))
+        return {};
+    if (!Report.AccurateSolved)
         return "the result is inaccurate; the points do not determine the equation";
-    return "the result is inaccurate; " + Accurate +
-           "R^2 = " + Trimmed(FormatCell(Fit.Result.Report.AccurateCoef[TFitObj::R2Index]));
+    const std::string R2 = Report.AccurateR2Defined
+                               ? Trimmed(FormatCell(Report.AccurateCoef[TFitObj::R2Index]))
+                               : std::string("undefined");
+    return "the result is inaccurate; " + Accurate + "R^2 = " + R2;
+}
+
+bool R2Undefined(const TFitObj& Fit) {
+    return Fit.FitOk && Fit.Accurate && !Fit.Result().R2Defined;
 }
 
 } // namespace tessel

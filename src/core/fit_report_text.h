@@ -35,10 +35,19 @@ std::string StatisticsScope(const TFitObj& Fit);
 // B = .6   R^2 = .6"; empty without a fit.
 std::string LegendEquationLine(const TFitObj& Fit);
 
+// Whether the statistics are shown beside the coefficients.
+enum class WithStatistics { No, Yes };
+
 // The warning of a fit by the normal equations whose result is not to be
-// trusted: "the result is inaccurate; " followed by what the accurate
-// solver gives, Accurate + "R^2 = " and its cell text; empty when the result
-// holds.
-std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate);
+// trusted (its coefficients or R^2, or its standard errors where they are
+// shown): "the result is inaccurate; " followed by what the accurate solver
+// gives, Accurate + "R^2 = " and its cell text (or "undefined" for a
+// constant Y); empty when the result holds.
+std::string InaccuracyWarning(const TFitObj& Fit, const std::string& Accurate,
+                              WithStatistics Statistics);
+
+// Whether R^2 of Fit's last fit is a number: not for a constant Y fitted by
+// the accurate solver, which says so instead of taking R^2 as 1.
+bool R2Undefined(const TFitObj& Fit);
 
 } // namespace tessel

@@ -3,6 +3,7 @@
 #include "parallel.h"
 #include "student_t.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessel {
@@ -37,6 +38,32 @@ Extended LeverageAt(const FitStatistics& S, Extended X) {
     return Sum;
 }
 
+bool IsConstant(StridedValues Y) {
+    struct Extremes {
+        Extended Low = 0, High = 0;
+        bool Any = false;
+    };
+    const Extremes Found = SumOfBlocks(
+        Y.size(),
+        [&](std::size_t First, std::size_t Last) {
+            Extremes Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended V = Y[I];
+                if (!Part.Any || V < Part.Low) Part.Low = V;
+                if (!Part.Any || V > Part.High) Part.High = V;
+                Part.Any = true;
+            }
+            return Part;
+        },
+        [](Extremes& All, const Extremes& Part) {
+            if (!Part.Any) return;
+            if (!All.Any || Part.Low < All.Low) All.Low = Part.Low;
+            if (!All.Any || Part.High > All.High) All.High = Part.High;
+            All.Any = true;
+        });
+    return Found.Any && Found.Low == Found.High;
+}
+
 bool Finite(const FitStatistics& S) {
     for (const Extended V : S.StandardError)
         if (!std::isfinite(V)) return false;
@@ -61,6 +88,7 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               QrArithmetic Arithmetic) {
     // Sums over the points by blocks: the same whatever the threads.
     const std::size_t Count = X.size();
+    const bool Constant = IsConstant(Y);
     if (Arithmetic == QrArithmetic::Extended) {
         struct Pair {
             Extended Residual = 0, Total = 0;
@@ -94,7 +122,8 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                 Sum.Residual += Part.Residual;
                 Sum.Total += Part.Total;
             });
-        return {Sums.Residual, Sums.Total};
+        if (Constant) return {Sums.Residual, 0, true};
+        return {Sums.Residual, Sums.Total, false};
     }
     std::array<WideReal, QrMaxTerms> Wide{};
     for (std::size_t J = 0; J < Wide.size(); ++J)
@@ -109,7 +138,7 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
         },
         [](WideReal& Sum, WideReal Part) { Sum += Part; });
     const WideReal Mean = SumY / WideReal(Extended(Y.size()));
-    return SumOfBlocks(
+    SumsOfSquares Sums = SumOfBlocks(
         Count,
         [&](std::size_t First, std::size_t Last) {
             SumsOfSquares Part;
@@ -125,16 +154,183 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
             Sum.Residual += Part.Residual;
             Sum.Total += Part.Total;
         });
+    if (Constant) Sums.Total = 0;
+    Sums.Constant = Constant;
+    return Sums;
+}
+
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y, const CentredPolynomial& Fit,
+                              QrArithmetic Arithmetic) {
+    const std::size_t Count = X.size();
+    if (Arithmetic == QrArithmetic::Extended) {
+        // t as the one-pass solver takes it, each power of t by Horner's rule.
+        const Extended Centre = Fit.Centre.Value(), InvScale = 1 / Fit.Scale;
+        std::array<Extended, QrMaxTerms> Coef{};
+        for (std::size_t J = 0; J < Coef.size(); ++J)
+            Coef[J] = Fit.Coef[J].Value();
+        const Extended SumY = SumOfBlocks(
+            Count,
+            [&](std::size_t First, std::size_t Last) {
+                Extended Part = 0;
+                for (std::size_t I = First; I < Last; ++I)
+                    Part += Y[I];
+                return Part;
+            },
+            [](Extended& Sum, Extended Part) { Sum += Part; });
+        const Extended Mean = SumY / Extended(Y.size());
+        struct Pair {
+            Extended Residual = 0, Total = 0;
+        };
+        const Pair Found = SumOfBlocks(
+            Count,
+            [&](std::size_t First, std::size_t Last) {
+                Pair Part;
+                for (std::size_t I = First; I < Last; ++I) {
+                    const Extended T = (X[I] - Centre) * InvScale, W = Y[I];
+                    Extended Fitted = Coef[std::size_t(Fit.Order)];
+                    for (int J = Fit.Order - 1; J >= 0; --J)
+                        Fitted = Fitted * T + Coef[std::size_t(J)];
+                    const Extended R = W - Fitted, D = W - Mean;
+                    Part.Residual += R * R;
+                    Part.Total += D * D;
+                }
+                return Part;
+            },
+            [](Pair& Sum, const Pair& Part) {
+                Sum.Residual += Part.Residual;
+                Sum.Total += Part.Total;
+            });
+        const bool Constant = IsConstant(Y);
+        return {Found.Residual, Constant ? 0 : Found.Total, Constant};
+    }
+    const WideReal SumY = SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            WideReal Part;
+            for (std::size_t I = First; I < Last; ++I)
+                Part += Y[I];
+            return Part;
+        },
+        [](WideReal& Sum, WideReal Part) { Sum += Part; });
+    const WideReal Mean = SumY / WideReal(Extended(Y.size()));
+    SumsOfSquares Sums = SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            SumsOfSquares Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const WideReal R = WideReal(Y[I]) - Fit.At(X[I]);
+                const WideReal D = WideReal(Y[I]) - Mean;
+                Part.Residual += R * R;
+                Part.Total += D * D;
+            }
+            return Part;
+        },
+        [](SumsOfSquares& Sum, const SumsOfSquares& Part) {
+            Sum.Residual += Part.Residual;
+            Sum.Total += Part.Total;
+        });
+    Sums.Constant = IsConstant(Y);
+    if (Sums.Constant) Sums.Total = 0;
+    return Sums;
+}
+
+TwoSumsOfSquares SumsOfSquaresOfBoth(StridedValues X, StridedValues Y,
+                                     const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                                     const CentredPolynomial& Fit) {
+    const std::size_t Count = X.size();
+    // The mean as SumsOfSquaresOf takes it, and whether Y varies at all.
+    struct Survey {
+        Extended Sum = 0, Low = 0, High = 0, XMax = 0, YMax = 0;
+    };
+    const Survey Found = SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            Survey Part;
+            if (First < Last) Part.Low = Part.High = Y[First];
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended V = Y[I];
+                Part.Sum += V;
+                Part.Low = std::min(Part.Low, V);
+                Part.High = std::max(Part.High, V);
+                Part.XMax = std::max(Part.XMax, std::fabs(X[I]));
+                Part.YMax = std::max(Part.YMax, std::fabs(V));
+            }
+            return Part;
+        },
+        [](Survey& All, const Survey& Part) {
+            All.Sum += Part.Sum;
+            All.Low = std::min(All.Low, Part.Low);
+            All.High = std::max(All.High, Part.High);
+            All.XMax = std::max(All.XMax, Part.XMax);
+            All.YMax = std::max(All.YMax, Part.YMax);
+        });
+    const Extended Mean = Found.Sum / Extended(Y.size());
+    const bool Constant = Count > 0 && Found.Low == Found.High;
+    const Extended Centre = Fit.Centre.Value(), InvScale = 1 / Fit.Scale;
+    std::array<Extended, QrMaxTerms> FitCoef{};
+    for (std::size_t J = 0; J < FitCoef.size(); ++J)
+        FitCoef[J] = Fit.Coef[J].Value();
+    struct Sums {
+        Extended Residual = 0, Total = 0, FitResidual = 0;
+    };
+    const Sums All = SumOfBlocks(
+        Count,
+        [&](std::size_t First, std::size_t Last) {
+            Sums Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                const Extended V = X[I], W = Y[I];
+                Extended Fitted = Coef[std::size_t(Order)];
+                for (int J = Order - 1; J >= 0; --J)
+                    Fitted = Fitted * V + Coef[std::size_t(J)];
+                const Extended T = (V - Centre) * InvScale;
+                Extended Other = FitCoef[std::size_t(Fit.Order)];
+                for (int J = Fit.Order - 1; J >= 0; --J)
+                    Other = Other * T + FitCoef[std::size_t(J)];
+                const Extended R = W - Fitted, D = W - Mean, S = W - Other;
+                Part.Residual += R * R;
+                Part.Total += D * D;
+                Part.FitResidual += S * S;
+            }
+            return Part;
+        },
+        [](Sums& Sum, const Sums& Part) {
+            Sum.Residual += Part.Residual;
+            Sum.Total += Part.Total;
+            Sum.FitResidual += Part.FitResidual;
+        });
+    const Extended Total = Constant ? 0 : All.Total;
+    return {{All.Residual, Total, Constant},
+            {All.FitResidual, Total, Constant},
+            Found.XMax,
+            Found.YMax};
+}
+
+Extended R2Of(const SumsOfSquares& Sums) {
+    if (Sums.Constant || Sums.Total.Hi == 0) return 0;
+    return (WideReal(1) - Sums.Residual / Sums.Total).Value();
 }
 
 FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValues Y,
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic, TQuantileMemo* Quantiles,
                            std::vector<Extended>* Correlations) {
+    if (!Qr.Determined) {
+        if (Correlations != nullptr) Correlations->clear();
+        return {};
+    }
+    const SumsOfSquares Sums = int(X.size()) > Qr.Order + 1
+                                   ? SumsOfSquaresOf(X, Y, Coef, Qr.Order, Arithmetic)
+                                   : SumsOfSquares{0, 0, IsConstant(Y)};
+    return StatisticsOf(Qr, Sums, int(X.size()), R2, Quantiles, Correlations);
+}
+
+FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, int Count,
+                           Extended R2, TQuantileMemo* Quantiles,
+                           std::vector<Extended>* Correlations) {
     FitStatistics S;
     if (Correlations != nullptr) Correlations->clear();
     if (!Qr.Determined) return S;
-    const int K = Qr.Order, M = K + 1, N = int(X.size());
+    const int K = Qr.Order, M = K + 1, N = Count;
     S.Count = N;
     S.Order = K;
     S.DegreesOfFreedom = N - M;
@@ -143,13 +339,12 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValue
     for (std::size_t I = 0; I < S.RInverse.size(); ++I)
         S.RInverse[I] = Qr.RInverse[I].Value();
     S.Available = true;
+    S.R2Defined = !Sums.Constant;
     if (S.DegreesOfFreedom <= 0) return S;
 
-    const SumsOfSquares Sums = SumsOfSquaresOf(X, Y, Coef, K, Arithmetic);
     const WideReal Variance = Sums.Residual / WideReal(Extended(S.DegreesOfFreedom));
     const WideReal Sigma = Sqrt(Variance);
     S.ResidualSumOfSquares = Sums.Residual.Value();
-    S.R2Defined = Sums.Total.Hi != 0;
     S.ResidualSD = Sigma.Value();
     S.AdjustedR2 = 1 - (1 - R2) * Extended(N - 1) / Extended(S.DegreesOfFreedom);
     S.T95 = Quantiles != nullptr ? Quantiles->T95(S.DegreesOfFreedom)
@@ -177,13 +372,26 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValue
             for (int Mm = J; Mm <= C; ++Mm)
                 W[std::size_t(J)][std::size_t(C)] +=
                     T[std::size_t(J)][std::size_t(Mm)] * Qr.RInv(Mm, C);
+    // Each row is scaled by a power of 2 near its largest entry before it is
+    // squared, so that a coefficient of X near 1E-3000 or 1E+2500 (X near
+    // 1E600 or 1E-500) keeps its standard error: the squares would leave the
+    // extended range.
     std::array<WideReal, QrMaxTerms> Norms{};
     for (int J = 0; J < M; ++J) {
-        WideReal Sum;
+        std::array<WideReal, QrMaxTerms>& Row = W[std::size_t(J)];
+        Extended Largest = 0;
         for (int C = 0; C < M; ++C)
-            Sum += W[std::size_t(J)][std::size_t(C)] * W[std::size_t(J)][std::size_t(C)];
+            Largest = std::max(Largest, std::fabs(Row[std::size_t(C)].Hi));
+        const int Exponent = Largest > 0 && std::isfinite(Largest) ? std::ilogb(Largest) : 0;
+        WideReal Sum;
+        for (int C = 0; C < M; ++C) {
+            WideReal& V = Row[std::size_t(C)];
+            V = {std::scalbn(V.Hi, -Exponent), std::scalbn(V.Lo, -Exponent)};
+            Sum += V * V;
+        }
         Norms[std::size_t(J)] = Sqrt(Sum);
-        S.StandardError[std::size_t(J)] = (Sigma * Norms[std::size_t(J)]).Value();
+        const WideReal Error = Sigma * Norms[std::size_t(J)];
+        S.StandardError[std::size_t(J)] = std::scalbn(Error.Value(), Exponent);
     }
     if (!Finite(S)) return {};
     if (Correlations == nullptr) return S;

@@ -41,13 +41,36 @@ struct FitStatistics {
 
 // Residual and total sums of squares of the polynomial Coef (order Order)
 // at the points (X[i], Y[i]), in wide arithmetic.
+// Constant: every Y is the same (Total is then 0, and R^2 no number).
 struct SumsOfSquares {
     WideReal Residual;
     WideReal Total;
+    bool Constant = false;
 };
 SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                               const std::array<Extended, QrMaxTerms>& Coef, int Order,
                               QrArithmetic Arithmetic = QrArithmetic::Wide);
+// The same of a polynomial in centred and scaled X: nothing cancels among
+// its terms.
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y, const CentredPolynomial& Fit,
+                              QrArithmetic Arithmetic = QrArithmetic::Wide);
+
+// The sums of squares of two fits of the same points, in extended
+// arithmetic and two passes over them: the polynomial Coef of order Order
+// in X (as SumsOfSquaresOf gives them) and the polynomial Fit in centred and
+// scaled X (as close to the other SumsOfSquaresOf as extended arithmetic
+// comes).
+// XMax and YMax are the largest |X| and |Y|, found on the way.
+struct TwoSumsOfSquares {
+    SumsOfSquares OfCoef, OfFit;
+    Extended XMax = 0, YMax = 0;
+};
+TwoSumsOfSquares SumsOfSquaresOfBoth(StridedValues X, StridedValues Y,
+                                     const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                                     const CentredPolynomial& Fit);
+
+// 1 - Residual / Total: R^2 of the sums, 0 when Y is constant (it has none).
+Extended R2Of(const SumsOfSquares& Sums);
 
 // The two-sided 95 % quantile of Student's t for the last count of degrees
 // of freedom asked for, kept by whoever fits the same series again and again
@@ -74,6 +97,10 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, StridedValues X, StridedValue
                            const std::array<Extended, QrMaxTerms>& Coef, Extended R2,
                            QrArithmetic Arithmetic = QrArithmetic::Wide,
                            TQuantileMemo* Quantiles = nullptr,
+                           std::vector<Extended>* Correlations = nullptr);
+// The same from the sums of squares of the fit of Count points.
+FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, int Count,
+                           Extended R2, TQuantileMemo* Quantiles = nullptr,
                            std::vector<Extended>* Correlations = nullptr);
 
 // Half the width of the 95 % confidence band of the fitted value at X (of

@@ -58,6 +58,13 @@ int DistinctOf(StridedValues X, const XSurvey& Survey) {
     return int(std::unique(Sorted.begin(), Sorted.end()) - Sorted.begin());
 }
 
+Extended FrobeniusNorm(const std::array<WideReal, QrMaxTerms * QrMaxTerms>& M) {
+    Extended Sum = 0;
+    for (const WideReal& V : M)
+        Sum += V.Value() * V.Value();
+    return std::sqrt(Sum);
+}
+
 } // namespace
 
 int DistinctCount(StridedValues X) {
@@ -204,8 +211,18 @@ PolynomialQr FitPolynomialCentred(StridedValues X, StridedValues Y, int Order) {
         for (int K = Row; K < M; ++K)
             TCoef[std::size_t(Row)] += Result.RInv(Row, K) * W[std::size_t(K)];
     ToPowersOfX(TCoef, Order, WideReal(Centre), Scale, Result.Coef);
+    Extended Trace = 0;
+    for (int J = 0; J <= 2 * Order; J += 2)
+        Trace += PowerSums[std::size_t(J)];
+    Result.Condition = std::sqrt(Trace) * FrobeniusNorm(Result.RInverse);
+    Result.Centred = {true, Order, WideReal(Centre), Scale, TCoef};
     Result.Determined = true;
     return Result;
+}
+
+WideReal CentredPolynomial::At(Extended X) const {
+    const WideReal T = (WideReal(X) - Centre) / WideReal(Scale);
+    return EvaluatePolynomial(Coef, Order, T);
 }
 
 WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Order, WideReal X) {
@@ -306,6 +323,13 @@ PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
 
     ToPowersOfX(TCoef, Order, Centre, Scale, Result.Coef);
     Result.RInverse = RInv;
+    Extended RNorm2 = 0;
+    for (int C = 0; C < M; ++C)
+        for (int R = 0; R <= C; ++R)
+            RNorm2 += A[std::size_t(C)][std::size_t(R)].Value() *
+                      A[std::size_t(C)][std::size_t(R)].Value();
+    Result.Condition = std::sqrt(RNorm2) * FrobeniusNorm(RInv);
+    Result.Centred = {true, Order, Centre, Scale, TCoef};
     Result.Determined = true;
     return Result;
 }

@@ -17,6 +17,21 @@ inline constexpr int QrMaxTerms = QrMaxOrder + 1;
 // of the extended result also where cancellation costs some.
 enum class QrArithmetic { Extended, Wide };
 
+// A polynomial in t = (X - Centre) / Scale: the accurate solver's fit as it
+// finds it, before any cancellation among the powers of X. Centre is as wide
+// as the solver took it.
+struct CentredPolynomial {
+    bool Available = false;
+    int Order = 0;
+    WideReal Centre;
+    Extended Scale = 1;
+    std::array<WideReal, QrMaxTerms> Coef{};
+
+    // The value at X, in wide arithmetic.
+    WideReal At(Extended X) const;
+    friend bool operator==(const CentredPolynomial&, const CentredPolynomial&) = default;
+};
+
 // The least-squares polynomial of one order through a set of points, found
 // with X centred and scaled: t = (X - Centre) / Scale, a Householder QR
 // factorisation of the design matrix [1 t t^2 ...] in wide arithmetic, and
@@ -33,6 +48,12 @@ struct PolynomialQr {
     // The inverse of the triangular factor R, row by row (QrMaxTerms to a
     // row): (R^T R)^-1 is (X^T X)^-1 of the centred and scaled design.
     std::array<WideReal, QrMaxTerms * QrMaxTerms> RInverse{};
+    // The same polynomial in powers of t.
+    CentredPolynomial Centred;
+    // ||R|| ||R^-1|| (Frobenius norms): at least the condition of the
+    // centred and scaled design; the square of it bounds what solving its
+    // normal equations costs.
+    Extended Condition = 0;
 
     WideReal RInv(int Row, int Col) const { return RInverse[std::size_t(Row * QrMaxTerms + Col)]; }
 };

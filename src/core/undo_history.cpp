@@ -27,7 +27,7 @@ void AddCellRuns(int Col, const std::vector<std::pair<std::int32_t, std::int32_t
 }
 
 FitState FitStateOf(const TFitObj& F) {
-    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal, F.Accurate, F.Result};
+    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal, F.Accurate, F.SharedResult()};
 }
 
 void RestoreFit(TFitObj& F, const FitState& State) {
@@ -37,7 +37,7 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.InDomain = State.InDomain;
     F.LastRefusal = State.LastRefusal;
     F.Accurate = State.Accurate;
-    F.Result = State.Result;
+    F.RestoreResult(State.Result);
 }
 
 bool SameContent(const CellContent& A, const CellContent& B) {

@@ -25,8 +25,15 @@ struct FitState {
     bool InDomain = true;
     FitRefusal LastRefusal = FitRefusal::None;
     bool Accurate = false;
-    FitResult Result;
-    friend bool operator==(const FitState&, const FitState&) = default;
+    // Shared with the fit it was taken from.
+    std::shared_ptr<const FitResult> Result;
+    friend bool operator==(const FitState& A, const FitState& B) {
+        const bool SameResult =
+            A.Result == B.Result || (A.Result && B.Result && *A.Result == *B.Result);
+        return A.Coef == B.Coef && A.FitType == B.FitType && A.FitOk == B.FitOk &&
+               A.InDomain == B.InDomain && A.LastRefusal == B.LastRefusal &&
+               A.Accurate == B.Accurate && SameResult;
+    }
 };
 
 // What a command may change of a series besides its cells: everything but

@@ -19,6 +19,8 @@ struct WideReal {
     constexpr WideReal(Extended H, Extended L) : Hi(H), Lo(L) {}
 
     Extended Value() const { return Hi + Lo; }
+
+    friend bool operator==(const WideReal&, const WideReal&) = default;
 };
 
 namespace wide {

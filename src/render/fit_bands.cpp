@@ -25,7 +25,7 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
                            const AxisScale& XS, const AxisScale& YS) {
     const FloatGuard Guard;
     const FitEquation& Equation = *FindFitEquation(W.FitObj.FitType);
-    const FitStatistics& Stats = W.FitObj.Result.Report.Statistics;
+    const FitStatistics& Stats = W.FitObj.Result().Report.Statistics;
     Extended X = ColumnValue(C.Layout, Column, XS);
     if (C.Settings.LogX) X = std::exp(X);
     if (Equation.LogX && !(X > 0)) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 bool ShowsFitBands(const Series& W) {
     const bool FitDrawn = W.Style == StyleFit || W.Style == StyleLineFit || W.Style == StyleBarFit;
     return W.ShowBands && W.FitPresent && FitDrawn && IsFitEquation(W.FitObj.FitType) &&
-           W.FitObj.Report.Statistics.HasSpread();
+           W.FitObj.Result().Report.Statistics.HasSpread();
 }
 
 std::string BandKeyText() {
@@ -61,7 +61,8 @@ std::string BandKeyText() {
 }
 
 void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS) {
-    if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result.Report.Statistics.HasSpread()) return;
+    if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread())
+        return;
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;

@@ -335,7 +335,8 @@ void TFitF::ShowStatistics() {
                       QStringLiteral(")"));
     ErrorsLabel->setText(Errors.join(QLatin1Char('\n')));
     SpreadLabel->setText(Spread.join(QLatin1Char('\n')));
-    const std::string Warning = InaccuracyWarning(Fit, "the accurate solver gives ");
+    const std::string Warning =
+        InaccuracyWarning(Fit, "the accurate solver gives ", WithStatistics::Yes);
     WarningLabel->setText(QStringLiteral("Warning: ") + QString::fromStdString(Warning));
     WarningLabel->setVisible(!Warning.empty());
     UseAccurateBtn->setVisible(!Warning.empty() && !Fit.Accurate);

@@ -64,7 +64,7 @@ TEST_F(EquationFitModelTest, ADecayWithOffsetIsFittedFromStartsOfOne) {
     UseEquation(Fit, ModelOf("y = a*exp(-x/b)+c"));
     Fit.RunFit();
     ASSERT_TRUE(Fit.FitOk) << Fit.LastRefusalText;
-    const FitResult& R = Fit.Result;
+    const FitResult& R = Fit.Result();
     ASSERT_EQ(R.ParameterCount(), 3u);
     EXPECT_NEAR(double(R.Parameters[0]), 5, 1e-12);
     EXPECT_NEAR(double(R.Parameters[1]), 3, 1e-12);
@@ -97,11 +97,11 @@ TEST_F(EquationFitModelTest, AFixedParameterStaysAtItsStart) {
     UseEquation(Fit, ModelOf("a*exp(-x/b)+c", {{3, false}, {1, false}, {1.5L, true}}));
     Fit.RunFit();
     ASSERT_TRUE(Fit.FitOk) << Fit.LastRefusalText;
-    EXPECT_EQ(Fit.Result.Parameters[2], 1.5L);
-    EXPECT_EQ(Fit.Result.StandardErrors[2], 0);
-    EXPECT_EQ(Fit.Result.DegreesOfFreedom, 28);
-    EXPECT_NEAR(double(Fit.Result.Parameters[0]), 4, 1e-12);
-    EXPECT_NEAR(double(Fit.Result.Parameters[1]), 2, 1e-12);
+    EXPECT_EQ(Fit.Result().Parameters[2], 1.5L);
+    EXPECT_EQ(Fit.Result().StandardErrors[2], 0);
+    EXPECT_EQ(Fit.Result().DegreesOfFreedom, 28);
+    EXPECT_NEAR(double(Fit.Result().Parameters[0]), 4, 1e-12);
+    EXPECT_NEAR(double(Fit.Result().Parameters[1]), 2, 1e-12);
 }
 
 // A refused fit beeps, says why, and keeps the last result.
@@ -111,7 +111,7 @@ TEST_F(EquationFitModelTest, ARefusedFitSaysWhyAndKeepsTheLastResult) {
     UseEquation(Fit, ModelOf("a + b*x"));
     Fit.RunFit();
     ASSERT_TRUE(Fit.FitOk);
-    const FitResult Before = Fit.Result;
+    const FitResult Before = Fit.Result();
     const auto Shown = test::GridRows(*S, 10);
     struct Case {
         std::string Formula;
@@ -138,7 +138,7 @@ TEST_F(EquationFitModelTest, ARefusedFitSaysWhyAndKeepsTheLastResult) {
         EXPECT_EQ(Fit.LastRefusal, C.Refusal) << C.Formula;
         EXPECT_EQ(Fit.LastRefusalText.rfind(LmStatusText(C.Status), 0), 0u) << Fit.LastRefusalText;
         EXPECT_EQ(Beeps, 1);
-        EXPECT_TRUE(Fit.Result == Before) << C.Formula;
+        EXPECT_TRUE(Fit.Result() == Before) << C.Formula;
         EXPECT_EQ(test::GridRows(*S, 10), Shown);
     }
     // The start outside the domain names the first point and the reason.
@@ -177,11 +177,11 @@ TEST_F(EquationFitModelTest, TheVarianceOfAFittedValueIsThatOfTheLine) {
     Fit.RunFit();
     ASSERT_TRUE(Fit.FitOk);
     const Extended N = Extended(Ys.size()), XBar = 2.5L, Sxx = 17.5L;
-    const Extended S2 = Fit.Result.ResidualSumOfSquares / (N - 2);
+    const Extended S2 = Fit.Result().ResidualSumOfSquares / (N - 2);
     const EquationFitModel& Model = *EquationModelOf(Fit);
     for (const Extended X : {-3.0L, 0.0L, 2.5L, 7.0L}) {
         const Extended Expected = S2 * (1 / N + (X - XBar) * (X - XBar) / Sxx);
-        EXPECT_NEAR(double(Model.FittedValueVariance(Fit.Result, X) / Expected), 1, 1e-14) << X;
+        EXPECT_NEAR(double(Model.FittedValueVariance(Fit.Result(), X) / Expected), 1, 1e-14) << X;
     }
     // No standard errors, no variance.
     EXPECT_TRUE(std::isnan(Model.FittedValueVariance(FitResult{}, 1)));

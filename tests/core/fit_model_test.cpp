@@ -84,7 +84,7 @@ TEST_F(FitModelTest, TheCommittedResultIsTheModelsResult) {
     auto S = test::MakeSeries(4, {{"1", "2"}, {"2", "3.9"}, {"3", "6.2"}, {"4", "7.9"}});
     S->FitObj.FitType = FitLinear;
     S->FitObj.RunFit();
-    const FitResult& R = S->FitObj.Result;
+    const FitResult& R = S->FitObj.Result();
     ASSERT_EQ(R.Outcome, FitOutcome::Fitted);
     ASSERT_EQ(R.ParameterCount(), 2u);
     EXPECT_EQ(R.Parameters[0], S->FitObj.Coef[0]);
@@ -111,8 +111,8 @@ TEST_F(FitModelTest, AModelOfTheSeriesOwnPlugsIn) {
     F.SetModel(std::make_shared<ThroughOrigin>());
     F.RunFit();
     ASSERT_TRUE(F.FitOk);
-    ASSERT_EQ(F.Result.ParameterCount(), 1u);
-    const Extended K = F.Result.Parameters[0];
+    ASSERT_EQ(F.Result().ParameterCount(), 1u);
+    const Extended K = F.Result().Parameters[0];
     EXPECT_EQ(K, (2 * 4.2L + 1 * 1.9L + 3 * 6.0L) / 14);
     EXPECT_EQ(F.YFIT(10), 10 * K);
     EXPECT_TRUE(S->FitPresent);
@@ -122,11 +122,11 @@ TEST_F(FitModelTest, AModelOfTheSeriesOwnPlugsIn) {
     for (const Extended C : F.Coef)
         EXPECT_EQ(C, 0);
 
-    const FitResult Before = F.Result;
+    const FitResult Before = F.Result();
     const Grid Shown = test::GridRows(*S, 3);
     Stop Stopping;
     EXPECT_THROW(F.RunFit(&Stopping), TCancelled);
-    EXPECT_TRUE(F.Result == Before);
+    EXPECT_TRUE(F.Result() == Before);
     EXPECT_TRUE(F.FitOk);
     EXPECT_EQ(test::GridRows(*S, 3), Shown);
 
@@ -137,7 +137,7 @@ TEST_F(FitModelTest, AModelOfTheSeriesOwnPlugsIn) {
     EXPECT_FALSE(F.FitOk);
     EXPECT_EQ(F.LastRefusal, FitRefusal::TooFewPoints);
     EXPECT_EQ(Beeps, 1);
-    EXPECT_TRUE(F.Result == Before);
+    EXPECT_TRUE(F.Result() == Before);
     EXPECT_EQ(F.YFIT(10), 10 * K);
 
     // Back to the built-in equation of FitType.

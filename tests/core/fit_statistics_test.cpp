@@ -63,9 +63,9 @@ TEST_P(ExactStatisticsTest, MatchRationalArithmetic) {
         S->FitObj.Accurate = Accurate;
         S->FitObj.RunFit();
         ASSERT_TRUE(S->FitObj.FitOk);
-        const FitStatistics& Stats = S->FitObj.Result.Report.Statistics;
+        const FitStatistics& Stats = S->FitObj.Result().Report.Statistics;
         ASSERT_TRUE(Stats.HasSpread());
-        EXPECT_FALSE(S->FitObj.Result.Report.Inaccurate);
+        EXPECT_FALSE(S->FitObj.Result().Report.Inaccurate);
         EXPECT_EQ(Stats.DegreesOfFreedom, C.DegreesOfFreedom);
         EXPECT_EQ(Stats.Count, int(C.X.size()));
         for (std::size_t J = 0; J < C.StandardErrors.size(); ++J)
@@ -157,8 +157,8 @@ TEST_F(FitStatisticsTest, OffsetCubicIsFlaggedAndSolvedAccurately) {
     Plain->FitObj.FitType = FitCubic;
     Plain->FitObj.RunFit();
     ASSERT_TRUE(Plain->FitObj.FitOk);
-    EXPECT_TRUE(Plain->FitObj.Result.Report.Inaccurate);
-    const Extended AccurateR2 = Plain->FitObj.Result.Report.AccurateCoef[TFitObj::R2Index];
+    EXPECT_TRUE(Plain->FitObj.Result().Report.Inaccurate);
+    const Extended AccurateR2 = Plain->FitObj.Result().Report.AccurateCoef[TFitObj::R2Index];
     EXPECT_GT(AccurateR2, 0.9999L);
     EXPECT_LT(AccurateR2, 1);
 
@@ -167,7 +167,7 @@ TEST_F(FitStatisticsTest, OffsetCubicIsFlaggedAndSolvedAccurately) {
     Good->FitObj.Accurate = true;
     Good->FitObj.RunFit();
     ASSERT_TRUE(Good->FitObj.FitOk);
-    EXPECT_FALSE(Good->FitObj.Result.Report.Inaccurate);
+    EXPECT_FALSE(Good->FitObj.Result().Report.Inaccurate);
     // The check of the normal equations solves in extended arithmetic.
     EXPECT_NEAR(double(Good->FitObj.Coef[TFitObj::R2Index]), double(AccurateR2), 1e-12);
     // D of the centred cubic is the D of the equation in X.
@@ -197,7 +197,7 @@ TEST_F(FitStatisticsTest, AccurateSolverRefusals) {
         EXPECT_FALSE(S->FitObj.FitOk);
         EXPECT_EQ(S->FitObj.LastRefusal, C.Why);
         EXPECT_EQ(Beeps, 1);
-        EXPECT_FALSE(S->FitObj.Result.Report.Statistics.Available);
+        EXPECT_FALSE(S->FitObj.Result().Report.Statistics.Available);
     }
 }
 
@@ -219,8 +219,8 @@ TEST_F(FitStatisticsTest, TransformedFitsDescribeTheirLine) {
         S->FitObj.Accurate = Accurate;
         S->FitObj.RunFit();
         ASSERT_TRUE(S->FitObj.FitOk);
-        const FitStatistics& Stats = S->FitObj.Result.Report.Statistics;
-        const FitStatistics& Expected = Line->FitObj.Result.Report.Statistics;
+        const FitStatistics& Stats = S->FitObj.Result().Report.Statistics;
+        const FitStatistics& Expected = Line->FitObj.Result().Report.Statistics;
         for (int J = 0; J < 2; ++J)
             EXPECT_NEAR(double(Stats.StandardError[std::size_t(J)]),
                         double(Expected.StandardError[std::size_t(J)]), 1e-15);
@@ -259,17 +259,17 @@ TEST_F(FitStatisticsTest, SameOnAnyNumberOfThreads) {
             S->FitObj.Accurate = C.Accurate;
             S->FitObj.RunFit();
             ASSERT_TRUE(S->FitObj.FitOk);
-            ASSERT_TRUE(S->FitObj.Result.Report.Statistics.HasSpread());
+            ASSERT_TRUE(S->FitObj.Result().Report.Statistics.HasSpread());
             std::vector<Extended> Fitted;
             for (int I = 0; I < Count; I += 997)
                 Fitted.push_back(S->Points[std::size_t(I)].YFit);
             if (Threads == 1) {
-                First = S->FitObj.Result.Report;
+                First = S->FitObj.Result().Report;
                 FirstCoef = S->FitObj.Coef;
                 FirstFitted = Fitted;
                 continue;
             }
-            EXPECT_TRUE(S->FitObj.Result.Report == First) << C.FitType << " on " << Threads;
+            EXPECT_TRUE(S->FitObj.Result().Report == First) << C.FitType << " on " << Threads;
             EXPECT_TRUE(S->FitObj.Coef == FirstCoef) << C.FitType << " on " << Threads;
             EXPECT_TRUE(Fitted == FirstFitted) << C.FitType << " on " << Threads;
         }
@@ -283,13 +283,13 @@ TEST_F(FitStatisticsTest, NoDegreesOfFreedomNoSpread) {
     S->FitObj.FitType = FitQuad;
     S->FitObj.RunFit();
     ASSERT_TRUE(S->FitObj.FitOk);
-    const FitStatistics& Stats = S->FitObj.Result.Report.Statistics;
+    const FitStatistics& Stats = S->FitObj.Result().Report.Statistics;
     EXPECT_TRUE(Stats.Available);
     EXPECT_FALSE(Stats.HasSpread());
     EXPECT_EQ(Stats.DegreesOfFreedom, 0);
     EXPECT_EQ(ConfidenceHalfWidth(Stats, 3), 0);
     S->ClearFit();
-    EXPECT_FALSE(S->FitObj.Result.Report.Statistics.Available);
+    EXPECT_FALSE(S->FitObj.Result().Report.Statistics.Available);
 }
 
 } // namespace

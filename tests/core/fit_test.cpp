@@ -36,10 +36,10 @@ TEST_F(FitTest, ExactLine) {
     for (int J = 2; J < 6; ++J)
         EXPECT_EQ(F.Coef[std::size_t(J)], 0);
     EXPECT_EQ(F.Coef[TFitObj::R2Index], 1);
-    EXPECT_EQ(F.Result.Outcome, FitOutcome::Fitted);
-    EXPECT_EQ(F.Result.Count, 3);
-    EXPECT_EQ(F.Result.Parameters, (std::vector<Extended>{1, 2}));
-    EXPECT_EQ(F.Result.R2, 1);
+    EXPECT_EQ(F.Result().Outcome, FitOutcome::Fitted);
+    EXPECT_EQ(F.Result().Count, 3);
+    EXPECT_EQ(F.Result().Parameters, (std::vector<Extended>{1, 2}));
+    EXPECT_EQ(F.Result().R2, 1);
     EXPECT_TRUE(S->FitPresent);
     // Sorted by X, fitted values in column 3; the incomplete row follows.
     EXPECT_EQ(
@@ -71,7 +71,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
     auto S = Fitted(FitLinear, {{"2", "5"}, {"1", "3"}, {"3", "7"}});
     ASSERT_TRUE(S->FitObj.FitOk);
     const auto OldCoef = S->FitObj.Coef;
-    const FitResult OldResult = S->FitObj.Result;
+    const FitResult OldResult = S->FitObj.Result();
     // A new row puts a negative X in; the power fit is refused.
     S->SetCell(1, 3, "-1");
     S->SetCell(2, 3, "4");
@@ -83,7 +83,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
     EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::Domain);
     EXPECT_EQ(Beeps, 1);
     EXPECT_EQ(S->FitObj.Coef, OldCoef);
-    EXPECT_TRUE(S->FitObj.Result == OldResult);
+    EXPECT_TRUE(S->FitObj.Result() == OldResult);
     EXPECT_EQ(GridRows(*S, 3), Before);
     // The point list itself was compacted and sorted.
     EXPECT_EQ(S->Points[0].X, -1);
@@ -92,7 +92,7 @@ TEST_F(FitTest, RefusalLeavesTheOldFitAndGrid) {
 TEST_F(FitTest, ZeroDeterminant) {
     auto S = Fitted(FitLinear, {{"2", "1"}, {"2", "5"}, {"2", "3"}});
     const TFitObj& F = S->FitObj;
-    EXPECT_EQ(F.Result.Outcome, FitOutcome::Singular);
+    EXPECT_EQ(F.Result().Outcome, FitOutcome::Singular);
     EXPECT_FALSE(F.FitOk);
     EXPECT_EQ(F.LastRefusal, FitRefusal::ZeroDeterminant);
     EXPECT_EQ(Beeps, 1);

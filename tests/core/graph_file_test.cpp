@@ -338,8 +338,8 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     EXPECT_FALSE(R.Created[0]->FitObj.Accurate || R.Created[0]->ShowBands);
     EXPECT_TRUE(R.Created[1]->FitObj.Accurate && R.Created[1]->ShowBands);
     // The fit run again on reading is the accurate solver's.
-    EXPECT_TRUE(R.Created[1]->FitObj.Result.Report.AccurateSolved);
-    EXPECT_EQ(R.Created[1]->FitObj.Result.Report.AccurateCoef, R.Created[1]->FitObj.Coef);
+    EXPECT_TRUE(R.Created[1]->FitObj.Result().Report.AccurateSolved);
+    EXPECT_EQ(R.Created[1]->FitObj.Result().Report.AccurateCoef, R.Created[1]->FitObj.Coef);
     EXPECT_EQ(GraphFileText(Doc()), First);
 
     // Without the block, or with a damaged one, the file reads as before.

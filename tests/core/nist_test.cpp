@@ -152,7 +152,7 @@ TEST_P(NistAccurateTest, CertifiedValuesAndDeviations) {
     S->FitObj.Accurate = true;
     S->FitObj.RunFit();
     ASSERT_TRUE(S->FitObj.FitOk);
-    const FitStatistics& Stats = S->FitObj.Result.Report.Statistics;
+    const FitStatistics& Stats = S->FitObj.Result().Report.Statistics;
     ASSERT_TRUE(Stats.HasSpread());
     EXPECT_EQ(Stats.DegreesOfFreedom, int(Ref.X.size()) - C.Order - 1);
     std::string Table = std::string(C.Name) + " (normal equations / accurate)";
@@ -184,9 +184,11 @@ TEST_P(NistAccurateTest, CertifiedValuesAndDeviations) {
     }
     // The normal equations' own statistics use the same accurate design, so
     // where their coefficients hold, their standard errors do as well.
-    if (Plain->FitObj.FitOk && !Plain->FitObj.Result.Report.Inaccurate && Ref.CertifiedSD[0] != 0) {
-        EXPECT_GE(Lre(Plain->FitObj.Result.Report.Statistics.StandardError[0], Ref.CertifiedSD[0]),
-                  12.0);
+    if (Plain->FitObj.FitOk && !Plain->FitObj.Result().Report.Inaccurate &&
+        Ref.CertifiedSD[0] != 0) {
+        EXPECT_GE(
+            Lre(Plain->FitObj.Result().Report.Statistics.StandardError[0], Ref.CertifiedSD[0]),
+            12.0);
     }
 }
 

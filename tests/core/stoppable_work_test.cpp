@@ -128,7 +128,7 @@ TEST_F(StoppableWorkTest, AStoppedFitOrMathLeavesTheSeriesAsItWas) {
     S->FitObj.RunFit();
     ASSERT_TRUE(S->FitPresent);
     const std::array<Extended, 7> Coef = S->FitObj.Coef;
-    const FitResult Result = S->FitObj.Result;
+    const FitResult Result = S->FitObj.Result();
     const ValueColumn Y = S->ColumnValues(Series::ColY);
     const ValueColumn Fitted = S->ColumnValues(Series::ColYFit);
 
@@ -137,7 +137,7 @@ TEST_F(StoppableWorkTest, AStoppedFitOrMathLeavesTheSeriesAsItWas) {
     EXPECT_THROW(S->FitObj.RunFit(&Fitting), TCancelled);
     S->FitObj.FitType = FitLinear;
     EXPECT_EQ(S->FitObj.Coef, Coef);
-    EXPECT_TRUE(S->FitObj.Result == Result);
+    EXPECT_TRUE(S->FitObj.Result() == Result);
     EXPECT_TRUE(S->FitObj.FitOk);
     EXPECT_EQ(S->ColumnValues(Series::ColYFit), Fitted);
 

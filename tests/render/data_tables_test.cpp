@@ -240,16 +240,16 @@ TEST_F(DataTablesTest, StatisticsFollowRSquaredWhenAskedFor) {
         "A   = 2.2",
         "B   = .6",
         "R^2 = .6",
-        "SE A = " + FormatCell(S.FitObj.Result.Report.Statistics.StandardError[0]),
+        "SE A = " + FormatCell(S.FitObj.Result().Report.Statistics.StandardError[0]),
         "SE B = .282842712475",
-        "adjusted R^2 = " + FormatCell(S.FitObj.Result.Report.Statistics.AdjustedR2),
+        "adjusted R^2 = " + FormatCell(S.FitObj.Result().Report.Statistics.AdjustedR2),
         "residual SD = .894427191",
         "degrees of freedom = 3",
         "Y   = A + B*X"};
     ASSERT_GE(Texts.size(), Expected.size());
     EXPECT_EQ(std::vector<std::string>(Texts.begin(), Texts.begin() + 9), Expected);
     EXPECT_EQ(Texts[12],
-              "SE ln A = " + FormatCell(P.FitObj.Result.Report.Statistics.StandardError[0]));
+              "SE ln A = " + FormatCell(P.FitObj.Result().Report.Statistics.StandardError[0]));
     std::size_t Scope = 0;
     for (const Placed& Q :
          TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000, true).Pages[0]))

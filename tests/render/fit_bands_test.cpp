@@ -127,7 +127,7 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
 
     // The fit, the bands: at X = 3 the half widths are t s sqrt(1/5) and
     // t s sqrt(1 + 1/5), t = 3.18245, s = 0.894427, in pixels of 16 units.
-    const FitStatistics& Stats = S.FitObj.Result.Report.Statistics;
+    const FitStatistics& Stats = S.FitObj.Result().Report.Statistics;
     const double PerUnit = double(L.PlotHeight) / 16;
     EXPECT_NEAR(double(ConfidenceHalfWidth(Stats, 3)), 3.18245 * 0.894427 * std::sqrt(0.2), 1e-5);
     EXPECT_GT(PredictionHalfWidth(Stats, 3) * PerUnit, 5);
