@@ -1,10 +1,10 @@
 #include "equation_options.h"
 
 #include "core/fit_obj.h"
+#include "core/fit_report_text.h"
 #include "core/number_parser.h"
 #include "core/number_text.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -85,23 +85,11 @@ std::shared_ptr<const EquationFitModel> ReadEquationOptions(const ParsedArgs& Ar
 }
 
 void PrintEquationResult(const TFitObj& Fit, bool Stats, std::ostream& Out) {
-    const FitResult& Made = Fit.Result();
-    const std::vector<std::string> Names = Fit.Model()->ParameterNames();
-    for (std::size_t J = 0; J < Names.size(); ++J)
-        PrintLine(Out, Names[J], true, Made.Parameters[J]);
-    PrintLine(Out, "R^2", Made.R2Defined, Made.R2);
-    if (!Stats) return;
-    const bool Spread = !Made.StandardErrors.empty() && Made.DegreesOfFreedom > 0;
-    for (std::size_t J = 0; J < Names.size(); ++J)
-        PrintLine(Out, "SE " + Names[J], Spread, Spread ? Made.StandardErrors[J] : 0);
-    const Extended ResidualSD =
-        Made.DegreesOfFreedom > 0
-            ? std::sqrt(Made.ResidualSumOfSquares / Extended(Made.DegreesOfFreedom))
-            : 0;
-    PrintLine(Out, "residual SD", Made.DegreesOfFreedom > 0, ResidualSD);
-    PrintLine(Out, "degrees of freedom", true, Extended(Made.DegreesOfFreedom));
-    PrintLine(Out, "residual sum of squares", true, Made.ResidualSumOfSquares);
-    PrintLine(Out, "iterations", true, Extended(Made.Iterations));
+    for (const StatisticLine& Line : EquationParameterLines(Fit))
+        PrintLine(Out, Line.Name, Line.Defined, Line.Value);
+    if (Stats)
+        for (const StatisticLine& Line : StatisticLines(Fit))
+            PrintLine(Out, Line.Name, Line.Defined, Line.Value);
 }
 
 } // namespace tessel::batch

@@ -32,7 +32,7 @@ std::span<const Extended> TFitObj::Parameters() const {
 
 void TFitObj::RunFit(TProgress* Progress) {
     const FitModel* Fitted = Model();
-    if (Fitted == nullptr || (Own_ == nullptr && FitType == FitNone)) {
+    if (Fitted == nullptr || FitType == FitNone) {
         FitOk = true;
         LastRefusal = FitRefusal::None;
         LastRefusalText.clear();
