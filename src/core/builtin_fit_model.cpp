@@ -211,10 +211,9 @@ Comparison Compare(const std::array<Extended, QrMaxTerms>& Line, const NormalSol
 // The statistics of the fit Solution of the points by the normal
 // equations, and how it compares with the accurate solution of the same
 // points. Centred is the one-pass solution: as good as the accurate solver
-// on a design it leaves well conditioned, and quick. Where it is not
-// (its condition would cost digits, or the residuals lie near the rounding
-// of Y) or where it finds a difference, the accurate solver decides, and the
-// report quotes what the accurate solver gives.
+// on a design it leaves well conditioned, and quick. Where it is not (its
+// condition would cost digits) or where it finds a difference, the
+// accurate solver decides, and the report quotes what it gives.
 FitReport CheckedReport(const FitEquation& Equation, const PolynomialQr& Centred, StridedValues X,
                         StridedValues Y, const NormalSolution& Solution, TQuantileMemo* Quantiles,
                         std::vector<Extended>& Correlations) {
@@ -254,8 +253,7 @@ FitReport CheckedReport(const FitEquation& Equation, const PolynomialQr& Centred
     if (Centred.Determined && Centred.Condition <= WorstCondition) {
         const Comparison Quick = Compare(Line, Solution, Report.Statistics, Centred, Both.OfFit,
                                          Most, Equation.LogY, Quantiles);
-        const bool NearRounding = Quick.Statistics.ResidualSD <= 1e-12L * Most.YMax;
-        if (!Quick.CoefficientsDiffer && !Quick.StatisticsDiffer && !NearRounding) {
+        if (!Quick.CoefficientsDiffer && !Quick.StatisticsDiffer) {
             Solved(Quick);
             return Report;
         }

@@ -312,7 +312,9 @@ void TFitF::ShowCoefficients() {
     for (int I = 0; I < FindFitEquation(Fit.FitType)->CoefficientCount; ++I)
         CoefficientLabels[std::size_t(I)]->setText(
             Coefficient(CoefficientNames[std::size_t(I)], Fit.Coef[std::size_t(I)]));
-    R2Label->setText(Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
+    // The accurate solver says a constant Y has no R^2.
+    R2Label->setText(R2Undefined(Fit) ? Latin1(R2Name) + QStringLiteral(" = undefined")
+                                      : Coefficient(R2Name, Fit.Coef[TFitObj::R2Index]));
 }
 
 void TFitF::ShowStatistics() {

@@ -268,6 +268,27 @@ TEST_F(FitDialogTest, StatisticsTheWarningAndTheAccurateSolver) {
     });
 }
 
+// A Y of 0.1 throughout: the normal equations' R^2 of 0 is flagged, and the
+// accurate solver shows no R^2, nor an adjusted one.
+TEST_F(FitDialogTest, AConstantYHasNoRSquared) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Window =
+        AddSeries(Frame, {{"1", ".1"}, {"2", ".1"}, {"3", ".1"}, {"4", ".1"}, {"5", ".1"}});
+    InFitExplorer(Window, [&](TFitF& F) {
+        ClickItem(F.Item(FitLinear));
+        EXPECT_EQ(F.R2Label->text(), "R^2 = 0");
+        EXPECT_EQ(F.WarningLabel->text(),
+                  "Warning: the result is inaccurate; the accurate solver gives R^2 = undefined");
+        EXPECT_TRUE(F.SpreadLabel->text().contains("adjusted R^2 = undefined"))
+            << F.SpreadLabel->text().toStdString();
+        QTest::mouseClick(F.UseAccurateBtn, Qt::LeftButton);
+        EXPECT_EQ(F.R2Label->text(), "R^2 = undefined");
+        EXPECT_FALSE(F.WarningLabel->isVisibleTo(&F));
+        EXPECT_TRUE(F.SpreadLabel->text().contains("adjusted R^2 = undefined"));
+        QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+    });
+}
+
 // The transformed fits say what their statistics describe.
 TEST_F(FitDialogTest, TransformedFitsNameTheirLine) {
     TMDIMainF& Frame = MakeSeriesFrame();
