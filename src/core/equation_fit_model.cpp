@@ -146,23 +146,38 @@ const EquationFitModel* EquationModelOf(const TFitObj& Fit) {
     return dynamic_cast<const EquationFitModel*>(Fit.OwnModel().get());
 }
 
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band) {
+bool EquationHasBands(const TFitObj& Fit) {
     const EquationFitModel* Model = EquationModelOf(Fit);
     const FitResult& Made = Fit.Result();
-    if (Model == nullptr || Made.DegreesOfFreedom < 1 || Made.StandardErrors.empty()) return {};
+    return Fit.FitType == FitUserEquation && Model != nullptr && Made.DegreesOfFreedom >= 1 &&
+           Made.Parameters.size() == Model->Parsed().ParameterCount() &&
+           Made.StandardErrors.size() == Made.Parameters.size();
+}
+
+Extended EquationBandT(const TFitObj& Fit) {
+    if (!EquationHasBands(Fit)) return 0;
+    return StudentTQuantile(0.975L, Extended(Fit.Result().DegreesOfFreedom));
+}
+
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T) {
+    if (!EquationHasBands(Fit)) return {};
+    const FitResult& Made = Fit.Result();
     bool Inside = true;
     const Extended Fitted = Fit.FittedValue(X, Inside);
     if (!Inside) return {};
-    Extended Variance = Model->FittedValueVariance(Made, X);
+    Extended Variance = EquationModelOf(Fit)->FittedValueVariance(Made, X);
     if (Band == FitBand::Prediction)
         Variance += Made.ResidualSumOfSquares / Extended(Made.DegreesOfFreedom);
-    const Extended Half =
-        StudentTQuantile(0.975L, Extended(Made.DegreesOfFreedom)) * std::sqrt(Variance);
+    const Extended Half = T * std::sqrt(Variance);
     FitLimits Limits;
     Limits.Low = Fitted + -Half;
     Limits.High = Fitted + Half;
     Limits.Defined = std::isfinite(Limits.Low) && std::isfinite(Limits.High);
     return Limits;
+}
+
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band) {
+    return EquationBandLimits(Fit, X, Band, EquationBandT(Fit));
 }
 
 } // namespace tessel

@@ -67,10 +67,18 @@ private:
 // The typed equation Fit holds as its model, or nullptr.
 const EquationFitModel* EquationModelOf(const TFitObj& Fit);
 
+// Whether the last fit of Fit's typed equation has bands: standard errors
+// and degrees of freedom.
+bool EquationHasBands(const TFitObj& Fit);
+// The t of its 95 % bands (the 0.975 quantile of Student's t at its degrees
+// of freedom); 0 without bands. It takes a while: a drawing of the bands
+// works it out once.
+Extended EquationBandT(const TFitObj& Fit);
 // The 95 % limits of Band at X about the last fit of Fit's typed equation:
-// the fitted value +- t s_f, with s_f^2 the variance of the fitted value
-// (plus s^2 for the prediction band). None without an equation, standard
-// errors or degrees of freedom, or where X lies outside its domain.
+// the fitted value +- T s_f, with s_f^2 the variance of the fitted value
+// (plus s^2 for the prediction band) and T that of EquationBandT. None
+// without bands or where X lies outside the formula's domain.
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T);
 FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band);
 
 } // namespace tessel
