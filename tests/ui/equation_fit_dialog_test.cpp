@@ -156,10 +156,12 @@ TEST_F(EquationFitDialogTest, ADecayWithOffsetTypedAsANewUserTypesItIsFittedAndK
     EXPECT_TRUE(S.FitPresent);
     EXPECT_EQ(Prompts_->Beeps, 0);
     const FitResult Kept = S.FitObj.Result();
+    const std::vector<std::string> Fitted = Column(S, 3, 24);
 
     // The percentage errors of the fitted values.
     Window.Menus->FitError1->trigger();
     ProcessEvents();
+    const std::vector<std::string> Errors = Column(S, 3, 24);
     const Tdata& First = S.Points[0];
     EXPECT_EQ(S.DataCell(Series::ColYFit, 1), FormatCell(((First.YFit - First.Y) * 100) / First.Y));
 
@@ -177,6 +179,26 @@ TEST_F(EquationFitDialogTest, ADecayWithOffsetTypedAsANewUserTypesItIsFittedAndK
     });
     EXPECT_EQ(S.FitObj.FitType, FitUserEquation);
     EXPECT_TRUE(S.FitObj.Result() == Kept);
+
+    // The fit is a step: undone (with the steps after it) and redone.
+    EXPECT_EQ(Column(S, 3, 24), Fitted); // the explorer refitted it
+    ASSERT_TRUE(Frame.Doc().Undo());     // the explorer, cancelled
+    EXPECT_EQ(Column(S, 3, 24), Errors);
+    ASSERT_TRUE(Frame.Doc().Undo()); // Fit Error %
+    EXPECT_EQ(Column(S, 3, 24), Fitted);
+    ASSERT_TRUE(Frame.Doc().Undo()); // the fit
+    EXPECT_EQ(S.FitObj.FitType, FitNone);
+    EXPECT_EQ(S.FitObj.OwnModel(), nullptr);
+    EXPECT_FALSE(S.FitPresent);
+    EXPECT_EQ(Column(S, 3, 24), std::vector<std::string>(24));
+    ASSERT_TRUE(Frame.Doc().Redo());
+    EXPECT_EQ(S.FitObj.FitType, FitUserEquation);
+    ASSERT_NE(EquationModelOf(S.FitObj), nullptr);
+    EXPECT_EQ(EquationModelOf(S.FitObj)->Text(), "a*exp(-x/b)+c");
+    EXPECT_TRUE(S.FitObj.Result() == Kept);
+    EXPECT_EQ(Column(S, 3, 24), Fitted);
+    ASSERT_TRUE(Frame.Doc().Redo());
+    EXPECT_EQ(Column(S, 3, 24), Errors);
 }
 
 // A Gaussian peak on a baseline: a start typed into the table, the baseline
