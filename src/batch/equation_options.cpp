@@ -27,6 +27,12 @@ void PrintLine(std::ostream& Out, const std::string& Name, bool Defined, Extende
         Out << "undefined\tundefined\n";
 }
 
+std::string Trimmed(const std::string& Text) {
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
 // Reads one option's NAME=V,... into Starts (held fixed for --fix).
 bool ReadStarts(const std::string& Option, const std::string& Value, const Formula& F,
                 std::vector<EquationParameter>& Starts, std::ostream& Err) {
@@ -39,7 +45,8 @@ bool ReadStarts(const std::string& Option, const std::string& Value, const Formu
             UsageError("fit", Option + " " + Item + ": give NAME=V", Err);
             return false;
         }
-        const std::string Name = Item.substr(0, Equals), Number = Item.substr(Equals + 1);
+        const std::string Name = Trimmed(Item.substr(0, Equals)),
+                          Number = Trimmed(Item.substr(Equals + 1));
         const int Index = F.ParameterIndex(Name);
         if (Index < 0) {
             UsageError("fit",

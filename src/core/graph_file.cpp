@@ -364,6 +364,14 @@ public:
 
     // Bytes the rest of the input holds; a point line takes at least four
     // ("1 1" and its line end) but for the last, which may end the file.
+    // Whether the rest of the input can hold Count more values of a line
+    // each: every one takes at least two bytes, but for the file's last.
+    bool CanHoldValues(std::uint64_t Count) const {
+        const std::uint64_t Left =
+            Tokens_.Size() > Tokens_.Consumed() ? Tokens_.Size() - Tokens_.Consumed() : 0;
+        return Count <= (Left + 1) / 2;
+    }
+
     bool CanHoldPointLines(int Rows) const {
         const std::uint64_t Left =
             Tokens_.Size() > Tokens_.Consumed() ? Tokens_.Size() - Tokens_.Consumed() : 0;
@@ -886,6 +894,10 @@ void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
         for (Extended& V : R.Parameters)
             if (!In.Real(V)) return;
         if (!Size(Errors, K) || (Errors != 0 && Errors != K)) return;
+        // The correlations are as many as the parameters squared: a count
+        // the rest of the file cannot hold takes no memory for them.
+        const std::uint64_t Held = std::uint64_t(Errors);
+        if (!In.CanHoldValues(Held + Held * Held)) return;
         R.StandardErrors.resize(static_cast<std::size_t>(Errors));
         R.Correlations.resize(static_cast<std::size_t>(Errors) * static_cast<std::size_t>(Errors));
         for (std::vector<Extended>* Values : {&R.StandardErrors, &R.Correlations})

@@ -10,6 +10,8 @@
 #include "test_support.h"
 
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessel {
@@ -133,6 +135,51 @@ TEST_F(EquationFileTest, ADamagedBlockIsPassedOverWhole) {
         EXPECT_EQ(R.Created[0]->FitObj.FitType, FitNone);
         EXPECT_FALSE(R.Created[0]->FitPresent);
     }
+}
+
+// A block that gives a formula of many parameters, and so many standard
+// errors that their correlations (the count squared) would take gigabytes,
+// takes no memory for values the rest of the file cannot hold: it is damaged,
+// and read as such, in a process of limited memory.
+TEST_F(EquationFileTest, ABlockOfMoreValuesThanTheFileHoldsTakesNoMemoryForThem) {
+    std::string Text;
+    {
+        auto S = test::MakeSeries(3, {{"1", "2"}, {"2", "3"}, {"3", "5"}});
+        S->ShowBands = true; // an options block, which the equations block follows
+        Text = GraphFileText(Doc());
+    }
+    constexpr int P = 20000;
+    std::string Formula;
+    for (int I = 0; I < P; ++I)
+        Formula += (I > 0 ? "+p" : "p") + std::to_string(I);
+    Text += "#TESSEL-EQUATIONS 1\r\n1\r\n1\r\n0\r\n3\r\n" + Formula + "\r\n" + std::to_string(P) +
+            "\r\n";
+    for (int I = 0; I < P; ++I)
+        Text += "1\r\n1\r\n";
+    Text += std::to_string(P) + "\r\n";
+    for (int I = 0; I < P; ++I)
+        Text += "2\r\n";
+    Text += std::to_string(P) + "\r\n0.5\r\n";
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        const rlimit Limit{std::uint64_t(1) << 31, std::uint64_t(1) << 31};
+        ::setrlimit(RLIMIT_AS, &Limit);
+        // The child ends here whatever happens: the tests go on in the parent.
+        int Exit = 2;
+        try {
+            TDocument Back;
+            const GraphReadResult R = ReadGraphText(Back, Text);
+            Exit = R.Ok && Back.SeriesList().size() == 1 &&
+                           Back.SeriesList()[0]->FitObj.FitType == FitNone
+                       ? 0
+                       : 1;
+        } catch (...) {
+        }
+        ::_exit(Exit);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
 }
 
 TEST_F(EquationFileTest, AnEquationFitIsUndoneAndRedone) {
