@@ -56,11 +56,12 @@ TEquationPanel::TEquationPanel(QWidget* Parent) : QGroupBox(QStringLiteral("Equa
     ParameterTable->verticalHeader()->hide();
     QHeaderView* Header = ParameterTable->horizontalHeader();
     Header->setSectionResizeMode(QHeaderView::Interactive);
-    Header->setStretchLastSection(true);
-    ParameterTable->setColumnWidth(ColName, 60);
-    ParameterTable->setColumnWidth(ColStart, 90);
+    // The errors take what the others leave: no scrolling sideways.
+    Header->setSectionResizeMode(ColSE, QHeaderView::Stretch);
+    ParameterTable->setColumnWidth(ColName, 56);
+    ParameterTable->setColumnWidth(ColStart, 84);
     ParameterTable->setColumnWidth(ColFixed, 44);
-    ParameterTable->setColumnWidth(ColResult, 110);
+    ParameterTable->setColumnWidth(ColResult, 106);
     Layout->addWidget(ParameterTable, 1);
     FitBtn = new QPushButton(QStringLiteral("Fit"), this);
     FitBtn->setObjectName(QStringLiteral("FitBtn"));
