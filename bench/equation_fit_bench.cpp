@@ -1,8 +1,12 @@
 // Fitting a formula of five parameters (a Gaussian peak on a sloping line)
 // to noisy points with the Levenberg-Marquardt solver, from start values
-// about 20 % off. Run: build/bin/equation_fit_bench
+// about 20 % off; and the same as a series' typed equation, with its fitted
+// values and Y Fit cells. Run: build/bin/equation_fit_bench
+#include "core/document.h"
+#include "core/equation_fit_model.h"
 #include "core/formula.h"
 #include "core/lm_solver.h"
+#include "core/series.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -42,6 +46,34 @@ void BM_EquationFitPeakOnLine(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_EquationFitPeakOnLine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same fit as the typed equation of a series: the solve, the fitted
+// value of every point and its Y Fit cell.
+void BM_SeriesEquationFit(benchmark::State& State) {
+    const Formula F = ParseFormula(Peak).Parsed;
+    const int Count = int(State.range(0));
+    TDocument Doc;
+    SeriesHandle S = Doc.MakeSeries(Count);
+    std::mt19937_64 Rng(42);
+    std::normal_distribution<double> Noise(0, 0.05);
+    const std::vector<Extended> True = {3, 0.5L, 0.2L, 1, 0.1L};
+    for (int I = 0; I < Count; ++I) {
+        const Extended X = -1 + 3 * Extended(I) / Extended(Count);
+        S->SetCellValue(Series::ColX, I + 1, X);
+        S->SetCellValue(Series::ColY, I + 1, F.Evaluate(X, True).Y + Extended(Noise(Rng)));
+    }
+    S->GridToData();
+    S->FitObj.FitType = FitUserEquation;
+    S->FitObj.SetModel(EquationFitModel::FromText(
+        Peak, {{2.5L, false}, {0.6L, false}, {0.25L, false}, {0.8L, false}, {0, false}}));
+    for (auto _ : State) {
+        S->FitObj.RunFit();
+        if (!S->FitObj.FitOk) State.SkipWithError("the fit was refused");
+        benchmark::DoNotOptimize(S->FitObj.Result().Parameters.data());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_SeriesEquationFit)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One evaluation of the formula with its five derivatives, per point.
 void BM_FormulaDerivatives(benchmark::State& State) {

@@ -42,7 +42,8 @@ bool IsHelp(std::string_view A) {
 const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
-         "fit [--type N] [--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
+         "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
+         "[--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
          "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
@@ -61,9 +62,23 @@ const std::vector<CommandEntry>& BatchCommands() {
          "(with --stats, standard errors) that differ in their first 6 digits are\n"
          "reported on stderr with the R^2 that --accurate gives (\"undefined\" for a\n"
          "constant Y). A refused fit (a value outside the equation's domain, too few\n"
-         "points, a zero determinant) prints the reason on stderr and exits with\n"
-         "status 3.",
+         "points, a zero determinant) prints the reason on stderr and exits with status 3.\n"
+         "--equation fits a formula y = f(x; parameters) instead (\"a*exp(-x/b)+c\"):\n"
+         "numbers, x, parameter names, + - * / ^ **, parentheses, exp ln log log10 sqrt\n"
+         "abs sin cos tan asin acos atan arctan sinh cosh tanh and pi. Each parameter\n"
+         "starts at 1, or at V of --start NAME=V; --fix NAME=V holds it at V (each may be\n"
+         "given again, or list several: NAME=V,NAME=V). It prints each parameter in the\n"
+         "order the names first appear, then R^2; --stats adds \"SE NAME\" for each,\n"
+         "residual SD, degrees of freedom, residual sum of squares and iterations, all as\n"
+         "name, cell text, 21 digits. A fit that does not\n"
+         "converge within its iteration limit, whose parameters the points do not\n"
+         "determine (rank-deficient) or that cannot start (outside the formula's domain)\n"
+         "is refused in the same way; a formula that cannot be read gives its message\n"
+         "with the column, and status 2.",
          {{"--type", "N"},
+          {"--equation", "EXPR"},
+          {"--start", "NAME=V"},
+          {"--fix", "NAME=V"},
           {"--column", "K"},
           {"--at", "X"},
           {"--accurate", ""},

@@ -14,6 +14,7 @@
 #include "core/number_parser.h"
 #include "core/number_text.h"
 #include "core/series.h"
+#include "equation_options.h"
 #include "table_commands.h"
 
 #include <charconv>
@@ -48,6 +49,10 @@ const char* RefusalText(FitRefusal Why) {
         return "fit refused: the determinant of the normal equations is zero";
     case FitRefusal::Overflow:
         return "fit refused: the result overflows";
+    case FitRefusal::NotConverged:
+    case FitRefusal::Stalled:
+    case FitRefusal::RankDeficient:
+    case FitRefusal::InvalidInput:
     case FitRefusal::None:
         break;
     }
@@ -126,6 +131,27 @@ Series* ReadTableSeries(const std::string& FileName, const ParsedArgs& Args, int
     return List[std::size_t(Column - 1)];
 }
 
+// The coefficients and R^2 of a built-in equation, and with Stats its
+// statistics: name, cell text, 21 digits.
+void PrintCoefficients(TFitObj& Fit, int Type, bool Stats, std::ostream& Out) {
+    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
+        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
+            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
+    const Extended R2 = Fit.Coef[TFitObj::R2Index];
+    if (R2Undefined(Fit))
+        Out << R2Name << "\tundefined\tundefined\n";
+    else
+        Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+    if (Stats)
+        for (const StatisticLine& Line : StatisticLines(Fit)) {
+            Out << Line.Name << '\t';
+            if (Line.Defined)
+                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
+            else
+                Out << "undefined\tundefined\n";
+        }
+}
+
 } // namespace
 
 int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
@@ -150,6 +176,14 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         }
     }
     const std::string& FileName = Parsed->Files[0];
+    const bool Typed = HasEquation(*Parsed);
+    if (Typed && Parsed->Has("--type"))
+        return UsageError("fit", "--type and --equation are not for one fit", Err);
+    if (Typed && Accurate) return UsageError("fit", "--accurate is for equations 1 to 8", Err);
+    if (!Typed && (Parsed->Has("--start") || Parsed->Has("--fix")))
+        return UsageError("fit", "--start and --fix are for --equation", Err);
+    std::shared_ptr<const EquationFitModel> Equation;
+    if (Typed && (Equation = ReadEquationOptions(*Parsed, Err, Exit)) == nullptr) return Exit;
 
     const bool Table = IsTableFile(FileName);
     if (!Table && HasTableOptions(*Parsed))
@@ -162,33 +196,25 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     if (S == nullptr) return ExitUsage;
 
     TFitObj& Fit = S->FitObj;
-    Fit.FitType = Type;
+    Fit.FitType = Typed ? FitUserEquation : Type;
+    Fit.SetModel(Equation);
     // The accurate solver when asked for; otherwise a graph file's series
     // keeps the solver it was saved with.
     if (Accurate) Fit.Accurate = true;
     S->Style = AddFitStyle(S->Style); // as the fit explorer does
     Fit.RunFit();
     if (!Fit.FitOk) {
-        Err << RefusalText(Fit.LastRefusal) << '\n';
+        if (Typed)
+            Err << "fit refused: " << Fit.LastRefusalText << '\n';
+        else
+            Err << RefusalText(Fit.LastRefusal) << '\n';
         return ExitRefused;
     }
 
-    for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
-        Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
-            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
-    const Extended R2 = Fit.Coef[TFitObj::R2Index];
-    if (R2Undefined(Fit))
-        Out << R2Name << "\tundefined\tundefined\n";
+    if (Typed)
+        PrintEquationResult(Fit, Stats, Out);
     else
-        Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
-    if (Stats)
-        for (const StatisticLine& Line : StatisticLines(Fit)) {
-            Out << Line.Name << '\t';
-            if (Line.Defined)
-                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
-            else
-                Out << "undefined\tundefined\n";
-        }
+        PrintCoefficients(Fit, Type, Stats, Out);
     if (const std::string Warning = InaccuracyWarning(
             Fit, "--accurate gives ", Stats ? WithStatistics::Yes : WithStatistics::No);
         !Warning.empty())

@@ -1,5 +1,6 @@
 #include "fit_limits.h"
 
+#include "equation_fit_model.h"
 #include "fit_equations.h"
 #include "fit_obj.h"
 #include "fit_statistics.h"
@@ -9,6 +10,7 @@
 namespace tessel {
 
 FitLimits BandLimits(const TFitObj& Fit, Extended X, FitBand Band) {
+    if (Fit.FitType == FitUserEquation) return EquationBandLimits(Fit, X, Band);
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     const FitStatistics& Stats = Fit.Result().Report.Statistics;
     if (!IsFitEquation(Fit.FitType) || Fit.OwnModel() != nullptr || !Stats.HasSpread()) return {};

@@ -2,10 +2,12 @@
 
 #include "extended.h"
 #include "fit_statistics.h"
+#include "formula.h"
 #include "strided_values.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,8 +18,22 @@ class TProgress;
 
 // Why a fit gave no result (or, for ZeroDeterminant, a result of zeros).
 // Overflow: the parameters or R^2 lie beyond the extended range, so there
-// is no equation to show or to draw.
-enum class FitRefusal { None, Domain, TooFewPoints, ZeroDeterminant, Overflow };
+// is no equation to show or to draw. An iterative fit is also refused when
+// it does not converge within its iteration limit (NotConverged), stops
+// short of a minimum (Stalled), ends with parameters the points do not
+// determine (RankDeficient), or is given values that are no numbers
+// (InvalidInput).
+enum class FitRefusal {
+    None,
+    Domain,
+    TooFewPoints,
+    ZeroDeterminant,
+    Overflow,
+    NotConverged,
+    Stalled,
+    RankDeficient,
+    InvalidInput,
+};
 
 // What the built-in equations tell besides their coefficients: their
 // statistics, and how far the accurate solver's result for the same points
@@ -76,6 +92,10 @@ struct FitResult {
     FitOutcome Outcome = FitOutcome::Refused;
     // Why, unless Fitted.
     FitRefusal Refusal = FitRefusal::None;
+    // Of a refusal for the domain, where the model knows them: the first
+    // point outside (0-based) and why.
+    FormulaDomain RefusalDomain = FormulaDomain::Inside;
+    std::uint32_t RefusalPoint = 0;
     // In the order of the model's ParameterNames.
     std::vector<Extended> Parameters;
     // The standard error of each parameter, and their correlations (row by
@@ -124,6 +144,12 @@ public:
     // taken; when it asks to stop, TCancelled is thrown. A model changes
     // nothing outside the result it returns.
     virtual FitResult Solve(const FitData& Data, TProgress* Progress) const = 0;
+    // The model's own words for the refusal of Refused, one of its results,
+    // where it has more to say than the refusal's kind; empty otherwise.
+    virtual std::string RefusalText(const FitResult& Refused) const {
+        (void)Refused;
+        return {};
+    }
 
 protected:
     constexpr FitModel(const FitModel&) = default;

@@ -35,4 +35,9 @@ const FitModel* FindFitModel(std::int32_t FitType, FitSolver Solver) {
     return Solver == FitSolver::Accurate ? &Of.ByAccurateSolver : &Of.ByNormalEquations;
 }
 
+std::string_view FitTypeName(std::int32_t FitType) {
+    if (const FitEquation* Equation = FindFitEquation(FitType)) return Equation->Caption;
+    return FitType == FitUserEquation ? "Equation" : "";
+}
+
 } // namespace tessel

@@ -32,9 +32,10 @@ std::span<const Extended> TFitObj::Parameters() const {
 
 void TFitObj::RunFit(TProgress* Progress) {
     const FitModel* Fitted = Model();
-    if (Fitted == nullptr || (Own_ == nullptr && FitType == FitNone)) {
+    if (Fitted == nullptr || FitType == FitNone) {
         FitOk = true;
         LastRefusal = FitRefusal::None;
+        LastRefusalText.clear();
         return;
     }
     Owner_.SortByX(SortDirection::Ascending);
@@ -59,6 +60,7 @@ void TFitObj::RunFit(TProgress* Progress) {
         Owner_.Doc().Beep();
         FitOk = false;
         LastRefusal = Made.Refusal;
+        LastRefusalText = Fitted->RefusalText(Made);
         return;
     }
     Commit(std::move(Made));
@@ -69,6 +71,7 @@ void TFitObj::Commit(FitResult Made) {
     if (!Fitted) Owner_.Doc().Beep();
     FitOk = Fitted;
     LastRefusal = Fitted ? FitRefusal::None : Made.Refusal;
+    LastRefusalText = Fitted ? std::string() : Model()->RefusalText(Made);
     Coef.fill(0);
     if (Own_ == nullptr) {
         const std::size_t Count = std::min<std::size_t>(Made.Parameters.size(), R2Index);

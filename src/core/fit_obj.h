@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace tessel {
 
@@ -24,6 +25,9 @@ enum FitTypes : std::int32_t {
     FitPower = 6,
     FitExponential = 7,
     FitNaturalLog = 8,
+    // An equation typed by the user: the series holds its model
+    // (EquationFitModel, set with SetModel).
+    FitUserEquation = 9,
 };
 
 // The fit of one series: the model chosen (a built-in equation, by FitType
@@ -46,6 +50,9 @@ public:
     // Why the last RunFit gave no fit (FitOk false); the program itself only
     // beeps.
     FitRefusal LastRefusal = FitRefusal::None;
+    // The model's own words for it, where it has them (an equation's fit
+    // that did not converge); empty otherwise.
+    std::string LastRefusalText;
 
     // Solve by the accurate solver (centred and scaled X, QR factorisation)
     // instead of the normal equations.

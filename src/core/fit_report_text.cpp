@@ -1,14 +1,77 @@
 #include "fit_report_text.h"
 
+#include "equation_fit_model.h"
 #include "fit_equations.h"
 #include "fit_obj.h"
 #include "number_text.h"
 
+#include <cmath>
+
 namespace tessel {
 
-namespace {} // namespace
+namespace {
+
+// A text without the blanks around it.
+std::string Trimmed(const std::string& Text) {
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+// The typed equation of Fit with its result, or nullptr.
+const EquationFitModel* FittedEquation(const TFitObj& Fit) {
+    const EquationFitModel* Model = EquationModelOf(Fit);
+    if (Fit.FitType != FitUserEquation || Model == nullptr ||
+        Fit.Result().Parameters.size() != Model->Parsed().ParameterCount())
+        return nullptr;
+    return Model;
+}
+
+std::vector<StatisticLine> EquationStatisticLines(const EquationFitModel& Model,
+                                                  const FitResult& R) {
+    const std::vector<std::string>& Names = Model.Parsed().Parameters();
+    const bool Spread = R.DegreesOfFreedom > 0 && R.StandardErrors.size() == Names.size();
+    std::vector<StatisticLine> Lines;
+    for (std::size_t J = 0; J < Names.size(); ++J)
+        Lines.push_back({"SE " + Names[J], Spread, Spread ? R.StandardErrors[J] : 0});
+    const Extended Variance =
+        R.DegreesOfFreedom > 0 ? R.ResidualSumOfSquares / Extended(R.DegreesOfFreedom) : 0;
+    Lines.push_back({"residual SD", R.DegreesOfFreedom > 0, std::sqrt(Variance)});
+    Lines.push_back({"degrees of freedom", true, Extended(R.DegreesOfFreedom)});
+    Lines.push_back({"residual sum of squares", true, R.ResidualSumOfSquares});
+    Lines.push_back({"iterations", true, Extended(R.Iterations)});
+    return Lines;
+}
+
+} // namespace
+
+std::vector<StatisticLine> EquationParameterLines(const TFitObj& Fit) {
+    const EquationFitModel* Model = FittedEquation(Fit);
+    if (Model == nullptr) return {};
+    const FitResult& R = Fit.Result();
+    std::vector<StatisticLine> Lines;
+    for (std::size_t J = 0; J < R.Parameters.size(); ++J)
+        Lines.push_back({Model->Parsed().Parameters()[J], true, R.Parameters[J]});
+    Lines.push_back({std::string(R2Name), R.R2Defined, R.R2});
+    return Lines;
+}
+
+std::string EquationPrintedLine(const TFitObj& Fit) {
+    const EquationFitModel* Model = EquationModelOf(Fit);
+    if (Fit.FitType != FitUserEquation || Model == nullptr) return {};
+    std::string Body = Trimmed(Model->Text());
+    // The formula reader takes a leading "y =" as the user may write it.
+    if (Body.size() > 1 && Body[0] == 'y') {
+        const std::size_t Equals = Body.find_first_not_of(" \t", 1);
+        if (Equals != std::string::npos && Body[Equals] == '=')
+            Body = Trimmed(Body.substr(Equals + 1));
+    }
+    return "Y   = " + Body;
+}
 
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
+    if (const EquationFitModel* Model = FittedEquation(Fit))
+        return EquationStatisticLines(*Model, Fit.Result());
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     const FitStatistics& S = Fit.Result().Report.Statistics;
     if (!IsFitEquation(Fit.FitType) || !S.Available) return {};

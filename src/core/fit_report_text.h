@@ -20,11 +20,24 @@ struct StatisticLine {
 
 // The statistics of Fit's last successful fit, in the order they are shown:
 // "SE A", "SE B", ... (one per coefficient), "adjusted R^2", "residual SD",
-// "degrees of freedom". The power, exponential and log fits describe the
+// "degrees of freedom"; for a typed equation "SE name" for each of its
+// parameters, "residual SD", "degrees of freedom", "residual sum of
+// squares" and "iterations". The power, exponential and log fits describe the
 // straight line fitted to the transformed data: the names say so where it
 // matters ("SE ln A" and "residual SD of ln Y" for a fit to ln Y). Empty
 // without a fit or without statistics.
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit);
+
+// The parameters of the last fit of Fit's typed equation as they are shown:
+// each name (in the order the names first appear in the formula) with its
+// value, then "R^2" (not Defined for a Y that does not vary). Empty without
+// a typed equation's fit.
+std::vector<StatisticLine> EquationParameterLines(const TFitObj& Fit);
+
+// The written form of Fit's typed equation as Print Data gives it,
+// "Y   = a*exp(-x/b) + c" (a "y =" the user wrote is not repeated); empty
+// without one.
+std::string EquationPrintedLine(const TFitObj& Fit);
 
 // What the statistics are of, for a fit to transformed data: "of the line
 // fitted to ln X and ln Y" and the like; empty for the polynomials.

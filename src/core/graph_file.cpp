@@ -2,6 +2,7 @@
 
 #include "data_file.h"
 #include "document.h"
+#include "equation_fit_model.h"
 #include "file_checks.h"
 #include "file_names.h"
 #include "fit_equations.h"
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -106,10 +108,16 @@ void PutSeries(GraphOut& Into, Series& S, TProgressTicker& Ticker) {
     });
     PutBoolean(Out, S.LeftAxis);
     PutBoolean(Out, S.ShowPoints);
-    PutInteger(Out, S.Style);
+    // A fit the described lines have no type for (a typed equation) is kept
+    // in the equations block: here the series is one without a fit, as a
+    // reader that knows nothing of the block shows it.
+    const std::int32_t Described =
+        FindFitEquation(S.FitObj.FitType) != nullptr ? S.FitObj.FitType : FitNone;
+    const bool Undescribed = Described != S.FitObj.FitType;
+    PutInteger(Out, Undescribed ? DropFitStyle(S.Style) : S.Style);
     PutText(Out, S.Title);
-    PutBoolean(Out, S.FitPresent);
-    PutInteger(Out, S.FitObj.FitType);
+    PutBoolean(Out, S.FitPresent && !Undescribed);
+    PutInteger(Out, Described);
     for (const Extended C : S.FitObj.Coef)
         PutReal(Out, C);
     PutInteger(Out, static_cast<long long>(S.PrintColorCode) + 2);
@@ -145,11 +153,75 @@ constexpr std::string_view OptionsMarker = "#TESSEL-OPTIONS 1";
 // stop after the entries never see it.
 constexpr std::string_view PaperMarker = "#TESSEL-PAPER 1";
 
+// After the options block, in a block of its own, the typed equations of
+// the series that have one (docs/graph-file-options.md).
+constexpr std::string_view EquationsMarker = "#TESSEL-EQUATIONS 1";
+// Its last line: a block the file ends inside lacks it, whatever value the
+// cut fell in.
+constexpr std::string_view EquationsEnd = "#TESSEL-EQUATIONS-END";
+
+bool HoldsEquation(const Series& S) {
+    return S.FitObj.FitType == FitUserEquation && EquationModelOf(S.FitObj) != nullptr;
+}
+
 bool HasOptions(const TDocument& Doc) {
     if (Doc.GraphSettings.ShowEquations || Doc.GraphSettings.PaperColours) return true;
     for (const Series* S : Doc.SeriesList())
-        if (S->FitObj.Accurate || S->ShowBands) return true;
+        if (S->FitObj.Accurate || S->ShowBands || HoldsEquation(*S)) return true;
     return false;
+}
+
+// A real of the equations block, to its last bit: 21 significant digits
+// (the program's reader takes them back exactly).
+void PutExactReal(std::string& Out, Extended Value) {
+    if (!std::isfinite(Value)) {
+        PutReal(Out, Value);
+        return;
+    }
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.20Le", Value);
+    PutText(Out, Text);
+}
+
+void PutEquations(std::string& Out, const TDocument& Doc) {
+    std::vector<const Series*> Typed;
+    for (const Series* S : Doc.SeriesList())
+        if (HoldsEquation(*S)) Typed.push_back(S);
+    if (Typed.empty()) return;
+    PutText(Out, std::string(EquationsMarker));
+    PutInteger(Out, static_cast<long long>(Typed.size()));
+    for (const Series* S : Typed) {
+        const EquationFitModel& Model = *EquationModelOf(S->FitObj);
+        const std::size_t P = Model.Parsed().ParameterCount();
+        PutInteger(Out, S->SeriesNumber);
+        PutBoolean(Out, S->FitPresent);
+        PutInteger(Out, S->Style);
+        PutText(Out, Model.Text());
+        PutInteger(Out, static_cast<long long>(P));
+        for (const EquationParameter& Start : Model.Starts()) {
+            PutExactReal(Out, Start.Start);
+            PutBoolean(Out, Start.Fixed);
+        }
+        const FitResult& R = S->FitObj.Result();
+        const std::size_t K = R.Parameters.size() == P ? P : 0;
+        const std::size_t E =
+            K > 0 && R.StandardErrors.size() == P && R.Correlations.size() == P * P ? P : 0;
+        PutInteger(Out, static_cast<long long>(K));
+        for (std::size_t J = 0; J < K; ++J)
+            PutExactReal(Out, R.Parameters[J]);
+        PutInteger(Out, static_cast<long long>(E));
+        for (std::size_t J = 0; J < E; ++J)
+            PutExactReal(Out, R.StandardErrors[J]);
+        for (std::size_t J = 0; J < E * E; ++J)
+            PutExactReal(Out, R.Correlations[J]);
+        PutExactReal(Out, R.ResidualSumOfSquares);
+        PutExactReal(Out, R.R2);
+        PutBoolean(Out, R.R2Defined);
+        PutInteger(Out, R.Count);
+        PutInteger(Out, R.DegreesOfFreedom);
+        PutInteger(Out, R.Iterations);
+    }
+    PutText(Out, std::string(EquationsEnd));
 }
 
 void PutOptions(std::string& Out, const TDocument& Doc) {
@@ -165,6 +237,7 @@ void PutOptions(std::string& Out, const TDocument& Doc) {
         PutBoolean(Out, S->FitObj.Accurate);
         PutBoolean(Out, S->ShowBands);
     }
+    PutEquations(Out, Doc);
     if (Doc.GraphSettings.PaperColours) {
         PutText(Out, std::string(PaperMarker));
         PutBoolean(Out, true);
@@ -298,6 +371,14 @@ public:
 
     // Bytes the rest of the input holds; a point line takes at least four
     // ("1 1" and its line end) but for the last, which may end the file.
+    // Whether the rest of the input can hold Count more values of a line
+    // each: every one takes at least two bytes, but for the file's last.
+    bool CanHoldValues(std::uint64_t Count) const {
+        const std::uint64_t Left =
+            Tokens_.Size() > Tokens_.Consumed() ? Tokens_.Size() - Tokens_.Consumed() : 0;
+        return Count <= (Left + 1) / 2;
+    }
+
     bool CanHoldPointLines(int Rows) const {
         const std::uint64_t Left =
             Tokens_.Size() > Tokens_.Consumed() ? Tokens_.Size() - Tokens_.Consumed() : 0;
@@ -799,6 +880,78 @@ bool ReadPaperColours(GraphTextReader& In) {
     return false;
 }
 
+// The equations block of PutEquations, if the file has one after the
+// options block: taken whole or not at all, as that block is. A formula
+// that does not read, or reads with other parameters than the block lists,
+// damages it.
+void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
+    if (In.Tokens().AtEnd()) return;
+    std::string Marker = In.Text(ValueAt::LastOfFile);
+    while (!Marker.empty() && (Marker.back() == '\r' || Marker.back() == ' '))
+        Marker.pop_back();
+    if (Marker != EquationsMarker) return;
+    struct Entry {
+        std::int32_t Number = 0, Style = StyleLine;
+        bool Present = false;
+        std::shared_ptr<const EquationFitModel> Model;
+        FitResult Result;
+    };
+    std::int32_t Count = 0;
+    if (!In.Integer(Count) || Count < 1 || Count > MaxSeries) return;
+    std::vector<Entry> Read(static_cast<std::size_t>(Count));
+    const auto Size = [&In](std::int32_t& Value, std::int32_t Most) {
+        return In.Integer(Value) && Value >= 0 && Value <= Most;
+    };
+    for (Entry& E : Read) {
+        std::int32_t P = 0;
+        if (!In.Integer(E.Number) || !In.Boolean(E.Present) || !In.Integer(E.Style)) return;
+        const std::string Text = In.Text();
+        FormulaParse Parse = ParseFormula(Text);
+        if (!Parse.Ok() || !Size(P, std::int32_t(Parse.Parsed.ParameterCount())) ||
+            std::size_t(P) != Parse.Parsed.ParameterCount())
+            return;
+        std::vector<EquationParameter> Starts(static_cast<std::size_t>(P));
+        for (EquationParameter& Start : Starts)
+            if (!In.Real(Start.Start) || !In.Boolean(Start.Fixed)) return;
+        FitResult& R = E.Result;
+        std::int32_t K = 0, Errors = 0;
+        if (!Size(K, P) || (K != 0 && K != P)) return;
+        R.Parameters.resize(static_cast<std::size_t>(K));
+        for (Extended& V : R.Parameters)
+            if (!In.Real(V)) return;
+        if (!Size(Errors, K) || (Errors != 0 && Errors != K)) return;
+        // The correlations are as many as the parameters squared: a count
+        // the rest of the file cannot hold takes no memory for them.
+        const std::uint64_t Held = std::uint64_t(Errors);
+        if (!In.CanHoldValues(Held + Held * Held)) return;
+        R.StandardErrors.resize(static_cast<std::size_t>(Errors));
+        R.Correlations.resize(static_cast<std::size_t>(Errors) * static_cast<std::size_t>(Errors));
+        for (std::vector<Extended>* Values : {&R.StandardErrors, &R.Correlations})
+            for (Extended& V : *Values)
+                if (!In.Real(V)) return;
+        if (!In.Real(R.ResidualSumOfSquares) || !In.Real(R.R2) || !In.Boolean(R.R2Defined) ||
+            !In.Integer(R.Count) || !In.Integer(R.DegreesOfFreedom) || !In.Integer(R.Iterations))
+            return;
+        R.Outcome = K > 0 ? FitOutcome::Fitted : FitOutcome::Refused;
+        E.Model = std::make_shared<const EquationFitModel>(std::move(Parse.Parsed), Text,
+                                                           std::move(Starts));
+    }
+    std::string End = In.Text(ValueAt::LastOfFile);
+    while (!End.empty() && (End.back() == '\r' || End.back() == ' '))
+        End.pop_back();
+    if (In.EndedEarly() || End != EquationsEnd) return;
+    for (Entry& E : Read)
+        for (Series* S : Created)
+            if (S->SeriesNumber == E.Number) {
+                S->FitObj.FitType = FitUserEquation;
+                S->FitObj.SetModel(E.Model);
+                if (!E.Result.Parameters.empty())
+                    S->FitObj.RestoreResult(std::make_shared<const FitResult>(E.Result));
+                S->FitPresent = E.Present;
+                S->Style = E.Style >= StyleLine && E.Style <= StyleBarFit ? E.Style : S->Style;
+            }
+}
+
 // The block of PutOptions, if the file has one; a block that is damaged is
 // passed over whole, as anything else after the last title line is.
 // A block the file ends inside is passed over as well, and the file has
@@ -828,13 +981,16 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
     }
     if (In.EndedEarly()) return;
     Doc.GraphSettings.ShowEquations = Equations;
-    Doc.GraphSettings.PaperColours = ReadPaperColours(In);
     for (const Marks& M : Read)
         for (Series* S : Created)
             if (S->SeriesNumber == M.Number) {
                 S->FitObj.Accurate = M.Accurate;
                 S->ShowBands = M.Bands;
             }
+    // The equations block follows the entries; the paper colours' tag
+    // comes after it, past any line this reader does not know.
+    ReadEquations(In, Created);
+    Doc.GraphSettings.PaperColours = ReadPaperColours(In);
 }
 
 bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {

@@ -45,6 +45,9 @@ constexpr Extended StepTolerance = 1e-16L;
 // reductions alone also pass where the sum of squares falls ever more
 // slowly towards the edge of the domain. Minima measure below 1E-10.
 constexpr Extended StationaryCosine = 1e-7L;
+// Or where the residuals' part along every column is within this many units
+// of the rounding of the values (see Pass::Scale).
+constexpr Extended StationaryRounding = 1024;
 // The most Gauss-Newton steps of the final polish: where the residuals are
 // large these converge only linearly (by a factor of about 0.6 a step on
 // NIST's ENSO), and the trust region's tests stop before the last digits.
@@ -139,6 +142,9 @@ struct Pass {
     // The sum of |r| sqrt(w) (|y| + |f|): how far the rounding of y - f can
     // move the sum of squares, in units of the rounding of one value.
     Extended Rounding = 0;
+    // The sum of w (|y| + |f|)^2: the rounding of the residuals is of the
+    // order of epsilon times its root.
+    Extended Scale = 0;
     std::vector<Extended> R;
 };
 
@@ -193,6 +199,7 @@ public:
                 }
                 Total.SumSq += Part.SumSq;
                 Total.Rounding += Part.Rounding;
+                Total.Scale += Part.Scale;
                 for (std::size_t I = 0; I < C; ++I) {
                     std::copy_n(Part.R.begin() + std::ptrdiff_t(I * C), C, Row.begin());
                     AddRow(Total.R.data(), C, Row.data());
@@ -237,7 +244,9 @@ private:
             Rows[P * Most + L] = Residual;
             ++L;
             Part.SumSq += Residual * Residual;
-            Part.Rounding += std::fabs(Residual) * SqrtW * (std::fabs(In_.Y[I]) + std::fabs(Fx));
+            const Extended Size = SqrtW * (std::fabs(In_.Y[I]) + std::fabs(Fx));
+            Part.Rounding += std::fabs(Residual) * Size;
+            Part.Scale += Size * Size;
         }
         Triangle(Rows.data(), Most, L, C, Part.R.data());
         return Part;
@@ -799,7 +808,13 @@ LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress
             Prob.SetFree(X.data());
             Fa = FactorOf(Here, Np);
             Gnorm = GradientCosine(Fa, Np, Fnorm);
-            Converged = Gnorm <= StationaryCosine;
+            // Residuals that are small beside the values (a fit close to
+            // exact) are mostly rounding, at no angle to the Jacobian in
+            // particular: there the part of them along each column need
+            // only be within the rounding of the values.
+            const bool WithinRounding =
+                Gnorm * Fnorm <= StationaryRounding * Epsilon * std::sqrt(Here.Scale);
+            Converged = Gnorm <= StationaryCosine || WithinRounding;
             if (!Converged) Stop = LmStatus::Stalled;
         }
     }

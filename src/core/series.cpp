@@ -598,6 +598,7 @@ void Series::ClearFit() {
         P.YFitValid = false;
     }
     FitObj.FitType = FitNone;
+    FitObj.SetModel(nullptr);
     Style = DropFitStyle(Style);
     FitPresent = false;
 }

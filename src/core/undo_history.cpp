@@ -27,7 +27,8 @@ void AddCellRuns(int Col, const std::vector<std::pair<std::int32_t, std::int32_t
 }
 
 FitState FitStateOf(const TFitObj& F) {
-    return {F.Coef, F.FitType, F.FitOk, F.InDomain, F.LastRefusal, F.Accurate, F.SharedResult()};
+    return {F.Coef,        F.FitType,  F.FitOk,          F.InDomain,
+            F.LastRefusal, F.Accurate, F.SharedResult(), F.OwnModel()};
 }
 
 void RestoreFit(TFitObj& F, const FitState& State) {
@@ -38,6 +39,7 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.LastRefusal = State.LastRefusal;
     F.Accurate = State.Accurate;
     F.RestoreResult(State.Result);
+    F.SetModel(State.Model);
 }
 
 bool SameContent(const CellContent& A, const CellContent& B) {

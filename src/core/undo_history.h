@@ -27,12 +27,14 @@ struct FitState {
     bool Accurate = false;
     // Shared with the fit it was taken from.
     std::shared_ptr<const FitResult> Result;
+    // The series' own model (a typed equation), or none.
+    std::shared_ptr<const FitModel> Model;
     friend bool operator==(const FitState& A, const FitState& B) {
         const bool SameResult =
             A.Result == B.Result || (A.Result && B.Result && *A.Result == *B.Result);
         return A.Coef == B.Coef && A.FitType == B.FitType && A.FitOk == B.FitOk &&
                A.InDomain == B.InDomain && A.LastRefusal == B.LastRefusal &&
-               A.Accurate == B.Accurate && SameResult;
+               A.Accurate == B.Accurate && SameResult && A.Model == B.Model;
     }
 };
 

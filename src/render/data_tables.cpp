@@ -180,6 +180,10 @@ private:
             CheckPage(S, Table::Fitted, true);
         }
         ++Line_;
+        if (S.FitObj.FitType == FitUserEquation) {
+            EquationLines(S);
+            return;
+        }
         const FitEquation* Equation = FindFitEquation(S.FitObj.FitType);
         const int K = Equation != nullptr ? Equation->CoefficientCount : 0;
         for (int J = 0; J < K; ++J) {
@@ -194,6 +198,26 @@ private:
         CheckPage(S, Table::Fitted, false);
         if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
         Left(CoefficientColumn, EquationText(S.FitObj.FitType));
+        ++Line_;
+    }
+
+    // A typed equation's parameters and R^2, each name padded as the
+    // built-in equations' are ("A   = ", "R^2 = "), then with the
+    // statistics its own, then its written form.
+    void EquationLines(const Series& S) {
+        const std::vector<StatisticLine> Lines = EquationParameterLines(S.FitObj);
+        std::size_t Width = R2Name.size();
+        for (const StatisticLine& L : Lines)
+            Width = std::max(Width, L.Name.size());
+        for (std::size_t J = 0; J < Lines.size(); ++J) {
+            const StatisticLine& L = Lines[J];
+            Left(CoefficientColumn, L.Name + std::string(Width - L.Name.size(), ' ') + " = " +
+                                        (L.Defined ? FormatCell(L.Value) : "undefined"));
+            ++Line_;
+            CheckPage(S, Table::Fitted, J + 1 < Lines.size());
+        }
+        if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
+        Left(CoefficientColumn, EquationPrintedLine(S.FitObj));
         ++Line_;
     }
 

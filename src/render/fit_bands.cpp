@@ -1,6 +1,7 @@
 #include "fit_bands.h"
 
 #include "chart_context.h"
+#include "core/equation_fit_model.h"
 #include "core/fit_equations.h"
 #include "core/fit_statistics.h"
 #include "core/series.h"
@@ -21,6 +22,27 @@ enum class Band { ConfidenceLow, ConfidenceHigh, PredictionLow, PredictionHigh }
 // The row of one band curve at Column; nothing where X lies outside the
 // equation's domain, the value is not drawable or a floating-point error
 // occurs on the way.
+// Of a typed equation, T is the t of its bands.
+std::optional<int> EquationBandRow(const ChartContext& C, Series& W, int Column, Band Which,
+                                   const AxisScale& XS, const AxisScale& YS, Extended T) {
+    const FloatGuard Guard;
+    Extended X = ColumnValue(C.Layout, Column, XS);
+    if (C.Settings.LogX) X = std::exp(X);
+    const bool Prediction = Which == Band::PredictionLow || Which == Band::PredictionHigh;
+    const bool Low = Which == Band::ConfidenceLow || Which == Band::PredictionLow;
+    const FitLimits Limits =
+        EquationBandLimits(W.FitObj, X, Prediction ? FitBand::Prediction : FitBand::Confidence, T);
+    if (!Limits.Defined) return std::nullopt;
+    Extended Y = Low ? Limits.Low : Limits.High;
+    if (C.Settings.LogY) {
+        if (!(Y > 0)) return std::nullopt;
+        Y = std::log(Y);
+    }
+    const std::optional<int> Row = PixelY(C.Layout, Y, YS);
+    if (Guard.Failed() || !std::isfinite(Y)) return std::nullopt;
+    return Row;
+}
+
 std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Which,
                            const AxisScale& XS, const AxisScale& YS) {
     const FloatGuard Guard;
@@ -52,8 +74,10 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 
 bool ShowsFitBands(const Series& W) {
     const bool FitDrawn = W.Style == StyleFit || W.Style == StyleLineFit || W.Style == StyleBarFit;
-    return W.ShowBands && W.FitPresent && FitDrawn && IsFitEquation(W.FitObj.FitType) &&
-           W.FitObj.Result().Report.Statistics.HasSpread();
+    const bool Spread =
+        (IsFitEquation(W.FitObj.FitType) && W.FitObj.Result().Report.Statistics.HasSpread()) ||
+        EquationHasBands(W.FitObj);
+    return W.ShowBands && W.FitPresent && FitDrawn && Spread;
 }
 
 std::string BandKeyText() {
@@ -61,8 +85,11 @@ std::string BandKeyText() {
 }
 
 void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const AxisScale& YS) {
-    if (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread())
+    const bool Typed = EquationHasBands(W.FitObj);
+    if (!Typed &&
+        (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread()))
         return;
+    const Extended T = Typed ? EquationBandT(W.FitObj) : 0;
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;
@@ -74,8 +101,9 @@ void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const A
             Prediction ? DottedPattern(S.DotsPerInch()) : DashedPattern(S.DotsPerInch());
         // Each stretch of the curve inside the plot is one broken line.
         for (int I = L.PlotLeft; I <= L.PlotRight() + 1; ++I) {
-            const std::optional<int> Row =
-                I <= L.PlotRight() ? BandRow(C, W, I, Which, XS, YS) : std::nullopt;
+            const std::optional<int> Row = I > L.PlotRight() ? std::nullopt
+                                           : Typed ? EquationBandRow(C, W, I, Which, XS, YS, T)
+                                                   : BandRow(C, W, I, Which, XS, YS);
             if (Row && *Row >= Top && *Row <= Bottom) {
                 Run.push_back({I, *Row});
                 continue;

@@ -7,6 +7,7 @@
 #include "core/series.h"
 #include "ui/constant_dialog.h"
 #include "ui/dialog_place.h"
+#include "ui/equation_panel.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -16,7 +17,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -127,7 +130,9 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     constexpr int ItemsTop = 22, ItemsBottom = 6;
     const int Span = EquationGroup->height() - ItemsTop - ItemsBottom;
     for (int I = 0; I < ItemCount; ++I) {
-        auto* Item = new QRadioButton(Latin1(FitEquations[std::size_t(I)].Caption), EquationGroup);
+        const QString Caption = I == EquationItem ? QStringLiteral("Equation...")
+                                                  : Latin1(FitEquations[std::size_t(I)].Caption);
+        auto* Item = new QRadioButton(Caption, EquationGroup);
         Item->setObjectName(QStringLiteral("EquationItem%1").arg(I));
         const int Top = ItemsTop + Span * I / ItemCount;
         const int Bottom = ItemsTop + Span * (I + 1) / ItemCount;
@@ -196,6 +201,10 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
                                 QRect(333, FormHeight + 146, 100, 28));
     WarningLabel->hide();
     UseAccurateBtn->hide();
+    EquationBox = new TEquationPanel(this);
+    EquationBox->setGeometry(DialogWidth, 8, EquationWidth - 12, DialogHeight - 16);
+    EquationBox->hide();
+    connect(EquationBox, &TEquationPanel::FitRequested, this, [this] { FitClick(); });
 
     connect(Choices_, &QButtonGroup::idToggled, this, [this](int Id, bool Checked) {
         if (Checked && !Selecting_) RadioFit1Click(Id);
@@ -207,7 +216,14 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { Button1Click(); });
-    setFixedSize(452, DialogHeight);
+    setFixedSize(DialogWidth, DialogHeight);
+}
+
+void TFitF::ShowEquationBox(bool Shown) {
+    EquationBox->setVisible(Shown);
+    // The accurate solver is one of the described equations'.
+    AccurateBox->setEnabled(!Shown);
+    setFixedSize(DialogWidth + (Shown ? EquationWidth : 0), DialogHeight);
 }
 
 int TFitF::ItemIndex() const {
@@ -238,9 +254,20 @@ void TFitF::FormShow() {
     Showing_ = true;
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
     SavedStyle = S.Style;
+    SavedModel = S.FitObj.OwnModel();
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
     // A fit choice the dialog has no item for is shown, and treated, as None.
-    const int Index = FindFitEquation(S.FitObj.FitType) != nullptr ? S.FitObj.FitType : FitNone;
+    const EquationFitModel* Typed = EquationModelOf(S.FitObj);
+    const bool IsTyped = S.FitObj.FitType == FitUserEquation && Typed != nullptr;
+    const int Index = FindFitEquation(S.FitObj.FitType) != nullptr ? S.FitObj.FitType
+                      : IsTyped                                    ? EquationItem
+                                                                   : FitNone;
+    // The panel shows the series' equation; for another fit it keeps the
+    // formula typed last, without its result.
+    if (IsTyped)
+        EquationBox->ShowEquation(*Typed, &S.FitObj.Result());
+    else
+        EquationBox->ShowResult(nullptr);
     SelectItem(Index);
     RadioFit1Click(Index);
     SavedFitType = S.FitObj.FitType;
@@ -265,22 +292,81 @@ void TFitF::RadioFit1Click(int ItemIndex) {
     Series& S = *Series_;
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
     const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Style;
-    S.FitObj.FitType = ItemIndex;
-    if (ItemIndex != FitNone) {
-        S.Style = AddFitStyle(S.Style);
-        if (!RunFitWithProgress(S)) {
-            // Stopped: the fit and the choice shown are the ones before.
-            S.FitObj.FitType = TypeBefore;
-            S.Style = StyleBefore;
-            SelectItem(FindFitEquation(TypeBefore) != nullptr ? TypeBefore : FitNone);
-            return;
-        }
+    const std::shared_ptr<const FitModel> ModelBefore = S.FitObj.OwnModel();
+    ShowEquationBox(ItemIndex == EquationItem);
+    bool Done = true;
+    if (ItemIndex == EquationItem) {
+        Done = FitTypedEquation(S);
     } else {
-        S.ClearFit();
+        S.FitObj.FitType = ItemIndex;
+        if (ItemIndex != FitNone) {
+            S.FitObj.SetModel(nullptr);
+            S.Style = AddFitStyle(S.Style);
+            Done = RunFitWithProgress(S);
+        } else {
+            S.ClearFit();
+        }
+    }
+    if (!Done) {
+        // Stopped: the fit and the choice shown are the ones before.
+        S.FitObj.FitType = TypeBefore;
+        S.FitObj.SetModel(ModelBefore);
+        S.Style = StyleBefore;
+        const bool WasTyped = TypeBefore == FitUserEquation;
+        SelectItem(FindFitEquation(TypeBefore) != nullptr ? TypeBefore
+                   : WasTyped                             ? EquationItem
+                                                          : FitNone);
+        ShowEquationBox(WasTyped);
+        return;
     }
     ShowCoefficients();
-    SampleLabel->setText(SampleEquation(S.FitObj.FitType));
+    if (S.FitObj.FitType == FitUserEquation) {
+        const std::string Line = EquationPrintedLine(S.FitObj);
+        SampleLabel->setText(Line.empty()
+                                 ? QString()
+                                 : QStringLiteral("Y = ") + QString::fromStdString(Line.substr(6)));
+    } else {
+        SampleLabel->setText(SampleEquation(S.FitObj.FitType));
+    }
     Refresh();
+}
+
+bool TFitF::FitTypedEquation(Series& S) {
+    const std::shared_ptr<const EquationFitModel> Model = EquationBox->Model();
+    if (Model == nullptr) {
+        // Nothing to fit: the series shows no fit under the choice, and OK
+        // puts back the one it had.
+        S.ClearFit();
+        S.FitObj.FitType = FitUserEquation;
+        S.FitObj.FitOk = false;
+        EquationBox->FormulaEdit->setFocus();
+        return true;
+    }
+    S.FitObj.FitType = FitUserEquation;
+    S.FitObj.SetModel(Model);
+    S.Style = AddFitStyle(S.Style);
+    if (!RunFitWithProgress(S)) return false;
+    if (!S.FitObj.FitOk)
+        EquationBox->ShowMessage(QStringLiteral("The fit is refused: ") +
+                                 QString::fromStdString(S.FitObj.LastRefusalText) +
+                                 QStringLiteral("."));
+    return true;
+}
+
+void TFitF::FitClick() {
+    if (!Series_) return;
+    if (ItemIndex() != EquationItem) SelectItem(EquationItem);
+    RadioFit1Click(EquationItem);
+}
+
+void TFitF::keyPressEvent(QKeyEvent* Event) {
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Enter && EquationBox->isVisible() && EquationBox->isAncestorOf(focusWidget())) {
+        if (EquationBox->FitBtn->isEnabled()) FitClick();
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 void TFitF::AccurateClick(bool Checked) {
@@ -308,6 +394,20 @@ void TFitF::ShowCoefficients() {
         Label->clear();
     R2Label->clear();
     ShowStatistics();
+    if (Fit.FitType == FitUserEquation) {
+        // A typed equation shows its first six parameters here, and all of
+        // them with their errors in the panel.
+        const std::vector<StatisticLine> Lines =
+            Fit.FitOk ? EquationParameterLines(Fit) : std::vector<StatisticLine>();
+        for (std::size_t I = 0; I + 1 < Lines.size() && I < CoefficientLabels.size(); ++I)
+            CoefficientLabels[I]->setText(Coefficient(Lines[I].Name, Lines[I].Value));
+        if (!Lines.empty())
+            R2Label->setText(Lines.back().Defined
+                                 ? Coefficient(R2Name, Lines.back().Value)
+                                 : Latin1(R2Name) + QStringLiteral(" = undefined"));
+        EquationBox->ShowResult(Fit.FitOk ? &Fit.Result() : nullptr);
+        return;
+    }
     if (!IsFitEquation(Fit.FitType)) return;
     for (int I = 0; I < FindFitEquation(Fit.FitType)->CoefficientCount; ++I)
         CoefficientLabels[std::size_t(I)]->setText(
@@ -372,6 +472,7 @@ void TFitF::FormClose() {
     Series& S = *Series_;
     S.ClearFit();
     S.FitObj.FitType = SavedFitType;
+    S.FitObj.SetModel(SavedModel);
     S.Style = SavedStyle;
     S.FitObj.InDomain = SavedInDomain;
     S.FitObj.FitOk = SavedFitOk;
@@ -380,7 +481,11 @@ void TFitF::FormClose() {
     // A fit its points no longer allow (too few of them since cells were
     // emptied) cannot be put back: the series is left without one, rather
     // than with an equation of zero coefficients that fills in new Y cells.
-    if (!S.FitPresent) S.FitObj.FitType = FitNone;
+    if (!S.FitPresent) {
+        S.FitObj.FitType = FitNone;
+        S.FitObj.SetModel(nullptr);
+    }
+    SavedModel = nullptr;
 }
 
 void TFitF::done(int) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -16,12 +17,15 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QKeyEvent;
 
 namespace tessel {
 class Series;
 }
 
 namespace tessel::ui {
+
+class TEquationPanel;
 
 // What a command on a series must refresh besides the series itself.
 struct TSeriesViews {
@@ -50,7 +54,10 @@ class TFitF : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int ItemCount = int(FitEquations.size());
+    // The described equations, then "Equation...": one typed by the user.
+    static constexpr int ItemCount = int(FitEquations.size()) + 1;
+    static constexpr int EquationItem = FitUserEquation;
+    static_assert(EquationItem == int(FitEquations.size()));
 
     explicit TFitF(QWidget* Parent = nullptr);
 
@@ -91,22 +98,32 @@ public:
     QLabel* WarningLabel = nullptr;
     // Shown with the warning: ticks AccurateBox.
     QPushButton* UseAccurateBtn = nullptr;
+    // Beside the described form while "Equation..." is chosen: the formula,
+    // its parameters and Fit.
+    TEquationPanel* EquationBox = nullptr;
 
     // The height of the described form; the statistics, the solver and the
     // warning lie below it.
     static constexpr int FormHeight = 383;
     static constexpr int DialogHeight = 560;
+    // The width without the equation panel, and with it.
+    static constexpr int DialogWidth = 452;
+    static constexpr int EquationWidth = 440;
 
     std::int32_t SavedFitType = 0;
     std::int32_t SavedStyle = 0;
     bool SavedInDomain = true;
     bool SavedFitOk = false;
     bool SavedAccurate = false;
+    // The series' typed equation when the dialog was shown.
+    std::shared_ptr<const FitModel> SavedModel;
     bool OKPressed = false;
 
 protected:
     // Every way of closing passes here: OK, Cancel, Esc and the close box.
     void done(int Result) override;
+    // Enter in the equation panel fits the formula instead of pressing OK.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void SelectItem(int Index);
@@ -116,6 +133,13 @@ private:
     void ShowCoefficients();
     void ShowStatistics();
     void AccurateClick(bool Checked);
+    // "Equation..." chosen, or Fit: the panel's formula fitted; false when
+    // the fit was stopped. A formula that cannot be read leaves the series
+    // without a fit, and OK then acts as Cancel.
+    bool FitTypedEquation(Series& S);
+    void FitClick();
+    // The equation panel beside the form while "Equation..." is chosen.
+    void ShowEquationBox(bool Shown);
     void Refresh();
 
     std::array<QRadioButton*, ItemCount> Items_{};

@@ -112,20 +112,40 @@ TEST_F(FitEquationsTest, FittingPointsOnAnEntrysCurveFindsItsCoefficients) {
 }
 
 // A graph file's fit type is read when the table has an entry for it.
+// The fit type line of a file holds any number: the reader takes those of
+// the described equations and refuses the file for any other. The writer
+// never writes another: a type the described lines have none for (a typed
+// equation, whose own block holds it) is written as no fit.
 TEST_F(FitEquationsTest, TheGraphFileReaderTakesTheFitTypeOfEveryEntryAndNoOther) {
     for (const std::int32_t Type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(Type);
         NewTestDocument();
         auto S = PointsOf(7, Rising);
         S->FitObj.FitType = Type;
-        const std::string Text = GraphFileText(Doc());
+        const std::string Written = GraphFileText(Doc());
         S.reset();
+        // The series' count, rows, number, 7 point lines, its axis, points,
+        // style, title and fit flag come before its fit type.
+        std::vector<std::string> Lines;
+        for (std::size_t At = 0; At < Written.size();) {
+            const std::size_t End = Written.find("\r\n", At);
+            Lines.push_back(Written.substr(At, End - At));
+            At = End + 2;
+        }
+        constexpr std::size_t FitTypeLine = 15;
+        EXPECT_EQ(Lines[FitTypeLine], std::to_string(FindFitEquation(Type) ? Type : FitNone));
+        Lines[FitTypeLine] = std::to_string(Type);
+        std::string Text;
+        for (const std::string& Line : Lines)
+            Text += Line + "\r\n";
         const GraphReadResult Read = ReadGraphText(Doc(), Text);
         EXPECT_EQ(Read.Ok, FindFitEquation(Type) != nullptr) << Read.Message;
         ASSERT_EQ(Read.Created.size(), 1u);
         if (Read.Ok) {
             EXPECT_EQ(Read.Created[0]->FitObj.FitType, Type);
         }
+        TDocument Other;
+        EXPECT_TRUE(ReadGraphText(Other, Written).Ok);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/parallel.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -58,6 +60,36 @@ TEST(LmSolverTest, RecoversAnExactDecayWithOffset) {
     EXPECT_EQ(Fit.DegreesOfFreedom, 37);
     EXPECT_GT(Fit.Iterations, 0);
     EXPECT_GE(Fit.Evaluations, Fit.Iterations);
+}
+
+// Data that fit the formula to their last digits (read from text, or
+// rounded to double precision or to 15 digits) leave residuals that are
+// rounding alone: such a fit is a minimum, not a stall.
+TEST(LmSolverTest, AFitExactToTheDataRoundingIsAMinimum) {
+    const auto Rounded = [](Extended V, int Digits) {
+        char Text[64];
+        std::snprintf(Text, sizeof Text, "%.*Le", Digits - 1, V);
+        return std::strtold(Text, nullptr);
+    };
+    struct Case {
+        std::string Formula;
+        std::vector<Extended> True;
+        int Digits;
+    };
+    for (const Case& C :
+         {Case{"a + b*x", {1, 2}, 21}, Case{"a + b*x", {0.7L, 0.1L}, 17},
+          Case{"a*exp(-x/b)+c", {5, 3, 2}, 21}, Case{"a*exp(-x/b)+c", {5, 3, 2}, 15},
+          Case{"a*exp(-((x-m)/s)^2)", {2, 4, 1.5L}, 16}}) {
+        const Formula F = Read(C.Formula);
+        Points P = Sample(F, C.True, 40, 0, 0.25L);
+        for (Extended& Y : P.Y)
+            Y = Rounded(Y, C.Digits);
+        const LmFitResult Fit = LmFit(F, InputOf(P, {}));
+        ASSERT_EQ(Fit.Status, LmStatus::Converged) << C.Formula << " " << C.Digits;
+        // (The width of the peak is found with either sign.)
+        for (std::size_t J = 0; J < C.True.size(); ++J)
+            EXPECT_NEAR(double(std::fabs(Fit.Parameters[J] / C.True[J])), 1, 1e-12) << C.Formula;
+    }
 }
 
 // Michaelis-Menten from no start values at all: every parameter at 1.

@@ -1,5 +1,6 @@
 #include "core/colors.h"
 #include "core/document.h"
+#include "core/equation_fit_model.h"
 #include "core/fit_equations.h"
 #include "core/graph_settings.h"
 #include "core/number_text.h"
@@ -258,6 +259,37 @@ TEST_F(DataTablesTest, StatisticsFollowRSquaredWhenAskedFor) {
     // Off (the default), the page is as it always was.
     for (const Placed& Q : TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000).Pages[0]))
         EXPECT_EQ(Q.Text.find("SE "), std::string::npos) << Q.Text;
+}
+
+// A typed equation prints its parameters under names padded alike, R^2,
+// with the statistics its own, and its formula as the equation line.
+TEST_F(DataTablesTest, ATypedEquationPrintsItsParametersAndFormula) {
+    Series& S = Add({{"1", "2.1"}, {"2", "3.9"}, {"3", "6.2"}, {"4", "7.9"}, {"5", "10.1"}});
+    S.FitObj.FitType = FitUserEquation;
+    S.FitObj.SetModel(EquationFitModel::FromText("y = slope*x + k", {}));
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitObj.FitOk);
+    const FitResult& R = S.FitObj.Result();
+    for (const bool WithStatistics : {false, true}) {
+        std::vector<std::string> Texts;
+        for (const Placed& Q :
+             TextsOf(*Print(PageOrientation::Portrait, PageWidth, 6000, WithStatistics).Pages[0]))
+            if (Q.X == 35 * U && Q.Text.find(" = ") != std::string::npos) Texts.push_back(Q.Text);
+        std::vector<std::string> Expected{"slope = " + FormatCell(R.Parameters[0]),
+                                          "k     = " + FormatCell(R.Parameters[1]),
+                                          "R^2   = " + FormatCell(R.R2)};
+        if (WithStatistics)
+            for (const std::string& Line :
+                 {"SE slope = " + FormatCell(R.StandardErrors[0]),
+                  "SE k = " + FormatCell(R.StandardErrors[1]),
+                  "residual SD = " + FormatCell(std::sqrt(R.ResidualSumOfSquares / 3)),
+                  std::string("degrees of freedom = 3"),
+                  "residual sum of squares = " + FormatCell(R.ResidualSumOfSquares),
+                  "iterations = " + FormatCell(Extended(R.Iterations))})
+                Expected.push_back(Line);
+        Expected.push_back("Y   = slope*x + k");
+        EXPECT_EQ(Texts, Expected);
+    }
 }
 
 TEST_F(DataTablesTest, EachFitTypePrintsItsCoefficientsAndEquation) {

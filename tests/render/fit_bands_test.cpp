@@ -1,4 +1,5 @@
 #include "core/colors.h"
+#include "core/equation_fit_model.h"
 #include "core/fit_report_text.h"
 #include "render/chart_context.h"
 #include "render/chart_style.h"
@@ -131,6 +132,41 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
     const double PerUnit = double(L.PlotHeight) / 16;
     EXPECT_NEAR(double(ConfidenceHalfWidth(Stats, 3)), 3.18245 * 0.894427 * std::sqrt(0.2), 1e-5);
     EXPECT_GT(PredictionHalfWidth(Stats, 3) * PerUnit, 5);
+}
+
+// A straight line typed as an equation has the bands of the built-in line:
+// the variance of its fitted value from its covariance is the same.
+TEST_F(FitBandsTest, ATypedEquationDrawsTheBandsOfItsCovariance) {
+    Series& S = FittedLine();
+    S.ShowBands = true;
+    DrawScreen();
+    const std::vector<std::map<int, int>> BuiltIn = CurveRows();
+    ASSERT_EQ(BuiltIn.size(), 5u);
+    Surface.Ops.clear();
+    S.FitObj.FitType = FitUserEquation;
+    S.FitObj.SetModel(EquationFitModel::FromText("a + b*x", {}));
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitObj.FitOk);
+    ASSERT_TRUE(ShowsFitBands(S));
+    DrawScreen();
+    const std::vector<std::map<int, int>> Typed = CurveRows();
+    ASSERT_EQ(Typed.size(), 5u);
+    for (std::size_t K = 0; K < 5; ++K) {
+        ASSERT_EQ(Typed[K].size(), BuiltIn[K].size()) << K;
+        for (const auto& [Column, Row] : BuiltIn[K]) {
+            ASSERT_TRUE(Typed[K].count(Column)) << K << " " << Column;
+            EXPECT_NEAR(Typed[K].at(Column), Row, 1) << K << " " << Column;
+        }
+    }
+    // Without degrees of freedom there are none.
+    Series& Two = AddSeries({{"1", "2"}, {"2", "4"}});
+    Two.FitObj.FitType = FitUserEquation;
+    Two.FitObj.SetModel(EquationFitModel::FromText("a + b*x", {}));
+    Two.Style = StyleFit;
+    Two.ShowBands = true;
+    Two.FitObj.RunFit();
+    ASSERT_TRUE(Two.FitPresent);
+    EXPECT_FALSE(ShowsFitBands(Two));
 }
 
 struct PatternCase {

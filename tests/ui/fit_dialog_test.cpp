@@ -79,7 +79,8 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
                                    "5th  Order Polynomial",
                                    "Power Fit",
                                    "Exponential Fit",
-                                   "Natural Log Fit"};
+                                   "Natural Log Fit",
+                                   "Equation..."};
         for (int I = 0; I < TFitF::ItemCount; ++I) {
             EXPECT_EQ(F.Item(I)->text(), Items[I]);
             EXPECT_TRUE(F.Item(I)->isVisible());
@@ -697,7 +698,8 @@ TEST_F(FitDialogTest, ItsItemsSampleEquationsAndLabelsAreThoseOfTheEquationTable
         return Latin1(Name) + " = " + QString::fromStdString(FormatCell(Value));
     };
     InFitExplorer(Window, [&](TFitF& F) {
-        ASSERT_EQ(std::size_t(TFitF::ItemCount), FitEquations.size());
+        // The described equations, then the one typed by the user.
+        ASSERT_EQ(std::size_t(TFitF::ItemCount), FitEquations.size() + 1);
         for (const FitEquation& E : FitEquations) {
             SCOPED_TRACE(E.Caption);
             EXPECT_EQ(F.Item(E.Type)->text(), Latin1(E.Caption));

@@ -6,6 +6,7 @@
 #include "core/undo_history.h"
 #include "series_menus_fixture.h"
 #include "ui/constant_dialog.h"
+#include "ui/equation_panel.h"
 #include "ui/file_names.h"
 #include "ui/graph_window.h"
 #include "ui/import_table_dialog.h"
@@ -229,6 +230,21 @@ void Fit(CancelTest& Test, TMDIMainF& Frame) {
         [&Menus] { Menus.Yfit1->trigger(); });
 }
 
+void FitEquation(CancelTest& Test, TMDIMainF& Frame) {
+    TSeriesMenus& Menus = Test.MenusOf(Frame);
+    Test.WithDialog<TFitF>(
+        [](TFitF& F) {
+            CancelTest::ClickItem(F.Item(TFitF::EquationItem));
+            QTest::keyClicks(F.EquationBox->FormulaEdit, "a*x + b");
+            QTest::mouseClick(F.EquationBox->FitBtn, Qt::LeftButton);
+            // Stopped, the explorer shows the choice it had, without a fit.
+            EXPECT_TRUE(F.Item(TFitF::EquationItem)->isChecked());
+            EXPECT_TRUE(F.EquationBox->isVisible());
+            QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
+        },
+        [&Menus] { Menus.Yfit1->trigger(); });
+}
+
 void Math(CancelTest& Test, TMDIMainF& Frame) {
     QMenu* OnY = CancelTest::Submenu(Test.MenusOf(Frame).Math1, "Operate on &Y");
     ASSERT_NE(OnY, nullptr);
@@ -297,6 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"SaveGraphWhileWriting", "Saving", 0.75, SaveGraph},
                       CancelCase{"SaveDataWhileMaking", "Saving", 0.2, SaveData},
                       CancelCase{"Fit", "Fitting", 0.5, Fit},
+                      // An iterative fit's bar is of its iteration limit:
+                      // the line converges long before.
+                      CancelCase{"FitEquation", "Fitting", 0.002, FitEquation},
                       CancelCase{"Math", "Computing", 0.5, Math},
                       CancelCase{"PrintData", "Printing", 0.01, PrintData}),
     [](const ::testing::TestParamInfo<CancelCase>& Info) { return std::string(Info.param.Name); });
