@@ -869,27 +869,24 @@ std::string TrimmedLine(std::string Line) {
 
 // The chart's paper colours, from the tagged line and its value after the
 // series entries: read whole or not at all. Lines before the tag that this
-// reader does not know are passed over.
-bool ReadPaperColours(GraphTextReader& In) {
-    while (!In.Tokens().AtEnd()) {
-        if (TrimmedLine(In.Text(ValueAt::LastOfFile)) != PaperMarker) continue;
+// reader does not know are passed over; Line is the first of them, read
+// already.
+bool ReadPaperColours(GraphTextReader& In, std::string Line) {
+    for (;;) {
+        if (TrimmedLine(Line) == PaperMarker) {
+            if (In.Tokens().AtEnd()) return false;
+            return TrimmedLine(In.Text(ValueAt::LastOfFile)) == "0";
+        }
         if (In.Tokens().AtEnd()) return false;
-        const std::string Value = TrimmedLine(In.Text(ValueAt::LastOfFile));
-        return Value == "0";
+        Line = In.Text(ValueAt::LastOfFile);
     }
-    return false;
 }
 
-// The equations block of PutEquations, if the file has one after the
-// options block: taken whole or not at all, as that block is. A formula
+// The equations block of PutEquations after its marker line, which
+// follows the options block: taken whole or not at all, as that block is. A formula
 // that does not read, or reads with other parameters than the block lists,
 // damages it.
 void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
-    if (In.Tokens().AtEnd()) return;
-    std::string Marker = In.Text(ValueAt::LastOfFile);
-    while (!Marker.empty() && (Marker.back() == '\r' || Marker.back() == ' '))
-        Marker.pop_back();
-    if (Marker != EquationsMarker) return;
     struct Entry {
         std::int32_t Number = 0, Style = StyleLine;
         bool Present = false;
@@ -989,8 +986,14 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
             }
     // The equations block follows the entries; the paper colours' tag
     // comes after it, past any line this reader does not know.
-    ReadEquations(In, Created);
-    Doc.GraphSettings.PaperColours = ReadPaperColours(In);
+    if (In.Tokens().AtEnd()) return;
+    std::string Next = In.Text(ValueAt::LastOfFile);
+    if (TrimmedLine(Next) == EquationsMarker) {
+        ReadEquations(In, Created);
+        if (In.Tokens().AtEnd()) return;
+        Next = In.Text(ValueAt::LastOfFile);
+    }
+    Doc.GraphSettings.PaperColours = ReadPaperColours(In, Next);
 }
 
 bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
