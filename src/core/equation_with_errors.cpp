@@ -11,9 +11,25 @@
 
 namespace tessel {
 
-namespace {} // namespace
-
 std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
+    // A typed equation: each parameter with its standard error.
+    if (const std::vector<StatisticLine> Parameters = EquationParameterLines(Fit);
+        !Parameters.empty()) {
+        const std::vector<StatisticLine> Errors = StatisticLines(Fit);
+        std::string Text = EquationLegendStart(Fit);
+        for (std::size_t J = 0; J < Parameters.size(); ++J) {
+            const StatisticLine& P = Parameters[J];
+            Text += "   " + P.Name + " = ";
+            if (J + 1 == Parameters.size()) { // R^2
+                Text += P.Defined ? CellNumberText(P.Value) : std::string("undefined");
+                break;
+            }
+            const bool Known = J < Errors.size() && Errors[J].Defined;
+            Text += ValueWithError(P.Value,
+                                   Known ? std::optional<Extended>(Errors[J].Value) : std::nullopt);
+        }
+        return Text;
+    }
     const std::vector<StatisticLine> Lines = StatisticLines(Fit);
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     if (Lines.empty() || Equation == nullptr) return LegendEquationLine(Fit);

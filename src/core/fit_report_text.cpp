@@ -56,17 +56,35 @@ std::vector<StatisticLine> EquationParameterLines(const TFitObj& Fit) {
     return Lines;
 }
 
-std::string EquationPrintedLine(const TFitObj& Fit) {
-    const EquationFitModel* Model = EquationModelOf(Fit);
-    if (Fit.FitType != FitUserEquation || Model == nullptr) return {};
-    std::string Body = Trimmed(Model->Text());
+namespace {
+
+// The formula of Fit's typed equation without a "y =" the user wrote.
+std::string FormulaBody(const EquationFitModel& Model) {
+    std::string Body = Trimmed(Model.Text());
     // The formula reader takes a leading "y =" as the user may write it.
     if (Body.size() > 1 && Body[0] == 'y') {
         const std::size_t Equals = Body.find_first_not_of(" \t", 1);
         if (Equals != std::string::npos && Body[Equals] == '=')
             Body = Trimmed(Body.substr(Equals + 1));
     }
-    return "Y   = " + Body;
+    return Body;
+}
+
+} // namespace
+
+std::string EquationPrintedLine(const TFitObj& Fit) {
+    const EquationFitModel* Model = EquationModelOf(Fit);
+    if (Fit.FitType != FitUserEquation || Model == nullptr) return {};
+    return "Y   = " + FormulaBody(*Model);
+}
+
+std::string EquationLegendStart(const TFitObj& Fit) {
+    const EquationFitModel* Model = FittedEquation(Fit);
+    return Model != nullptr ? "Y = " + FormulaBody(*Model) : std::string();
+}
+
+bool HasLegendEquation(const TFitObj& Fit) {
+    return IsFitEquation(Fit.FitType) || FittedEquation(Fit) != nullptr;
 }
 
 std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
@@ -97,6 +115,13 @@ std::string StatisticsScope(const TFitObj& Fit) {
 }
 
 std::string LegendEquationLine(const TFitObj& Fit) {
+    if (FittedEquation(Fit) != nullptr) {
+        std::string Text = EquationLegendStart(Fit);
+        for (const StatisticLine& Line : EquationParameterLines(Fit))
+            Text += "   " + Line.Name + " = " +
+                    (Line.Defined ? CellNumberText(Line.Value) : std::string("undefined"));
+        return Text;
+    }
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     if (!IsFitEquation(Fit.FitType)) return {};
     std::string Text(Equation->Sample);

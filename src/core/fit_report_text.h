@@ -45,8 +45,18 @@ std::string StatisticsScope(const TFitObj& Fit);
 
 // The line of a fitted series under the chart's legend: its sample equation,
 // then each coefficient and R^2 as name = cell text, "Y = A + B*X   A = 2.2
-// B = .6   R^2 = .6"; empty without a fit.
+// B = .6   R^2 = .6"; for a typed equation its formula, then each parameter
+// in the formula's order: "Y = a*exp(-x/b)+c   a = 5.03   b = 2.03   c = .99
+// R^2 = .998". Empty without a fit.
 std::string LegendEquationLine(const TFitObj& Fit);
+
+// Whether Fit has a line under the legend: a fit of a described equation,
+// or a typed equation that was fitted.
+bool HasLegendEquation(const TFitObj& Fit);
+
+// The typed equation's formula as the legend line begins it, "Y = " and the
+// formula ("y =" the user wrote not repeated); empty without one.
+std::string EquationLegendStart(const TFitObj& Fit);
 
 // Whether the statistics are shown beside the coefficients.
 enum class WithStatistics { No, Yes };

@@ -3,6 +3,7 @@
 #include "chart_profile.h"
 #include "checked_math.h"
 #include "core/fit_equations.h"
+#include "core/fit_report_text.h"
 #include "core/series.h"
 #include "fit_bands.h"
 
@@ -21,7 +22,7 @@ int ScreenWidthClassFor(int ScreenWidth) {
 }
 
 bool ShowsEquation(const TGraphSettings& Settings, const Series& S) {
-    return Settings.ShowEquations && S.FitPresent && IsFitEquation(S.FitObj.FitType);
+    return Settings.ShowEquations && S.FitPresent && HasLegendEquation(S.FitObj);
 }
 
 ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> SeriesList) {

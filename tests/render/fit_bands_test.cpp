@@ -378,5 +378,33 @@ TEST_F(FitBandsTest, EquationsWithStandardErrors) {
     }
 }
 
+// A typed equation has its line under the legend as the described equations
+// have: its formula, then each parameter in the formula's order, with its
+// standard error when the statistics are shown.
+TEST_F(FitBandsTest, ATypedEquationIsWrittenUnderTheLegend) {
+    Series& S = FittedLine();
+    S.FitObj.FitType = FitUserEquation;
+    S.FitObj.SetModel(EquationFitModel::FromText("y = b*x + a", {}));
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitObj.FitOk);
+    S.FitPresent = true;
+    Doc().GraphSettings.ShowEquations = true;
+    const std::string Plain = "Y = b*x + a   b = .6   a = 2.2   R^2 = .6";
+    EXPECT_EQ(LegendEquationLine(S.FitObj), Plain);
+    ScreenSurface Screen;
+    Screen.WindowWidth = 640;
+    Screen.WindowHeight = 480;
+    ChartProfile Profile = ChartProfile::ForScreen(Screen);
+    Surface.Clear();
+    Draw(Profile);
+    EXPECT_NE(Surface.FindText(Plain), nullptr);
+    Profile.Equations = EquationValues::WithErrors;
+    Surface.Clear();
+    Draw(Profile);
+    EXPECT_NE(Surface.FindText(
+                  "Y = b*x + a   b = 0.60 \xC2\xB1 0.28   a = 2.20 \xC2\xB1 0.94   R^2 = .6"),
+              nullptr);
+}
+
 } // namespace
 } // namespace tessel::test
