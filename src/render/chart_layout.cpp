@@ -149,9 +149,9 @@ ChartLayout PaperLayout(const TGraphSettings& Settings, const ChartCounts& Count
 namespace {
 
 // A figure is laid out at 300 pixels to the inch, where a point is 300 / 72
-// pixels. A line of text takes 1.2 times its font's size; a character of
-// the scale numbers or titles is reckoned at 0.6 of it, enough for the
-// digits and most letters of the fonts drawn.
+// pixels. A line of text takes 1.2 times its font's size. A character of
+// the scale numbers is reckoned at 0.6 of it and one of the titles at 0.5,
+// more than the digits and the average letter of the fonts drawn take.
 constexpr std::int64_t FigureDpi = 300;
 
 std::int64_t LineHeight(int Points) {
@@ -162,8 +162,12 @@ std::int64_t EmOf(int Points) {
     return std::int64_t(Points) * FigureDpi / 72;
 }
 
-std::int64_t TextWidth(std::int64_t Characters, int Points) {
+std::int64_t NumberWidth(std::int64_t Characters, int Points) {
     return Characters * Points * FigureDpi * 6 / (72 * 10);
+}
+
+std::int64_t TitleWidth(std::int64_t Characters, int Points) {
+    return Characters * Points * FigureDpi * 5 / (72 * 10);
 }
 
 struct FigureFonts {
@@ -198,22 +202,25 @@ ChartLayout FigureWithFonts(const TGraphSettings& G, const ChartCounts& C,
     // The Y numbers stand two ticks' lengths from the plot; the first and
     // last X numbers are centred on its edges; a legend marker stands four
     // and a half marker sizes before its entry.
-    const std::int64_t XHalf = (TextWidth(N.X, F.Label) + 1) / 2;
+    const std::int64_t XHalf = (NumberWidth(N.X, F.Label) + 1) / 2;
     const std::int64_t MarkerRoom = C.TitledSeries > 0 ? 5 * M : 0;
     const std::int64_t Left =
-        Pad + std::max({N.Left > 0 ? TextWidth(N.Left, F.Label) + 2 * M : M, XHalf, MarkerRoom});
+        Pad + std::max({N.Left > 0 ? NumberWidth(N.Left, F.Label) + 2 * M : M, XHalf, MarkerRoom});
     const std::int64_t Right =
-        Pad + std::max(N.Right > 0 ? TextWidth(N.Right, F.Label) + 2 * M : M, XHalf);
+        Pad + std::max(N.Right > 0 ? NumberWidth(N.Right, F.Label) + 2 * M : M, XHalf);
     L.PlotLeft = ClampToInt(Left);
     L.PlotWidth = ClampToInt(std::max(std::int64_t(W) - Left - Right, std::int64_t(W) / 3));
     BarLayout(L, BarWidth);
     L.BarHalfWidth = std::max(L.BarHalfWidth, 1);
 
     FigureRows R;
-    // As many legend entries to a row as fit beside each other, up to three.
-    const std::int64_t Entry = TextWidth(C.LongestSeriesTitle, F.Legend) + MarkerRoom + Pad;
-    while (R.LegendColumns > 1 && L.PlotWidth / R.LegendColumns < Entry)
+    // As many legend entries to a row as fit beside each other, up to three,
+    // from the plot's left edge to the figure's right one.
+    const std::int64_t Entry = TitleWidth(C.LongestSeriesTitle, F.Legend) + MarkerRoom + Pad;
+    const std::int64_t Across = std::max<std::int64_t>(W - Pad - L.PlotLeft, L.PlotWidth);
+    while (R.LegendColumns > 1 && Across / R.LegendColumns < Entry)
         --R.LegendColumns;
+    R.LegendColumnWidth = ClampToInt(Across / R.LegendColumns);
     R.LegendRows =
         ClampToInt((std::int64_t(C.TitledSeries) + R.LegendColumns - 1) / R.LegendColumns);
 
@@ -221,8 +228,8 @@ ChartLayout FigureWithFonts(const TGraphSettings& G, const ChartCounts& C,
     const bool LeftTitle = C.AnyLeft && !G.TitYL.empty();
     const bool RightTitle = C.AnyRight && !G.TitYR.empty();
     const bool TwoRows = LeftTitle && RightTitle &&
-                         TextWidth(TextCharacters(G.TitYL), F.Title) +
-                                 TextWidth(TextCharacters(G.TitYR), F.Title) + 4 * Pad >
+                         TitleWidth(TextCharacters(G.TitYL), F.Title) +
+                                 TitleWidth(TextCharacters(G.TitYR), F.Title) + 4 * Pad >
                              W;
     const std::int64_t YRows = TwoRows ? 2 : LeftTitle || RightTitle ? 1 : 0;
 
@@ -255,7 +262,7 @@ ChartLayout FigureWithFonts(const TGraphSettings& G, const ChartCounts& C,
 bool Roomy(const ChartLayout& L, const AxisNumberWidths& N) {
     if (std::int64_t(L.PlotHeight) * 5 < std::int64_t(L.SurfaceHeight) * 2) return false;
     if (N.YSteps > 0 && L.PlotHeight / N.YSteps < EmOf(L.LabelSize)) return false;
-    return N.XSteps <= 0 || L.PlotWidth / N.XSteps >= TextWidth(N.X + 1, L.LabelSize);
+    return N.XSteps <= 0 || L.PlotWidth / N.XSteps >= NumberWidth(N.X + 1, L.LabelSize);
 }
 
 } // namespace

@@ -50,7 +50,8 @@ struct FigureRows {
     int LegendY = 0;
     int LegendStep = 0;
     int LegendColumns = 3; // entries to a legend row
-    int LegendRows = 0;    // the equation rows follow them
+    int LegendColumnWidth = 0;
+    int LegendRows = 0; // the equation rows follow them
 };
 
 // The integer quantities of one redraw, in pixels (sizes in points). Pixel y

@@ -45,8 +45,7 @@ int DrawFigureTitles(const ChartContext& C, const std::string* const (&Main)[3],
 
 // Where a figure's legend writes in Column of Row.
 CanvasPoint FigureLegendAt(const ChartLayout& L, const FigureRows& R, int Row, int Column) {
-    const std::int64_t Width = L.PlotWidth / R.LegendColumns;
-    return {ClampToInt(L.PlotLeft + Column * Width),
+    return {ClampToInt(L.PlotLeft + std::int64_t(Column) * R.LegendColumnWidth),
             ClampToInt(R.LegendY + std::int64_t(Row) * R.LegendStep)};
 }
 
