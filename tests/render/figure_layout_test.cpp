@@ -94,6 +94,9 @@ struct FigureCase {
     int TitleLines;
     std::string SeriesTitle;
     bool PaperColours;
+    // The first series fitted with its bands, its equation and the key of
+    // the bands written under the legend.
+    bool Equation = false;
 };
 
 TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
@@ -107,14 +110,32 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
         {60, 45, 1, "Mean temp", true},
         {120, 80, 3, "Mean temperature at noon", false},
         {60, 45, 1, "Run", false},
+        {85, 60, 1, "Run", true, true},
+        {120, 80, 3, "Run", false, true},
     };
     for (const FigureCase& C : Cases) {
         SCOPED_TRACE(std::to_string(int(C.WidthMm)) + " x " + std::to_string(int(C.HeightMm)) +
                      " mm, " + std::to_string(C.TitleLines) + " title lines, series \"" +
                      C.SeriesTitle + "\"" +
-                     (C.PaperColours ? " on paper colours" : " on screen colours"));
+                     (C.PaperColours ? " on paper colours" : " on screen colours") +
+                     (C.Equation ? " with an equation" : ""));
         CloseAllSeries();
         FullChart(C.SeriesTitle, C.TitleLines);
+        if (C.Equation) {
+            Series& Fitted = *List().front();
+            Fitted.Style = StyleLineFit;
+            // Coefficients of a few digits: the equation fits the row.
+            const char* const Y[] = {"200", "400", "500", "400", "500"};
+            for (int I = 0; I < 5; ++I) {
+                Fitted.SetCell(Series::ColX, I + 1, std::to_string(100 * (I + 1)));
+                Fitted.SetCell(Series::ColY, I + 1, Y[I]);
+            }
+            Fitted.FitObj.FitType = FitLinear;
+            Fitted.FitObj.RunFit();
+            Fitted.FitPresent = true;
+            Fitted.ShowBands = true;
+            Doc().GraphSettings.ShowEquations = true;
+        }
         const int W = PixelsOfMm(C.WidthMm), H = PixelsOfMm(C.HeightMm);
         const RedrawResult R = DrawFigure(W, H, C.PaperColours);
         const ChartLayout& L = R.Layout;
@@ -131,7 +152,8 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
             Boxes.push_back(TextBox(Op));
         }
         // Every title, all five legend entries and the numbers of three axes.
-        ASSERT_GE(Boxes.size(), std::size_t(2 * C.TitleLines + 2 + 5 + 7 + 6 + 5));
+        ASSERT_GE(Boxes.size(),
+                  std::size_t(2 * C.TitleLines + 2 + 5 + 7 + 6 + 5 + (C.Equation ? 2 : 0)));
         for (std::size_t I = 0; I < Boxes.size(); ++I) {
             const Box& B = Boxes[I];
             EXPECT_FALSE(B.Meets(Plot)) << Describe(B);
