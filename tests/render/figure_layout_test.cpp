@@ -97,6 +97,7 @@ struct FigureCase {
     // The first series fitted with its bands, its equation and the key of
     // the bands written under the legend.
     bool Equation = false;
+    bool LogY = false; // both Y axes logarithmic over five decades
 };
 
 TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
@@ -112,15 +113,23 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
         {60, 45, 1, "Run", false},
         {85, 60, 1, "Run", true, true},
         {120, 80, 3, "Run", false, true},
+        {85, 60, 1, "Run", true, false, true},
+        {60, 45, 1, "Run", false, false, true},
     };
     for (const FigureCase& C : Cases) {
         SCOPED_TRACE(std::to_string(int(C.WidthMm)) + " x " + std::to_string(int(C.HeightMm)) +
                      " mm, " + std::to_string(C.TitleLines) + " title lines, series \"" +
                      C.SeriesTitle + "\"" +
                      (C.PaperColours ? " on paper colours" : " on screen colours") +
-                     (C.Equation ? " with an equation" : ""));
+                     (C.Equation ? " with an equation" : "") + (C.LogY ? ", log Y" : ""));
         CloseAllSeries();
         FullChart(C.SeriesTitle, C.TitleLines);
+        if (C.LogY) {
+            TGraphSettings& G = Doc().GraphSettings;
+            G.LogY = true;
+            G.MinYL = G.MinYR = 1;
+            G.MaxYL = G.MaxYR = 100000;
+        }
         if (C.Equation) {
             Series& Fitted = *List().front();
             Fitted.Style = StyleLineFit;
@@ -152,8 +161,8 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
             Boxes.push_back(TextBox(Op));
         }
         // Every title, all five legend entries and the numbers of three axes.
-        ASSERT_GE(Boxes.size(),
-                  std::size_t(2 * C.TitleLines + 2 + 5 + 7 + 6 + 5 + (C.Equation ? 2 : 0)));
+        ASSERT_GE(Boxes.size(), std::size_t(2 * C.TitleLines + 2 + 5 + 7 + (C.LogY ? 12 : 11) +
+                                            (C.Equation ? 2 : 0)));
         for (std::size_t I = 0; I < Boxes.size(); ++I) {
             const Box& B = Boxes[I];
             EXPECT_FALSE(B.Meets(Plot)) << Describe(B);
