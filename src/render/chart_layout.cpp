@@ -174,9 +174,11 @@ struct FigureFonts {
     int Title = 0, Legend = 0, Label = 0;
 };
 
-// The paper's fonts first, then smaller ones down to 8 points.
-constexpr FigureFonts FigureFontSteps[] = {{11, 10, 10}, {11, 10, 9}, {10, 9, 9},
-                                           {10, 9, 8},   {9, 8, 8},   {8, 8, 8}};
+// The titles' and the legend's: the paper's first, then smaller ones down
+// to 8 points.
+constexpr FigureFonts FigureTitleSteps[] = {{11, 10, 0}, {10, 9, 0}, {9, 8, 0}, {8, 8, 0}};
+// The scale numbers'.
+constexpr int LargestFigureLabel = 10, SmallestFigureFont = 8;
 
 // Half the size of a marker and the length of a tick, as on paper.
 constexpr int FigureMarkerSize = 10;
@@ -257,12 +259,17 @@ ChartLayout FigureWithFonts(const TGraphSettings& G, const ChartCounts& C,
     return L;
 }
 
-// Room enough: the plot keeps two fifths of the height, and neighbouring
-// scale numbers stay apart.
-bool Roomy(const ChartLayout& L, const AxisNumberWidths& N) {
-    if (std::int64_t(L.PlotHeight) * 5 < std::int64_t(L.SurfaceHeight) * 2) return false;
+// Neighbouring scale numbers stay apart: a Y number's height, an X
+// number's width and a quarter of its font's size between them.
+bool NumbersApart(const ChartLayout& L, const AxisNumberWidths& N) {
     if (N.YSteps > 0 && L.PlotHeight / N.YSteps < EmOf(L.LabelSize)) return false;
-    return N.XSteps <= 0 || L.PlotWidth / N.XSteps >= NumberWidth(N.X + 1, L.LabelSize);
+    return N.XSteps <= 0 ||
+           L.PlotWidth / N.XSteps >= NumberWidth(N.X, L.LabelSize) + EmOf(L.LabelSize) / 4;
+}
+
+// The plot keeps two fifths of the height.
+bool PlotRoomy(const ChartLayout& L) {
+    return std::int64_t(L.PlotHeight) * 5 >= std::int64_t(L.SurfaceHeight) * 2;
 }
 
 } // namespace
@@ -271,9 +278,13 @@ ChartLayout FigureLayout(const TGraphSettings& Settings, const ChartCounts& Coun
                          const AxisNumberWidths& Numbers, int SurfaceWidth, int SurfaceHeight,
                          int BarWidth) {
     ChartLayout L;
-    for (const FigureFonts& F : FigureFontSteps) {
-        L = FigureWithFonts(Settings, Counts, Numbers, SurfaceWidth, SurfaceHeight, BarWidth, F);
-        if (Roomy(L, Numbers)) break;
+    for (FigureFonts F : FigureTitleSteps) {
+        for (F.Label = LargestFigureLabel; F.Label >= SmallestFigureFont; --F.Label) {
+            L = FigureWithFonts(Settings, Counts, Numbers, SurfaceWidth, SurfaceHeight, BarWidth,
+                                F);
+            if (NumbersApart(L, Numbers)) break;
+        }
+        if (PlotRoomy(L)) break;
     }
     return L;
 }

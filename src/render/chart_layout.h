@@ -108,9 +108,10 @@ struct AxisNumberWidths {
 // inch: the paper's quantities, but every text row as high as its font
 // needs, the X numbers half a line below their ticks, margins that hold the
 // scale numbers, legend rows of as many entries as fit side by side, and
-// the plot in what remains. The fonts step down from the paper's to 8 points
-// while the plot would take less than two fifths of the height or the
-// scale numbers would crowd each other.
+// the plot in what remains. The titles' and the legend's fonts step down
+// from the paper's to 8 points while the plot would keep less than two
+// fifths of the height, the scale numbers' while they would crowd each
+// other.
 ChartLayout FigureLayout(const TGraphSettings& Settings, const ChartCounts& Counts,
                          const AxisNumberWidths& Numbers, int SurfaceWidth, int SurfaceHeight,
                          int BarWidth);

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -190,15 +191,17 @@ int InkBands(const QImage& Picture, int First, int Last) {
     return Bands;
 }
 
-// The rows where a dark line runs across most of the picture: the plot
-// frame's top and bottom edges and the major lines between them.
+// The rows where an unbroken dark line runs across most of the picture: the
+// plot frame's top and bottom edges and the major lines between them.
 std::vector<int> LongLineRows(const QImage& Picture) {
     std::vector<int> Rows;
     for (int Y = 0; Y < Picture.height(); ++Y) {
-        int Dark = 0;
-        for (int X = 0; X < Picture.width(); ++X)
-            Dark += qGray(Picture.pixel(X, Y)) < 128;
-        if (Dark > Picture.width() * 3 / 5) Rows.push_back(Y);
+        int Run = 0, Longest = 0;
+        for (int X = 0; X < Picture.width(); ++X) {
+            Run = qGray(Picture.pixel(X, Y)) < 128 ? Run + 1 : 0;
+            Longest = std::max(Longest, Run);
+        }
+        if (Longest > Picture.width() * 3 / 5) Rows.push_back(Y);
     }
     return Rows;
 }
@@ -221,6 +224,7 @@ TEST_F(FigureRenderTest, ASmallFigureGivesEachTextRowItsOwnHeight) {
     G.MaxYL = 40;
     G.MaxYR = 80;
     G.YLTicks = G.YRTicks = 4;
+    G.XDec = G.YLDec = G.YRDec = 0;
     Series& B = Chart.NewSeries(14);
     for (int I = 1; I <= 12; ++I) {
         B.SetCell(Series::ColX, I, std::to_string(I));
