@@ -58,6 +58,7 @@ DrawingPlan PlanOf(const ChartDrawing& D) {
     if (D.Figure) {
         P.Dpi = FigureLayoutDpi;
         P.Factor = double(D.Figure->DotsPerInch) / FigureLayoutDpi;
+        P.Profile.Figure = true;
         // A figure in screen colours is laid out as a window of its size.
         P.Profile.Screen.WindowWidth = P.Layout.width();
         P.Profile.Screen.WindowHeight = P.Layout.height();

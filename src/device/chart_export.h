@@ -39,7 +39,8 @@ struct FigureSize {
 // inch (the paper layout on a surface twice the size, shown at this one).
 // With Figure, Width x Height are its pixels and the chart is laid out for
 // its physical size: on as many pixels of FigureLayoutDpi to the inch as
-// cover it (the screen layout as for a window of that size), drawn at the
+// cover it, with the figure layout (each text row as high as its font), in
+// the profile's colours (the screen's as for a window of that size), drawn at the
 // figure's resolution, so that its texts, lines and markers keep their size
 // in print at any resolution. Smooth antialiases lines, markers and text;
 // without it the pixels are the drawing's own. The document is only read:

@@ -22,11 +22,6 @@ int Step(int I, int Length, int Count) {
     return ClampToInt(std::int64_t(I) * Length / Count);
 }
 
-// i x (Max - Min) / Ticks + Min, in extended precision.
-Extended TickValue(int I, Extended Min, Extended Max, int Ticks) {
-    return Extended(I) * (Max - Min) / Extended(Ticks) + Min;
-}
-
 void Text(Canvas& S, int X, int Y, const std::optional<std::string>& Text, TextAlign Align) {
     if (Text) S.DrawTextAt(X, Y, *Text, Align);
 }

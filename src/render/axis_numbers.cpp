@@ -12,6 +12,10 @@
 
 namespace tessel {
 
+Extended TickValue(int I, Extended Min, Extended Max, int Ticks) {
+    return Extended(I) * (Max - Min) / Extended(Ticks) + Min;
+}
+
 std::string ShortenExponent(const std::string& Text) {
     const std::size_t N = Text.size();
     if (N < 6) return Text;

@@ -21,6 +21,10 @@ std::string FixedNumberText(Extended Value, int Decimals);
 // digit, "E", the exponent's sign and four exponent digits (" 1.2E+0003").
 std::string ExponentNumberText(Extended Value);
 
+// The value of tick I of Ticks from Min to Max: I x (Max - Min) / Ticks +
+// Min, in extended precision.
+Extended TickValue(int I, Extended Min, Extended Max, int Ticks);
+
 // A scale number of a linear axis; nothing for a value that is not finite
 // (a range beyond the extended type's reach).
 std::optional<std::string> LinearNumberText(Extended Value, int Decimals, bool ExponentMode);

@@ -2,7 +2,9 @@
 
 #include "core/graph_settings.h"
 
+#include <optional>
 #include <span>
+#include <string>
 
 namespace tessel {
 
@@ -21,12 +23,36 @@ struct ChartCounts {
     int MainTitles = 0;
     int XTitles = 0;
     int YTitles = 0;
+    int LongestSeriesTitle = 0; // in characters
 };
+
+// The characters of a UTF-8 text.
+int TextCharacters(const std::string& Text);
 
 // Whether the chart writes S's equation under its legend.
 bool ShowsEquation(const TGraphSettings& Settings, const Series& S);
 
 ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> SeriesList);
+
+// Where a figure's text rows stand: the vertical centres of the first line
+// of each group and the steps between lines.
+struct FigureRows {
+    int MainTitleY = 0;
+    int TitleStep = 0; // main titles, Y titles and X titles
+    int XTitleY = 0;
+    // The left Y title starts at TitleLeft, the right one ends at
+    // TitleRight; the right one has a row of its own below the left one's
+    // when the two would meet.
+    int LeftTitleY = 0;
+    int RightTitleY = 0;
+    int TitleLeft = 0;
+    int TitleRight = 0;
+    int LegendY = 0;
+    int LegendStep = 0;
+    int LegendColumns = 3; // entries to a legend row
+    int LegendColumnWidth = 0;
+    int LegendRows = 0; // the equation rows follow them
+};
 
 // The integer quantities of one redraw, in pixels (sizes in points). Pixel y
 // grows downwards: the plot spans x from PlotLeft to PlotRight() and y from
@@ -48,6 +74,9 @@ struct ChartLayout {
     int LegendSize = 0;
     int SeriesPenWidth = 1;
     int XNumberY = 0; // where the X scale numbers are centred vertically
+    // A figure's own rows; the screen and the page place their texts by
+    // their own rules.
+    std::optional<FigureRows> Figure;
 
     int PlotTop() const { return PlotBottom - PlotHeight; }
     int PlotRight() const { return PlotLeft + PlotWidth; }
@@ -64,5 +93,27 @@ ChartLayout ScreenLayout(const TGraphSettings& Settings, const ChartCounts& Coun
 // The layout of a printed page of SurfaceWidth x SurfaceHeight pixels.
 ChartLayout PaperLayout(const TGraphSettings& Settings, const ChartCounts& Counts, int SurfaceWidth,
                         int SurfaceHeight, bool Portrait, int BarWidth);
+
+// The widest scale numbers an axis will write, in characters (0 where it
+// writes none), and the steps between them.
+struct AxisNumberWidths {
+    int Left = 0;
+    int Right = 0;
+    int X = 0;
+    int XSteps = 0;
+    int YSteps = 0; // the more of the two Y axes
+};
+
+// The layout of a figure of SurfaceWidth x SurfaceHeight pixels of 300 to the
+// inch: the paper's quantities, but every text row as high as its font
+// needs, the X numbers half a line below their ticks, margins that hold the
+// scale numbers, legend rows of as many entries as fit side by side, and
+// the plot in what remains. The titles' and the legend's fonts step down
+// from the paper's to 8 points while the plot would keep less than two
+// fifths of the height, the scale numbers' while they would crowd each
+// other.
+ChartLayout FigureLayout(const TGraphSettings& Settings, const ChartCounts& Counts,
+                         const AxisNumberWidths& Numbers, int SurfaceWidth, int SurfaceHeight,
+                         int BarWidth);
 
 } // namespace tessel

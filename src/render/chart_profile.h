@@ -38,12 +38,16 @@ struct ChartProfile {
     ScreenSurface Screen;   // read on screen only
     PrinterSurface Printer; // read on paper only
     EquationValues Equations = EquationValues::Plain;
+    // A figure of a physical size, laid out at 300 pixels to the inch: each
+    // text row as high as its font and the margins as wide as the scale
+    // numbers (FigureLayout), in the medium's colours, pens and fonts.
+    bool Figure = false;
 
     static ChartProfile ForScreen(const ScreenSurface& Surface) {
-        return {ChartMedium::Screen, Surface, {}, EquationValues::Plain};
+        return {ChartMedium::Screen, Surface, {}, EquationValues::Plain, false};
     }
     static ChartProfile ForPaper(const PrinterSurface& Printer) {
-        return {ChartMedium::Paper, {}, Printer, EquationValues::Plain};
+        return {ChartMedium::Paper, {}, Printer, EquationValues::Plain, false};
     }
 };
 

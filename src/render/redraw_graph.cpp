@@ -1,6 +1,7 @@
 #include "redraw_graph.h"
 
 #include "axis_drawing.h"
+#include "axis_number_widths.h"
 #include "chart_context.h"
 #include "checked_math.h"
 #include "core/document.h"
@@ -31,12 +32,13 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
     const std::span<Series* const> SeriesList = Doc.SeriesList();
     const int BarWidth = Doc.BarWidth;
     ChartContext C{Surface, G, Profile, CountChart(G, SeriesList), {}, {}, {}};
+    const RangeFinders Find{[&] { FindRangeX(SeriesList, G); }, [&] { FindRangeYL(SeriesList, G); },
+                            [&] { FindRangeYR(SeriesList, G); }};
     if (C.OnPaper()) {
         Result.WindowWidth = Surface.Width();
         Result.WindowHeight = Surface.Height();
         C.Layout = PaperLayout(G, C.Counts, Result.WindowWidth, Result.WindowHeight,
                                Profile.Printer.Portrait, BarWidth);
-        C.Style = PaperStyle(Profile.Printer, C.Layout);
     } else {
         const ScreenSurface& Screen = Profile.Screen;
         Result.WindowWidth = std::max(Screen.WindowWidth, MinWindowWidth);
@@ -45,8 +47,16 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
             ClampToInt(std::int64_t(Result.WindowHeight) - 2 * std::int64_t(Screen.MenuBarHeight));
         C.Layout = ScreenLayout(G, C.Counts, Result.WindowWidth, SurfaceHeight,
                                 Screen.ScreenWidthClass, BarWidth);
-        C.Style = ScreenStyle(Screen, C.Layout);
     }
+    if (Profile.Figure) {
+        // A figure's margins hold its scale numbers: the scales come first.
+        C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
+        const bool CutXTicks = !C.OnPaper() && ScreenStyle(Profile.Screen, C.Layout).CutXTicks;
+        C.Layout = FigureLayout(G, C.Counts, MeasureAxisNumbers(G, C.Scales, C.Counts, CutXTicks),
+                                Surface.Width(), Surface.Height(), BarWidth);
+    }
+    C.Style =
+        C.OnPaper() ? PaperStyle(Profile.Printer, C.Layout) : ScreenStyle(Profile.Screen, C.Layout);
 
     // The brush keeps the background colour for the rest of the redraw,
     // except while a bar is painted, so closed shapes are filled with it.
@@ -54,9 +64,7 @@ RedrawResult RedrawGraph(Canvas& Surface, const TDocument& Doc, const ChartProfi
     Surface.FillClip();
     Surface.SetFont(C.Style.LabelFont);
 
-    const RangeFinders Find{[&] { FindRangeX(SeriesList, G); }, [&] { FindRangeYL(SeriesList, G); },
-                            [&] { FindRangeYR(SeriesList, G); }};
-    C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
+    if (!Profile.Figure) C.Scales = ResolveScales(G, C.Counts.AnyLeft, C.Counts.AnyRight, Find);
 
     DrawGrid(C);
     DrawAxisNumbers(C);

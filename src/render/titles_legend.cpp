@@ -28,6 +28,27 @@ int TitleLines(const ChartContext& C, const std::string* const (&Titles)[3], Lin
     return K;
 }
 
+// A figure's titles on its own rows; its legend starts at the row after them.
+int DrawFigureTitles(const ChartContext& C, const std::string* const (&Main)[3],
+                     const std::string* const (&X)[3], const FigureRows& R) {
+    const TGraphSettings& G = C.Settings;
+    const std::int64_t Step = R.TitleStep;
+    TitleLines(C, Main, [&](std::int64_t K) { return R.MainTitleY + (K - 1) * Step; });
+    TitleLines(C, X, [&](std::int64_t K) { return R.XTitleY + (K - 1) * Step; });
+    if (C.Counts.AnyLeft && !G.TitYL.empty())
+        C.Surface.DrawTextAt(R.TitleLeft, R.LeftTitleY, G.TitYL, TextAlign::Left);
+    if (C.Counts.AnyRight && !G.TitYR.empty())
+        C.Surface.DrawTextAt(R.TitleRight, R.RightTitleY, G.TitYR, TextAlign::Right);
+    C.Surface.SetFont(C.Style.LegendFont);
+    return R.LegendY;
+}
+
+// Where a figure's legend writes in Column of Row.
+CanvasPoint FigureLegendAt(const ChartLayout& L, const FigureRows& R, int Row, int Column) {
+    return {ClampToInt(L.PlotLeft + std::int64_t(Column) * R.LegendColumnWidth),
+            ClampToInt(R.LegendY + std::int64_t(Row) * R.LegendStep)};
+}
+
 } // namespace
 
 int DrawTitles(const ChartContext& C) {
@@ -39,6 +60,7 @@ int DrawTitles(const ChartContext& C) {
 
     const std::string* const Main[3] = {&G.TitTop1, &G.TitTop2, &G.TitTop3};
     const std::string* const X[3] = {&G.TitX1, &G.TitX2, &G.TitX3};
+    if (L.Figure) return DrawFigureTitles(C, Main, X, *L.Figure);
     int XLines;
     if (C.OnPaper()) {
         TitleLines(C, Main, [&](std::int64_t K) { return (4 * K + (Portrait ? 4 : 3)) * Unit; });
@@ -64,6 +86,9 @@ int DrawTitles(const ChartContext& C) {
 
 CanvasPoint LegendEntryAt(const ChartContext& C, int N, int LegendTop) {
     const ChartLayout& L = C.Layout;
+    if (L.Figure)
+        return FigureLegendAt(L, *L.Figure, N / L.Figure->LegendColumns,
+                              N % L.Figure->LegendColumns);
     const std::int64_t Column = N % 3, Row = N / 3, H = L.SurfaceHeight;
     std::int64_t Offset = Column * (L.PlotWidth / 3);
     std::int64_t Y;
@@ -88,6 +113,7 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
 
 CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
     // The rows after the legend's last, at the place of a first legend entry.
+    if (const auto& R = C.Layout.Figure) return FigureLegendAt(C.Layout, *R, R->LegendRows + N, 0);
     return LegendEntryAt(C, 3 * (C.Counts.LegendRows + N), LegendTop);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,75 @@ TEST_F(FigureRenderTest, SmoothLinesAreAntialiasedAndPlainOnesAreNot) {
     EXPECT_EQ(Smoothed.size(), QSize(640, 480));
     EXPECT_LE(DistinctColours(PlotPart(Described)), 8);
     EXPECT_GT(DistinctColours(PlotPart(Smoothed)), 2 * DistinctColours(PlotPart(Described)));
+}
+
+// The rows of Picture from First to Last (inclusive) that hold dark ink,
+// counted as bands of neighbouring rows.
+int InkBands(const QImage& Picture, int First, int Last) {
+    int Bands = 0;
+    bool InBand = false;
+    for (int Y = First; Y <= Last; ++Y) {
+        bool Ink = false;
+        for (int X = 0; X < Picture.width() && !Ink; ++X)
+            Ink = qGray(Picture.pixel(X, Y)) < 128;
+        Bands += Ink && !InBand;
+        InBand = Ink;
+    }
+    return Bands;
+}
+
+// The rows where an unbroken dark line runs across most of the picture: the
+// plot frame's top and bottom edges and the major lines between them.
+std::vector<int> LongLineRows(const QImage& Picture) {
+    std::vector<int> Rows;
+    for (int Y = 0; Y < Picture.height(); ++Y) {
+        int Run = 0, Longest = 0;
+        for (int X = 0; X < Picture.width(); ++X) {
+            Run = qGray(Picture.pixel(X, Y)) < 128 ? Run + 1 : 0;
+            Longest = std::max(Longest, Run);
+        }
+        if (Longest > Picture.width() * 3 / 5) Rows.push_back(Y);
+    }
+    return Rows;
+}
+
+// The figure of 85 x 60 mm at 300 dpi has a row of its own for every text:
+// above the plot the main title, the Y titles and the top scale numbers'
+// upper halves; below it the ticks with the lowest Y numbers, the X
+// numbers, the X title and the legend, each apart from the next.
+TEST_F(FigureRenderTest, ASmallFigureGivesEachTextRowItsOwnHeight) {
+    TDocument Chart;
+    ASSERT_TRUE(ReadGraphFile(Chart, Graph).Ok);
+    TGraphSettings& G = Chart.GraphSettings;
+    G.TitYL = "Temperature (C)";
+    G.TitYR = "Precipitation (mm)";
+    G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
+    G.MinX = 0;
+    G.MaxX = 13;
+    G.XTicks = 13;
+    G.MinYL = G.MinYR = 0;
+    G.MaxYL = 40;
+    G.MaxYR = 80;
+    G.YLTicks = G.YRTicks = 4;
+    G.XDec = G.YLDec = G.YRDec = 0;
+    Series& B = Chart.NewSeries(14);
+    for (int I = 1; I <= 12; ++I) {
+        B.SetCell(Series::ColX, I, std::to_string(I));
+        B.SetCell(Series::ColY, I, std::to_string(40 + 7 * (I % 5)));
+    }
+    B.Title = "Rain";
+    B.LeftAxis = false;
+    B.Style = StyleLine;
+    ASSERT_TRUE(WriteGraphFile(Chart, Graph).Ok);
+
+    const QImage P = Picture("done.png", {"--mm", "85x60", "--dpi", "300", "--smooth", "--paper"});
+    ASSERT_EQ(P.size(), QSize(1004, 709));
+    const std::vector<int> Lines = LongLineRows(P);
+    ASSERT_FALSE(Lines.empty());
+    const int Top = Lines.front(), Bottom = Lines.back();
+    EXPECT_GT(Bottom - Top, 709 / 3);
+    EXPECT_EQ(InkBands(P, 0, Top - 1), 3);
+    EXPECT_EQ(InkBands(P, Bottom + 1, P.height() - 1), 4);
 }
 
 TEST_F(FigureRenderTest, SvgAndPdfPagesAreTheFiguresPhysicalSize) {
