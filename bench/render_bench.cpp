@@ -1,8 +1,8 @@
 // tessel-batch render of 21 series of 1 000 to 1 000 000 points, lines only,
 // at 1600 x 1000 pixels, as the command does it (read the graph file, draw,
 // write the PNG picture), and the read alone, with the peak memory of the
-// process. Run: build/bin/render_bench (the largest file takes about 1 GB
-// of disk in the temporary folder while it runs).
+// process and what it is a point over a base of 40 MB. Run: build/bin/render_bench (the largest
+// file takes about 1 GB of disk in the temporary folder while it runs).
 #include "batch/render_commands.h"
 #include "big_graph_file.h"
 #include "core/document.h"
@@ -57,8 +57,13 @@ void BM_RenderGraphFile(benchmark::State& State) {
                                  Err) != 0)
             State.SkipWithError(Err.str().c_str());
     }
+    const double Points = double(SeriesCount) * Rows;
     State.counters["peak_MB"] = PeakMegabytes();
-    State.counters["points"] = double(SeriesCount) * Rows;
+    State.counters["points"] = Points;
+    // The memory of the chart over a base of 40 MB, the figure to hold
+    // against other programs at 21 x 1 000 000 points: at least 32 bytes,
+    // the X and Y values of 16 bytes each.
+    State.counters["bytes_per_point_over_40MB"] = (PeakMegabytes() - 40) * 1048576.0 / Points;
     std::filesystem::remove(Path);
     std::filesystem::remove(Picture);
 }

@@ -51,7 +51,8 @@ Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std:
     PrintColorCode = PrintColor;
     MaxIndex = std::max<std::int32_t>(Rows, 0);
     Points.assign(std::size_t(MaxIndex), Tdata{});
-    for (int C = 0; C < 3; ++C) {
+    // The Y Fit column holds no cells until a fit or the user puts one in.
+    for (int C = 0; C < 2; ++C) {
         Values_[C].assign(std::size_t(MaxIndex), 0);
         Kinds_[C].assign(std::size_t(MaxIndex), CellKind::Empty);
     }
@@ -86,7 +87,7 @@ std::string Series::Cell(int Col, int Row) const {
 
 std::string Series::DataCell(int Col, int Row) const {
     const int C = Col - 1, R = Row - 1;
-    switch (Kinds_[C][R]) {
+    switch (KindAt(C, R)) {
     case CellKind::Number:
         return FormatCell(Values_[C][R]);
     case CellKind::Typed:
@@ -98,7 +99,7 @@ std::string Series::DataCell(int Col, int Row) const {
 
 bool Series::CellNumber(int Col, int Row, Extended& Value) const {
     const int C = Col - 1, R = Row - 1;
-    switch (Kinds_[C][R]) {
+    switch (KindAt(C, R)) {
     case CellKind::Number:
         Value = Values_[C][R];
         return true;
@@ -120,6 +121,7 @@ void Series::SetCell(int Col, int Row, std::string Text) {
         return;
     }
     const int C = Col - 1, R = Row - 1;
+    StoreColumn(C);
     GridChanged();
     Extended Value = 0;
     if (!ParseNumber(Text, Value)) Value = 0; // text still being edited; present, worth 0
@@ -130,6 +132,7 @@ void Series::SetCell(int Col, int Row, std::string Text) {
 
 void Series::SetCellValue(int Col, int Row, Extended Value) {
     const int C = Col - 1, R = Row - 1;
+    StoreColumn(C);
     GridChanged();
     if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
     Values_[C][R] = Value;
@@ -139,6 +142,7 @@ void Series::SetCellValue(int Col, int Row, Extended Value) {
 void Series::ClearCell(int Col, int Row) {
     const int C = Col - 1, R = Row - 1;
     GridChanged();
+    if (Kinds_[C].empty()) return; // a column without cells is empty throughout
     if (Kinds_[C][R] == CellKind::Typed) TypedTexts_.erase(TypedKey(Col, Row));
     Values_[C][R] = 0;
     Kinds_[C][R] = CellKind::Empty;
@@ -146,7 +150,7 @@ void Series::ClearCell(int Col, int Row) {
 
 CellContent Series::Content(int Col, int Row) const {
     const int C = Col - 1, R = Row - 1;
-    CellContent Result{Kinds_[C][R], Values_[C][R], {}};
+    CellContent Result{KindAt(C, R), ValueAt(C, R), {}};
     if (Result.Kind == CellKind::Typed) Result.Text = TypedTexts_.at(TypedKey(Col, Row));
     return Result;
 }
@@ -168,6 +172,11 @@ void Series::SetContent(int Col, int Row, const CellContent& Content) {
 void Series::SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values) {
     TypedTexts_.clear();
     for (std::size_t C = 0; C < 3; ++C) {
+        if (C == 2 && Kinds[C].empty()) {
+            Kinds_[C] = KindColumn();
+            Values_[C] = ValueColumn();
+            continue;
+        }
         Kinds[C].resize(std::size_t(MaxIndex), CellKind::Empty);
         Values[C].resize(std::size_t(MaxIndex), 0);
         for (CellKind& K : Kinds[C])
@@ -188,6 +197,7 @@ void Series::SetRowCount(std::int32_t NewMaxIndex) {
         for (int Col = ColX; Col <= ColYFit; ++Col)
             ClearCell(Col, Row); // no typed text outlives its row
     for (int C = 0; C < 3; ++C) {
+        if (C == 2 && Kinds_[C].empty()) continue; // stays without cells
         Values_[C].resize(std::size_t(NewMaxIndex), 0);
         Kinds_[C].resize(std::size_t(NewMaxIndex), CellKind::Empty);
     }
@@ -206,22 +216,14 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     XKinds.resize(N, CellKind::Empty);
     Y.resize(N, 0);
     YKinds.resize(N, CellKind::Empty);
-    // The fitted column starts empty; a long one is cleared on several threads.
-    ValueColumn Fitted(N);
-    KindColumn FittedKinds(N);
-    ForEachRange(N, 65536, [&](std::size_t First, std::size_t Last) {
-        std::fill(Fitted.begin() + std::ptrdiff_t(First), Fitted.begin() + std::ptrdiff_t(Last),
-                  Extended(0));
-        std::fill(FittedKinds.begin() + std::ptrdiff_t(First),
-                  FittedKinds.begin() + std::ptrdiff_t(Last), CellKind::Empty);
-    });
     SetRowCount(0);
     Values_[0] = std::move(X);
     Kinds_[0] = std::move(XKinds);
     Values_[1] = std::move(Y);
     Kinds_[1] = std::move(YKinds);
-    Values_[2] = std::move(Fitted);
-    Kinds_[2] = std::move(FittedKinds);
+    // The fitted column starts empty, without cells until a fit fills it.
+    Values_[2] = ValueColumn();
+    Kinds_[2] = KindColumn();
     MaxIndex = std::int32_t(N);
     // The grid is what the points would be: they are made when needed.
     Points.clear();
@@ -230,14 +232,31 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     GridChanged();
 }
 
+void Series::StoreColumn(int C) {
+    KindColumn& Kinds = Kinds_[std::size_t(C)];
+    if (!Kinds.empty() || MaxIndex <= 0) return;
+    const std::size_t N = std::size_t(MaxIndex);
+    // A long column is cleared on several threads.
+    ValueColumn Values(N);
+    KindColumn Empty(N);
+    ForEachRange(N, 65536, [&](std::size_t First, std::size_t Last) {
+        std::fill(Values.begin() + std::ptrdiff_t(First), Values.begin() + std::ptrdiff_t(Last),
+                  Extended(0));
+        std::fill(Empty.begin() + std::ptrdiff_t(First), Empty.begin() + std::ptrdiff_t(Last),
+                  CellKind::Empty);
+    });
+    Values_[std::size_t(C)] = std::move(Values);
+    Kinds = std::move(Empty);
+}
+
 Tdata Series::PointOfRow(std::size_t R) const {
     Tdata P;
     P.X = Values_[0][R];
     P.XValid = Kinds_[0][R] != CellKind::Empty;
     P.Y = Values_[1][R];
     P.YValid = Kinds_[1][R] != CellKind::Empty;
-    P.YFit = Values_[2][R];
-    P.YFitValid = Kinds_[2][R] != CellKind::Empty;
+    P.YFit = ValueAt(2, int(R));
+    P.YFitValid = KindAt(2, int(R)) != CellKind::Empty;
     return P;
 }
 
@@ -254,8 +273,19 @@ void Series::DataToGrid() {
     if (!PointsHeld_) return;
     GridChanged();
     const std::size_t Rows = std::min(std::size_t(std::max(MaxIndex, 0)), Points.size());
-    const auto Store = [this](std::size_t First, std::size_t Last) {
-        for (int C = 0; C < 3; ++C) {
+    // Points without a fitted value leave a Y Fit column without cells so.
+    const bool AnyFitted = SumOfBlocks(
+        Rows,
+        [this](std::size_t First, std::size_t Last) {
+            return std::any_of(Points.begin() + std::ptrdiff_t(First),
+                               Points.begin() + std::ptrdiff_t(Last),
+                               [](const Tdata& P) { return P.YFitValid; });
+        },
+        [](bool& All, bool Part) { All = All || Part; });
+    if (AnyFitted) StoreColumn(2);
+    const int Columns = Kinds_[2].empty() ? 2 : 3;
+    const auto Store = [this, Columns](std::size_t First, std::size_t Last) {
+        for (int C = 0; C < Columns; ++C) {
             ValueColumn& Values = Values_[std::size_t(C)];
             KindColumn& Kinds = Kinds_[std::size_t(C)];
             for (std::size_t R = First; R < Last; ++R) {
@@ -591,8 +621,13 @@ void Series::ClearFit() {
     if (!FitPresent) return;
     FitObj.ClearCoef();
     SetCell(ColYFit, 0, YFitHeader(SeriesNumber));
-    for (int R = 1; R <= MaxIndex; ++R)
-        ClearCell(ColYFit, R);
+    // An empty Y Fit column holds no cells.
+    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+        Typed = Typed->first >> 32 == std::uint64_t(ColYFit) ? TypedTexts_.erase(Typed)
+                                                             : std::next(Typed);
+    Values_[2] = ValueColumn();
+    Kinds_[2] = KindColumn();
+    GridChanged();
     for (Tdata& P : Points) {
         P.YFit = 0;
         P.YFitValid = false;

@@ -142,9 +142,12 @@ public:
     int RowCount() const { return MaxIndex + 1; }
     std::string Cell(int Col, int Row) const;
     std::string DataCell(int Col, int Row) const;
-    CellKind DataCellKind(int Col, int Row) const { return Kinds_[Col - 1][Row - 1]; }
+    CellKind DataCellKind(int Col, int Row) const { return KindAt(Col - 1, Row - 1); }
     // A data column's kinds and values as stored (a typed cell's value is the
     // number its text reads as), for code that compares whole columns fast.
+    // A column that holds no cells is empty, and its every cell is empty:
+    // the Y Fit column keeps none until a value is put into it, so a series
+    // without a fit takes no memory for it. X and Y hold all their rows.
     const KindColumn& ColumnKinds(int Col) const { return Kinds_[Col - 1]; }
     const ValueColumn& ColumnValues(int Col) const { return Values_[Col - 1]; }
     bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
@@ -161,8 +164,9 @@ public:
     void SetContent(int Col, int Row, const CellContent& Content);
 
     // Every data cell at once from whole columns of MaxIndex cells each (a
-    // copy of another series' columns); a typed cell becomes the number its
-    // text reads as.
+    // copy of another series' columns; an empty Y Fit column is one of empty
+    // cells, kept without cells); a typed cell becomes the number its text
+    // reads as.
     void SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values);
 
     // Grows (or shrinks) the series to NewMaxIndex rows; new rows are empty.
@@ -206,6 +210,18 @@ private:
     TDocument* Doc_;
 
     void GridChanged();
+    // Cell R of column C (0-based), which may hold no cells.
+    CellKind KindAt(int C, int R) const {
+        const KindColumn& Kinds = Kinds_[std::size_t(C)];
+        return Kinds.empty() ? CellKind::Empty : Kinds[std::size_t(R)];
+    }
+    Extended ValueAt(int C, int R) const {
+        const ValueColumn& Values = Values_[std::size_t(C)];
+        return Values.empty() ? Extended(0) : Values[std::size_t(R)];
+    }
+    // Gives column C its MaxIndex empty cells, when it holds none, before
+    // a value is put into it.
+    void StoreColumn(int C);
     bool GridInAscendingOrder() const;
     void XRangeOfSorted(const SortedPoints& View);
     void YRangeOf(const SortedPoints& View);

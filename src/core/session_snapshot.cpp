@@ -404,7 +404,7 @@ void AppendExactCells(std::string& Out, const Series& S) {
         for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
             if (Col != Series::ColX) *At++ = ' ';
             // A typed cell holds the number its text reads as.
-            const bool Empty = S.ColumnKinds(Col)[R] == CellKind::Empty;
+            const bool Empty = S.DataCellKind(Col, int(R + 1)) == CellKind::Empty;
             const Extended Value = Empty ? 0 : S.ColumnValues(Col)[R];
             if (Empty)
                 *At++ = EmptyField[0];

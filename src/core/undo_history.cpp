@@ -288,6 +288,12 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, Series& Touched,
         const KindColumn& Kinds = Touched.ColumnKinds(Col);
         const ValueColumn& Values = Touched.ColumnValues(Col);
         for (const auto& [First, Last] : Ranges) {
+            if (Kinds.empty()) {
+                // A column without cells: the area's cells are all empty.
+                T.Kinds[C].insert(T.Kinds[C].end(), std::size_t(Last - First + 1), CellKind::Empty);
+                T.Values[C].insert(T.Values[C].end(), std::size_t(Last - First + 1), Extended(0));
+                continue;
+            }
             T.Kinds[C].insert(T.Kinds[C].end(), Kinds.begin() + (First - 1), Kinds.begin() + Last);
             T.Values[C].insert(T.Values[C].end(), Values.begin() + (First - 1),
                                Values.begin() + Last);
@@ -407,7 +413,7 @@ void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
                     Changed(Row);
             }
         for (std::int32_t Row = OldRows + 1; Row <= NewRows; ++Row)
-            if (NewKinds[std::size_t(Row - 1)] != CellKind::Empty) Changed(Row);
+            if (S.DataCellKind(Col, Row) != CellKind::Empty) Changed(Row);
         AddCellRuns(Col, Runs, Was, Now, Change);
     }
 }
