@@ -456,6 +456,7 @@ void TGraphF::PrintGraph() {
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
     RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
+        Page.JoinStraightRuns();
         TDocument& Doc = MainF().Doc();
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, ChartProfile::ForPaper(Facts)));
         return QString();
