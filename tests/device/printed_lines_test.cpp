@@ -9,7 +9,6 @@
 #include "render/redraw_graph.h"
 #include "render_commands.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -17,7 +16,6 @@
 #include <QProcess>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
