@@ -6,7 +6,9 @@
 namespace tessel {
 
 PagedDocument::PagedDocument(QPagedPaintDevice& Device, QPainter& Painter, int DotsPerInch)
-    : Device_(Device), Canvas_(Painter, Device.width(), Device.height(), DotsPerInch) {}
+    : Device_(Device), Canvas_(Painter, Device.width(), Device.height(), DotsPerInch) {
+    Canvas_.JoinStraightRuns();
+}
 
 void PagedDocument::NewPage() {
     Canvas_.Flush();

@@ -78,6 +78,57 @@ QtCanvas::~QtCanvas() {
     if (Painter_.isActive()) Flush();
 }
 
+void QtCanvas::JoinStraightRuns() {
+    const QPaintEngine* Engine = Painter_.paintEngine();
+    JoinRuns_ = Engine && Engine->type() == QPaintEngine::Pdf && !Direct_ && Scale_.Identity();
+}
+
+namespace {
+
+// Qt's paint engines take the lines of one drawLines call this many at a
+// time; a PDF page strokes each batch as one path.
+constexpr std::size_t LinesPerBatch = 256;
+
+// Whether Next, which starts at the end of the line before it, goes on along
+// the row or column of Run, the run of lines so far.
+bool GoesOnStraight(const QLine& Run, const QLine& Next) {
+    if (Next.p1() == Next.p2() || Run.p1() == Run.p2()) return false;
+    if (Run.x1() == Run.x2()) return Next.x1() == Run.x1() && Next.x2() == Run.x1();
+    if (Run.y1() == Run.y2()) return Next.y1() == Run.y1() && Next.y2() == Run.y1();
+    return false;
+}
+
+// Run widened to take in Point, which lies on its row or column.
+QLine Widened(const QLine& Run, QPoint Point) {
+    if (Run.x1() == Run.x2())
+        return {QPoint(Run.x1(), std::min({Run.y1(), Run.y2(), Point.y()})),
+                QPoint(Run.x1(), std::max({Run.y1(), Run.y2(), Point.y()}))};
+    return {QPoint(std::min({Run.x1(), Run.x2(), Point.x()}), Run.y1()),
+            QPoint(std::max({Run.x1(), Run.x2(), Point.x()}), Run.y1())};
+}
+
+} // namespace
+
+// The lines held back, in the batches the painter would stroke them in,
+// each straight run within a batch joined into one line.
+void QtCanvas::DrawJoinedLines() {
+    std::vector<QLine> Batch;
+    for (std::size_t First = 0; First < PendingLines_.size(); First += LinesPerBatch) {
+        const std::size_t Last = std::min(PendingLines_.size(), First + LinesPerBatch);
+        Batch.clear();
+        QPoint End;
+        for (std::size_t I = First; I < Last; ++I) {
+            const QLine& L = PendingLines_[I];
+            if (!Batch.empty() && L.p1() == End && GoesOnStraight(Batch.back(), L))
+                Batch.back() = Widened(Batch.back(), L.p2());
+            else
+                Batch.push_back(L);
+            End = L.p2();
+        }
+        Painter_.drawLines(Batch.data(), int(Batch.size()));
+    }
+}
+
 void QtCanvas::Flush() {
     LinesInRun_ = false;
     if (Direct_) Direct_->EndLines();
@@ -95,6 +146,8 @@ void QtCanvas::Flush() {
             Path << L.p2();
         }
         Painter_.drawPolyline(Path);
+    } else if (JoinRuns_ && Pen_.Style == PenStyle::Solid) {
+        DrawJoinedLines();
     } else {
         Painter_.drawLines(PendingLines_.data(), int(PendingLines_.size()));
     }

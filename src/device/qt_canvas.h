@@ -74,6 +74,15 @@ public:
     // Texts drawn from now on leave out the characters an XML file cannot
     // hold (the surface is an SVG document).
     void KeepTextXmlSafe() { XmlText_ = true; }
+    // From now on, when the surface is a PDF page at a scale of 1, a run of
+    // solid lines held back for the painter that goes on along one row or
+    // column, each line starting where the one before it ended, is stroked
+    // as one line from the run's one end to its other: the page strokes the
+    // lines of a batch as one path, painting once all that the pen covers
+    // along any of them, and that is the same for the one line. The lines
+    // are stroked in the same batches as before, so that the page is the
+    // same however finely it is rasterised, with far fewer lines in it.
+    void JoinStraightRuns();
 
     // The font Font stands for on this surface: the named family (a name
     // such as "Times New Roman Bold" that no installed family carries means
@@ -92,6 +101,7 @@ private:
     // A line of the current pen at a scale other than 1.
     void ScaledLine(QPoint From, QPoint To);
     bool ScaledPattern() const;
+    void DrawJoinedLines();
     enum class Shape { Rectangle, Ellipse };
     void ScaledShape(const QRect& Covered, Shape Kind);
     void ScaledPolygon();
@@ -136,6 +146,7 @@ private:
     CanvasFont Font_;
     bool FontChosen_ = false;
     bool XmlText_ = false;
+    bool JoinRuns_ = false;
     QFont QFont_;
     QPoint Position_;
     // Whether a line was drawn since the run of lines began.

@@ -479,6 +479,7 @@ void TGraphF::PrintGraph() {
     const PrinterSurface Facts = PrinterSurfaceOf(Printer);
     RunPrintJob(Printer, Caption(), UnfinishedJob::Reported, [this, &Facts](QPainter& Painter) {
         QtCanvas Page(Painter, PaperDotsPerInch);
+        Page.JoinStraightRuns();
         TDocument& Doc = MainF().Doc();
         ChartProfile Profile = ChartProfile::ForPaper(Facts);
         Profile.Equations = ChartEquationValues();
