@@ -162,8 +162,12 @@ TEST_F(EquationFileTest, ABlockOfMoreValuesThanTheFileHoldsTakesNoMemoryForThem)
     Text += std::to_string(P) + "\r\n0.5\r\n";
     const pid_t Child = ::fork();
     if (Child == 0) {
+        // AddressSanitizer keeps terabytes of address space for its shadow:
+        // under it the read runs without the limit.
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit Limit{std::uint64_t(1) << 31, std::uint64_t(1) << 31};
         ::setrlimit(RLIMIT_AS, &Limit);
+#endif
         // The child ends here whatever happens: the tests go on in the parent.
         int Exit = 2;
         try {
