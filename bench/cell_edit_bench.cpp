@@ -60,7 +60,7 @@ void BM_CommitCellEdit(benchmark::State& State) {
     Main.ShowGraph();
     TGraphF* Graph = GraphWindow();
     Graph->resize(1600, 1000);
-    GraphOpening = false;
+    Main.SetGraphOpening(false);
     Graph->RedrawGraph();
     QCoreApplication::processEvents();
 

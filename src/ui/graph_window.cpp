@@ -155,7 +155,7 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
     SetUnsavedMark(Main.Doc().ChangedSinceSaved());
     setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
     NormalPlace_ = geometry();
-    GraphOpening = true;
+    Main.SetGraphOpening(true);
 }
 
 TGraphF::~TGraphF() {
@@ -278,7 +278,7 @@ void TGraphF::BuildPopupMenu() {
 
 void TGraphF::FormActivate() {
     MainF().RememberActiveChild();
-    GraphOpening = false;
+    MainF().SetGraphOpening(false);
 }
 
 void TGraphF::resizeEvent(QResizeEvent* Event) {
@@ -303,7 +303,7 @@ void TGraphF::RememberNormalPlace() {
 
 void TGraphF::FormResize() {
     // A minimized window shows no chart; it is drawn again when restored.
-    if (GraphOpening || MainF().Closing() || Destroying() || isMinimized()) return;
+    if (MainF().GraphOpening() || MainF().Closing() || Destroying() || isMinimized()) return;
     RedrawGraph();
 }
 
@@ -478,7 +478,7 @@ TGraphForm* NewGraphWindow(TMDIMainF& Main) {
     return Window;
 }
 
-void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
+OpenOutcome ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     TDocument& Doc = Main.Doc();
     const std::string Name = ToFileSystemName(FileName);
     // The chart is read beside the one shown, which stays as it is until the
@@ -496,16 +496,14 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
         // Open has just checked the file and found it fits.
         Result = ReadGraphFile(Read, Name, nullptr, &Progress, Main.CheckedGraph());
     } catch (const TCancelled&) {
-        OpenCancelled = true;
-        return;
+        return OpenOutcome::Cancelled;
     } catch (const std::bad_alloc& Failure) {
         // Half a chart read until memory ran out is no chart: the one shown stays.
         const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
         const std::uint64_t Need = Shortage && Shortage->FileName == Name ? Shortage->Need : 0;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(Name, Need)));
         // Nothing changed: Open keeps the chart's name and history as well.
-        OpenCancelled = true;
-        return;
+        return OpenOutcome::Cancelled;
     }
     Main.CloseAllWindows(TextWindows::Keep);
     Doc.GraphFileName = Name;
@@ -521,12 +519,11 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.NotifyEverySeriesWindow();
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
-        GraphLoadFailed = true;
-        return;
+        return OpenOutcome::Failed;
     }
     Main.SortSeriesList();
     Main.ShowGraph();
-    GraphOpening = true;
+    Main.SetGraphOpening(true);
     Main.Tile(TileDirection::Vertical);
     // A file cut short opens with what it holds; the user hears that values
     // are missing once the open has ended and the chart is drawn behind the box.
@@ -536,6 +533,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
             CurrentPrompts().Message(Notice, MessageIcon::Warning, OkButton);
         });
     }
+    return OpenOutcome::Read;
 }
 
 } // namespace tessel::ui

@@ -5,6 +5,7 @@
 #include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
+#include "ui/window_hooks.h"
 
 #include <QImage>
 #include <QPoint>
@@ -140,7 +141,7 @@ PrinterSurface PrinterSurfaceOf(const QPrinter& Printer);
 
 // The frame's hooks for the graph window and for opening a graph file.
 TGraphForm* NewGraphWindow(TMDIMainF& Main);
-void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName);
+OpenOutcome ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName);
 
 // A file name without the extension of its last path element ("NoName.gra"
 // gives "NoName"): what Save Graph and Save Bitmap propose.

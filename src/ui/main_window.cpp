@@ -299,7 +299,7 @@ void TMDIMainF::ShowGraph() {
     }
     if (SeriesList_.empty() || !Hooks_.NewGraphWindow) return;
     AutoAxesOnFirstShow(*this);
-    GraphOpening = true;
+    GraphOpening_ = true;
     GraphF = Hooks_.NewGraphWindow(*this);
 }
 
@@ -484,16 +484,16 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
-        if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        const OpenOutcome Outcome =
+            Hooks_.OpenDataFile ? Hooks_.OpenDataFile(*this, FileName) : OpenOutcome::Read;
         // What the history would undo belongs to what was there before; an
         // open that was stopped changed nothing, but its windows were told.
-        if (!OpenCancelled) {
+        if (Outcome != OpenOutcome::Cancelled) {
             Document_.ForgetHistory();
             NoteRecentFile(FileName);
         } else {
             Document_.Notify(DocumentChange::History, nullptr);
         }
-        OpenCancelled = false;
         // The new windows fill the frame, as a graph file's do.
         Tile(TileDirection::Vertical);
     } else if (Extension == QLatin1String(".GRA")) {
@@ -535,22 +535,18 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
 void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
-    Hooks_.ReadGraphFile(*this, FileName);
+    const OpenOutcome Outcome = Hooks_.ReadGraphFile(*this, FileName);
     CheckedGraph_.reset();
-    if (OpenCancelled) {
-        OpenCancelled = false;
+    if (Outcome == OpenOutcome::Cancelled) {
         Document_.GraphFileName = NameBefore;
         return;
     }
     Document_.ForgetHistory();
     Document_.MarkSaved();
-    if (GraphLoadFailed) {
-        GraphLoadFailed = false;
-        return;
-    }
+    if (Outcome == OpenOutcome::Failed) return;
     NoteRecentFile(FileName);
     Document_.Notify(DocumentChange::Redraw, nullptr);
-    GraphOpening = false;
+    GraphOpening_ = false;
 }
 
 void TMDIMainF::Exit1Click() {

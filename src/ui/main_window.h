@@ -71,6 +71,11 @@ public:
     TChildForm* LastActiveChild() const { return LastActiveChild_; }
     // Set once the frame closes.
     bool Closing() const { return Closing_; }
+    // True from the creation of the graph window until the first redraw
+    // after a graph file was opened; while set, resizing the graph window
+    // does not redraw.
+    bool GraphOpening() const { return GraphOpening_; }
+    void SetGraphOpening(bool Opening) { GraphOpening_ = Opening; }
 
     // Undo and Redo of the Edit menus: the last step taken back or done
     // again, the windows showing it and the graph redrawn.
@@ -217,6 +222,7 @@ private:
     std::vector<TTextF*> TextList_;
     TChildForm* LastActiveChild_ = nullptr;
     bool Closing_ = false;
+    bool GraphOpening_ = false;
     bool Shown_ = false;
     bool TearingDown_ = false;
     bool KeepsPlace_ = false;

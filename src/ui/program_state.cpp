@@ -14,11 +14,8 @@ namespace tessel::ui {
 TMDIMainF* MDIMainF = nullptr;
 TGraphForm* GraphF = nullptr;
 TAboutF* AboutF = nullptr;
-bool GraphOpening = false;
 bool GraphFontPresent = false;
 int ScreenWidthClass = 1280;
-bool GraphLoadFailed = false;
-bool OpenCancelled = false;
 QImage GraphBitmap;
 int MenuBarHeight = 0;
 
@@ -65,9 +62,6 @@ QPrinter& ProgramPrinter() {
 }
 
 void ResetWindowState() {
-    GraphOpening = false;
-    GraphLoadFailed = false;
-    OpenCancelled = false;
     AboutF = nullptr;
 }
 

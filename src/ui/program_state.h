@@ -17,20 +17,10 @@ extern TGraphForm* GraphF;
 // The About box, only while it is shown.
 extern TAboutF* AboutF;
 
-// True from the creation of the graph window until the first redraw after a
-// graph file was opened; while set, resizing the graph window does not redraw.
-extern bool GraphOpening;
 // Whether the font database has the graph's first-choice font.
 extern bool GraphFontPresent;
 // The class of the screen width the renderer's rules are chosen by.
 extern int ScreenWidthClass;
-// Set by the graph-file reader when a file could not be read; Open and the
-// command-line start test it, clear it and then skip the redraw.
-extern bool GraphLoadFailed;
-// Set by Open of a data or graph file that the user stopped or that memory
-// could not hold: the windows and the chart are as they were, so Open neither
-// forgets the history nor keeps the new name.
-extern bool OpenCancelled;
 // The off-screen picture of the chart: as wide as the screen and as high as
 // the screen less two menu bars.
 extern QImage GraphBitmap;

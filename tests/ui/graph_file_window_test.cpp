@@ -174,8 +174,7 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
-    EXPECT_FALSE(GraphOpening);
-    EXPECT_FALSE(GraphLoadFailed);
+    EXPECT_FALSE(Frame.GraphOpening());
 
     // Four windows side by side, the graph among them, and the graph drawn
     // at its tiled size.
@@ -242,7 +241,6 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{2}));
     EXPECT_EQ(Frame.SeriesRecords()[0]->DataCell(Series::ColY, 3), "6");
     EXPECT_EQ(GraphF, nullptr);
-    EXPECT_FALSE(GraphLoadFailed);
     EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
@@ -281,8 +279,7 @@ TEST_F(GraphTest, AGraphFileCutShortOpensWhatItHoldsAndSaysItEndsEarly) {
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CUT.GRA");
     EXPECT_FALSE(Graph->Image1->Picture().isNull());
-    EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
 }
 
 TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
@@ -299,7 +296,6 @@ TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
         EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
         EXPECT_TRUE(Frame.SeriesList().empty());
         EXPECT_EQ(GraphF, nullptr);
-        EXPECT_FALSE(GraphLoadFailed);
         EXPECT_EQ(Doc().GraphSettings.TitTop1, "Kept");
         Prompts_->Messages.clear();
     }
@@ -318,7 +314,7 @@ TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   START.GRA");
     EXPECT_FALSE(Graph->Image1->Picture().isNull());
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame_->GraphOpening());
     EXPECT_TRUE(Prompts_->Messages.empty());
 }
 

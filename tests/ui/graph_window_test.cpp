@@ -307,15 +307,15 @@ TEST_F(GraphTest, ResizeRedrawsUnlessTheGraphIsOpening) {
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     // Shown by ShowGraph and activated: not drawn yet.
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
     EXPECT_TRUE(Graph->Image1->Picture().isNull());
 
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Graph->resize(420, 320);
     ProcessEvents();
     EXPECT_TRUE(Graph->Image1->Picture().isNull());
 
-    GraphOpening = false;
+    Frame.SetGraphOpening(false);
     Graph->resize(440, 330);
     ProcessEvents();
     ASSERT_FALSE(Graph->Image1->Picture().isNull());
@@ -334,10 +334,10 @@ TEST_F(GraphTest, ActivationEndsTheOpening) {
     ASSERT_NE(Graph, nullptr);
     Frame.NewText1Click();
     ProcessEvents();
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Frame.MdiArea()->setActiveSubWindow(Graph);
     ProcessEvents();
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
     EXPECT_EQ(Frame.LastActiveChild(), Graph);
 }
 
@@ -346,7 +346,7 @@ TEST_F(GraphTest, SmallWindowIsEnlargedByTheNextRedraw) {
     AddSeries(Frame, {{"1", "1"}});
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Graph->resize(100, 80);
     EXPECT_EQ(Graph->size(), QSize(100, 80));
     Frame.RedrawGraphIfOpen();
@@ -355,7 +355,7 @@ TEST_F(GraphTest, SmallWindowIsEnlargedByTheNextRedraw) {
     EXPECT_EQ(GraphHeight, 120);
 
     // The user's own resize redraws, and so enlarges at once.
-    GraphOpening = false;
+    Frame.SetGraphOpening(false);
     Graph->resize(150, 200);
     ProcessEvents();
     EXPECT_EQ(Graph->size(), QSize(160, 200));

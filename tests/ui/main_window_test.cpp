@@ -291,14 +291,13 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
     auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Redraws, 1);
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
 
     Log_.GraphReadFails = true;
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Frame.OpenGraphFile(PathOf("other.gra"));
     EXPECT_EQ(Graph->Redraws, 1);
-    EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_TRUE(GraphOpening);
+    EXPECT_TRUE(Frame.GraphOpening());
     EXPECT_EQ(Doc().GraphFileName, PathOf("other.gra").toStdString());
 }
 
@@ -461,7 +460,7 @@ TEST_F(MainWindowTest, ShowGraphNeedsASeriesAndThenBringsTheOneGraphForward) {
     Frame.NewData1Click();
     Frame.ShowGraph();
     ASSERT_NE(GraphF, nullptr);
-    EXPECT_TRUE(GraphOpening);
+    EXPECT_TRUE(Frame.GraphOpening());
     TGraphForm* Graph = GraphF;
     Frame.NewData1Click();
     ProcessEvents();

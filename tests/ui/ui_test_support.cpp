@@ -37,17 +37,16 @@ TWindowHooks FakeHooks(HookLog& Log) {
     };
     Hooks.OpenDataFile = [&Log](TMDIMainF&, const QString& FileName) {
         Log.DataFiles.push_back(FileName);
+        return OpenOutcome::Read;
     };
     Hooks.ReadGraphFile = [&Log](TMDIMainF& Main, const QString& FileName) {
         Log.GraphFiles.push_back(FileName);
         Log.GraphFileNames.push_back(Doc().GraphFileName);
-        if (Log.GraphReadFails) {
-            GraphLoadFailed = true;
-            return;
-        }
+        if (Log.GraphReadFails) return OpenOutcome::Failed;
         Main.CloseAllWindows(TextWindows::Keep);
         Main.NewData1Click();
         Main.ShowGraph();
+        return OpenOutcome::Read;
     };
     Hooks.NewGraphWindow = [](TMDIMainF& Main) -> TGraphForm* {
         auto* Window = new FakeGraphWindow(Main);

@@ -44,7 +44,7 @@ struct HookLog {
     std::vector<QString> GraphFiles;
     std::vector<std::string> GraphFileNames; // Doc().GraphFileName when the reader ran
     int Preferences = 0;
-    // The graph reader fails (sets GraphLoadFailed) when true.
+    // The graph reader fails when true.
     bool GraphReadFails = false;
 };
 
