@@ -74,41 +74,35 @@ QAction* AddPaperColoursItem(QMenu* Menu) {
     return Item;
 }
 
-ChartDrawing ExportDrawing(const TDocument& Doc) {
-    const int Width = GraphWidth;
-    const int Height = std::max(1, GraphHeight - 2 * MenuBarHeight);
+ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown) {
+    const int Width = Shown.WindowWidth;
+    const int Height = std::max(1, Shown.WindowHeight - 2 * Shown.MenuBarHeight);
     ChartProfile Profile = PaperColoursProfile(Width, Height);
     Profile.Equations = ChartEquationValues();
     if (PaperColoursChosen()) return {Doc, Profile, Width, Height};
-    ScreenSurface Screen;
-    Screen.WindowWidth = GraphWidth;
-    Screen.WindowHeight = GraphHeight;
-    Screen.MenuBarHeight = MenuBarHeight;
-    Screen.ScreenWidthClass = ScreenWidthClass;
-    Screen.GraphFontPresent = GraphFontPresent;
-    Profile = ChartProfile::ForScreen(Screen);
+    Profile = ChartProfile::ForScreen(Shown);
     Profile.Equations = ChartEquationValues();
     return {Doc, Profile, Width, Height};
 }
 
-void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
-                       PictureFormat Format) {
+void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const ScreenSurface& Surface,
+                       const QString& FileName, PictureFormat Format) {
     const std::string Name = ToFileSystemName(FileName);
     // The window's part of the picture, at the picture's own pixels.
     const double Ratio = Shown.isNull() ? 1 : Shown.devicePixelRatio();
     const DeviceWriteResult Result =
         IsRaster(Format) && !PaperColoursChosen()
-            ? WriteBitmap(Shown, int(std::lround(GraphWidth * Ratio)),
-                          int(std::lround(GraphHeight * Ratio)), RasterKind(Format), Name)
-            : WriteChartFile(ExportDrawing(Doc), Format, Name);
+            ? WriteBitmap(Shown, int(std::lround(Surface.WindowWidth * Ratio)),
+                          int(std::lround(Surface.WindowHeight * Ratio)), RasterKind(Format), Name)
+            : WriteChartFile(ExportDrawing(Doc, Surface), Format, Name);
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)
         CurrentPrompts().StandardError(FromFileSystemName(Result.Message + "\n" + Result.Reason));
 }
 
-void CopyGraphToClipboard(const TDocument& Doc) {
-    const ChartDrawing Drawing = ExportDrawing(Doc);
+void CopyGraphToClipboard(const TDocument& Doc, const ScreenSurface& Shown) {
+    const ChartDrawing Drawing = ExportDrawing(Doc, Shown);
     auto* Data = new QMimeData;
     Data->setImageData(ChartImage(Drawing));
     Data->setData(QStringLiteral("image/svg+xml"), ChartSvg(Drawing));

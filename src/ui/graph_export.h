@@ -45,19 +45,19 @@ void SetPaperColours(bool On);
 QAction* AddPaperColoursItem(QMenu* Menu);
 
 // The chart as the graph window shows it, drawn afresh for a picture: the
-// drawing area of the window's last redraw (its size less the two menu
-// bars), in screen colours or, when chosen, in paper colours.
-ChartDrawing ExportDrawing(const TDocument& Doc);
+// drawing area of the window's last redraw (Shown: its size less the two
+// menu bars), in screen colours or, when chosen, in paper colours.
+ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown);
 
 // Writes the picture FileName in Format. A BMP or PNG in screen colours is
-// the window's last picture (Shown, cut to the window's size, black strip
-// and all); everything else is drawn afresh. A failure is reported in the
-// standard error box.
-void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
-                       PictureFormat Format);
+// the window's last picture (Shown, cut to the window's size in Surface,
+// black strip and all); everything else is drawn afresh. A failure is
+// reported in the standard error box.
+void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const ScreenSurface& Surface,
+                       const QString& FileName, PictureFormat Format);
 
 // Copy Graph: the chart on the clipboard as an image and as SVG
 // (image/svg+xml), in the colours chosen.
-void CopyGraphToClipboard(const TDocument& Doc);
+void CopyGraphToClipboard(const TDocument& Doc, const ScreenSurface& Shown);
 
 } // namespace tessel::ui

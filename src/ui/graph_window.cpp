@@ -180,7 +180,7 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap1");
     Named(AddMenuItem(File1, QStringLiteral("Copy &Graph"), QKeySequence::Copy, 0,
-                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+                      [this] { CopyGraphToClipboard(MainF().Doc(), ShownSurface()); }),
           "CopyGraph1");
     Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, TopicFiles, [this] { close(); }),
           "Close1");
@@ -270,7 +270,7 @@ void TGraphF::BuildPopupMenu() {
     Named(AddMenuItem(PopupMenu1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap2");
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Copy Graph"), {}, 0,
-                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+                      [this] { CopyGraphToClipboard(MainF().Doc(), ShownSurface()); }),
           "CopyGraph2");
 }
 
@@ -307,6 +307,10 @@ void TGraphF::FormResize() {
     RedrawGraph();
 }
 
+ScreenSurface TGraphF::ShownSurface() const {
+    return ScreenSurfaceFor(MainF().Screen(), GraphWidth, GraphHeight);
+}
+
 QSize TGraphF::ChartWindowSize() const {
     return isMinimized() ? NormalPlace_.size() : size();
 }
@@ -319,10 +323,12 @@ void TGraphF::RedrawGraph() {
     // On a screen of double density the picture has its device pixels, so
     // that the chart looks as it does at single density, only sharper.
     const double Ratio = devicePixelRatioF();
-    if (WidthClass != ScreenWidthClass || GraphBitmap.isNull() || Ratio != PictureRatio_) {
-        ScreenWidthClass = WidthClass;
+    TMDIMainF& Main = MainF();
+    if (WidthClass != Main.Screen().ScreenWidthClass || GraphBitmap.isNull() ||
+        Ratio != PictureRatio_) {
+        Main.SetScreenWidthClass(WidthClass);
         PictureRatio_ = Ratio;
-        GraphBitmap = MakeGraphBitmap(Ratio);
+        GraphBitmap = MakeGraphBitmap(Main.Screen().MenuBarHeight, Ratio);
     }
     // Enlarging the window redraws it through its resize first; this redraw
     // then draws the same picture again.
@@ -334,12 +340,7 @@ void TGraphF::RedrawGraph() {
 
     // The chart is laid out in the window's own pixels and drawn on the
     // picture's device pixels, Ratio of them to each.
-    ScreenSurface Screen;
-    Screen.WindowWidth = Size.width();
-    Screen.WindowHeight = Size.height();
-    Screen.MenuBarHeight = MenuBarHeight;
-    Screen.ScreenWidthClass = ScreenWidthClass;
-    Screen.GraphFontPresent = GraphFontPresent;
+    const ScreenSurface Screen = ScreenSurfaceFor(Main.Screen(), Size.width(), Size.height());
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
@@ -425,7 +426,7 @@ void TGraphF::SaveBitmap() {
 }
 
 void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format) {
-    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format);
+    WriteChartPicture(MainF().Doc(), Image1->Picture(), ShownSurface(), FileName, Format);
 }
 
 // ---- Printing ---------------------------------------------------------------

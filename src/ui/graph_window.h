@@ -123,6 +123,8 @@ private:
     // The size the chart is laid out for: the window's own, or the size it
     // returns to while it is minimized.
     QSize ChartWindowSize() const;
+    // The surface of the last redraw, for pictures drawn afresh.
+    ScreenSurface ShownSurface() const;
 
     // The window's place while it is neither minimized nor maximized; that is
     // what opening it again restores.

@@ -116,12 +116,10 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     setAcceptDrops(true);
 
     Document_.GraphSettings.LogFormatExp = true;
-    GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
-    MenuBarHeight = menuBar()->sizeHint().height();
-    GraphBitmap = MakeGraphBitmap();
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
-    ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
+    Screen_ = MeasureScreenFacts(menuBar()->sizeHint().height());
+    GraphBitmap = MakeGraphBitmap(Screen_.MenuBarHeight);
+    const QScreen* Primary = QGuiApplication::primaryScreen();
+    const QRect ScreenArea = Primary ? Primary->geometry() : QRect(0, 0, 640, 480);
     Document_.ResetGraphSettings();
     LastActiveChild_ = nullptr;
     Closing_ = false;
@@ -129,7 +127,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     TextList_.reserve(MaxTextWindows);
 
     // The client area is 596 by 399 below the menu bar, centred on the screen.
-    resize(596, 399 + MenuBarHeight);
+    resize(596, 399 + Screen_.MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
     Document_.AddObserver(this);

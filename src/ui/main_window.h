@@ -4,6 +4,7 @@
 #include "core/file_checks.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
+#include "ui/screen_facts.h"
 #include "ui/window_hooks.h"
 
 #include <QMainWindow>
@@ -76,6 +77,10 @@ public:
     // does not redraw.
     bool GraphOpening() const { return GraphOpening_; }
     void SetGraphOpening(bool Opening) { GraphOpening_ = Opening; }
+    // The screen, its fonts and the menu bar, measured when the frame is made.
+    const ScreenFacts& Screen() const { return Screen_; }
+    // The graph window is drawn on a screen of another width class.
+    void SetScreenWidthClass(int WidthClass) { Screen_.ScreenWidthClass = WidthClass; }
 
     // Undo and Redo of the Edit menus: the last step taken back or done
     // again, the windows showing it and the graph redrawn.
@@ -223,6 +228,7 @@ private:
     TChildForm* LastActiveChild_ = nullptr;
     bool Closing_ = false;
     bool GraphOpening_ = false;
+    ScreenFacts Screen_;
     bool Shown_ = false;
     bool TearingDown_ = false;
     bool KeepsPlace_ = false;

@@ -14,10 +14,7 @@ namespace tessel::ui {
 TMDIMainF* MDIMainF = nullptr;
 TGraphForm* GraphF = nullptr;
 TAboutF* AboutF = nullptr;
-bool GraphFontPresent = false;
-int ScreenWidthClass = 1280;
 QImage GraphBitmap;
-int MenuBarHeight = 0;
 
 int ScreenWidthClassFor(int ScreenWidth) {
     if (ScreenWidth < 700) return 640;
@@ -28,7 +25,7 @@ int ScreenWidthClassFor(int ScreenWidth) {
     return 1600;
 }
 
-QImage MakeGraphBitmap(double Ratio) {
+QImage MakeGraphBitmap(int MenuBarHeight, double Ratio) {
     QSize Screen(640, 480);
     if (const QScreen* Primary = QGuiApplication::primaryScreen()) Screen = Primary->size();
     const int Height = std::max(1, int(std::lround((Screen.height() - 2 * MenuBarHeight) * Ratio)));

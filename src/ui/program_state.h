@@ -17,22 +17,17 @@ extern TGraphForm* GraphF;
 // The About box, only while it is shown.
 extern TAboutF* AboutF;
 
-// Whether the font database has the graph's first-choice font.
-extern bool GraphFontPresent;
-// The class of the screen width the renderer's rules are chosen by.
-extern int ScreenWidthClass;
 // The off-screen picture of the chart: as wide as the screen and as high as
 // the screen less two menu bars.
 extern QImage GraphBitmap;
-// Height of the frame's menu bar in pixels, measured when the frame is made.
-extern int MenuBarHeight;
 
 // 640, 800, 1024, 1152, 1280 or 1600 for a screen ScreenWidth pixels wide.
 int ScreenWidthClassFor(int ScreenWidth);
 
-// A new GraphBitmap for the primary screen, Ratio device pixels to a pixel
-// of the screen's measure (2 on a screen of double density) across and down.
-QImage MakeGraphBitmap(double Ratio = 1);
+// A new GraphBitmap for the primary screen, less two menu bars MenuBarHeight
+// high, Ratio device pixels to a pixel of the screen's measure (2 on a
+// screen of double density) across and down.
+QImage MakeGraphBitmap(int MenuBarHeight, double Ratio = 1);
 
 // The printer every print command and the printer set-up share, so that a
 // choice made in set-up holds for the next print.

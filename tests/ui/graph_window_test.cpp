@@ -4,6 +4,7 @@
 #include "graph_test_support.h"
 #include "test_document.h"
 #include "ui/fit_preferences.h"
+#include "ui/main_window.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
@@ -30,7 +31,7 @@ struct PlotArea {
 };
 
 PlotArea ScreenPlotArea(int Width, int Height) {
-    const int Surface = Height - 2 * MenuBarHeight;
+    const int Surface = Height - 2 * MDIMainF->Screen().MenuBarHeight;
     const int Unit = Width * 60 / 1000;
     PlotArea A;
     A.Left = 2 * Unit;

@@ -733,13 +733,13 @@ TEST_F(MainWindowTest, StartUpSetsTheProcessValues) {
     EXPECT_EQ(MDIMainF, &Frame);
     EXPECT_TRUE(Doc().GraphSettings.LogFormatExp);
     EXPECT_EQ(Doc().GraphSettings.TitX1, "");
-    EXPECT_FALSE(GraphFontPresent); // the test system has no such font
-    EXPECT_EQ(ScreenWidthClass,
+    EXPECT_FALSE(Frame.Screen().GraphFontPresent); // the test system has no such font
+    EXPECT_EQ(Frame.Screen().ScreenWidthClass,
               ScreenWidthClassFor(QGuiApplication::primaryScreen()->geometry().width()));
     EXPECT_EQ(GraphBitmap.width(), QGuiApplication::primaryScreen()->geometry().width());
-    EXPECT_EQ(GraphBitmap.height(),
-              QGuiApplication::primaryScreen()->geometry().height() - 2 * MenuBarHeight);
-    EXPECT_GT(MenuBarHeight, 0);
+    EXPECT_EQ(GraphBitmap.height(), QGuiApplication::primaryScreen()->geometry().height() -
+                                        2 * Frame.Screen().MenuBarHeight);
+    EXPECT_GT(Frame.Screen().MenuBarHeight, 0);
     EXPECT_EQ(Frame.centralWidget()->height(), 399);
     EXPECT_EQ(Frame.width(), 596);
     Frame_.reset();
