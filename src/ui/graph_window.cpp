@@ -51,18 +51,6 @@
 
 namespace tessel::ui {
 
-int GraphLeft = DefaultGraphLeft;
-int GraphTop = DefaultGraphTop;
-int GraphWidth = DefaultGraphWidth;
-int GraphHeight = DefaultGraphHeight;
-
-void ResetGraphPlacement() {
-    GraphLeft = DefaultGraphLeft;
-    GraphTop = DefaultGraphTop;
-    GraphWidth = DefaultGraphWidth;
-    GraphHeight = DefaultGraphHeight;
-}
-
 namespace {
 
 // Qt's logical pixels are 1/96 inch, whatever the monitor: the screen
@@ -153,16 +141,18 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
 
     SetCaption(FromFileSystemName(GraphCaption(Main.Doc())));
     SetUnsavedMark(Main.Doc().ChangedSinceSaved());
-    setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
+    const GraphPlacement& Place = Main.GraphPlace();
+    setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
     NormalPlace_ = geometry();
     Main.SetGraphOpening(true);
 }
 
 TGraphF::~TGraphF() {
-    GraphLeft = NormalPlace_.left();
-    GraphTop = NormalPlace_.top();
-    GraphWidth = NormalPlace_.width();
-    GraphHeight = NormalPlace_.height();
+    GraphPlacement& Place = MainF().GraphPlace();
+    Place.Left = NormalPlace_.left();
+    Place.Top = NormalPlace_.top();
+    Place.Width = NormalPlace_.width();
+    Place.Height = NormalPlace_.height();
 }
 
 TGraphF* GraphWindow() {
@@ -308,7 +298,8 @@ void TGraphF::FormResize() {
 }
 
 ScreenSurface TGraphF::ShownSurface() const {
-    return ScreenSurfaceFor(MainF().Screen(), GraphWidth, GraphHeight);
+    const GraphPlacement& Place = MainF().GraphPlace();
+    return ScreenSurfaceFor(MainF().Screen(), Place.Width, Place.Height);
 }
 
 QSize TGraphF::ChartWindowSize() const {
@@ -324,6 +315,7 @@ void TGraphF::RedrawGraph() {
     // that the chart looks as it does at single density, only sharper.
     const double Ratio = devicePixelRatioF();
     TMDIMainF& Main = MainF();
+    QImage& GraphBitmap = Main.GraphBitmap();
     if (WidthClass != Main.Screen().ScreenWidthClass || GraphBitmap.isNull() ||
         Ratio != PictureRatio_) {
         Main.SetScreenWidthClass(WidthClass);
@@ -335,8 +327,8 @@ void TGraphF::RedrawGraph() {
     if (!isMinimized() && !isMaximized() && (width() < MinGraphWidth || height() < MinGraphHeight))
         resize(std::max(width(), MinGraphWidth), std::max(height(), MinGraphHeight));
     const QSize Size = ChartWindowSize();
-    GraphWidth = Size.width();
-    GraphHeight = Size.height();
+    Main.GraphPlace().Width = Size.width();
+    Main.GraphPlace().Height = Size.height();
 
     // The chart is laid out in the window's own pixels and drawn on the
     // picture's device pixels, Ratio of them to each.

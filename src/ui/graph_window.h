@@ -5,6 +5,7 @@
 #include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
+#include "ui/graph_place.h"
 #include "ui/window_hooks.h"
 
 #include <QImage>
@@ -23,25 +24,11 @@ struct PrinterSurface;
 
 namespace tessel::ui {
 
-// Where the graph window opens: its place when it was last closed, for the
-// whole run (never saved).
-inline constexpr int DefaultGraphLeft = 100;
-inline constexpr int DefaultGraphTop = 100;
-inline constexpr int DefaultGraphWidth = 350;
-inline constexpr int DefaultGraphHeight = 300;
-extern int GraphLeft;
-extern int GraphTop;
-// Also the window's outer size at the last redraw, which Save Bitmap cuts
-// the picture to.
-extern int GraphWidth;
-extern int GraphHeight;
-void ResetGraphPlacement();
-
 // Smaller windows are enlarged to this by the next redraw.
 inline constexpr int MinGraphWidth = 160;
 inline constexpr int MinGraphHeight = 120;
 
-// The graph window's picture: shows the copy of GraphBitmap the last redraw
+// The graph window's picture: shows the copy of the frame's graph bitmap the last redraw
 // handed it, top-left aligned, black beyond it. Painting never redraws the
 // chart.
 class TChartDialog;

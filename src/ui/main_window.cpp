@@ -117,7 +117,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
 
     Document_.GraphSettings.LogFormatExp = true;
     Screen_ = MeasureScreenFacts(menuBar()->sizeHint().height());
-    GraphBitmap = MakeGraphBitmap(Screen_.MenuBarHeight);
+    GraphBitmap_ = MakeGraphBitmap(Screen_.MenuBarHeight);
     const QScreen* Primary = QGuiApplication::primaryScreen();
     const QRect ScreenArea = Primary ? Primary->geometry() : QRect(0, 0, 640, 480);
     Document_.ResetGraphSettings();
@@ -144,7 +144,6 @@ TMDIMainF::~TMDIMainF() {
     const QList<QMdiSubWindow*> Rest = MdiArea_->subWindowList();
     for (QMdiSubWindow* Window : Rest)
         delete Window;
-    GraphBitmap = QImage();
     if (MDIMainF == this) MDIMainF = nullptr;
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/document.h"
 #include "core/file_checks.h"
+#include "ui/graph_place.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
 #include "ui/screen_facts.h"
 #include "ui/window_hooks.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -81,6 +83,13 @@ public:
     const ScreenFacts& Screen() const { return Screen_; }
     // The graph window is drawn on a screen of another width class.
     void SetScreenWidthClass(int WidthClass) { Screen_.ScreenWidthClass = WidthClass; }
+    // Where the graph window opens next, and its size at the last redraw.
+    GraphPlacement& GraphPlace() { return GraphPlace_; }
+    const GraphPlacement& GraphPlace() const { return GraphPlace_; }
+    // The off-screen picture of the chart: as wide as the screen and as
+    // high as the screen less two menu bars.
+    QImage& GraphBitmap() { return GraphBitmap_; }
+    const QImage& GraphBitmap() const { return GraphBitmap_; }
 
     // Undo and Redo of the Edit menus: the last step taken back or done
     // again, the windows showing it and the graph redrawn.
@@ -229,6 +238,8 @@ private:
     bool Closing_ = false;
     bool GraphOpening_ = false;
     ScreenFacts Screen_;
+    GraphPlacement GraphPlace_;
+    QImage GraphBitmap_;
     bool Shown_ = false;
     bool TearingDown_ = false;
     bool KeepsPlace_ = false;

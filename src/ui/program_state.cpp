@@ -14,7 +14,6 @@ namespace tessel::ui {
 TMDIMainF* MDIMainF = nullptr;
 TGraphForm* GraphF = nullptr;
 TAboutF* AboutF = nullptr;
-QImage GraphBitmap;
 
 int ScreenWidthClassFor(int ScreenWidth) {
     if (ScreenWidth < 700) return 640;

@@ -17,14 +17,10 @@ extern TGraphForm* GraphF;
 // The About box, only while it is shown.
 extern TAboutF* AboutF;
 
-// The off-screen picture of the chart: as wide as the screen and as high as
-// the screen less two menu bars.
-extern QImage GraphBitmap;
-
 // 640, 800, 1024, 1152, 1280 or 1600 for a screen ScreenWidth pixels wide.
 int ScreenWidthClassFor(int ScreenWidth);
 
-// A new GraphBitmap for the primary screen, less two menu bars MenuBarHeight
+// A new graph bitmap for the primary screen, less two menu bars MenuBarHeight
 // high, Ratio device pixels to a pixel of the screen's measure (2 on a
 // screen of double density) across and down.
 QImage MakeGraphBitmap(int MenuBarHeight, double Ratio = 1);

@@ -70,11 +70,6 @@ const char* NameOf(Command C) {
 
 class ClosingQuestionTest : public UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ResetGraphPlacement();
-    }
-
     TMDIMainF& StartProgram() { return MakeFrame(ProgramWindowHooks()); }
 
     // An entry of the menu bar as the active window has merged it.

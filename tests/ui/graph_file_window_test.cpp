@@ -194,8 +194,8 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     std::sort(Places.begin(), Places.end(), ByCorner);
     std::sort(Tiles.begin(), Tiles.end(), ByCorner);
     EXPECT_EQ(Places, Tiles);
-    EXPECT_EQ(GraphWidth, Graph->width());
-    EXPECT_EQ(GraphHeight, Graph->height());
+    EXPECT_EQ(Frame.GraphPlace().Width, Graph->width());
+    EXPECT_EQ(Frame.GraphPlace().Height, Graph->height());
     const QImage Shown = Graph->Image1->grab().toImage();
     const QRgb Green = qRgb(0, 255, 0), Red = qRgb(255, 0, 0);
     bool SawGreen = false, SawRed = false;

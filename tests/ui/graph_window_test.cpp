@@ -204,7 +204,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
     Doc().GraphSettings.ShowEquations = true;
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
-    const QImage Plain = GraphBitmap.copy();
+    const QImage Plain = Frame.GraphBitmap().copy();
     const auto Confirm = [&Frame](bool On) {
         TPreferF& D = TPreferF::Instance(Frame);
         D.show();
@@ -214,7 +214,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
         ProcessEvents();
     };
     Confirm(true);
-    const QImage WithErrors = GraphBitmap.copy();
+    const QImage WithErrors = Frame.GraphBitmap().copy();
     ASSERT_EQ(WithErrors.size(), Plain.size());
     int FirstRow = WithErrors.height(), Changed = 0;
     for (int Y = 0; Y < WithErrors.height(); ++Y)
@@ -227,7 +227,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
     // Only the equation line, under the plot, changes.
     EXPECT_GT(FirstRow, Graph->LastChart().Layout.PlotBottom);
     Confirm(false);
-    EXPECT_EQ(GraphBitmap, Plain);
+    EXPECT_EQ(Frame.GraphBitmap(), Plain);
 }
 
 TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {
@@ -279,8 +279,8 @@ TEST_F(GraphTest, RedrawShowsTheChartInImage1) {
     for (int X : {A.Left + A.Width / 4, A.Left + A.Width / 2, A.Left + 3 * A.Width / 4})
         EXPECT_EQ(Image.pixel(X, LineY), Green) << "series 1 at x " << X;
     EXPECT_EQ(Image.pixel(A.Left + A.Width / 2, LineY - 2), Black);
-    EXPECT_EQ(GraphWidth, 350);
-    EXPECT_EQ(GraphHeight, 300);
+    EXPECT_EQ(Frame.GraphPlace().Width, 350);
+    EXPECT_EQ(Frame.GraphPlace().Height, 300);
 }
 
 TEST_F(GraphTest, EverySeriesIsDrawnInItsColour) {
@@ -324,8 +324,8 @@ TEST_F(GraphTest, ResizeRedrawsUnlessTheGraphIsOpening) {
     const QImage Image = Shown(*Graph);
     EXPECT_EQ(Image.pixel(A.Right(), A.Bottom - A.Height / 2), White);
     EXPECT_EQ(Image.pixel(A.Left + A.Width / 2, A.Bottom - A.Height * 3 / 10), Green);
-    EXPECT_EQ(GraphWidth, 440);
-    EXPECT_EQ(GraphHeight, 330);
+    EXPECT_EQ(Frame.GraphPlace().Width, 440);
+    EXPECT_EQ(Frame.GraphPlace().Height, 330);
 }
 
 TEST_F(GraphTest, ActivationEndsTheOpening) {
@@ -352,8 +352,8 @@ TEST_F(GraphTest, SmallWindowIsEnlargedByTheNextRedraw) {
     EXPECT_EQ(Graph->size(), QSize(100, 80));
     Frame.RedrawGraphIfOpen();
     EXPECT_EQ(Graph->size(), QSize(160, 120));
-    EXPECT_EQ(GraphWidth, 160);
-    EXPECT_EQ(GraphHeight, 120);
+    EXPECT_EQ(Frame.GraphPlace().Width, 160);
+    EXPECT_EQ(Frame.GraphPlace().Height, 120);
 
     // The user's own resize redraws, and so enlarges at once.
     Frame.SetGraphOpening(false);
@@ -376,8 +376,8 @@ TEST_F(GraphTest, MinimizedWindowKeepsItsChartAndSize) {
     Frame.RedrawGraphIfOpen();
     EXPECT_TRUE(Graph->isMinimized());
     EXPECT_EQ(Graph->size(), Iconic);
-    EXPECT_EQ(GraphWidth, 350);
-    EXPECT_EQ(GraphHeight, 300);
+    EXPECT_EQ(Frame.GraphPlace().Width, 350);
+    EXPECT_EQ(Frame.GraphPlace().Height, 300);
     EXPECT_EQ(Graph->Image1->Picture(), Before);
 }
 

@@ -736,15 +736,14 @@ TEST_F(MainWindowTest, StartUpSetsTheProcessValues) {
     EXPECT_FALSE(Frame.Screen().GraphFontPresent); // the test system has no such font
     EXPECT_EQ(Frame.Screen().ScreenWidthClass,
               ScreenWidthClassFor(QGuiApplication::primaryScreen()->geometry().width()));
-    EXPECT_EQ(GraphBitmap.width(), QGuiApplication::primaryScreen()->geometry().width());
-    EXPECT_EQ(GraphBitmap.height(), QGuiApplication::primaryScreen()->geometry().height() -
-                                        2 * Frame.Screen().MenuBarHeight);
+    EXPECT_EQ(Frame.GraphBitmap().width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_EQ(Frame.GraphBitmap().height(), QGuiApplication::primaryScreen()->geometry().height() -
+                                                2 * Frame.Screen().MenuBarHeight);
     EXPECT_GT(Frame.Screen().MenuBarHeight, 0);
     EXPECT_EQ(Frame.centralWidget()->height(), 399);
     EXPECT_EQ(Frame.width(), 596);
     Frame_.reset();
     EXPECT_EQ(MDIMainF, nullptr);
-    EXPECT_TRUE(GraphBitmap.isNull());
 }
 
 TEST_F(MainWindowTest, UnreadableConfigurationIsReportedAtStartUpWithTheDefaults) {

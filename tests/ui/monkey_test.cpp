@@ -39,7 +39,6 @@ protected:
             Frame_.reset();
             NewTestDocument();
             ResetWindowState();
-            ResetGraphPlacement();
             return MakeFrame(ProgramWindowHooks());
         };
         Host.Folder = QFileInfo(PathOf("any")).absolutePath();
@@ -81,7 +80,6 @@ protected:
         Frame_.reset();
         NewTestDocument();
         ResetWindowState();
-        ResetGraphPlacement();
         MakeFrame(ProgramWindowHooks());
         TRecovery Recovery(*Frame_, Root);
         Prompts_->Answers.push_back(MessageButton::Yes);

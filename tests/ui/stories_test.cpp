@@ -40,11 +40,6 @@ namespace {
 
 class StoryTest : public UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ResetGraphPlacement();
-    }
-
     // The program as it starts: every window and dialog its own.
     TMDIMainF& StartProgram() { return MakeFrame(ProgramWindowHooks()); }
 
