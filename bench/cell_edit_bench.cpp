@@ -58,7 +58,7 @@ void BM_CommitCellEdit(benchmark::State& State) {
     }
     Main.SortSeriesList();
     Main.ShowGraph();
-    TGraphF* Graph = GraphWindow();
+    TGraphF* Graph = GraphWindow(Main);
     Graph->resize(1600, 1000);
     Main.SetGraphOpening(false);
     Graph->RedrawGraph();

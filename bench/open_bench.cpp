@@ -42,7 +42,8 @@ void BM_OpenGraphFileToPicture(benchmark::State& State) {
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         State.SetIterationTime(Seconds);
-        if (GraphWindow() == nullptr || Main.GraphBitmap().isNull() || Chart.SeriesList().size() != 21)
+        if (GraphWindow(Main) == nullptr || Main.GraphBitmap().isNull() ||
+            Chart.SeriesList().size() != 21)
             State.SkipWithError("no chart drawn");
         State.PauseTiming();
         Main.CloseAllWindows(TextWindows::Close);

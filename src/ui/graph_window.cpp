@@ -155,8 +155,8 @@ TGraphF::~TGraphF() {
     Place.Height = NormalPlace_.height();
 }
 
-TGraphF* GraphWindow() {
-    return qobject_cast<TGraphF*>(GraphF);
+TGraphF* GraphWindow(const TMDIMainF& Main) {
+    return qobject_cast<TGraphF*>(Main.GraphForm());
 }
 
 void TGraphF::BuildMenus() {

@@ -122,8 +122,8 @@ private:
     double PictureRatio_ = 1;
 };
 
-// The graph window GraphF names, as this class; none while it is closed.
-TGraphF* GraphWindow();
+// The graph window of Main, as this class; none while it is closed.
+TGraphF* GraphWindow(const TMDIMainF& Main);
 
 // The two facts about a printer that the chart's paper profile reads.
 PrinterSurface PrinterSurfaceOf(const QPrinter& Printer);

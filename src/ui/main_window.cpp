@@ -288,20 +288,20 @@ void TMDIMainF::OpenTableFile(const QString& FileName) {
 // ---- Operations for the other windows ------------------------------------
 
 void TMDIMainF::ShowGraph() {
-    if (GraphF) {
-        GraphF->show();
-        GraphF->raise();
-        MdiArea_->setActiveSubWindow(GraphF);
+    if (Graph_) {
+        Graph_->show();
+        Graph_->raise();
+        MdiArea_->setActiveSubWindow(Graph_);
         return;
     }
     if (SeriesList_.empty() || !Hooks_.NewGraphWindow) return;
     AutoAxesOnFirstShow(*this);
     GraphOpening_ = true;
-    GraphF = Hooks_.NewGraphWindow(*this);
+    Graph_ = Hooks_.NewGraphWindow(*this);
 }
 
 void TMDIMainF::CloseAllWindows(TextWindows Text) {
-    if (GraphF) delete GraphF;
+    if (Graph_) delete Graph_;
     const std::vector<QPointer<TSeriesForm>> Series(SeriesList_.begin(), SeriesList_.end());
     for (auto It = Series.rbegin(); It != Series.rend(); ++It)
         delete It->data();
@@ -347,7 +347,7 @@ void TMDIMainF::RememberActiveChild() {
 }
 
 void TMDIMainF::RedrawGraphIfOpen() {
-    if (GraphF) GraphF->RedrawGraph();
+    if (Graph_) Graph_->RedrawGraph();
 }
 
 void TMDIMainF::NotifyEverySeriesWindow() {
@@ -383,11 +383,11 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
         for (TSeriesForm* Window : std::vector<TSeriesForm*>(SeriesList_))
             if (&Window->SeriesRecord() == S) Window->SeriesTakenAway();
         // The graph goes on without the series, and goes with the last one.
-        if (!GraphF || Closing_) break;
+        if (!Graph_ || Closing_) break;
         if (SeriesList_.empty())
-            delete GraphF;
+            delete Graph_;
         else
-            GraphF->RedrawGraph();
+            Graph_->RedrawGraph();
         break;
     case DocumentChange::SeriesAdded:
         // Redo gives back a series that undo took away, in a window again.
@@ -409,7 +409,7 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
 void TMDIMainF::HistoryMoved() {
     for (TSeriesForm* Window : SeriesList_)
         Window->UpdateUndoItems();
-    if (GraphF) GraphF->SetUnsavedMark(Document_.ChangedSinceSaved());
+    if (Graph_) Graph_->SetUnsavedMark(Document_.ChangedSinceSaved());
 }
 
 // ---- File menu -------------------------------------------------------------
@@ -742,7 +742,7 @@ void TMDIMainF::RemoveFromTextList(TTextF* Window) {
 
 void TMDIMainF::ChildDestroyed(TChildForm* Window) {
     if (LastActiveChild_ == Window) LastActiveChild_ = nullptr;
-    if (GraphF && static_cast<TChildForm*>(GraphF) == Window) GraphF = nullptr;
+    if (Graph_ && static_cast<TChildForm*>(Graph_) == Window) Graph_ = nullptr;
     std::erase_if(SeriesList_,
                   [Window](TSeriesForm* S) { return static_cast<TChildForm*>(S) == Window; });
     std::erase_if(TextList_, [Window](TTextF* T) { return static_cast<TChildForm*>(T) == Window; });

@@ -83,6 +83,12 @@ public:
     const ScreenFacts& Screen() const { return Screen_; }
     // The graph window is drawn on a screen of another width class.
     void SetScreenWidthClass(int WidthClass) { Screen_.ScreenWidthClass = WidthClass; }
+    // The graph window; none while it is closed.
+    TGraphForm* GraphForm() const { return Graph_; }
+    // Window is being destroyed: the frame no longer names it.
+    void ForgetGraph(const TGraphForm* Window) {
+        if (Graph_ == Window) Graph_ = nullptr;
+    }
     // Where the graph window opens next, and its size at the last redraw.
     GraphPlacement& GraphPlace() { return GraphPlace_; }
     const GraphPlacement& GraphPlace() const { return GraphPlace_; }
@@ -238,6 +244,7 @@ private:
     bool Closing_ = false;
     bool GraphOpening_ = false;
     ScreenFacts Screen_;
+    TGraphForm* Graph_ = nullptr;
     GraphPlacement GraphPlace_;
     QImage GraphBitmap_;
     bool Shown_ = false;

@@ -12,7 +12,6 @@
 namespace tessel::ui {
 
 TMDIMainF* MDIMainF = nullptr;
-TGraphForm* GraphF = nullptr;
 TAboutF* AboutF = nullptr;
 
 int ScreenWidthClassFor(int ScreenWidth) {

@@ -7,13 +7,10 @@ class QPrinter;
 namespace tessel::ui {
 
 class TMDIMainF;
-class TGraphForm;
 class TAboutF;
 
 // The windows every part of the program reaches by name.
 extern TMDIMainF* MDIMainF;
-// The graph window; none while it is closed.
-extern TGraphForm* GraphF;
 // The About box, only while it is shown.
 extern TAboutF* AboutF;
 

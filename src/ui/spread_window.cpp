@@ -799,25 +799,25 @@ void TSpreadF::WriteData(const QString& Name) {
 
 void TSpreadF::SaveGraph1Click() {
     TMDIMainF& Main = MainF();
-    if (!GraphF) {
+    if (!Main.GraphForm()) {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow()) Graph->SaveGraph();
+    if (TGraphF* Graph = GraphWindow(Main)) Graph->SaveGraph();
 }
 
 void TSpreadF::SaveBitmap1Click() {
     TMDIMainF& Main = MainF();
-    if (!GraphF) {
+    if (!Main.GraphForm()) {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow()) Graph->SaveBitmap();
+    if (TGraphF* Graph = GraphWindow(Main)) Graph->SaveBitmap();
 }
 
 void TSpreadF::PrintGraph1Click() {
     MainF().ShowGraph();
-    if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
+    if (TGraphF* Graph = GraphWindow(MainF())) Graph->PrintGraph1Click();
 }
 
 // Print Data asks before a job of more pages than this.

@@ -126,7 +126,7 @@ protected:
         if (S == Situation::SavedGraph || S == Situation::ChartChanged) {
             Prompts_->ChooseSave(PathOf("saved.gra"));
             Choose(Frame, "&File", "Save &Graph");
-            ASSERT_NE(GraphF, nullptr);
+            ASSERT_NE(FrameGraph(), nullptr);
             EXPECT_FALSE(Series_->windowTitle().endsWith('*'));
         }
         if (S == Situation::SavedData) {
@@ -136,8 +136,8 @@ protected:
         }
         if (S == Situation::ChartChanged) {
             // A change of the chart alone: the series' points are saved.
-            Activate(Frame, GraphF);
-            auto* Equations = GraphF->findChild<QAction*>(QStringLiteral("ShowEquations2"));
+            Activate(Frame, FrameGraph());
+            auto* Equations = FrameGraph()->findChild<QAction*>(QStringLiteral("ShowEquations2"));
             ASSERT_NE(Equations, nullptr);
             Equations->trigger(); // a checked entry: it toggles
             ProcessEvents();
@@ -303,9 +303,9 @@ TEST_F(ClosingQuestionTest, AChangeAfterSaveGraphIsAskedAboutAgain) {
     EXPECT_TRUE(W->windowTitle().endsWith('*'));
     Prompts_->ChooseSave(PathOf("saved.gra"));
     Choose(Frame, "&File", "Save &Graph");
-    ASSERT_NE(GraphF, nullptr);
+    ASSERT_NE(FrameGraph(), nullptr);
     EXPECT_FALSE(W->windowTitle().endsWith('*'));
-    EXPECT_FALSE(GraphF->windowTitle().endsWith('*'));
+    EXPECT_FALSE(FrameGraph()->windowTitle().endsWith('*'));
 
     Activate(Frame, W);
     TypePoint(*W, "3", "4");

@@ -240,7 +240,7 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Prompts_->Messages[1].Buttons, OkButton);
     EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{2}));
     EXPECT_EQ(Frame.SeriesRecords()[0]->DataCell(Series::ColY, 3), "6");
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
@@ -295,7 +295,7 @@ TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
                   "The file " + PathOf("empty.gra") + " has an incompatible format.");
         EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
         EXPECT_TRUE(Frame.SeriesList().empty());
-        EXPECT_EQ(GraphF, nullptr);
+        EXPECT_EQ(FrameGraph(), nullptr);
         EXPECT_EQ(Doc().GraphSettings.TitTop1, "Kept");
         Prompts_->Messages.clear();
     }
@@ -351,7 +351,7 @@ TEST_F(GraphTest, GraphFileWithoutSeriesOpensNoGraphWindow) {
     Frame.OpenFile(PathOf("empty.gra"), 2);
     ProcessEvents();
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Doc().GraphSettings.TitTop1, "Nothing");
     EXPECT_TRUE(Prompts_->Messages.empty());
 }

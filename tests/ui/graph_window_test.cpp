@@ -240,7 +240,7 @@ TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {
     Graph->setGeometry(20, 30, 410, 330);
     ActionNamed(Graph->File1, "&Close Graph")->trigger();
     ProcessEvents();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.SeriesList().size(), 1u);
 
     Graph = ShowAndDrawGraph(Frame);
@@ -389,7 +389,7 @@ TEST_F(GraphTest, CloseAllWindowsTakesTheGraphWindowToo) {
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.WindowCloseAll1Click();
     ProcessEvents();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Prefer", "&Window", "&Help"}));
 }
@@ -435,7 +435,7 @@ TEST_F(GraphWithSeriesWindowsTest, ClosingASeriesRedrawsAndTheLastOneClosesTheGr
     ProcessEvents();
     EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
 }
 

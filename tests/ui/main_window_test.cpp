@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
     TMDIMainF& Frame = MakeFakeFrame();
     WriteBytes("chart.gra", "0\r\n");
     Frame.OpenGraphFile(PathOf("chart.gra"));
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Redraws, 1);
     EXPECT_FALSE(Frame.GraphOpening());
@@ -310,8 +310,8 @@ TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     ProcessEvents();
     ASSERT_EQ(Log_.GraphFiles.size(), 1u);
     EXPECT_EQ(Log_.GraphFiles[0], PathOf("start.gra"));
-    ASSERT_NE(GraphF, nullptr);
-    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(GraphF)->Redraws, 1);
+    ASSERT_NE(FrameGraph(), nullptr);
+    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(FrameGraph())->Redraws, 1);
     Frame_->hide();
     Frame_->show();
     ProcessEvents();
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, CommandLineFileThatCannotBeReadShowsTheSystemsReason) {
         EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"error"})) << C.Name.toStdString();
         EXPECT_EQ(Prompts_->StandardErrors, std::vector<QString>{PathOf(C.Name) + ": " + C.Reason});
         EXPECT_TRUE(Frame_->TextList().empty());
-        EXPECT_EQ(GraphF, nullptr);
+        EXPECT_EQ(FrameGraph(), nullptr);
         Frame_.reset();
         ProcessEvents();
     }
@@ -456,18 +456,18 @@ TEST_F(MainWindowTest, SeriesListStaysInSeriesNumberOrder) {
 TEST_F(MainWindowTest, ShowGraphNeedsASeriesAndThenBringsTheOneGraphForward) {
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.ShowGraph();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     Frame.NewData1Click();
     Frame.ShowGraph();
-    ASSERT_NE(GraphF, nullptr);
+    ASSERT_NE(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.GraphOpening());
-    TGraphForm* Graph = GraphF;
+    TGraphForm* Graph = FrameGraph();
     Frame.NewData1Click();
     ProcessEvents();
     EXPECT_NE(Frame.MdiArea()->currentSubWindow(), Graph);
     Frame.ShowGraph();
     ProcessEvents();
-    EXPECT_EQ(GraphF, Graph);
+    EXPECT_EQ(FrameGraph(), Graph);
     EXPECT_EQ(Frame.MdiArea()->currentSubWindow(), Graph);
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 3);
 }
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, CloseAllAsksOnceAndAbortKeepsEverything) {
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 0);
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_TRUE(Frame.TextList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.LastActiveChild(), nullptr);
     ASSERT_EQ(Prompts_->Messages.size(), 2u);
     EXPECT_EQ(Prompts_->Messages[1].Text, DataLoss);
@@ -582,7 +582,7 @@ TEST_F(MainWindowTest, PreferShowsTheDialogAndRedrawsAnOpenGraph) {
     Frame.menuBar()->actions()[1]->trigger();
     ProcessEvents();
     EXPECT_EQ(Log_.Preferences, 2);
-    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(GraphF)->Redraws, 1);
+    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(FrameGraph())->Redraws, 1);
 }
 
 TEST_F(MainWindowTest, TileVertPutsWindowsSideBySideAndTileHorzOneAboveAnother) {
@@ -646,7 +646,7 @@ TEST_F(MainWindowTest, TilingAndCascadingRedrawTheGraph) {
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.NewData1Click();
     Frame.ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     Frame.WindowTileHoz1Click();
     Frame.WindowTileVert1Click();
@@ -676,7 +676,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.NewData1Click();
     Frame.ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     Frame.move(40, 30);
     Frame.resize(700, 500);
     ProcessEvents();

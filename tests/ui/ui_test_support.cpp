@@ -4,6 +4,7 @@
 #include "core/series_numbers.h"
 #include "core/undo_history.h"
 #include "test_document.h"
+#include "ui/graph_window.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
 
@@ -26,6 +27,14 @@ FakeSeriesWindow::FakeSeriesWindow(TMDIMainF& Main, Series& S) : TSeriesForm(Mai
 
 FakeGraphWindow::FakeGraphWindow(TMDIMainF& Main) : TGraphForm(Main) {
     SetCaption(QStringLiteral("Graph"));
+}
+
+TGraphForm* FrameGraph() {
+    return MDIMainF ? MDIMainF->GraphForm() : nullptr;
+}
+
+TGraphF* GraphWindow() {
+    return MDIMainF ? GraphWindow(*MDIMainF) : nullptr;
 }
 
 TWindowHooks FakeHooks(HookLog& Log) {
