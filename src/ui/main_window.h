@@ -45,6 +45,26 @@ QStringList DroppedFiles(const QMimeData* Data);
 // Which windows CloseAllWindows destroys besides the graph and series windows.
 enum class TextWindows { Keep, Close };
 
+class TScaleF;
+class TGridF;
+class TLogScaleF;
+class TTitleTF;
+class TTitleXF;
+class TTitleYF;
+class TPreferF;
+
+// The chart dialogs of a frame, each made on first use and kept; each goes
+// with its frame.
+struct TFrameDialogs {
+    QPointer<TScaleF> ScaleF;
+    QPointer<TGridF> GridF;
+    QPointer<TLogScaleF> LogScaleF;
+    QPointer<TTitleTF> TitleTF;
+    QPointer<TTitleXF> TitleXF;
+    QPointer<TTitleYF> TitleYF;
+    QPointer<TPreferF> PreferF;
+};
+
 // The frame: a multiple-document window that owns every child window, keeps
 // the lists of series and text windows and carries the top-level commands.
 class TMDIMainF : public QMainWindow, public TDocumentObserver {
@@ -89,6 +109,7 @@ public:
     void ForgetGraph(const TGraphForm* Window) {
         if (Graph_ == Window) Graph_ = nullptr;
     }
+    TFrameDialogs& Dialogs() { return Dialogs_; }
     // Where the graph window opens next, and its size at the last redraw.
     GraphPlacement& GraphPlace() { return GraphPlace_; }
     const GraphPlacement& GraphPlace() const { return GraphPlace_; }
@@ -245,6 +266,7 @@ private:
     bool GraphOpening_ = false;
     ScreenFacts Screen_;
     TGraphForm* Graph_ = nullptr;
+    TFrameDialogs Dialogs_;
     GraphPlacement GraphPlace_;
     QImage GraphBitmap_;
     bool Shown_ = false;
