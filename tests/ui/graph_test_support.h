@@ -54,7 +54,7 @@ protected:
     TGraphF* ShowAndDrawGraph(TMDIMainF& Frame) {
         Frame.ShowGraph();
         ProcessEvents();
-        TGraphF* Graph = GraphWindow();
+        TGraphF* Graph = ui::GraphWindow(Frame);
         if (Graph) Graph->RedrawGraph();
         return Graph;
     }

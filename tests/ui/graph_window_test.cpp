@@ -8,6 +8,7 @@
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
+#include "ui/scale_dialog.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace tessel::ui::test {
 namespace {
@@ -509,6 +511,49 @@ TEST_F(GraphWithSeriesWindowsTest, CaptionIsReadableActiveOrNotAndTheChartStaysB
         EXPECT_EQ(Shown(*Graph).pixel(1, 1), Black);
         EXPECT_EQ(Graph->Image1->palette().color(QPalette::Window), QColor(Qt::black));
     }
+}
+
+// Two frames side by side, each with its chart: each has its own graph
+// window, picture, place and chart dialogs, and one going leaves the other's.
+TEST_F(GraphTest, EachFrameKeepsItsOwnGraphWindowAndDialogs) {
+    TMDIMainF& First = MakeGraphFrame();
+    UseFixedAxes();
+    AddSeries(First, {{"0", "3"}, {"10", "3"}});
+    TGraphF* FirstGraph = ShowAndDrawGraph(First);
+    ASSERT_NE(FirstGraph, nullptr);
+    FirstGraph->resize(420, 320);
+    ProcessEvents();
+    const QImage FirstPicture = FirstGraph->Image1->Picture().copy();
+
+    TDocument OtherChart;
+    TWindowHooks Hooks = FakeHooks(Log_);
+    Hooks.NewGraphWindow = NewGraphWindow;
+    auto Second = std::make_unique<TMDIMainF>(OtherChart, std::move(Hooks));
+    Second->show();
+    ProcessEvents();
+    AddSeries(*Second, {{"1", "1"}, {"2", "8"}, {"3", "2"}});
+    TGraphF* SecondGraph = ShowAndDrawGraph(*Second);
+    ASSERT_NE(SecondGraph, nullptr);
+
+    EXPECT_NE(SecondGraph, FirstGraph);
+    EXPECT_EQ(ui::GraphWindow(First), FirstGraph);
+    EXPECT_EQ(&SecondGraph->MainF(), Second.get());
+    EXPECT_EQ(First.GraphPlace().Width, 420);
+    EXPECT_EQ(Second->GraphPlace().Width, DefaultGraphWidth);
+    EXPECT_NE(SecondGraph->Image1->Picture(), FirstGraph->Image1->Picture());
+    TScaleF& FirstScale = TScaleF::Instance(First);
+    TScaleF& SecondScale = TScaleF::Instance(*Second);
+    EXPECT_NE(&FirstScale, &SecondScale);
+    EXPECT_EQ(&SecondScale.MainF(), Second.get());
+    EXPECT_EQ(&TPreferF::Instance(*Second).MainF(), Second.get());
+
+    Second.reset();
+    MDIMainF = &First;
+    ProcessEvents();
+    EXPECT_EQ(ui::GraphWindow(First), FirstGraph);
+    EXPECT_EQ(&TScaleF::Instance(First), &FirstScale);
+    First.RedrawGraphIfOpen();
+    EXPECT_EQ(FirstGraph->Image1->Picture(), FirstPicture);
 }
 
 } // namespace
