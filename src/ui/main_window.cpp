@@ -643,11 +643,11 @@ void TMDIMainF::Contents1Click() {
 
 void TMDIMainF::About1Click() {
     auto Box = std::make_unique<TAboutF>(this);
-    AboutF = Box.get();
+    About_ = Box.get();
     Box->PlaceOver(*this);
     Box->exec();
     Box.reset();
-    AboutF = nullptr;
+    About_ = nullptr;
     RedrawGraphIfOpen();
 }
 

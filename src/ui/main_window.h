@@ -45,6 +45,7 @@ QStringList DroppedFiles(const QMimeData* Data);
 // Which windows CloseAllWindows destroys besides the graph and series windows.
 enum class TextWindows { Keep, Close };
 
+class TAboutF;
 class TScaleF;
 class TGridF;
 class TLogScaleF;
@@ -110,6 +111,8 @@ public:
         if (Graph_ == Window) Graph_ = nullptr;
     }
     TFrameDialogs& Dialogs() { return Dialogs_; }
+    // The About box, only while it is shown.
+    TAboutF* AboutBox() const { return About_; }
     // Where the graph window opens next, and its size at the last redraw.
     GraphPlacement& GraphPlace() { return GraphPlace_; }
     const GraphPlacement& GraphPlace() const { return GraphPlace_; }
@@ -267,6 +270,7 @@ private:
     ScreenFacts Screen_;
     TGraphForm* Graph_ = nullptr;
     TFrameDialogs Dialogs_;
+    TAboutF* About_ = nullptr;
     GraphPlacement GraphPlace_;
     QImage GraphBitmap_;
     bool Shown_ = false;

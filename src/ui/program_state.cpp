@@ -12,7 +12,6 @@
 namespace tessel::ui {
 
 TMDIMainF* MDIMainF = nullptr;
-TAboutF* AboutF = nullptr;
 
 int ScreenWidthClassFor(int ScreenWidth) {
     if (ScreenWidth < 700) return 640;
@@ -54,10 +53,6 @@ QPrinter& ProgramPrinter() {
         qAddPostRoutine(DeleteSharedPrinter);
     }
     return *SharedPrinter;
-}
-
-void ResetWindowState() {
-    AboutF = nullptr;
 }
 
 } // namespace tessel::ui

@@ -7,12 +7,10 @@ class QPrinter;
 namespace tessel::ui {
 
 class TMDIMainF;
-class TAboutF;
 
-// The windows every part of the program reaches by name.
+// The frame made last that is still open: the window the program's message
+// boxes and the help window are placed over.
 extern TMDIMainF* MDIMainF;
-// The About box, only while it is shown.
-extern TAboutF* AboutF;
 
 // 640, 800, 1024, 1152, 1280 or 1600 for a screen ScreenWidth pixels wide.
 int ScreenWidthClassFor(int ScreenWidth);
@@ -25,8 +23,5 @@ QImage MakeGraphBitmap(int MenuBarHeight, double Ratio = 1);
 // The printer every print command and the printer set-up share, so that a
 // choice made in set-up holds for the next print.
 QPrinter& ProgramPrinter();
-
-// The values above as at program start (windows excepted).
-void ResetWindowState();
 
 } // namespace tessel::ui

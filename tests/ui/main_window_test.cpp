@@ -686,7 +686,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
         auto* Box = qobject_cast<TAboutF*>(Modal);
         ASSERT_NE(Box, nullptr);
         Seen = true;
-        EXPECT_EQ(AboutF, Box);
+        EXPECT_EQ(Frame.AboutBox(), Box);
         EXPECT_EQ(Box->windowTitle(), "About Tessel Graphics");
         EXPECT_EQ(Box->ProductName->text(), "Tessel Graphics 32 Bit");
         EXPECT_EQ(Box->Version->text(), "Version 1.70");
@@ -703,7 +703,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
     ActionNamed(Frame.HelpMenu(), "&About")->trigger();
     ProcessEvents();
     EXPECT_TRUE(Seen);
-    EXPECT_EQ(AboutF, nullptr);
+    EXPECT_EQ(Frame.AboutBox(), nullptr);
     EXPECT_EQ(Graph->Redraws, 1);
 }
 

@@ -38,7 +38,6 @@ protected:
         Host.StartProgram = [this]() -> TMDIMainF& {
             Frame_.reset();
             NewTestDocument();
-            ResetWindowState();
             return MakeFrame(ProgramWindowHooks());
         };
         Host.Folder = QFileInfo(PathOf("any")).absolutePath();
@@ -79,7 +78,6 @@ protected:
         }
         Frame_.reset();
         NewTestDocument();
-        ResetWindowState();
         MakeFrame(ProgramWindowHooks());
         TRecovery Recovery(*Frame_, Root);
         Prompts_->Answers.push_back(MessageButton::Yes);

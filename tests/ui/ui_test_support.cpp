@@ -73,7 +73,6 @@ void ChangeAsTheUser(Series& S) {
 
 void UiTest::SetUp() {
     NewTestDocument();
-    ResetWindowState();
     auto Scripted = std::make_unique<ScriptedPrompts>();
     Prompts_ = Scripted.get();
     Previous_ = InstallPrompts(std::move(Scripted));
