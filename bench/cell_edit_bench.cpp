@@ -58,9 +58,9 @@ void BM_CommitCellEdit(benchmark::State& State) {
     }
     Main.SortSeriesList();
     Main.ShowGraph();
-    TGraphF* Graph = GraphWindow();
+    TGraphF* Graph = GraphWindow(Main);
     Graph->resize(1600, 1000);
-    GraphOpening = false;
+    Main.SetGraphOpening(false);
     Graph->RedrawGraph();
     QCoreApplication::processEvents();
 

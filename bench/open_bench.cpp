@@ -45,14 +45,15 @@ void BM_OpenGraphFileToPicture(benchmark::State& State) {
         Main.resize(1800, 1200);
         Main.show();
         QCoreApplication::processEvents();
-        GraphBitmap = QImage();
+        Main.GraphBitmap() = QImage();
         const auto Start = std::chrono::steady_clock::now();
         Main.OpenGraphFile(QString::fromStdString(Path));
         QCoreApplication::processEvents();
         const double Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         State.SetIterationTime(Seconds);
-        if (GraphWindow() == nullptr || GraphBitmap.isNull() || Chart.SeriesList().size() != 21)
+        if (GraphWindow(Main) == nullptr || Main.GraphBitmap().isNull() ||
+            Chart.SeriesList().size() != 21)
             State.SkipWithError("no chart drawn");
         State.PauseTiming();
         // Later charts may find memory the first gave back to the allocator

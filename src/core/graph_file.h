@@ -53,7 +53,7 @@ using GraphSeriesView = std::function<bool(Series&)>;
 struct GraphReadResult {
     bool Ok = false;
     // "The file " + GraphFileName + " has an incompatible format." on failure;
-    // the caller shows it in an error box (one OK) and sets GraphLoadFailed.
+    // the caller shows it in an error box (one OK) and reports the open failed.
     std::string Message;
     // "The file " + GraphFileName + " ends early: some values are missing."
     // when the file was read but ended before its last value: the rows it

@@ -1,7 +1,5 @@
 #include "ui/fonts.h"
 
-#include "ui/program_state.h"
-
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -21,7 +19,7 @@ bool FontFamilyInstalled(const QString& Family) {
     return QFontDatabase::families().contains(Family, Qt::CaseInsensitive);
 }
 
-QString ScreenGraphFontName() {
+QString ScreenGraphFontName(bool GraphFontPresent) {
     return QString::fromLatin1(GraphFontPresent ? GraphFontName : GraphFallbackFontName);
 }
 

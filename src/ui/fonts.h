@@ -24,7 +24,7 @@ bool FontFamilyInstalled(const QString& Family);
 
 // The screen chart's font: the first choice when GraphFontPresent, else the
 // fallback (drawn bold).
-QString ScreenGraphFontName();
+QString ScreenGraphFontName(bool GraphFontPresent);
 
 // Family at a height in screen pixels.
 QFont FontByName(const QString& Family, int PixelHeight, FontWeight Weight);

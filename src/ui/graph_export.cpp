@@ -85,19 +85,13 @@ void SetNewChartsOnPaper(bool On) {
     UserSettings().setValue(QLatin1String(NewChartsOnPaperKey), On);
 }
 
-ChartDrawing ExportDrawing(const TDocument& Doc) {
-    const int Width = GraphWidth;
-    const int Height = std::max(1, GraphHeight - 2 * MenuBarHeight);
+ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown) {
+    const int Width = Shown.WindowWidth;
+    const int Height = std::max(1, Shown.WindowHeight - 2 * Shown.MenuBarHeight);
     ChartProfile Profile = PaperColoursProfile(Width, Height);
     Profile.Equations = ChartEquationValues();
     if (PaperColoursChosen(Doc)) return {Doc, Profile, Width, Height};
-    ScreenSurface Screen;
-    Screen.WindowWidth = GraphWidth;
-    Screen.WindowHeight = GraphHeight;
-    Screen.MenuBarHeight = MenuBarHeight;
-    Screen.ScreenWidthClass = ScreenWidthClass;
-    Screen.GraphFontPresent = GraphFontPresent;
-    Profile = ChartProfile::ForScreen(Screen);
+    Profile = ChartProfile::ForScreen(Shown);
     Profile.Equations = ChartEquationValues();
     return {Doc, Profile, Width, Height};
 }
@@ -124,15 +118,15 @@ SizeUnit UnitNamed(const QString& Name) {
     return SizeUnit::Pixels;
 }
 
-QSize WindowDrawingSize() {
-    return {GraphWidth, std::max(1, GraphHeight - 2 * MenuBarHeight)};
+QSize WindowDrawingSize(const ScreenSurface& Shown) {
+    return {Shown.WindowWidth, std::max(1, Shown.WindowHeight - 2 * Shown.MenuBarHeight)};
 }
 
 } // namespace
 
-FigureChoice ProposedFigure(const TDocument& Doc) {
+FigureChoice ProposedFigure(const TDocument& Doc, const ScreenSurface& Shown) {
     FigureChoice C;
-    const QSize Window = WindowDrawingSize();
+    const QSize Window = WindowDrawingSize(Shown);
     C.Width = Window.width();
     C.Height = Window.height();
     C.PaperColours = PaperColoursChosen(Doc);
@@ -171,16 +165,14 @@ void RememberFigure(const FigureChoice& C) {
     Settings.setValue(QStringLiteral("Smooth"), C.Smooth);
 }
 
-ChartDrawing FigureExportDrawing(const TDocument& Doc, const FigureChoice& Choice) {
+ChartDrawing FigureExportDrawing(const TDocument& Doc, const ScreenSurface& Shown,
+                                 const FigureChoice& Choice) {
     const std::optional<FigureSize> Figure = FigureOf(Choice);
     const QSize Pixels = Figure ? Figure->Pixels() : PixelsOf(Choice);
-    ScreenSurface Screen;
-    Screen.ScreenWidthClass = ScreenWidthClass;
-    Screen.GraphFontPresent = GraphFontPresent;
+    ScreenSurface Screen = Shown;
     // A window whose drawing area is that many pixels.
     Screen.WindowWidth = Pixels.width();
-    Screen.WindowHeight = Pixels.height() + 2 * MenuBarHeight;
-    Screen.MenuBarHeight = MenuBarHeight;
+    Screen.WindowHeight = Pixels.height() + 2 * Shown.MenuBarHeight;
     const ChartProfile Profile = Choice.PaperColours
                                      ? PaperColoursProfile(Pixels.width(), Pixels.height())
                                      : ChartProfile::ForScreen(Screen);
@@ -188,25 +180,27 @@ ChartDrawing FigureExportDrawing(const TDocument& Doc, const FigureChoice& Choic
     return {Doc, Profile, Pixels.width(), Pixels.height(), std::nullopt, Choice.Smooth};
 }
 
-void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
-                       PictureFormat Format, const FigureChoice& Choice) {
+void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const ScreenSurface& Surface,
+                       const QString& FileName, PictureFormat Format, const FigureChoice& Choice) {
     const std::string Name = ToFileSystemName(FileName);
     const bool AsShown = IsRaster(Format) && !Choice.PaperColours && !Choice.Smooth &&
-                         Choice.Unit == SizeUnit::Pixels && PixelsOf(Choice) == WindowDrawingSize();
+                         Choice.Unit == SizeUnit::Pixels &&
+                         PixelsOf(Choice) == WindowDrawingSize(Surface);
     // The window's part of the picture, at the picture's own pixels.
     const double Ratio = Shown.isNull() ? 1 : Shown.devicePixelRatio();
     const DeviceWriteResult Result =
-        AsShown ? WriteBitmap(Shown, int(std::lround(GraphWidth * Ratio)),
-                              int(std::lround(GraphHeight * Ratio)), RasterKind(Format), Name)
-                : WriteChartFile(FigureExportDrawing(Doc, Choice), Format, Name);
+        AsShown
+            ? WriteBitmap(Shown, int(std::lround(Surface.WindowWidth * Ratio)),
+                          int(std::lround(Surface.WindowHeight * Ratio)), RasterKind(Format), Name)
+            : WriteChartFile(FigureExportDrawing(Doc, Surface, Choice), Format, Name);
     // The fixed message, then the system's reason: a full disk is told apart
     // from a folder that takes no files.
     if (!Result.Ok)
         CurrentPrompts().StandardError(FromFileSystemName(Result.Message + "\n" + Result.Reason));
 }
 
-void CopyGraphToClipboard(const TDocument& Doc) {
-    const ChartDrawing Drawing = ExportDrawing(Doc);
+void CopyGraphToClipboard(const TDocument& Doc, const ScreenSurface& Shown) {
+    const ChartDrawing Drawing = ExportDrawing(Doc, Shown);
     auto* Data = new QMimeData;
     Data->setImageData(ChartImage(Drawing));
     Data->setData(QStringLiteral("image/svg+xml"), ChartSvg(Drawing));

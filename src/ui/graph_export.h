@@ -52,31 +52,32 @@ bool NewChartsOnPaper();
 void SetNewChartsOnPaper(bool On);
 
 // The chart as the graph window shows it, drawn afresh for a picture: the
-// drawing area of the window's last redraw (its size less the two menu
-// bars), in screen colours or, when chosen, in paper colours.
-ChartDrawing ExportDrawing(const TDocument& Doc);
+// drawing area of the window's last redraw (Shown: its size less the two
+// menu bars), in screen colours or, when chosen, in paper colours.
+ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown);
 
 // What the export dialog proposes: the unit, resolution, aspect lock and
 // smoothness chosen last (kept in the user's settings), the physical size
 // chosen last or, in pixels, the window's drawing area as it is now; in the
 // colours the chart is drawn in.
-FigureChoice ProposedFigure(const TDocument& Doc);
+FigureChoice ProposedFigure(const TDocument& Doc, const ScreenSurface& Shown);
 void RememberFigure(const FigureChoice& Choice);
 
 // The chart drawn afresh as Choice asks: a size in pixels as the window
 // lays the chart out on that drawing area, a physical size as a figure.
-ChartDrawing FigureExportDrawing(const TDocument& Doc, const FigureChoice& Choice);
+ChartDrawing FigureExportDrawing(const TDocument& Doc, const ScreenSurface& Shown,
+                                 const FigureChoice& Choice);
 
 // Writes the picture FileName in Format as Choice asks. A BMP or PNG of the
 // window's drawing area in pixels, in screen colours and not smooth, is the
-// window's last picture (Shown, cut to the window's size, black strip and
-// all); everything else is drawn afresh. A failure is reported in the
-// standard error box.
-void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const QString& FileName,
-                       PictureFormat Format, const FigureChoice& Choice);
+// window's last picture (Shown, cut to the window's size in Surface, black
+// strip and all); everything else is drawn afresh. A failure is reported in
+// the standard error box.
+void WriteChartPicture(const TDocument& Doc, const QImage& Shown, const ScreenSurface& Surface,
+                       const QString& FileName, PictureFormat Format, const FigureChoice& Choice);
 
 // Copy Graph: the chart on the clipboard as an image, as SVG
 // (image/svg+xml) and as PDF (application/pdf), in the colours chosen.
-void CopyGraphToClipboard(const TDocument& Doc);
+void CopyGraphToClipboard(const TDocument& Doc, const ScreenSurface& Shown);
 
 } // namespace tessel::ui

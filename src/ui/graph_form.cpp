@@ -1,13 +1,13 @@
 #include "ui/graph_form.h"
 
-#include "ui/program_state.h"
+#include "ui/main_window.h"
 
 namespace tessel::ui {
 
 TGraphForm::TGraphForm(TMDIMainF& Main, int HelpContext) : TChildForm(Main, HelpContext) {}
 
 TGraphForm::~TGraphForm() {
-    if (GraphF == this) GraphF = nullptr;
+    MainF().ForgetGraph(this);
 }
 
 } // namespace tessel::ui

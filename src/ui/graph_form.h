@@ -6,7 +6,7 @@
 namespace tessel::ui {
 
 // The graph window as the frame sees it: the one child that draws the chart.
-// GraphF names it while it exists.
+// The frame's GraphForm names it while it exists.
 class TGraphForm : public TChildForm {
     Q_OBJECT
 

@@ -51,18 +51,6 @@
 
 namespace tessel::ui {
 
-int GraphLeft = DefaultGraphLeft;
-int GraphTop = DefaultGraphTop;
-int GraphWidth = DefaultGraphWidth;
-int GraphHeight = DefaultGraphHeight;
-
-void ResetGraphPlacement() {
-    GraphLeft = DefaultGraphLeft;
-    GraphTop = DefaultGraphTop;
-    GraphWidth = DefaultGraphWidth;
-    GraphHeight = DefaultGraphHeight;
-}
-
 namespace {
 
 // Qt's logical pixels are 1/96 inch, whatever the monitor: the screen
@@ -153,20 +141,22 @@ TGraphF::TGraphF(TMDIMainF& Main) : TGraphForm(Main, TopicGraph) {
 
     SetCaption(FromFileSystemName(GraphCaption(Main.Doc())));
     SetUnsavedMark(Main.Doc().ChangedSinceSaved());
-    setGeometry(GraphLeft, GraphTop, GraphWidth, GraphHeight);
+    const GraphPlacement& Place = Main.GraphPlace();
+    setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
     NormalPlace_ = geometry();
-    GraphOpening = true;
+    Main.SetGraphOpening(true);
 }
 
 TGraphF::~TGraphF() {
-    GraphLeft = NormalPlace_.left();
-    GraphTop = NormalPlace_.top();
-    GraphWidth = NormalPlace_.width();
-    GraphHeight = NormalPlace_.height();
+    GraphPlacement& Place = MainF().GraphPlace();
+    Place.Left = NormalPlace_.left();
+    Place.Top = NormalPlace_.top();
+    Place.Width = NormalPlace_.width();
+    Place.Height = NormalPlace_.height();
 }
 
-TGraphF* GraphWindow() {
-    return qobject_cast<TGraphF*>(GraphF);
+TGraphF* GraphWindow(const TMDIMainF& Main) {
+    return qobject_cast<TGraphF*>(Main.GraphForm());
 }
 
 void TGraphF::BuildMenus() {
@@ -180,7 +170,7 @@ void TGraphF::BuildMenus() {
     Named(AddMenuItem(File1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap1");
     Named(AddMenuItem(File1, QStringLiteral("Copy &Graph"), QKeySequence::Copy, 0,
-                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+                      [this] { CopyGraphToClipboard(MainF().Doc(), ShownSurface()); }),
           "CopyGraph1");
     Named(AddMenuItem(File1, QStringLiteral("&Close Graph"), {}, TopicFiles, [this] { close(); }),
           "Close1");
@@ -273,7 +263,7 @@ void TGraphF::BuildPopupMenu() {
     Named(AddMenuItem(PopupMenu1, QStringLiteral("Save &Bitmap"), {}, 0, [this] { SaveBitmap(); }),
           "SaveBitmap2");
     Named(AddMenuItem(PopupMenu1, QStringLiteral("&Copy Graph"), {}, 0,
-                      [this] { CopyGraphToClipboard(MainF().Doc()); }),
+                      [this] { CopyGraphToClipboard(MainF().Doc(), ShownSurface()); }),
           "CopyGraph2");
 }
 
@@ -281,7 +271,7 @@ void TGraphF::BuildPopupMenu() {
 
 void TGraphF::FormActivate() {
     MainF().RememberActiveChild();
-    GraphOpening = false;
+    MainF().SetGraphOpening(false);
 }
 
 void TGraphF::resizeEvent(QResizeEvent* Event) {
@@ -306,8 +296,13 @@ void TGraphF::RememberNormalPlace() {
 
 void TGraphF::FormResize() {
     // A minimized window shows no chart; it is drawn again when restored.
-    if (GraphOpening || MainF().Closing() || Destroying() || isMinimized()) return;
+    if (MainF().GraphOpening() || MainF().Closing() || Destroying() || isMinimized()) return;
     RedrawGraph();
+}
+
+ScreenSurface TGraphF::ShownSurface() const {
+    const GraphPlacement& Place = MainF().GraphPlace();
+    return ScreenSurfaceFor(MainF().Screen(), Place.Width, Place.Height);
 }
 
 QSize TGraphF::ChartWindowSize() const {
@@ -322,27 +317,25 @@ void TGraphF::RedrawGraph() {
     // On a screen of double density the picture has its device pixels, so
     // that the chart looks as it does at single density, only sharper.
     const double Ratio = devicePixelRatioF();
-    if (WidthClass != ScreenWidthClass || GraphBitmap.isNull() || Ratio != PictureRatio_) {
-        ScreenWidthClass = WidthClass;
+    TMDIMainF& Main = MainF();
+    QImage& GraphBitmap = Main.GraphBitmap();
+    if (WidthClass != Main.Screen().ScreenWidthClass || GraphBitmap.isNull() ||
+        Ratio != PictureRatio_) {
+        Main.SetScreenWidthClass(WidthClass);
         PictureRatio_ = Ratio;
-        GraphBitmap = MakeGraphBitmap(Ratio);
+        GraphBitmap = MakeGraphBitmap(Main.Screen().MenuBarHeight, Ratio);
     }
     // Enlarging the window redraws it through its resize first; this redraw
     // then draws the same picture again.
     if (!isMinimized() && !isMaximized() && (width() < MinGraphWidth || height() < MinGraphHeight))
         resize(std::max(width(), MinGraphWidth), std::max(height(), MinGraphHeight));
     const QSize Size = ChartWindowSize();
-    GraphWidth = Size.width();
-    GraphHeight = Size.height();
+    Main.GraphPlace().Width = Size.width();
+    Main.GraphPlace().Height = Size.height();
 
     // The chart is laid out in the window's own pixels and drawn on the
     // picture's device pixels, Ratio of them to each.
-    ScreenSurface Screen;
-    Screen.WindowWidth = Size.width();
-    Screen.WindowHeight = Size.height();
-    Screen.MenuBarHeight = MenuBarHeight;
-    Screen.ScreenWidthClass = ScreenWidthClass;
-    Screen.GraphFontPresent = GraphFontPresent;
+    const ScreenSurface Screen = ScreenSurfaceFor(Main.Screen(), Size.width(), Size.height());
     // Image1 lets go of the old picture first, so that the bitmap is drawn
     // in place instead of being copied; nothing is painted in between.
     Image1->ReleasePicture();
@@ -356,7 +349,7 @@ void TGraphF::RedrawGraph() {
             // The paper layout on the drawing area (the window less its two
             // menu bars), the rest of the window white.
             GraphBitmap.fill(Qt::white);
-            const int AreaHeight = std::max(1, Size.height() - 2 * MenuBarHeight);
+            const int AreaHeight = std::max(1, Size.height() - 2 * Screen.MenuBarHeight);
             QtCanvas Surface(Painter, Size.width(), AreaHeight, ScreenDotsPerInch,
                              CanvasScale{Ratio});
             ChartProfile Profile = PaperColoursProfile(Size.width(), AreaHeight);
@@ -438,7 +431,7 @@ void TGraphF::SaveBitmap() {
     // the same format with the same filter.
     const PictureFile Target = PictureFileFor(*Chosen);
     const std::optional<FigureChoice> Figure =
-        CurrentPrompts().ExportFigure(ProposedFigure(MainF().Doc()));
+        CurrentPrompts().ExportFigure(ProposedFigure(MainF().Doc(), ShownSurface()));
     if (!Figure) return;
     RememberFigure(*Figure);
     WriteBitmapFile(Target.Name, Target.Format, *Figure);
@@ -446,7 +439,7 @@ void TGraphF::SaveBitmap() {
 
 void TGraphF::WriteBitmapFile(const QString& FileName, PictureFormat Format,
                               const FigureChoice& Figure) {
-    WriteChartPicture(MainF().Doc(), Image1->Picture(), FileName, Format, Figure);
+    WriteChartPicture(MainF().Doc(), Image1->Picture(), ShownSurface(), FileName, Format, Figure);
 }
 
 // ---- Printing ---------------------------------------------------------------
@@ -500,7 +493,7 @@ TGraphForm* NewGraphWindow(TMDIMainF& Main) {
     return Window;
 }
 
-void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
+OpenOutcome ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     TDocument& Doc = Main.Doc();
     const std::string Name = ToFileSystemName(FileName);
     // The chart is read beside the one shown, which stays as it is until the
@@ -518,16 +511,14 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
         // Open has just checked the file and found it fits.
         Result = ReadGraphFile(Read, Name, nullptr, &Progress, Main.CheckedGraph());
     } catch (const TCancelled&) {
-        OpenCancelled = true;
-        return;
+        return OpenOutcome::Cancelled;
     } catch (const std::bad_alloc& Failure) {
         // Half a chart read until memory ran out is no chart: the one shown stays.
         const auto* Shortage = dynamic_cast<const TMemoryShortage*>(&Failure);
         const std::uint64_t Need = Shortage && Shortage->FileName == Name ? Shortage->Need : 0;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(Name, Need)));
         // Nothing changed: Open keeps the chart's name and history as well.
-        OpenCancelled = true;
-        return;
+        return OpenOutcome::Cancelled;
     }
     Main.CloseAllWindows(TextWindows::Keep);
     Doc.GraphFileName = Name;
@@ -543,12 +534,11 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
     Main.NotifyEverySeriesWindow();
     if (!Result.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Message));
-        GraphLoadFailed = true;
-        return;
+        return OpenOutcome::Failed;
     }
     Main.SortSeriesList();
     Main.ShowGraph();
-    GraphOpening = true;
+    Main.SetGraphOpening(true);
     Main.Tile(TileDirection::Vertical);
     // A file cut short opens with what it holds; the user hears that values
     // are missing once the open has ended and the chart is drawn behind the box.
@@ -558,6 +548,7 @@ void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName) {
             CurrentPrompts().Message(Notice, MessageIcon::Warning, OkButton);
         });
     }
+    return OpenOutcome::Read;
 }
 
 } // namespace tessel::ui

@@ -6,6 +6,8 @@
 #include "render/redraw_cache.h"
 #include "render/redraw_graph.h"
 #include "ui/graph_form.h"
+#include "ui/graph_place.h"
+#include "ui/window_hooks.h"
 
 #include <QImage>
 #include <QPoint>
@@ -23,25 +25,11 @@ struct PrinterSurface;
 
 namespace tessel::ui {
 
-// Where the graph window opens: its place when it was last closed, for the
-// whole run (never saved).
-inline constexpr int DefaultGraphLeft = 100;
-inline constexpr int DefaultGraphTop = 100;
-inline constexpr int DefaultGraphWidth = 350;
-inline constexpr int DefaultGraphHeight = 300;
-extern int GraphLeft;
-extern int GraphTop;
-// Also the window's outer size at the last redraw, which Save Bitmap cuts
-// the picture to.
-extern int GraphWidth;
-extern int GraphHeight;
-void ResetGraphPlacement();
-
 // Smaller windows are enlarged to this by the next redraw.
 inline constexpr int MinGraphWidth = 160;
 inline constexpr int MinGraphHeight = 120;
 
-// The graph window's picture: shows the copy of GraphBitmap the last redraw
+// The graph window's picture: shows the copy of the frame's graph bitmap the last redraw
 // handed it, top-left aligned, black beyond it. Painting never redraws the
 // chart.
 class TChartDialog;
@@ -125,6 +113,8 @@ private:
     // The size the chart is laid out for: the window's own, or the size it
     // returns to while it is minimized.
     QSize ChartWindowSize() const;
+    // The surface of the last redraw, for pictures drawn afresh.
+    ScreenSurface ShownSurface() const;
 
     // The window's place while it is neither minimized nor maximized; that is
     // what opening it again restores.
@@ -135,15 +125,15 @@ private:
     double PictureRatio_ = 1;
 };
 
-// The graph window GraphF names, as this class; none while it is closed.
-TGraphF* GraphWindow();
+// The graph window of Main, as this class; none while it is closed.
+TGraphF* GraphWindow(const TMDIMainF& Main);
 
 // The two facts about a printer that the chart's paper profile reads.
 PrinterSurface PrinterSurfaceOf(const QPrinter& Printer);
 
 // The frame's hooks for the graph window and for opening a graph file.
 TGraphForm* NewGraphWindow(TMDIMainF& Main);
-void ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName);
+OpenOutcome ReadGraphFileIntoWindows(TMDIMainF& Main, const QString& FileName);
 
 // A file name without the extension of its last path element ("NoName.gra"
 // gives "NoName"): what Save Graph and Save Bitmap propose.

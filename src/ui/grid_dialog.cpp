@@ -18,8 +18,6 @@
 
 namespace tessel::ui {
 
-TGridF* GridF = nullptr;
-
 namespace {
 
 constexpr int GridInset = 30;
@@ -100,7 +98,7 @@ void ReadGridBox(const QString& Text, std::int32_t Min, std::int32_t Max, std::i
 TGridF::TGridF(TMDIMainF& Main)
     : TChartDialog(Main, "GridF", QStringLiteral("Input Grid Values"), TopicGrid, GridInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
-    GridF = this;
+    Main.Dialogs().GridF = this;
     auto* XGrid = GridGroup("XGridBox", QStringLiteral("X - Axis Grid"),
                             {"Major [ 1..20 ]", &XMajor, "XMajor"},
                             {"Minor [ 1..10 ]", &XMinor, "XMinor"}, this);
@@ -130,13 +128,11 @@ TGridF::TGridF(TMDIMainF& Main)
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TGridF::~TGridF() {
-    if (GridF == this) GridF = nullptr;
-}
+TGridF::~TGridF() = default;
 
 TGridF& TGridF::Instance(TMDIMainF& Main) {
-    if (!GridF || &GridF->MainF() != &Main) new TGridF(Main);
-    return *GridF;
+    if (!Main.Dialogs().GridF) new TGridF(Main);
+    return *Main.Dialogs().GridF;
 }
 
 void TGridF::FormShow() {

@@ -19,7 +19,7 @@ public:
     explicit TGridF(TMDIMainF& Main);
     ~TGridF() override;
 
-    // The program's one Grid dialog, GridF, made now if start-up has not.
+    // The frame's one Grid dialog, made now if it has none yet.
     static TGridF& Instance(TMDIMainF& Main);
 
     QLineEdit* XMajor = nullptr;
@@ -41,9 +41,6 @@ protected:
 private:
     void Button1Click() { OpenHelp(); }
 };
-
-// The Grid dialog made at start-up; none before.
-extern TGridF* GridF;
 
 // A grid box read into Value: an empty box gives Empty, a decimal integer
 // (blanks around it allowed) from Min to Max is stored; anything else beeps

@@ -11,8 +11,6 @@
 
 namespace tessel::ui {
 
-TLogScaleF* LogScaleF = nullptr;
-
 namespace {
 constexpr int LogScaleInset = 30;
 } // namespace
@@ -21,7 +19,7 @@ TLogScaleF::TLogScaleF(TMDIMainF& Main)
     : TChartDialog(Main, "LogScaleF", QStringLiteral("Select Log Scale."), TopicLogScale,
                    LogScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
-    LogScaleF = this;
+    Main.Dialogs().LogScaleF = this;
     LogBox = new TRadioGroup(
         QStringLiteral("Log Scale"),
         {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("None")},
@@ -42,13 +40,11 @@ TLogScaleF::TLogScaleF(TMDIMainF& Main)
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TLogScaleF::~TLogScaleF() {
-    if (LogScaleF == this) LogScaleF = nullptr;
-}
+TLogScaleF::~TLogScaleF() = default;
 
 TLogScaleF& TLogScaleF::Instance(TMDIMainF& Main) {
-    if (!LogScaleF || &LogScaleF->MainF() != &Main) new TLogScaleF(Main);
-    return *LogScaleF;
+    if (!Main.Dialogs().LogScaleF) new TLogScaleF(Main);
+    return *Main.Dialogs().LogScaleF;
 }
 
 void TLogScaleF::FormShow() {

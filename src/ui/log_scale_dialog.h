@@ -18,8 +18,7 @@ public:
     explicit TLogScaleF(TMDIMainF& Main);
     ~TLogScaleF() override;
 
-    // The program's one Log scale dialog, LogScaleF, made now if start-up
-    // has not.
+    // The frame's one Log scale dialog, made now if it has none yet.
     static TLogScaleF& Instance(TMDIMainF& Main);
 
     TRadioGroup* LogBox = nullptr;
@@ -33,8 +32,5 @@ protected:
 private:
     void Button1Click() { OpenHelp(); }
 };
-
-// The Log scale dialog made at start-up; none before.
-extern TLogScaleF* LogScaleF;
 
 } // namespace tessel::ui

@@ -117,12 +117,10 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     setAcceptDrops(true);
 
     Document_.GraphSettings.LogFormatExp = true;
-    GraphFontPresent = FontFamilyInstalled(QString::fromLatin1(GraphFontName));
-    MenuBarHeight = menuBar()->sizeHint().height();
-    GraphBitmap = MakeGraphBitmap();
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const QRect ScreenArea = Screen ? Screen->geometry() : QRect(0, 0, 640, 480);
-    ScreenWidthClass = ScreenWidthClassFor(ScreenArea.width());
+    Screen_ = MeasureScreenFacts(menuBar()->sizeHint().height());
+    GraphBitmap_ = MakeGraphBitmap(Screen_.MenuBarHeight);
+    const QScreen* Primary = QGuiApplication::primaryScreen();
+    const QRect ScreenArea = Primary ? Primary->geometry() : QRect(0, 0, 640, 480);
     Document_.ResetGraphSettings();
     Document_.GraphSettings.PaperColours = NewChartsOnPaper();
     LastActiveChild_ = nullptr;
@@ -131,7 +129,7 @@ TMDIMainF::TMDIMainF(TDocument& Doc, TWindowHooks Hooks, QWidget* Parent)
     TextList_.reserve(MaxTextWindows);
 
     // The client area is 596 by 399 below the menu bar, centred on the screen.
-    resize(596, 399 + MenuBarHeight);
+    resize(596, 399 + Screen_.MenuBarHeight);
     move(ScreenArea.center() - rect().center());
 
     Document_.AddObserver(this);
@@ -148,7 +146,6 @@ TMDIMainF::~TMDIMainF() {
     const QList<QMdiSubWindow*> Rest = MdiArea_->subWindowList();
     for (QMdiSubWindow* Window : Rest)
         delete Window;
-    GraphBitmap = QImage();
     if (MDIMainF == this) MDIMainF = nullptr;
 }
 
@@ -293,20 +290,20 @@ void TMDIMainF::OpenTableFile(const QString& FileName) {
 // ---- Operations for the other windows ------------------------------------
 
 void TMDIMainF::ShowGraph() {
-    if (GraphF) {
-        GraphF->show();
-        GraphF->raise();
-        MdiArea_->setActiveSubWindow(GraphF);
+    if (Graph_) {
+        Graph_->show();
+        Graph_->raise();
+        MdiArea_->setActiveSubWindow(Graph_);
         return;
     }
     if (SeriesList_.empty() || !Hooks_.NewGraphWindow) return;
     AutoAxesOnFirstShow(*this);
-    GraphOpening = true;
-    GraphF = Hooks_.NewGraphWindow(*this);
+    GraphOpening_ = true;
+    Graph_ = Hooks_.NewGraphWindow(*this);
 }
 
 void TMDIMainF::CloseAllWindows(TextWindows Text) {
-    if (GraphF) delete GraphF;
+    if (Graph_) delete Graph_;
     const std::vector<QPointer<TSeriesForm>> Series(SeriesList_.begin(), SeriesList_.end());
     for (auto It = Series.rbegin(); It != Series.rend(); ++It)
         delete It->data();
@@ -352,7 +349,7 @@ void TMDIMainF::RememberActiveChild() {
 }
 
 void TMDIMainF::RedrawGraphIfOpen() {
-    if (GraphF) GraphF->RedrawGraph();
+    if (Graph_) Graph_->RedrawGraph();
 }
 
 void TMDIMainF::NotifyEverySeriesWindow() {
@@ -388,11 +385,11 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
         for (TSeriesForm* Window : std::vector<TSeriesForm*>(SeriesList_))
             if (&Window->SeriesRecord() == S) Window->SeriesTakenAway();
         // The graph goes on without the series, and goes with the last one.
-        if (!GraphF || Closing_) break;
+        if (!Graph_ || Closing_) break;
         if (SeriesList_.empty())
-            delete GraphF;
+            delete Graph_;
         else
-            GraphF->RedrawGraph();
+            Graph_->RedrawGraph();
         break;
     case DocumentChange::SeriesAdded:
         // Redo gives back a series that undo took away, in a window again.
@@ -414,7 +411,7 @@ void TMDIMainF::DocumentChanged(DocumentChange What, Series* S) {
 void TMDIMainF::HistoryMoved() {
     for (TSeriesForm* Window : SeriesList_)
         Window->UpdateUndoItems();
-    if (GraphF) GraphF->SetUnsavedMark(Document_.ChangedSinceSaved());
+    if (Graph_) Graph_->SetUnsavedMark(Document_.ChangedSinceSaved());
 }
 
 // ---- File menu -------------------------------------------------------------
@@ -486,16 +483,16 @@ void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
     }
     const QString Extension = OpenExtensionKey(FileName);
     if (Extension == QLatin1String(".PRN")) {
-        if (Hooks_.OpenDataFile) Hooks_.OpenDataFile(*this, FileName);
+        const OpenOutcome Outcome =
+            Hooks_.OpenDataFile ? Hooks_.OpenDataFile(*this, FileName) : OpenOutcome::Read;
         // What the history would undo belongs to what was there before; an
         // open that was stopped changed nothing, but its windows were told.
-        if (!OpenCancelled) {
+        if (Outcome != OpenOutcome::Cancelled) {
             Document_.ForgetHistory();
             NoteRecentFile(FileName);
         } else {
             Document_.Notify(DocumentChange::History, nullptr);
         }
-        OpenCancelled = false;
         // The new windows fill the frame, as a graph file's do.
         Tile(TileDirection::Vertical);
     } else if (Extension == QLatin1String(".GRA")) {
@@ -537,22 +534,18 @@ void TMDIMainF::OpenGraphFile(const QString& Chosen) {
 void TMDIMainF::ReadCheckedGraphFile(const QString& FileName) {
     const std::string NameBefore = Document_.GraphFileName;
     Document_.GraphFileName = ToFileSystemName(FileName);
-    Hooks_.ReadGraphFile(*this, FileName);
+    const OpenOutcome Outcome = Hooks_.ReadGraphFile(*this, FileName);
     CheckedGraph_.reset();
-    if (OpenCancelled) {
-        OpenCancelled = false;
+    if (Outcome == OpenOutcome::Cancelled) {
         Document_.GraphFileName = NameBefore;
         return;
     }
     Document_.ForgetHistory();
     Document_.MarkSaved();
-    if (GraphLoadFailed) {
-        GraphLoadFailed = false;
-        return;
-    }
+    if (Outcome == OpenOutcome::Failed) return;
     NoteRecentFile(FileName);
     Document_.Notify(DocumentChange::Redraw, nullptr);
-    GraphOpening = false;
+    GraphOpening_ = false;
 }
 
 void TMDIMainF::Exit1Click() {
@@ -653,11 +646,11 @@ void TMDIMainF::Contents1Click() {
 
 void TMDIMainF::About1Click() {
     auto Box = std::make_unique<TAboutF>(this);
-    AboutF = Box.get();
+    About_ = Box.get();
     Box->PlaceOver(*this);
     Box->exec();
     Box.reset();
-    AboutF = nullptr;
+    About_ = nullptr;
     RedrawGraphIfOpen();
 }
 
@@ -752,7 +745,7 @@ void TMDIMainF::RemoveFromTextList(TTextF* Window) {
 
 void TMDIMainF::ChildDestroyed(TChildForm* Window) {
     if (LastActiveChild_ == Window) LastActiveChild_ = nullptr;
-    if (GraphF && static_cast<TChildForm*>(GraphF) == Window) GraphF = nullptr;
+    if (Graph_ && static_cast<TChildForm*>(Graph_) == Window) Graph_ = nullptr;
     std::erase_if(SeriesList_,
                   [Window](TSeriesForm* S) { return static_cast<TChildForm*>(S) == Window; });
     std::erase_if(TextList_, [Window](TTextF* T) { return static_cast<TChildForm*>(T) == Window; });

@@ -2,10 +2,13 @@
 
 #include "core/document.h"
 #include "core/file_checks.h"
+#include "ui/graph_place.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
+#include "ui/screen_facts.h"
 #include "ui/window_hooks.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -42,6 +45,27 @@ QStringList DroppedFiles(const QMimeData* Data);
 // Which windows CloseAllWindows destroys besides the graph and series windows.
 enum class TextWindows { Keep, Close };
 
+class TAboutF;
+class TScaleF;
+class TGridF;
+class TLogScaleF;
+class TTitleTF;
+class TTitleXF;
+class TTitleYF;
+class TPreferF;
+
+// The chart dialogs of a frame, each made on first use and kept; each goes
+// with its frame.
+struct TFrameDialogs {
+    QPointer<TScaleF> ScaleF;
+    QPointer<TGridF> GridF;
+    QPointer<TLogScaleF> LogScaleF;
+    QPointer<TTitleTF> TitleTF;
+    QPointer<TTitleXF> TitleXF;
+    QPointer<TTitleYF> TitleYF;
+    QPointer<TPreferF> PreferF;
+};
+
 // The frame: a multiple-document window that owns every child window, keeps
 // the lists of series and text windows and carries the top-level commands.
 class TMDIMainF : public QMainWindow, public TDocumentObserver {
@@ -71,6 +95,31 @@ public:
     TChildForm* LastActiveChild() const { return LastActiveChild_; }
     // Set once the frame closes.
     bool Closing() const { return Closing_; }
+    // True from the creation of the graph window until the first redraw
+    // after a graph file was opened; while set, resizing the graph window
+    // does not redraw.
+    bool GraphOpening() const { return GraphOpening_; }
+    void SetGraphOpening(bool Opening) { GraphOpening_ = Opening; }
+    // The screen, its fonts and the menu bar, measured when the frame is made.
+    const ScreenFacts& Screen() const { return Screen_; }
+    // The graph window is drawn on a screen of another width class.
+    void SetScreenWidthClass(int WidthClass) { Screen_.ScreenWidthClass = WidthClass; }
+    // The graph window; none while it is closed.
+    TGraphForm* GraphForm() const { return Graph_; }
+    // Window is being destroyed: the frame no longer names it.
+    void ForgetGraph(const TGraphForm* Window) {
+        if (Graph_ == Window) Graph_ = nullptr;
+    }
+    TFrameDialogs& Dialogs() { return Dialogs_; }
+    // The About box, only while it is shown.
+    TAboutF* AboutBox() const { return About_; }
+    // Where the graph window opens next, and its size at the last redraw.
+    GraphPlacement& GraphPlace() { return GraphPlace_; }
+    const GraphPlacement& GraphPlace() const { return GraphPlace_; }
+    // The off-screen picture of the chart: as wide as the screen and as
+    // high as the screen less two menu bars.
+    QImage& GraphBitmap() { return GraphBitmap_; }
+    const QImage& GraphBitmap() const { return GraphBitmap_; }
 
     // Undo and Redo of the Edit menus: the last step taken back or done
     // again, the windows showing it and the graph redrawn.
@@ -217,6 +266,13 @@ private:
     std::vector<TTextF*> TextList_;
     TChildForm* LastActiveChild_ = nullptr;
     bool Closing_ = false;
+    bool GraphOpening_ = false;
+    ScreenFacts Screen_;
+    TGraphForm* Graph_ = nullptr;
+    TFrameDialogs Dialogs_;
+    TAboutF* About_ = nullptr;
+    GraphPlacement GraphPlace_;
+    QImage GraphBitmap_;
     bool Shown_ = false;
     bool TearingDown_ = false;
     bool KeepsPlace_ = false;

@@ -25,8 +25,6 @@
 
 namespace tessel::ui {
 
-TPreferF* PreferF = nullptr;
-
 namespace {
 constexpr int PreferInset = 30;
 constexpr int BoxWidth = 64;
@@ -40,7 +38,7 @@ TPreferF::TPreferF(TMDIMainF& Main)
     : TChartDialog(Main, "PreferF", QStringLiteral("Set Perferences"), TopicPreferences,
                    PreferInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
-    PreferF = this;
+    Main.Dialogs().PreferF = this;
     PreferBox1 = new QGroupBox(QStringLiteral("Preferences"), this);
     PreferBox1->setObjectName(QStringLiteral("PreferBox1"));
     MaxLenth1 = NewEdit("MaxLenth1", BoxWidth, PreferBox1);
@@ -73,13 +71,11 @@ TPreferF::TPreferF(TMDIMainF& Main)
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TPreferF::~TPreferF() {
-    if (PreferF == this) PreferF = nullptr;
-}
+TPreferF::~TPreferF() = default;
 
 TPreferF& TPreferF::Instance(TMDIMainF& Main) {
-    if (!PreferF || &PreferF->MainF() != &Main) new TPreferF(Main);
-    return *PreferF;
+    if (!Main.Dialogs().PreferF) new TPreferF(Main);
+    return *Main.Dialogs().PreferF;
 }
 
 void TPreferF::FormShow() {

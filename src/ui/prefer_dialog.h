@@ -21,8 +21,7 @@ public:
     explicit TPreferF(TMDIMainF& Main);
     ~TPreferF() override;
 
-    // The program's one Preferences dialog, PreferF, made now if start-up
-    // has not.
+    // The frame's one Preferences dialog, made now if it has none yet.
     static TPreferF& Instance(TMDIMainF& Main);
 
     QGroupBox* PreferBox1 = nullptr;
@@ -42,9 +41,6 @@ private:
     void CancelBtnClick() { reject(); }
     void Button1Click() { OpenHelp(); }
 };
-
-// The Preferences dialog made at start-up; none before.
-extern TPreferF* PreferF;
 
 // The frame's Prefer command: the Preferences dialog shown modally. The
 // frame redraws the graph afterwards.

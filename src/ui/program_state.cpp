@@ -12,15 +12,6 @@
 namespace tessel::ui {
 
 TMDIMainF* MDIMainF = nullptr;
-TGraphForm* GraphF = nullptr;
-TAboutF* AboutF = nullptr;
-bool GraphOpening = false;
-bool GraphFontPresent = false;
-int ScreenWidthClass = 1280;
-bool GraphLoadFailed = false;
-bool OpenCancelled = false;
-QImage GraphBitmap;
-int MenuBarHeight = 0;
 
 int ScreenWidthClassFor(int ScreenWidth) {
     if (ScreenWidth < 700) return 640;
@@ -31,7 +22,7 @@ int ScreenWidthClassFor(int ScreenWidth) {
     return 1600;
 }
 
-QImage MakeGraphBitmap(double Ratio) {
+QImage MakeGraphBitmap(int MenuBarHeight, double Ratio) {
     QSize Screen(640, 480);
     if (const QScreen* Primary = QGuiApplication::primaryScreen()) Screen = Primary->size();
     const int Height = std::max(1, int(std::lround((Screen.height() - 2 * MenuBarHeight) * Ratio)));
@@ -62,13 +53,6 @@ QPrinter& ProgramPrinter() {
         qAddPostRoutine(DeleteSharedPrinter);
     }
     return *SharedPrinter;
-}
-
-void ResetWindowState() {
-    GraphOpening = false;
-    GraphLoadFailed = false;
-    OpenCancelled = false;
-    AboutF = nullptr;
 }
 
 } // namespace tessel::ui

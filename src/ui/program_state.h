@@ -7,48 +7,21 @@ class QPrinter;
 namespace tessel::ui {
 
 class TMDIMainF;
-class TGraphForm;
-class TAboutF;
 
-// The windows every part of the program reaches by name.
+// The frame made last that is still open: the window the program's message
+// boxes and the help window are placed over.
 extern TMDIMainF* MDIMainF;
-// The graph window; none while it is closed.
-extern TGraphForm* GraphF;
-// The About box, only while it is shown.
-extern TAboutF* AboutF;
-
-// True from the creation of the graph window until the first redraw after a
-// graph file was opened; while set, resizing the graph window does not redraw.
-extern bool GraphOpening;
-// Whether the font database has the graph's first-choice font.
-extern bool GraphFontPresent;
-// The class of the screen width the renderer's rules are chosen by.
-extern int ScreenWidthClass;
-// Set by the graph-file reader when a file could not be read; Open and the
-// command-line start test it, clear it and then skip the redraw.
-extern bool GraphLoadFailed;
-// Set by Open of a data or graph file that the user stopped or that memory
-// could not hold: the windows and the chart are as they were, so Open neither
-// forgets the history nor keeps the new name.
-extern bool OpenCancelled;
-// The off-screen picture of the chart: as wide as the screen and as high as
-// the screen less two menu bars.
-extern QImage GraphBitmap;
-// Height of the frame's menu bar in pixels, measured when the frame is made.
-extern int MenuBarHeight;
 
 // 640, 800, 1024, 1152, 1280 or 1600 for a screen ScreenWidth pixels wide.
 int ScreenWidthClassFor(int ScreenWidth);
 
-// A new GraphBitmap for the primary screen, Ratio device pixels to a pixel
-// of the screen's measure (2 on a screen of double density) across and down.
-QImage MakeGraphBitmap(double Ratio = 1);
+// A new graph bitmap for the primary screen, less two menu bars MenuBarHeight
+// high, Ratio device pixels to a pixel of the screen's measure (2 on a
+// screen of double density) across and down.
+QImage MakeGraphBitmap(int MenuBarHeight, double Ratio = 1);
 
 // The printer every print command and the printer set-up share, so that a
 // choice made in set-up holds for the next print.
 QPrinter& ProgramPrinter();
-
-// The values above as at program start (windows excepted).
-void ResetWindowState();
 
 } // namespace tessel::ui

@@ -35,9 +35,7 @@ TWindowHooks ProgramWindowHooks() {
     Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& Record) -> TSeriesForm* {
         return NewSpreadWindow(Main, Record);
     };
-    Hooks.OpenDataFile = [](TMDIMainF& Main, const QString& FileName) {
-        OpenDataFileWindows(Main, FileName);
-    };
+    Hooks.OpenDataFile = OpenDataFileWindows;
     Hooks.ImportTable = ImportTable1Click;
     Hooks.ImportTableFile = ImportTableFile;
     Hooks.PasteTable = PasteTable1Click;

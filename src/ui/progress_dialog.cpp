@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QProgressDialog>
 #include <QWidget>
-#include <utility>
 
 namespace tessel::ui {
 
@@ -18,8 +17,8 @@ constexpr int Steps = 1000;
 // Events wait at most this long between two reports of quick work.
 constexpr int EventsEveryMs = 20;
 
-int TestShowAfterMs = -1;
-TProgressDialog::Watcher TestWatcher;
+// The seam through which tests change when the bar comes up.
+TProgressPolicy* InstalledPolicy = nullptr;
 
 } // namespace
 
@@ -51,13 +50,13 @@ QString FileProgressLabel(const QString& Verb, const QString& FileName) {
            FromFileSystemName(CaptionFileName(ToFileSystemName(FileName)));
 }
 
-void TProgressDialog::SetForTesting(int Ms, Watcher Watch) {
-    TestShowAfterMs = Ms;
-    TestWatcher = std::move(Watch);
+void InstallProgressPolicy(TProgressPolicy* Policy) {
+    InstalledPolicy = Policy;
 }
 
 TProgressDialog::TProgressDialog(QWidget* Parent, const QString& Label)
-    : Parent_(Parent), Label_(Label), Blocker_(std::make_unique<CloseBlocker>(*this)) {
+    : Policy_(InstalledPolicy), Parent_(Parent), Label_(Label),
+      Blocker_(std::make_unique<CloseBlocker>(*this)) {
     Running_.start();
     SinceEvents_.start();
 }
@@ -83,13 +82,13 @@ void TProgressDialog::Show() {
 
 bool TProgressDialog::Advance(std::uint64_t Done, std::uint64_t Total) {
     if (Cancelled_) return false;
-    const int ShowAfter = TestShowAfterMs >= 0 ? TestShowAfterMs : ShowAfterMs;
+    const int ShowAfter = Policy_ ? Policy_->ShowAfterMs() : ShowAfterMs;
     if (!Bar_ && Running_.elapsed() >= ShowAfter) Show();
     if (Bar_) {
         const double Share = Total == 0 ? 0.0 : double(std::min(Done, Total)) / double(Total);
         // The modal bar lets events through as it takes the value.
         Bar_->setValue(int(Share * Steps));
-        if (TestWatcher) TestWatcher(*Bar_, Done, Total);
+        if (Policy_) Policy_->Reported(*Bar_, Done, Total);
         QCoreApplication::processEvents();
         SinceEvents_.restart();
         Cancelled_ = Bar_->wasCanceled();

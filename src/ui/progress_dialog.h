@@ -5,13 +5,29 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QProgressDialog;
 class QWidget;
 
 namespace tessel::ui {
+
+// When the progress bar comes up and who hears of its reports. Without one
+// installed the bar comes up after TProgressDialog::ShowAfterMs and nobody
+// hears; a test installs its own to show the bar at once and to choose
+// Cancel part way.
+class TProgressPolicy {
+public:
+    virtual ~TProgressPolicy() = default;
+    // The work runs this long before the bar comes up (0: at the first report).
+    virtual int ShowAfterMs() const = 0;
+    // Every report once the bar shows, after the bar took its value.
+    virtual void Reported(QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) = 0;
+};
+
+// The policy of the progress bars made from now on; nullptr puts the usual
+// behaviour back. The policy must outlive the bars made under it.
+void InstallProgressPolicy(TProgressPolicy* Policy);
 
 // The progress of long work done on the user-interface thread (opening,
 // saving, a fit, Math, Print Data): once the work has run half a second, a
@@ -36,18 +52,11 @@ public:
     // The work runs this long before the bar comes up.
     static constexpr int ShowAfterMs = 500;
 
-    // Tests: the bar comes up after Ms instead (0: at the first report), and
-    // Watch hears of every report with the bar once it shows, so that a
-    // test can choose Cancel part way. An empty Watch and a negative Ms put
-    // the usual behaviour back.
-    using Watcher =
-        std::function<void(QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total)>;
-    static void SetForTesting(int Ms, Watcher Watch);
-
 private:
     class CloseBlocker;
     void Show();
 
+    TProgressPolicy* Policy_;
     QPointer<QWidget> Parent_;
     QString Label_;
     QProgressDialog* Bar_ = nullptr;

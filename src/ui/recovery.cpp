@@ -345,7 +345,7 @@ void TRecovery::Restore(const SnapshotManifest& Manifest) {
     Main_.Tile(TileDirection::Vertical);
     Main_.Doc().Notify(DocumentChange::History, nullptr);
     Main_.Doc().Notify(DocumentChange::Redraw, nullptr);
-    GraphOpening = false;
+    Main_.SetGraphOpening(false);
     if (!Unread.isEmpty())
         ShowErrorMessage(QStringLiteral("The recovered work lacks series ") +
                          Unread.join(QStringLiteral(", ")) +

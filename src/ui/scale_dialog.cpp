@@ -21,8 +21,6 @@
 
 namespace tessel::ui {
 
-TScaleF* ScaleF = nullptr;
-
 namespace {
 
 constexpr int ScaleInset = 5;
@@ -79,7 +77,7 @@ void ReadAxis(const QLineEdit* MaxBox, const QLineEdit* MinBox, Extended& Max, E
 TScaleF::TScaleF(TMDIMainF& Main)
     : TChartDialog(Main, "ScaleF", QStringLiteral("Input Scale Values"), TopicScale, ScaleInset,
                    FontByName(QString::fromLatin1(FormFontName), 13, FontWeight::Bold)) {
-    ScaleF = this;
+    Main.Dialogs().ScaleF = this;
     XBox = AxisBox("XBox", QStringLiteral("X - Axis Scale"), MaxX, "MaxX", MinX, "MinX", FindXBtn,
                    "FindXBtn", this);
     YLBox = AxisBox("YLBox", QStringLiteral("Y Left  -  Axis Scale"), MaxYL, "MaxYL", MinYL,
@@ -119,13 +117,11 @@ TScaleF::TScaleF(TMDIMainF& Main)
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TScaleF::~TScaleF() {
-    if (ScaleF == this) ScaleF = nullptr;
-}
+TScaleF::~TScaleF() = default;
 
 TScaleF& TScaleF::Instance(TMDIMainF& Main) {
-    if (!ScaleF || &ScaleF->MainF() != &Main) new TScaleF(Main);
-    return *ScaleF;
+    if (!Main.Dialogs().ScaleF) new TScaleF(Main);
+    return *Main.Dialogs().ScaleF;
 }
 
 void TScaleF::FormShow() {

@@ -20,7 +20,7 @@ public:
     explicit TScaleF(TMDIMainF& Main);
     ~TScaleF() override;
 
-    // The program's one Scale dialog, ScaleF, made now if start-up has not.
+    // The frame's one Scale dialog, made now if it has none yet.
     static TScaleF& Instance(TMDIMainF& Main);
 
     // The extremes of the data into the settings at once (Cancel keeps
@@ -61,8 +61,5 @@ private:
     void ShowYL();
     void ShowYR();
 };
-
-// The Scale dialog made at start-up; none before.
-extern TScaleF* ScaleF;
 
 } // namespace tessel::ui

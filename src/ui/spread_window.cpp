@@ -799,25 +799,25 @@ void TSpreadF::WriteData(const QString& Name) {
 
 void TSpreadF::SaveGraph1Click() {
     TMDIMainF& Main = MainF();
-    if (!GraphF) {
+    if (!Main.GraphForm()) {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow()) Graph->SaveGraph();
+    if (TGraphF* Graph = GraphWindow(Main)) Graph->SaveGraph();
 }
 
 void TSpreadF::SaveBitmap1Click() {
     TMDIMainF& Main = MainF();
-    if (!GraphF) {
+    if (!Main.GraphForm()) {
         Main.ShowGraph();
         Main.RedrawGraphIfOpen();
     }
-    if (TGraphF* Graph = GraphWindow()) Graph->SaveBitmap();
+    if (TGraphF* Graph = GraphWindow(Main)) Graph->SaveBitmap();
 }
 
 void TSpreadF::PrintGraph1Click() {
     MainF().ShowGraph();
-    if (TGraphF* Graph = GraphWindow()) Graph->PrintGraph1Click();
+    if (TGraphF* Graph = GraphWindow(MainF())) Graph->PrintGraph1Click();
 }
 
 // Print Data asks before a job of more pages than this.
@@ -1000,8 +1000,8 @@ void TakeBackOpenedSeries(TMDIMainF& Main, const OpenedSeries& Opened) {
     Main.Doc().History = std::move(Kept);
 }
 
-void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
-    if (!Main.Hooks().NewSeriesWindow) return;
+OpenOutcome OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
+    if (!Main.Hooks().NewSeriesWindow) return OpenOutcome::Failed;
     OpenedSeries Opened;
     std::vector<QPointer<TSpreadF>>& Windows = Opened.Windows;
     DataOpenResult Result;
@@ -1025,36 +1025,35 @@ void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName) {
             &Progress);
     } catch (const TCancelled&) {
         TakeBackOpenedSeries(Main, Opened);
-        OpenCancelled = true;
-        return;
+        return OpenOutcome::Cancelled;
     } catch (const std::bad_alloc&) {
         // The estimate fell short of what the file took.
         TakeBackOpenedSeries(Main, Opened);
-        OpenCancelled = true;
         CurrentPrompts().StandardError(FromFileSystemName(NotEnoughMemoryMessage(
             ToFileSystemName(FileName),
             DataOpenNeed(std::uint64_t(std::max(Planned.Rows, 0)),
                          std::uint64_t(std::max(Planned.SeriesToCreate, 1))))));
-        return;
+        return OpenOutcome::Cancelled;
     } catch (const std::exception& Failure) {
         Main.SortSeriesList();
         CurrentPrompts().StandardError(QString::fromLocal8Bit(Failure.what()));
-        return;
+        return OpenOutcome::Failed;
     }
     if (!Result.ScanError.empty()) {
         CurrentPrompts().StandardError(FromFileSystemName(Result.ScanError));
-        return;
+        return OpenOutcome::Failed;
     }
-    if (Windows.empty()) return;
+    if (Windows.empty()) return OpenOutcome::Read;
     Main.SortSeriesList();
     // The reader filled the series after their windows came up.
     NotifyFilledWindows(Main, Windows);
     if (!Result.Read.Ok) {
         ShowErrorMessage(FromFileSystemName(Result.Read.Message));
         if (Result.Read.CloseLastWindow && Windows.back()) Windows.back()->close();
-        return;
+        return OpenOutcome::Failed;
     }
     Main.Doc().Notify(DocumentChange::Redraw, nullptr);
+    return OpenOutcome::Read;
 }
 
 } // namespace tessel::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/series_form.h"
+#include "ui/window_hooks.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -189,7 +190,7 @@ private:
 // Open of a data file: count its lines and columns, the limit message, one
 // series window per Y column (made by the frame's NewSeriesWindow), the read, its failure message
 // (closing the last new window with its question), the redraw.
-void OpenDataFileWindows(TMDIMainF& Main, const QString& FileName);
+OpenOutcome OpenDataFileWindows(TMDIMainF& Main, const QString& FileName);
 // The windows a reader filled after they came up show their series as read;
 // those closed since are passed over.
 void NotifyFilledWindows(TMDIMainF& Main, const std::vector<QPointer<TSpreadF>>& Windows);

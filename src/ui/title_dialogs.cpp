@@ -15,10 +15,6 @@
 
 namespace tessel::ui {
 
-TTitleTF* TitleTF = nullptr;
-TTitleXF* TitleXF = nullptr;
-TTitleYF* TitleYF = nullptr;
-
 namespace {
 constexpr int TitleInset = 30;
 // A full line of chart text; the Y titles are shorter.
@@ -92,19 +88,17 @@ TTitleTF::TTitleTF(TMDIMainF& Main)
                    {{"First Main Title", "TitTop1", &Main.Doc().GraphSettings.TitTop1},
                     {"Second Main Title", "TitTop2", &Main.Doc().GraphSettings.TitTop2},
                     {"Third Main Title", "TitTop3", &Main.Doc().GraphSettings.TitTop3}}) {
-    TitleTF = this;
+    Main.Dialogs().TitleTF = this;
     TitTop1 = TitleEdit(0);
     TitTop2 = TitleEdit(1);
     TitTop3 = TitleEdit(2);
 }
 
-TTitleTF::~TTitleTF() {
-    if (TitleTF == this) TitleTF = nullptr;
-}
+TTitleTF::~TTitleTF() = default;
 
 TTitleTF& TTitleTF::Instance(TMDIMainF& Main) {
-    if (!TitleTF || &TitleTF->MainF() != &Main) new TTitleTF(Main);
-    return *TitleTF;
+    if (!Main.Dialogs().TitleTF) new TTitleTF(Main);
+    return *Main.Dialogs().TitleTF;
 }
 
 TTitleXF::TTitleXF(TMDIMainF& Main)
@@ -113,19 +107,17 @@ TTitleXF::TTitleXF(TMDIMainF& Main)
                    {{"First  Line X Title", "TitX1", &Main.Doc().GraphSettings.TitX1},
                     {"Second Line X Title", "TitX2", &Main.Doc().GraphSettings.TitX2},
                     {"Third Line X Title", "TitX3", &Main.Doc().GraphSettings.TitX3}}) {
-    TitleXF = this;
+    Main.Dialogs().TitleXF = this;
     TitX1 = TitleEdit(0);
     TitX2 = TitleEdit(1);
     TitX3 = TitleEdit(2);
 }
 
-TTitleXF::~TTitleXF() {
-    if (TitleXF == this) TitleXF = nullptr;
-}
+TTitleXF::~TTitleXF() = default;
 
 TTitleXF& TTitleXF::Instance(TMDIMainF& Main) {
-    if (!TitleXF || &TitleXF->MainF() != &Main) new TTitleXF(Main);
-    return *TitleXF;
+    if (!Main.Dialogs().TitleXF) new TTitleXF(Main);
+    return *Main.Dialogs().TitleXF;
 }
 
 TTitleYF::TTitleYF(TMDIMainF& Main)
@@ -133,18 +125,16 @@ TTitleYF::TTitleYF(TMDIMainF& Main)
                    ButtonPlace::Beside,
                    {{"Left  Y Title", "TitY1", &Main.Doc().GraphSettings.TitYL},
                     {"Right Y Title", "TitY2", &Main.Doc().GraphSettings.TitYR}}) {
-    TitleYF = this;
+    Main.Dialogs().TitleYF = this;
     TitY1 = TitleEdit(0);
     TitY2 = TitleEdit(1);
 }
 
-TTitleYF::~TTitleYF() {
-    if (TitleYF == this) TitleYF = nullptr;
-}
+TTitleYF::~TTitleYF() = default;
 
 TTitleYF& TTitleYF::Instance(TMDIMainF& Main) {
-    if (!TitleYF || &TitleYF->MainF() != &Main) new TTitleYF(Main);
-    return *TitleYF;
+    if (!Main.Dialogs().TitleYF) new TTitleYF(Main);
+    return *Main.Dialogs().TitleYF;
 }
 
 } // namespace tessel::ui

@@ -61,7 +61,7 @@ class TTitleTF : public TTitleDialog {
 public:
     explicit TTitleTF(TMDIMainF& Main);
     ~TTitleTF() override;
-    // The program's one instance, TitleTF, made now if start-up has not.
+    // The frame's one instance, made now if it has none yet.
     static TTitleTF& Instance(TMDIMainF& Main);
 
     QLineEdit* TitTop1 = nullptr;
@@ -95,11 +95,6 @@ public:
     QLineEdit* TitY1 = nullptr;
     QLineEdit* TitY2 = nullptr;
 };
-
-// The title dialogs made at start-up; none before.
-extern TTitleTF* TitleTF;
-extern TTitleXF* TitleXF;
-extern TTitleYF* TitleYF;
 
 // A title's bytes as the chart draws them: UTF-8, or Latin-1 when they are
 // not UTF-8 (titles of old graph files).

@@ -13,6 +13,18 @@ class TMDIMainF;
 class TSeriesForm;
 class TGraphForm;
 
+// What an open of a file came to.
+enum class OpenOutcome {
+    // The file's content is in the windows.
+    Read,
+    // The user stopped it, or memory could not hold it: the windows and the
+    // chart are as they were, so Open neither forgets the history nor keeps
+    // the new name.
+    Cancelled,
+    // The file could not be read as a whole; the user has been told why.
+    Failed,
+};
+
 // The windows and commands the frame offers once their code is there. A
 // missing hook leaves its menu entry out (New Data, Prefer) or its branch of
 // Open without effect, so the frame never shows a command that does nothing.
@@ -23,11 +35,10 @@ struct TWindowHooks {
     std::function<TSeriesForm*(TMDIMainF&, Series&)> NewSeriesWindow;
     // Open of a data file, from counting its columns to reading them into
     // new series windows, the limit message and the redraw included.
-    std::function<void(TMDIMainF&, const QString& FileName)> OpenDataFile;
+    std::function<OpenOutcome(TMDIMainF&, const QString& FileName)> OpenDataFile;
     // Replaces the series windows and settings by a graph file's content.
-    // The document's GraphFileName already names it; a failed read sets
-    // GraphLoadFailed.
-    std::function<void(TMDIMainF&, const QString& FileName)> ReadGraphFile;
+    // The document's GraphFileName already names it.
+    std::function<OpenOutcome(TMDIMainF&, const QString& FileName)> ReadGraphFile;
     // Makes the graph window for ShowGraph.
     std::function<TGraphForm*(TMDIMainF&)> NewGraphWindow;
     // File > Import Table...: a CSV or TSV table into new series windows.

@@ -102,7 +102,7 @@ TEST_F(ChartDialogsTest, HelpOpensEachDialogsTopic) {
 TEST_F(ChartDialogsTest, TheMenusEntryRedrawsAfterOkAndCancelAlike) {
     Main->NewData1Click();
     Main->ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     for (const DialogCase& C : DialogCases()) {
         if (std::string(C.Name) == "PreferF") continue; // the frame's Prefer command redraws for it

@@ -70,11 +70,6 @@ const char* NameOf(Command C) {
 
 class ClosingQuestionTest : public UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ResetGraphPlacement();
-    }
-
     TMDIMainF& StartProgram() { return MakeFrame(ProgramWindowHooks()); }
 
     // An entry of the menu bar as the active window has merged it.
@@ -131,7 +126,7 @@ protected:
         if (S == Situation::SavedGraph || S == Situation::ChartChanged) {
             Prompts_->ChooseSave(PathOf("saved.gra"));
             Choose(Frame, "&File", "Save &Graph");
-            ASSERT_NE(GraphF, nullptr);
+            ASSERT_NE(FrameGraph(), nullptr);
             EXPECT_FALSE(Series_->windowTitle().endsWith('*'));
         }
         if (S == Situation::SavedData) {
@@ -141,8 +136,8 @@ protected:
         }
         if (S == Situation::ChartChanged) {
             // A change of the chart alone: the series' points are saved.
-            Activate(Frame, GraphF);
-            auto* Equations = GraphF->findChild<QAction*>(QStringLiteral("ShowEquations2"));
+            Activate(Frame, FrameGraph());
+            auto* Equations = FrameGraph()->findChild<QAction*>(QStringLiteral("ShowEquations2"));
             ASSERT_NE(Equations, nullptr);
             Equations->trigger(); // a checked entry: it toggles
             ProcessEvents();
@@ -308,9 +303,9 @@ TEST_F(ClosingQuestionTest, AChangeAfterSaveGraphIsAskedAboutAgain) {
     EXPECT_TRUE(W->windowTitle().endsWith('*'));
     Prompts_->ChooseSave(PathOf("saved.gra"));
     Choose(Frame, "&File", "Save &Graph");
-    ASSERT_NE(GraphF, nullptr);
+    ASSERT_NE(FrameGraph(), nullptr);
     EXPECT_FALSE(W->windowTitle().endsWith('*'));
-    EXPECT_FALSE(GraphF->windowTitle().endsWith('*'));
+    EXPECT_FALSE(FrameGraph()->windowTitle().endsWith('*'));
 
     Activate(Frame, W);
     TypePoint(*W, "3", "4");

@@ -35,7 +35,7 @@ protected:
         GraphTest::TearDown();
     }
 
-    static QSize DrawnSize() { return {350, 300 - 2 * MenuBarHeight}; }
+    QSize DrawnSize() const { return {350, 300 - 2 * Frame_->Screen().MenuBarHeight}; }
 
     static FigureChoice Paper85x60() {
         FigureChoice C;

@@ -291,8 +291,9 @@ const WindowWriter GraphSaveAsOver{
 // The same picture written beside the test, where saves work.
 std::string PictureBytes(FailedWindowSaveTest& T, ImageFormat Format) {
     const std::string Reference = ToFileSystemName(T.PathOfFile("reference"));
-    EXPECT_TRUE(
-        WriteBitmap(T.Graph->Image1->Picture(), GraphWidth, GraphHeight, Format, Reference).Ok);
+    EXPECT_TRUE(WriteBitmap(T.Graph->Image1->Picture(), T.Graph->MainF().GraphPlace().Width,
+                            T.Graph->MainF().GraphPlace().Height, Format, Reference)
+                    .Ok);
     return FailingFolder::Read(Reference);
 }
 std::string BitmapBytes(FailedWindowSaveTest& T) {

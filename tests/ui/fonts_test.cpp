@@ -41,12 +41,8 @@ TEST(FontsTest, OnlyInstalledFamiliesCountAsPresent) {
 }
 
 TEST(FontsTest, TheScreenChartUsesTheFallbackWithoutTheFirstChoice) {
-    const bool Old = GraphFontPresent;
-    GraphFontPresent = false;
-    EXPECT_EQ(ScreenGraphFontName(), "Times New Roman");
-    GraphFontPresent = true;
-    EXPECT_EQ(ScreenGraphFontName(), "Abadi MT Condensed Extra Bold");
-    GraphFontPresent = Old;
+    EXPECT_EQ(ScreenGraphFontName(false), "Times New Roman");
+    EXPECT_EQ(ScreenGraphFontName(true), "Abadi MT Condensed Extra Bold");
 }
 
 } // namespace

@@ -174,8 +174,7 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CHART.GRA");
-    EXPECT_FALSE(GraphOpening);
-    EXPECT_FALSE(GraphLoadFailed);
+    EXPECT_FALSE(Frame.GraphOpening());
 
     // Four windows side by side, the graph among them, and the graph drawn
     // at its tiled size.
@@ -195,8 +194,8 @@ TEST_F(GraphTest, OpeningAGraphFileReplacesTheSeriesAndTilesTheWindows) {
     std::sort(Places.begin(), Places.end(), ByCorner);
     std::sort(Tiles.begin(), Tiles.end(), ByCorner);
     EXPECT_EQ(Places, Tiles);
-    EXPECT_EQ(GraphWidth, Graph->width());
-    EXPECT_EQ(GraphHeight, Graph->height());
+    EXPECT_EQ(Frame.GraphPlace().Width, Graph->width());
+    EXPECT_EQ(Frame.GraphPlace().Height, Graph->height());
     const QImage Shown = Graph->Image1->grab().toImage();
     const QRgb Green = qRgb(0, 255, 0), Red = qRgb(255, 0, 0);
     bool SawGreen = false, SawRed = false;
@@ -241,8 +240,7 @@ TEST_F(GraphTest, DamagedGraphFileKeepsTheSeriesReadSoFarAndOpensNoGraph) {
     EXPECT_EQ(Prompts_->Messages[1].Buttons, OkButton);
     EXPECT_EQ(NumbersOf(Frame), (std::vector<int>{2}));
     EXPECT_EQ(Frame.SeriesRecords()[0]->DataCell(Series::ColY, 3), "6");
-    EXPECT_EQ(GraphF, nullptr);
-    EXPECT_FALSE(GraphLoadFailed);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Doc().GraphFileName, ToFileSystemName(PathOf("damaged.gra")));
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 1);
 }
@@ -281,8 +279,7 @@ TEST_F(GraphTest, AGraphFileCutShortOpensWhatItHoldsAndSaysItEndsEarly) {
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   CUT.GRA");
     EXPECT_FALSE(Graph->Image1->Picture().isNull());
-    EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
 }
 
 TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
@@ -298,8 +295,7 @@ TEST_F(GraphTest, AnEmptyGraphFileIsIncompatibleAndLeavesTheChartAlone) {
                   "The file " + PathOf("empty.gra") + " has an incompatible format.");
         EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
         EXPECT_TRUE(Frame.SeriesList().empty());
-        EXPECT_EQ(GraphF, nullptr);
-        EXPECT_FALSE(GraphLoadFailed);
+        EXPECT_EQ(FrameGraph(), nullptr);
         EXPECT_EQ(Doc().GraphSettings.TitTop1, "Kept");
         Prompts_->Messages.clear();
     }
@@ -318,7 +314,7 @@ TEST_F(GraphTest, CommandLineStartOpensTheGraphFile) {
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Caption(), "Graph   -   START.GRA");
     EXPECT_FALSE(Graph->Image1->Picture().isNull());
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame_->GraphOpening());
     EXPECT_TRUE(Prompts_->Messages.empty());
 }
 
@@ -355,7 +351,7 @@ TEST_F(GraphTest, GraphFileWithoutSeriesOpensNoGraphWindow) {
     Frame.OpenFile(PathOf("empty.gra"), 2);
     ProcessEvents();
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Doc().GraphSettings.TitTop1, "Nothing");
     EXPECT_TRUE(Prompts_->Messages.empty());
 }

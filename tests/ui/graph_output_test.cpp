@@ -5,6 +5,7 @@
 #include "render/chart_profile.h"
 #include "test_document.h"
 #include "ui/graph_export.h"
+#include "ui/main_window.h"
 #include "ui/program_state.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ protected:
     }
 
     // The chart's drawing area: the window less its two menu bars.
-    static QSize DrawnSize() { return {350, 300 - 2 * MenuBarHeight}; }
+    static QSize DrawnSize() { return {350, 300 - 2 * MDIMainF->Screen().MenuBarHeight}; }
 
     static QString BitmapQuestion(const QString& Name) {
         return "The File  " + Name + "  already exists overwrite it?";

@@ -18,11 +18,6 @@ namespace tessel::ui::test {
 // Tests of the real graph window over small series windows.
 class GraphTest : public UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ResetGraphPlacement();
-    }
-
     // The fake frame, with this program's graph window and graph-file reader.
     TMDIMainF& MakeGraphFrame() {
         TWindowHooks Hooks = FakeHooks(Log_);
@@ -59,7 +54,7 @@ protected:
     TGraphF* ShowAndDrawGraph(TMDIMainF& Frame) {
         Frame.ShowGraph();
         ProcessEvents();
-        TGraphF* Graph = GraphWindow();
+        TGraphF* Graph = ui::GraphWindow(Frame);
         if (Graph) Graph->RedrawGraph();
         return Graph;
     }

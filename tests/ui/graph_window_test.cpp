@@ -4,9 +4,11 @@
 #include "graph_test_support.h"
 #include "test_document.h"
 #include "ui/fit_preferences.h"
+#include "ui/main_window.h"
 #include "ui/prefer_dialog.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
+#include "ui/scale_dialog.h"
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace tessel::ui::test {
 namespace {
@@ -30,7 +33,7 @@ struct PlotArea {
 };
 
 PlotArea ScreenPlotArea(int Width, int Height) {
-    const int Surface = Height - 2 * MenuBarHeight;
+    const int Surface = Height - 2 * MDIMainF->Screen().MenuBarHeight;
     const int Unit = Width * 60 / 1000;
     PlotArea A;
     A.Left = 2 * Unit;
@@ -203,7 +206,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
     Doc().GraphSettings.ShowEquations = true;
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
-    const QImage Plain = GraphBitmap.copy();
+    const QImage Plain = Frame.GraphBitmap().copy();
     const auto Confirm = [&Frame](bool On) {
         TPreferF& D = TPreferF::Instance(Frame);
         D.show();
@@ -213,7 +216,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
         ProcessEvents();
     };
     Confirm(true);
-    const QImage WithErrors = GraphBitmap.copy();
+    const QImage WithErrors = Frame.GraphBitmap().copy();
     ASSERT_EQ(WithErrors.size(), Plain.size());
     int FirstRow = WithErrors.height(), Changed = 0;
     for (int Y = 0; Y < WithErrors.height(); ++Y)
@@ -226,7 +229,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
     // Only the equation line, under the plot, changes.
     EXPECT_GT(FirstRow, Graph->LastChart().Layout.PlotBottom);
     Confirm(false);
-    EXPECT_EQ(GraphBitmap, Plain);
+    EXPECT_EQ(Frame.GraphBitmap(), Plain);
 }
 
 TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {
@@ -239,7 +242,7 @@ TEST_F(GraphTest, WindowOpensWhereItWasLastClosed) {
     Graph->setGeometry(20, 30, 410, 330);
     ActionNamed(Graph->File1, "&Close Graph")->trigger();
     ProcessEvents();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.SeriesList().size(), 1u);
 
     Graph = ShowAndDrawGraph(Frame);
@@ -278,8 +281,8 @@ TEST_F(GraphTest, RedrawShowsTheChartInImage1) {
     for (int X : {A.Left + A.Width / 4, A.Left + A.Width / 2, A.Left + 3 * A.Width / 4})
         EXPECT_EQ(Image.pixel(X, LineY), Green) << "series 1 at x " << X;
     EXPECT_EQ(Image.pixel(A.Left + A.Width / 2, LineY - 2), Black);
-    EXPECT_EQ(GraphWidth, 350);
-    EXPECT_EQ(GraphHeight, 300);
+    EXPECT_EQ(Frame.GraphPlace().Width, 350);
+    EXPECT_EQ(Frame.GraphPlace().Height, 300);
 }
 
 TEST_F(GraphTest, EverySeriesIsDrawnInItsColour) {
@@ -307,15 +310,15 @@ TEST_F(GraphTest, ResizeRedrawsUnlessTheGraphIsOpening) {
     TGraphF* Graph = GraphWindow();
     ASSERT_NE(Graph, nullptr);
     // Shown by ShowGraph and activated: not drawn yet.
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
     EXPECT_TRUE(Graph->Image1->Picture().isNull());
 
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Graph->resize(420, 320);
     ProcessEvents();
     EXPECT_TRUE(Graph->Image1->Picture().isNull());
 
-    GraphOpening = false;
+    Frame.SetGraphOpening(false);
     Graph->resize(440, 330);
     ProcessEvents();
     ASSERT_FALSE(Graph->Image1->Picture().isNull());
@@ -323,8 +326,8 @@ TEST_F(GraphTest, ResizeRedrawsUnlessTheGraphIsOpening) {
     const QImage Image = Shown(*Graph);
     EXPECT_EQ(Image.pixel(A.Right(), A.Bottom - A.Height / 2), White);
     EXPECT_EQ(Image.pixel(A.Left + A.Width / 2, A.Bottom - A.Height * 3 / 10), Green);
-    EXPECT_EQ(GraphWidth, 440);
-    EXPECT_EQ(GraphHeight, 330);
+    EXPECT_EQ(Frame.GraphPlace().Width, 440);
+    EXPECT_EQ(Frame.GraphPlace().Height, 330);
 }
 
 TEST_F(GraphTest, ActivationEndsTheOpening) {
@@ -334,10 +337,10 @@ TEST_F(GraphTest, ActivationEndsTheOpening) {
     ASSERT_NE(Graph, nullptr);
     Frame.NewText1Click();
     ProcessEvents();
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Frame.MdiArea()->setActiveSubWindow(Graph);
     ProcessEvents();
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
     EXPECT_EQ(Frame.LastActiveChild(), Graph);
 }
 
@@ -346,16 +349,16 @@ TEST_F(GraphTest, SmallWindowIsEnlargedByTheNextRedraw) {
     AddSeries(Frame, {{"1", "1"}});
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Graph->resize(100, 80);
     EXPECT_EQ(Graph->size(), QSize(100, 80));
     Frame.RedrawGraphIfOpen();
     EXPECT_EQ(Graph->size(), QSize(160, 120));
-    EXPECT_EQ(GraphWidth, 160);
-    EXPECT_EQ(GraphHeight, 120);
+    EXPECT_EQ(Frame.GraphPlace().Width, 160);
+    EXPECT_EQ(Frame.GraphPlace().Height, 120);
 
     // The user's own resize redraws, and so enlarges at once.
-    GraphOpening = false;
+    Frame.SetGraphOpening(false);
     Graph->resize(150, 200);
     ProcessEvents();
     EXPECT_EQ(Graph->size(), QSize(160, 200));
@@ -375,8 +378,8 @@ TEST_F(GraphTest, MinimizedWindowKeepsItsChartAndSize) {
     Frame.RedrawGraphIfOpen();
     EXPECT_TRUE(Graph->isMinimized());
     EXPECT_EQ(Graph->size(), Iconic);
-    EXPECT_EQ(GraphWidth, 350);
-    EXPECT_EQ(GraphHeight, 300);
+    EXPECT_EQ(Frame.GraphPlace().Width, 350);
+    EXPECT_EQ(Frame.GraphPlace().Height, 300);
     EXPECT_EQ(Graph->Image1->Picture(), Before);
 }
 
@@ -388,7 +391,7 @@ TEST_F(GraphTest, CloseAllWindowsTakesTheGraphWindowToo) {
     Prompts_->Answers.push_back(MessageButton::Yes);
     Frame.WindowCloseAll1Click();
     ProcessEvents();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(MenuBarCaptions(Frame), QStringList({"&File", "&Prefer", "&Window", "&Help"}));
 }
@@ -434,7 +437,7 @@ TEST_F(GraphWithSeriesWindowsTest, ClosingASeriesRedrawsAndTheLastOneClosesTheGr
     ProcessEvents();
     EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
 }
 
@@ -508,6 +511,49 @@ TEST_F(GraphWithSeriesWindowsTest, CaptionIsReadableActiveOrNotAndTheChartStaysB
         EXPECT_EQ(Shown(*Graph).pixel(1, 1), Black);
         EXPECT_EQ(Graph->Image1->palette().color(QPalette::Window), QColor(Qt::black));
     }
+}
+
+// Two frames side by side, each with its chart: each has its own graph
+// window, picture, place and chart dialogs, and one going leaves the other's.
+TEST_F(GraphTest, EachFrameKeepsItsOwnGraphWindowAndDialogs) {
+    TMDIMainF& First = MakeGraphFrame();
+    UseFixedAxes();
+    AddSeries(First, {{"0", "3"}, {"10", "3"}});
+    TGraphF* FirstGraph = ShowAndDrawGraph(First);
+    ASSERT_NE(FirstGraph, nullptr);
+    FirstGraph->resize(420, 320);
+    ProcessEvents();
+    const QImage FirstPicture = FirstGraph->Image1->Picture().copy();
+
+    TDocument OtherChart;
+    TWindowHooks Hooks = FakeHooks(Log_);
+    Hooks.NewGraphWindow = NewGraphWindow;
+    auto Second = std::make_unique<TMDIMainF>(OtherChart, std::move(Hooks));
+    Second->show();
+    ProcessEvents();
+    AddSeries(*Second, {{"1", "1"}, {"2", "8"}, {"3", "2"}});
+    TGraphF* SecondGraph = ShowAndDrawGraph(*Second);
+    ASSERT_NE(SecondGraph, nullptr);
+
+    EXPECT_NE(SecondGraph, FirstGraph);
+    EXPECT_EQ(ui::GraphWindow(First), FirstGraph);
+    EXPECT_EQ(&SecondGraph->MainF(), Second.get());
+    EXPECT_EQ(First.GraphPlace().Width, 420);
+    EXPECT_EQ(Second->GraphPlace().Width, DefaultGraphWidth);
+    EXPECT_NE(SecondGraph->Image1->Picture(), FirstGraph->Image1->Picture());
+    TScaleF& FirstScale = TScaleF::Instance(First);
+    TScaleF& SecondScale = TScaleF::Instance(*Second);
+    EXPECT_NE(&FirstScale, &SecondScale);
+    EXPECT_EQ(&SecondScale.MainF(), Second.get());
+    EXPECT_EQ(&TPreferF::Instance(*Second).MainF(), Second.get());
+
+    Second.reset();
+    MDIMainF = &First;
+    ProcessEvents();
+    EXPECT_EQ(ui::GraphWindow(First), FirstGraph);
+    EXPECT_EQ(&TScaleF::Instance(First), &FirstScale);
+    First.RedrawGraphIfOpen();
+    EXPECT_EQ(FirstGraph->Image1->Picture(), FirstPicture);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "render/chart_profile.h"
 #include "render/redraw_graph.h"
 #include "render/value_mapping.h"
+#include "ui/main_window.h"
 #include "ui/program_state.h"
+#include "ui/screen_facts.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,7 +38,7 @@ protected:
         if (Graph) {
             // As large as the screen holds, for letters of some size.
             const QSize Screen = QGuiApplication::primaryScreen()->size();
-            Graph->resize(Screen.width(), Screen.height() - 2 * MenuBarHeight);
+            Graph->resize(Screen.width(), Screen.height() - 2 * Frame.Screen().MenuBarHeight);
             Graph->RedrawGraph();
         }
         return Graph;
@@ -47,12 +49,8 @@ protected:
     static QImage SingleDensity(TGraphF& Graph, RedrawResult& Chart) {
         QImage Picture(Graph.Image1->Picture().size() / 2, QImage::Format_RGB32);
         Picture.fill(Qt::black);
-        ScreenSurface Screen;
-        Screen.WindowWidth = Graph.width();
-        Screen.WindowHeight = Graph.height();
-        Screen.MenuBarHeight = MenuBarHeight;
-        Screen.ScreenWidthClass = ScreenWidthClass;
-        Screen.GraphFontPresent = GraphFontPresent;
+        const ScreenSurface Screen =
+            ScreenSurfaceFor(Graph.MainF().Screen(), Graph.width(), Graph.height());
         QPainter Painter(&Picture);
         QtCanvas Surface(Painter, 96);
         Chart = RedrawGraph(Surface, Doc(), ChartProfile::ForScreen(Screen));
@@ -69,7 +67,7 @@ TEST_F(HiDpiTest, TheGraphPictureHasTheDevicePixelsAndTheLayoutOfTheWindowsOwn) 
     const QSize Screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(Picture.devicePixelRatio(), 2);
     EXPECT_EQ(Picture.width(), 2 * Screen.width());
-    EXPECT_EQ(Picture.height(), 2 * (Screen.height() - 2 * MenuBarHeight));
+    EXPECT_EQ(Picture.height(), 2 * (Screen.height() - 2 * Graph->MainF().Screen().MenuBarHeight));
     const ChartLayout& L = Graph->LastChart().Layout;
     EXPECT_EQ(L.SurfaceWidth, Graph->width());
 
@@ -112,7 +110,8 @@ TEST_F(HiDpiTest, TheChartIsTheChartOfSingleDensityDrawnSharper) {
     EXPECT_EQ(L.MarkerSize, Single.Layout.MarkerSize);
 
     const QImage Large = Graph->Image1->Picture().convertToFormat(QImage::Format_RGB32);
-    const QRect Drawn(0, 0, Graph->width(), Graph->height() - 2 * MenuBarHeight);
+    const QRect Drawn(0, 0, Graph->width(),
+                      Graph->height() - 2 * Graph->MainF().Screen().MenuBarHeight);
     const auto BlockIs = [&](int X, int Y, QRgb Colour) {
         for (int DY = 0; DY < 2; ++DY)
             for (int DX = 0; DX < 2; ++DX)

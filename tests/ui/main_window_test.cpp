@@ -288,17 +288,16 @@ TEST_F(MainWindowTest, GraphIsRedrawnAfterAGoodReadAndNotAfterAFailedOne) {
     TMDIMainF& Frame = MakeFakeFrame();
     WriteBytes("chart.gra", "0\r\n");
     Frame.OpenGraphFile(PathOf("chart.gra"));
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     EXPECT_EQ(Graph->Redraws, 1);
-    EXPECT_FALSE(GraphOpening);
+    EXPECT_FALSE(Frame.GraphOpening());
 
     Log_.GraphReadFails = true;
-    GraphOpening = true;
+    Frame.SetGraphOpening(true);
     Frame.OpenGraphFile(PathOf("other.gra"));
     EXPECT_EQ(Graph->Redraws, 1);
-    EXPECT_FALSE(GraphLoadFailed);
-    EXPECT_TRUE(GraphOpening);
+    EXPECT_TRUE(Frame.GraphOpening());
     EXPECT_EQ(Doc().GraphFileName, PathOf("other.gra").toStdString());
 }
 
@@ -311,8 +310,8 @@ TEST_F(MainWindowTest, CommandLineGraphFileOpensOnceTheFrameIsShown) {
     ProcessEvents();
     ASSERT_EQ(Log_.GraphFiles.size(), 1u);
     EXPECT_EQ(Log_.GraphFiles[0], PathOf("start.gra"));
-    ASSERT_NE(GraphF, nullptr);
-    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(GraphF)->Redraws, 1);
+    ASSERT_NE(FrameGraph(), nullptr);
+    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(FrameGraph())->Redraws, 1);
     Frame_->hide();
     Frame_->show();
     ProcessEvents();
@@ -379,7 +378,7 @@ TEST_F(MainWindowTest, CommandLineFileThatCannotBeReadShowsTheSystemsReason) {
         EXPECT_EQ(Prompts_->Events, (std::vector<std::string>{"error"})) << C.Name.toStdString();
         EXPECT_EQ(Prompts_->StandardErrors, std::vector<QString>{PathOf(C.Name) + ": " + C.Reason});
         EXPECT_TRUE(Frame_->TextList().empty());
-        EXPECT_EQ(GraphF, nullptr);
+        EXPECT_EQ(FrameGraph(), nullptr);
         Frame_.reset();
         ProcessEvents();
     }
@@ -457,18 +456,18 @@ TEST_F(MainWindowTest, SeriesListStaysInSeriesNumberOrder) {
 TEST_F(MainWindowTest, ShowGraphNeedsASeriesAndThenBringsTheOneGraphForward) {
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.ShowGraph();
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     Frame.NewData1Click();
     Frame.ShowGraph();
-    ASSERT_NE(GraphF, nullptr);
-    EXPECT_TRUE(GraphOpening);
-    TGraphForm* Graph = GraphF;
+    ASSERT_NE(FrameGraph(), nullptr);
+    EXPECT_TRUE(Frame.GraphOpening());
+    TGraphForm* Graph = FrameGraph();
     Frame.NewData1Click();
     ProcessEvents();
     EXPECT_NE(Frame.MdiArea()->currentSubWindow(), Graph);
     Frame.ShowGraph();
     ProcessEvents();
-    EXPECT_EQ(GraphF, Graph);
+    EXPECT_EQ(FrameGraph(), Graph);
     EXPECT_EQ(Frame.MdiArea()->currentSubWindow(), Graph);
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 3);
 }
@@ -493,7 +492,7 @@ TEST_F(MainWindowTest, CloseAllAsksOnceAndAbortKeepsEverything) {
     EXPECT_EQ(Frame.MdiArea()->subWindowList().size(), 0);
     EXPECT_TRUE(Frame.SeriesList().empty());
     EXPECT_TRUE(Frame.TextList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.LastActiveChild(), nullptr);
     ASSERT_EQ(Prompts_->Messages.size(), 2u);
     EXPECT_EQ(Prompts_->Messages[1].Text, DataLoss);
@@ -583,7 +582,7 @@ TEST_F(MainWindowTest, PreferShowsTheDialogAndRedrawsAnOpenGraph) {
     Frame.menuBar()->actions()[1]->trigger();
     ProcessEvents();
     EXPECT_EQ(Log_.Preferences, 2);
-    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(GraphF)->Redraws, 1);
+    EXPECT_EQ(dynamic_cast<FakeGraphWindow*>(FrameGraph())->Redraws, 1);
 }
 
 TEST_F(MainWindowTest, TileVertPutsWindowsSideBySideAndTileHorzOneAboveAnother) {
@@ -647,7 +646,7 @@ TEST_F(MainWindowTest, TilingAndCascadingRedrawTheGraph) {
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.NewData1Click();
     Frame.ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     Frame.WindowTileHoz1Click();
     Frame.WindowTileVert1Click();
@@ -677,7 +676,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
     TMDIMainF& Frame = MakeFakeFrame();
     Frame.NewData1Click();
     Frame.ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     Frame.move(40, 30);
     Frame.resize(700, 500);
     ProcessEvents();
@@ -687,7 +686,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
         auto* Box = qobject_cast<TAboutF*>(Modal);
         ASSERT_NE(Box, nullptr);
         Seen = true;
-        EXPECT_EQ(AboutF, Box);
+        EXPECT_EQ(Frame.AboutBox(), Box);
         EXPECT_EQ(Box->windowTitle(), "About Tessel Graphics");
         EXPECT_EQ(Box->ProductName->text(), "Tessel Graphics 32 Bit");
         EXPECT_EQ(Box->Version->text(), "Version 1.70");
@@ -704,7 +703,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOverTheFrameAndRedrawsTheGraphWhenGone) 
     ActionNamed(Frame.HelpMenu(), "&About")->trigger();
     ProcessEvents();
     EXPECT_TRUE(Seen);
-    EXPECT_EQ(AboutF, nullptr);
+    EXPECT_EQ(Frame.AboutBox(), nullptr);
     EXPECT_EQ(Graph->Redraws, 1);
 }
 
@@ -734,18 +733,17 @@ TEST_F(MainWindowTest, StartUpSetsTheProcessValues) {
     EXPECT_EQ(MDIMainF, &Frame);
     EXPECT_TRUE(Doc().GraphSettings.LogFormatExp);
     EXPECT_EQ(Doc().GraphSettings.TitX1, "");
-    EXPECT_FALSE(GraphFontPresent); // the test system has no such font
-    EXPECT_EQ(ScreenWidthClass,
+    EXPECT_FALSE(Frame.Screen().GraphFontPresent); // the test system has no such font
+    EXPECT_EQ(Frame.Screen().ScreenWidthClass,
               ScreenWidthClassFor(QGuiApplication::primaryScreen()->geometry().width()));
-    EXPECT_EQ(GraphBitmap.width(), QGuiApplication::primaryScreen()->geometry().width());
-    EXPECT_EQ(GraphBitmap.height(),
-              QGuiApplication::primaryScreen()->geometry().height() - 2 * MenuBarHeight);
-    EXPECT_GT(MenuBarHeight, 0);
+    EXPECT_EQ(Frame.GraphBitmap().width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_EQ(Frame.GraphBitmap().height(), QGuiApplication::primaryScreen()->geometry().height() -
+                                                2 * Frame.Screen().MenuBarHeight);
+    EXPECT_GT(Frame.Screen().MenuBarHeight, 0);
     EXPECT_EQ(Frame.centralWidget()->height(), 399);
     EXPECT_EQ(Frame.width(), 596);
     Frame_.reset();
     EXPECT_EQ(MDIMainF, nullptr);
-    EXPECT_TRUE(GraphBitmap.isNull());
 }
 
 TEST_F(MainWindowTest, UnreadableConfigurationIsReportedAtStartUpWithTheDefaults) {

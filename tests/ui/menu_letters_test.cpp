@@ -120,7 +120,7 @@ TEST_F(MenuLettersTest, NoMenuOfAnyWindowGivesOneLetterToTwoEntries) {
     }
     // All four kinds of window were there for the last walk.
     EXPECT_EQ(Frame.SeriesList().size(), 1u);
-    EXPECT_NE(GraphF, nullptr);
+    EXPECT_NE(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.TextList().size(), 1u);
 }
 

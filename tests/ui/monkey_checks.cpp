@@ -19,6 +19,7 @@
 #include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 #include "ui/text_window.h"
+#include "ui_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,16 +225,16 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
             Broken.push_back("SeriesSlotUsed[" + Num(long(I)) + "] is " +
                              (Doc().SeriesSlotUsed[I] ? "true" : "false"));
 
-    if (GraphF && List.empty()) Broken.push_back("a graph window without any series");
-    if (GraphF && GraphF->Caption() != FromFileSystemName(GraphCaption(Doc())))
-        Broken.push_back("graph window caption '" + GraphF->Caption().toStdString() + "' for " +
-                         Doc().GraphFileName);
+    if (FrameGraph() && List.empty()) Broken.push_back("a graph window without any series");
+    if (FrameGraph() && FrameGraph()->Caption() != FromFileSystemName(GraphCaption(Doc())))
+        Broken.push_back("graph window caption '" + FrameGraph()->Caption().toStdString() +
+                         "' for " + Doc().GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
     CheckSettings(Broken);
     if (GraphWindows.size() > 1) Broken.push_back("more than one graph window");
-    if (GraphF ? GraphWindows.count(GraphF) == 0 : !GraphWindows.empty())
-        Broken.push_back("GraphF does not name the graph window");
+    if (FrameGraph() ? GraphWindows.count(FrameGraph()) == 0 : !GraphWindows.empty())
+        Broken.push_back("the frame does not name its graph window");
 
     const std::vector<TTextF*>& Texts = Frame.TextList();
     if (std::set<const QMdiSubWindow*>(Texts.begin(), Texts.end()) != TextWindows ||

@@ -38,8 +38,6 @@ protected:
         Host.StartProgram = [this]() -> TMDIMainF& {
             Frame_.reset();
             NewTestDocument();
-            ResetWindowState();
-            ResetGraphPlacement();
             return MakeFrame(ProgramWindowHooks());
         };
         Host.Folder = QFileInfo(PathOf("any")).absolutePath();
@@ -80,8 +78,6 @@ protected:
         }
         Frame_.reset();
         NewTestDocument();
-        ResetWindowState();
-        ResetGraphPlacement();
         MakeFrame(ProgramWindowHooks());
         TRecovery Recovery(*Frame_, Root);
         Prompts_->Answers.push_back(MessageButton::Yes);

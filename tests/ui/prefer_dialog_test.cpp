@@ -302,7 +302,7 @@ TEST_F(PreferDialogTest, TheFramesPreferCommandShowsTheDialog) {
     TMDIMainF& Main = MakeFrame(std::move(Hooks));
     Main.NewData1Click();
     Main.ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     const int Redraws = Graph->Redraws;
     WhenModalShown([](QWidget* Modal) {

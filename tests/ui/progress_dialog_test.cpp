@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +69,35 @@ ChartState StateOf(TMDIMainF& Frame) {
     return State;
 }
 
+// The bar comes up at once, and Watch hears of every report with the bar.
+class WatchedProgress final : public TProgressPolicy {
+public:
+    using Watcher =
+        std::function<void(QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total)>;
+    explicit WatchedProgress(Watcher Watch) : Watch_(std::move(Watch)) {}
+    int ShowAfterMs() const override { return 0; }
+    void Reported(QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) override {
+        Watch_(Bar, Done, Total);
+    }
+
+private:
+    Watcher Watch_;
+};
+
 class ProgressDialogTest : public SeriesMenusTest {
 protected:
     static constexpr int Rows = 70000; // two reports of 64k points, three of 1 MB
 
     void TearDown() override {
-        TProgressDialog::SetForTesting(-1, {});
+        InstallProgressPolicy(nullptr);
         SeriesMenusTest::TearDown();
+    }
+
+    // The bars made from now on come up at once and report to Watch.
+    void WatchProgress(WatchedProgress::Watcher Watch) {
+        InstallProgressPolicy(nullptr);
+        Watched_ = std::make_unique<WatchedProgress>(std::move(Watch));
+        InstallProgressPolicy(Watched_.get());
     }
 
     // A frame of the program's windows showing one series of Rows points,
@@ -102,8 +126,8 @@ protected:
     // begins with Work at its first report past Share of the work; Stopped
     // says where.
     void CancelAt(const QString& Work, double Share) {
-        TProgressDialog::SetForTesting(
-            0, [this, Work, Share](QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) {
+        WatchProgress(
+            [this, Work, Share](QProgressDialog& Bar, std::uint64_t Done, std::uint64_t Total) {
                 if (Stopped >= 0 || !Bar.labelText().startsWith(Work) || Total == 0 ||
                     double(Done) < Share * double(Total))
                     return;
@@ -120,6 +144,7 @@ protected:
     }
 
     double Stopped = -1;
+    std::unique_ptr<WatchedProgress> Watched_;
 };
 
 class CancelTest;
@@ -278,7 +303,7 @@ TEST_P(CancelTest, CancelPartWayLeavesEverythingAsItWas) {
     CancelAt(QString::fromLatin1(GetParam().Work), GetParam().Share);
     GetParam().Run(*this, Frame);
     ProcessEvents();
-    TProgressDialog::SetForTesting(-1, {});
+    InstallProgressPolicy(nullptr);
 
     EXPECT_GT(Stopped, 0.0) << "never stopped part way";
     // The check counts a file's lines in parts at once and reports when they
@@ -327,7 +352,7 @@ TEST_F(ProgressDialogTest, WindowsAnswerWhileABigGraphFileOpens) {
     QString Label;
     int Reports = 0;
     bool CloseAccepted = true;
-    TProgressDialog::SetForTesting(0, [&](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
+    WatchProgress([&](QProgressDialog& Bar, std::uint64_t, std::uint64_t) {
         Label = Bar.labelText();
         // The frame asked to close meanwhile stays, with all it holds.
         if (++Reports == 3) {

@@ -323,7 +323,7 @@ TEST_F(ScaleDialogTest, ExecuteShowsItModallyAndReportsOk) {
     EXPECT_EQ(Doc().GraphSettings.MinX, -5);
     WhenModalShown([&](QWidget*) { QTest::keyClick(D.MaxX, Qt::Key_Escape); });
     EXPECT_FALSE(D.Execute());
-    EXPECT_EQ(ScaleF, &D);
+    EXPECT_EQ(&TScaleF::Instance(D.MainF()), &D);
 }
 
 } // namespace

@@ -345,10 +345,10 @@ TEST_F(SeriesCommandsTest, ContextMenuSavesDataAndSelectsTheFit) {
 TEST_F(SeriesCommandsTest, ViewShowsTheGraphAndDrawsIt) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}});
-    ASSERT_EQ(GraphF, nullptr);
+    ASSERT_EQ(FrameGraph(), nullptr);
     Window.Menus->View1->trigger();
     ProcessEvents();
-    ASSERT_NE(GraphF, nullptr);
+    ASSERT_NE(FrameGraph(), nullptr);
     EXPECT_EQ(Redraws(), 1);
 }
 

@@ -96,12 +96,14 @@ protected:
     FakeGraphWindow& OpenGraph(TMDIMainF& Frame) {
         Frame.ShowGraph();
         ProcessEvents();
-        auto* Graph = static_cast<FakeGraphWindow*>(GraphF);
+        auto* Graph = static_cast<FakeGraphWindow*>(FrameGraph());
         Graph->Redraws = 0;
         return *Graph;
     }
 
-    static int Redraws() { return GraphF ? static_cast<FakeGraphWindow*>(GraphF)->Redraws : 0; }
+    static int Redraws() {
+        return FrameGraph() ? static_cast<FakeGraphWindow*>(FrameGraph())->Redraws : 0;
+    }
 
     static void Activate(TMDIMainF& Frame, MenuSeriesWindow& Window) {
         Frame.MdiArea()->setActiveSubWindow(&Window);

@@ -75,7 +75,7 @@ protected:
         ProcessEvents();
         Frame.MdiArea()->setActiveSubWindow(&Back);
         ProcessEvents();
-        auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+        auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
         EXPECT_NE(Graph, nullptr);
         return *Graph;
     }
@@ -791,14 +791,14 @@ TEST_F(SpreadWindowTest, ClosingRedrawsTheGraphAndTheLastSeriesTakesTheGraphAlon
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
     EXPECT_FALSE(Doc().SeriesSlotUsed[2]);
     EXPECT_EQ(Graph.Redraws, 1);
-    ASSERT_NE(GraphF, nullptr);
+    ASSERT_NE(FrameGraph(), nullptr);
 
     // Nothing was typed into the first: it closes without a question.
     First.CloseData1->trigger();
     ProcessEvents();
     EXPECT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
 }
 

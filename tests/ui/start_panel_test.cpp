@@ -157,7 +157,7 @@ TEST_F(StartPanelTest, EachEntryDoesWhatItsFileMenuCommandDoes) {
                                                            : Named(P.RecentButtons, Entry);
         ClickEntry(Button);
         EXPECT_EQ(Frame.SeriesList().size(), C.Series);
-        EXPECT_EQ(GraphF != nullptr, C.Graph);
+        EXPECT_EQ(FrameGraph() != nullptr, C.Graph);
         EXPECT_FALSE(P.isVisible());
         EXPECT_TRUE(Prompts_->StandardErrors.empty());
         EXPECT_TRUE(Prompts_->AllAnswersUsed());

@@ -40,11 +40,6 @@ namespace {
 
 class StoryTest : public UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ResetGraphPlacement();
-    }
-
     // The program as it starts: every window and dialog its own.
     TMDIMainF& StartProgram() { return MakeFrame(ProgramWindowHooks()); }
 
@@ -211,7 +206,7 @@ TEST_F(StoryTest, TypedSeriesIsViewedSavedClearedAndOpenedAgain) {
     Choose(Frame, "&Window", "Clear  &All");
     EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
     EXPECT_TRUE(Frame.MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(Doc().GraphFileName, "NoName.gra");
 
@@ -315,7 +310,7 @@ TEST_F(StoryTest, FitOfOneSeriesOfADataFileComesBackWithTheGraphFile) {
     Choose(Frame, "&Window", "C&lose All");
     EXPECT_TRUE(Prompts_->Messages.empty());
     EXPECT_TRUE(Frame.SeriesList().empty());
-    EXPECT_EQ(GraphF, nullptr);
+    EXPECT_EQ(FrameGraph(), nullptr);
 
     Prompts_->ChooseOpen(PathOf("fits.gra"), 2);
     Choose(Frame, "&File", "&Open");

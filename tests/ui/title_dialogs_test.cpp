@@ -96,7 +96,7 @@ TEST_F(TitleDialogsTest, OkStoresEachTitleExactlyAsTyped) {
 TEST_F(TitleDialogsTest, CancelKeepsTheOldTitlesAndTheGraphIsStillRedrawn) {
     Main->NewData1Click();
     Main->ShowGraph();
-    auto* Graph = dynamic_cast<FakeGraphWindow*>(GraphF);
+    auto* Graph = dynamic_cast<FakeGraphWindow*>(FrameGraph());
     ASSERT_NE(Graph, nullptr);
     for (const TitleCase& C : TitleCases()) {
         for (std::string* Setting : C.Settings)

@@ -4,6 +4,7 @@
 #include "core/series_numbers.h"
 #include "core/undo_history.h"
 #include "test_document.h"
+#include "ui/graph_window.h"
 #include "ui/help_window.h"
 #include "ui/program_state.h"
 
@@ -28,6 +29,14 @@ FakeGraphWindow::FakeGraphWindow(TMDIMainF& Main) : TGraphForm(Main) {
     SetCaption(QStringLiteral("Graph"));
 }
 
+TGraphForm* FrameGraph() {
+    return MDIMainF ? MDIMainF->GraphForm() : nullptr;
+}
+
+TGraphF* GraphWindow() {
+    return MDIMainF ? GraphWindow(*MDIMainF) : nullptr;
+}
+
 TWindowHooks FakeHooks(HookLog& Log) {
     TWindowHooks Hooks;
     Hooks.NewSeriesWindow = [](TMDIMainF& Main, Series& S) -> TSeriesForm* {
@@ -37,17 +46,16 @@ TWindowHooks FakeHooks(HookLog& Log) {
     };
     Hooks.OpenDataFile = [&Log](TMDIMainF&, const QString& FileName) {
         Log.DataFiles.push_back(FileName);
+        return OpenOutcome::Read;
     };
     Hooks.ReadGraphFile = [&Log](TMDIMainF& Main, const QString& FileName) {
         Log.GraphFiles.push_back(FileName);
         Log.GraphFileNames.push_back(Doc().GraphFileName);
-        if (Log.GraphReadFails) {
-            GraphLoadFailed = true;
-            return;
-        }
+        if (Log.GraphReadFails) return OpenOutcome::Failed;
         Main.CloseAllWindows(TextWindows::Keep);
         Main.NewData1Click();
         Main.ShowGraph();
+        return OpenOutcome::Read;
     };
     Hooks.NewGraphWindow = [](TMDIMainF& Main) -> TGraphForm* {
         auto* Window = new FakeGraphWindow(Main);
@@ -65,7 +73,6 @@ void ChangeAsTheUser(Series& S) {
 
 void UiTest::SetUp() {
     NewTestDocument();
-    ResetWindowState();
     auto Scripted = std::make_unique<ScriptedPrompts>();
     Prompts_ = Scripted.get();
     Previous_ = InstallPrompts(std::move(Scripted));

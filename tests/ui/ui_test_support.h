@@ -21,6 +21,10 @@
 class QAction;
 class QMenu;
 
+namespace tessel::ui {
+class TGraphF;
+}
+
 namespace tessel::ui::test {
 
 // A series window as small as the frame needs: the record and its caption.
@@ -44,9 +48,15 @@ struct HookLog {
     std::vector<QString> GraphFiles;
     std::vector<std::string> GraphFileNames; // Doc().GraphFileName when the reader ran
     int Preferences = 0;
-    // The graph reader fails (sets GraphLoadFailed) when true.
+    // The graph reader fails when true.
     bool GraphReadFails = false;
 };
+
+// The graph window of the frame the test made (MDIMainF), as the frame
+// knows it and as the program's own class; none while it is closed or no
+// frame is open.
+TGraphForm* FrameGraph();
+TGraphF* GraphWindow();
 
 // Hooks with fake series and graph windows that record their calls in Log.
 TWindowHooks FakeHooks(HookLog& Log);

@@ -166,7 +166,7 @@ TEST_F(UndoTest, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         const int Redraws = this->Redraws();
         Frame.UndoStep();
         EXPECT_EQ(Picture(), Before);
-        EXPECT_EQ(this->Redraws(), Redraws + (GraphF ? 1 : 0));
+        EXPECT_EQ(this->Redraws(), Redraws + (FrameGraph() ? 1 : 0));
         EXPECT_EQ(Doc().History.RedoName(), C.Name);
         Frame.RedoStep();
         EXPECT_EQ(Picture(), After);
