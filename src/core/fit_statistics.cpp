@@ -83,10 +83,14 @@ Extended TQuantileMemo::T95(int DegreesOfFreedom) {
     return Quantile_;
 }
 
-SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
-                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
-                              QrArithmetic Arithmetic) {
-    // Sums over the points by blocks: the same whatever the threads.
+namespace {
+
+// The residual and total sums of squares of the points about a fit whose
+// value at X ExtendedAt or WideAt gives, by blocks: the same whatever the
+// threads. The mean is the plain one of Y, in the arithmetic asked for.
+template <class ExtendedFit, class WideFit>
+SumsOfSquares SumsOfSquaresAbout(StridedValues X, StridedValues Y, QrArithmetic Arithmetic,
+                                 const ExtendedFit& ExtendedAt, const WideFit& WideAt) {
     const std::size_t Count = X.size();
     const bool Constant = IsConstant(Y);
     if (Arithmetic == QrArithmetic::Extended) {
@@ -108,11 +112,8 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
             [&](std::size_t First, std::size_t Last) {
                 Pair Part;
                 for (std::size_t I = First; I < Last; ++I) {
-                    const Extended V = X[I], W = Y[I];
-                    Extended Fitted = Coef[std::size_t(Order)];
-                    for (int J = Order - 1; J >= 0; --J)
-                        Fitted = Fitted * V + Coef[std::size_t(J)];
-                    const Extended R = W - Fitted, D = W - Mean;
+                    const Extended W = Y[I];
+                    const Extended R = W - ExtendedAt(X[I]), D = W - Mean;
                     Part.Residual += R * R;
                     Part.Total += D * D;
                 }
@@ -122,12 +123,8 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
                 Sum.Residual += Part.Residual;
                 Sum.Total += Part.Total;
             });
-        if (Constant) return {Sums.Residual, 0, true};
-        return {Sums.Residual, Sums.Total, false};
+        return {Sums.Residual, Constant ? 0 : Sums.Total, Constant};
     }
-    std::array<WideReal, QrMaxTerms> Wide{};
-    for (std::size_t J = 0; J < Wide.size(); ++J)
-        Wide[J] = Coef[J];
     const WideReal SumY = SumOfBlocks(
         Count,
         [&](std::size_t First, std::size_t Last) {
@@ -143,7 +140,7 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
         [&](std::size_t First, std::size_t Last) {
             SumsOfSquares Part;
             for (std::size_t I = First; I < Last; ++I) {
-                const WideReal R = WideReal(Y[I]) - EvaluatePolynomial(Wide, Order, X[I]);
+                const WideReal R = WideReal(Y[I]) - WideAt(X[I]);
                 const WideReal D = WideReal(Y[I]) - Mean;
                 Part.Residual += R * R;
                 Part.Total += D * D;
@@ -159,79 +156,42 @@ SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
     return Sums;
 }
 
+} // namespace
+
+SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y,
+                              const std::array<Extended, QrMaxTerms>& Coef, int Order,
+                              QrArithmetic Arithmetic) {
+    std::array<WideReal, QrMaxTerms> Wide{};
+    for (std::size_t J = 0; J < Wide.size(); ++J)
+        Wide[J] = Coef[J];
+    return SumsOfSquaresAbout(
+        X, Y, Arithmetic,
+        [&](Extended V) {
+            Extended Fitted = Coef[std::size_t(Order)];
+            for (int J = Order - 1; J >= 0; --J)
+                Fitted = Fitted * V + Coef[std::size_t(J)];
+            return Fitted;
+        },
+        [&](Extended V) { return EvaluatePolynomial(Wide, Order, V); });
+}
+
 SumsOfSquares SumsOfSquaresOf(StridedValues X, StridedValues Y, const CentredPolynomial& Fit,
                               QrArithmetic Arithmetic) {
-    const std::size_t Count = X.size();
-    if (Arithmetic == QrArithmetic::Extended) {
-        // t as the one-pass solver takes it, each power of t by Horner's rule.
-        const Extended Centre = Fit.Centre.Value(), InvScale = 1 / Fit.Scale;
-        std::array<Extended, QrMaxTerms> Coef{};
-        for (std::size_t J = 0; J < Coef.size(); ++J)
-            Coef[J] = Fit.Coef[J].Value();
-        const Extended SumY = SumOfBlocks(
-            Count,
-            [&](std::size_t First, std::size_t Last) {
-                Extended Part = 0;
-                for (std::size_t I = First; I < Last; ++I)
-                    Part += Y[I];
-                return Part;
-            },
-            [](Extended& Sum, Extended Part) { Sum += Part; });
-        const Extended Mean = SumY / Extended(Y.size());
-        struct Pair {
-            Extended Residual = 0, Total = 0;
-        };
-        const Pair Found = SumOfBlocks(
-            Count,
-            [&](std::size_t First, std::size_t Last) {
-                Pair Part;
-                for (std::size_t I = First; I < Last; ++I) {
-                    const Extended T = (X[I] - Centre) * InvScale, W = Y[I];
-                    Extended Fitted = Coef[std::size_t(Fit.Order)];
-                    for (int J = Fit.Order - 1; J >= 0; --J)
-                        Fitted = Fitted * T + Coef[std::size_t(J)];
-                    const Extended R = W - Fitted, D = W - Mean;
-                    Part.Residual += R * R;
-                    Part.Total += D * D;
-                }
-                return Part;
-            },
-            [](Pair& Sum, const Pair& Part) {
-                Sum.Residual += Part.Residual;
-                Sum.Total += Part.Total;
-            });
-        const bool Constant = IsConstant(Y);
-        return {Found.Residual, Constant ? 0 : Found.Total, Constant};
-    }
-    const WideReal SumY = SumOfBlocks(
-        Count,
-        [&](std::size_t First, std::size_t Last) {
-            WideReal Part;
-            for (std::size_t I = First; I < Last; ++I)
-                Part += Y[I];
-            return Part;
+    // t as the one-pass solver takes it, each power of t by Horner's rule.
+    const Extended Centre = Fit.Centre.Value(), InvScale = 1 / Fit.Scale;
+    std::array<Extended, QrMaxTerms> Coef{};
+    for (std::size_t J = 0; J < Coef.size(); ++J)
+        Coef[J] = Fit.Coef[J].Value();
+    return SumsOfSquaresAbout(
+        X, Y, Arithmetic,
+        [&](Extended V) {
+            const Extended T = (V - Centre) * InvScale;
+            Extended Fitted = Coef[std::size_t(Fit.Order)];
+            for (int J = Fit.Order - 1; J >= 0; --J)
+                Fitted = Fitted * T + Coef[std::size_t(J)];
+            return Fitted;
         },
-        [](WideReal& Sum, WideReal Part) { Sum += Part; });
-    const WideReal Mean = SumY / WideReal(Extended(Y.size()));
-    SumsOfSquares Sums = SumOfBlocks(
-        Count,
-        [&](std::size_t First, std::size_t Last) {
-            SumsOfSquares Part;
-            for (std::size_t I = First; I < Last; ++I) {
-                const WideReal R = WideReal(Y[I]) - Fit.At(X[I]);
-                const WideReal D = WideReal(Y[I]) - Mean;
-                Part.Residual += R * R;
-                Part.Total += D * D;
-            }
-            return Part;
-        },
-        [](SumsOfSquares& Sum, const SumsOfSquares& Part) {
-            Sum.Residual += Part.Residual;
-            Sum.Total += Part.Total;
-        });
-    Sums.Constant = IsConstant(Y);
-    if (Sums.Constant) Sums.Total = 0;
-    return Sums;
+        [&](Extended V) { return Fit.At(V); });
 }
 
 TwoSumsOfSquares SumsOfSquaresOfBoth(StridedValues X, StridedValues Y,
