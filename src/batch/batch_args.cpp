@@ -43,14 +43,15 @@ const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
          "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
-         "[--column K] [--at X]... [--accurate] [--stats] [--delimiter C] "
+         "[--column K] [--at X]... [--accurate] [--stats] [--points] [--delimiter C] "
          "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
          "reads it, with the same options), K 1 by default, with equation N: 1 to 5 a\n"
          "polynomial of that order, 6 power, 7 exponential, 8 natural log (1 by default).\n"
          "Prints each coefficient and R^2 (name, cell text, 21 digits), the fitted value\n"
-         "at each X with whether X lies in the equation's domain, and the fitted points.\n"
+         "at each X with whether X lies in the equation's domain, and with --points the\n"
+         "fitted points (X, Y and Y Fit cell texts, a line a point, in the grid's order).\n"
          "--accurate solves with X centred and scaled, by a QR factorisation, instead of\n"
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
@@ -83,6 +84,7 @@ const std::vector<CommandEntry>& BatchCommands() {
           {"--at", "X"},
           {"--accurate", ""},
           {"--stats", ""},
+          {"--points", ""},
           {"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},

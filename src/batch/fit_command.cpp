@@ -235,9 +235,12 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
                 Out << "\tundefined\tundefined\tundefined\tundefined\n";
         }
     }
-    for (int Row = 1; Row <= S->ValidCount; ++Row)
-        Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'
-            << S->Cell(Series::ColYFit, Row) << '\n';
+    // A million fitted points take longer to print than to fit: they are
+    // printed when asked for.
+    if (Parsed->Has("--points"))
+        for (int Row = 1; Row <= S->ValidCount; ++Row)
+            Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'
+                << S->Cell(Series::ColYFit, Row) << '\n';
     return ExitOk;
 }
 

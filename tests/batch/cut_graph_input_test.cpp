@@ -54,8 +54,8 @@ TEST_F(CutGraphInputTest, EveryCommandReadsWhatTheFileHoldsSaysItEndsEarlyAndSuc
         std::string Output; // the file it writes, if any
     };
     const Case Cases[] = {
-        {{"fit", File}, ""},
-        {{"fit", "--column", "2", File}, ""},
+        {{"fit", "--points", File}, ""},
+        {{"fit", "--points", "--column", "2", File}, ""},
         {{"convert", File, Path("out.gra")}, Path("out.gra")},
         {{"render", File, Path("out.png")}, Path("out.png")},
         {{"print", File, Path("out.pdf")}, Path("out.pdf")},
@@ -74,7 +74,8 @@ TEST_F(CutGraphInputTest, EveryCommandReadsWhatTheFileHoldsSaysItEndsEarlyAndSuc
 
     // What was read: the second series keeps its five rows, two of them
     // whole, the X of the third, and no value it lacks.
-    const test::BatchRun Fit = test::RunBatchProcess({"fit", "--column", "2", File}, Dir.string());
+    const test::BatchRun Fit =
+        test::RunBatchProcess({"fit", "--points", "--column", "2", File}, Dir.string());
     EXPECT_NE(Fit.Out.find("\n1\t4\t4\n2\t6\t6\n"), std::string::npos) << Fit.Out;
     EXPECT_EQ(Fit.Out.find("\t0\t"), std::string::npos) << Fit.Out;
     std::ifstream Csv(Path("out.csv"), std::ios::binary);

@@ -118,8 +118,8 @@ TEST_F(EquationFitTest, ADecayWithOffsetPrintsTheSolversResult) {
     const std::string Typed = "a*exp(-x/b)+c";
     const Sampled S = Sample(Typed, {5, 3, 2}, 40, 0.01L);
     const std::string File = Write("decay.prn", S.File);
-    const test::BatchRun Run = Batch(
-        {"fit", "--equation", Typed, "--start", "a = 4, b=2", "--stats", "--at", "1.5", File});
+    const test::BatchRun Run = Batch({"fit", "--equation", Typed, "--start", "a = 4, b=2",
+                                      "--stats", "--at", "1.5", "--points", File});
     ASSERT_EQ(Run.Exit, 0) << Run.Err;
     EXPECT_EQ(Run.Err, "");
 

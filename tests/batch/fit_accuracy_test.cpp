@@ -42,7 +42,9 @@ protected:
         return P.string();
     }
 
+    // The fitted points are printed too: these tests read them.
     int Run(std::vector<std::string> Args) {
+        Args.insert(Args.begin(), "--points");
         std::ostringstream O, E;
         const int Code = FitCommand(Args, O, E);
         Out = O.str();

@@ -32,7 +32,9 @@ protected:
         return P.string();
     }
 
+    // The fitted points are printed too: these tests read them.
     int Run(std::vector<std::string> Args) {
+        Args.insert(Args.begin(), "--points");
         std::ostringstream O, E;
         const int Code = FitCommand(Args, O, E);
         Out = O.str();
@@ -295,12 +297,13 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(Run({"--column", C.Column, C.File}), ExitUsage);
-        EXPECT_EQ(Err,
-                  "tessel-batch fit: " + C.Said +
-                      "\nusage: tessel-batch fit [--type N] [--equation EXPR] [--start NAME=V]... "
-                      "[--fix NAME=V]... [--column K] [--at X]... "
-                      "[--accurate] [--stats] [--delimiter C] [--decimal-comma] [--skip N] "
-                      "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
+        EXPECT_EQ(
+            Err,
+            "tessel-batch fit: " + C.Said +
+                "\nusage: tessel-batch fit [--type N] [--equation EXPR] [--start NAME=V]... "
+                "[--fix NAME=V]... [--column K] [--at X]... "
+                "[--accurate] [--stats] [--points] [--delimiter C] [--decimal-comma] [--skip N] "
+                "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
         EXPECT_TRUE(Out.empty());
     }
 }
