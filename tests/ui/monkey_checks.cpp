@@ -465,6 +465,7 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         };
         Compare("number", Num(E.Number), Num(A.Number));
         Compare("rows", Num(E.MaxIndex), Num(A.MaxIndex));
+        const std::size_t FoundBefore = Found.size();
         Compare("title", E.Look.Title, A.Look.Title);
         Compare("style", Num(E.Look.Style), Num(A.Look.Style));
         Compare("points shown", Num(E.Look.ShowPoints), Num(A.Look.ShowPoints));
@@ -472,6 +473,9 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         Compare("accurate solver", Num(E.Accurate), Num(A.Accurate));
         Compare("left axis", Num(E.Look.LeftAxis), Num(A.Look.LeftAxis));
         Compare("print colour", Num(E.Look.PrintColorCode), Num(A.Look.PrintColorCode));
+        // A part of the look not named above still counts.
+        if (E.Look != A.Look && Found.size() == FoundBefore)
+            Found.push_back(Who + "look came back different");
         Compare("fit present", Num(E.FitPresent), Num(A.FitPresent));
         Compare("fit type", Num(E.FitType), Num(A.FitType));
         Compare("Y Fit header", E.FitHeader, A.FitHeader);
