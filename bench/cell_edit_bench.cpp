@@ -47,11 +47,11 @@ void BM_CommitCellEdit(benchmark::State& State) {
             S.SetCellValue(Series::ColY, R, std::sin(X / 5 + N) * (1 + N));
         }
         if (Marked) {
-            S.Style = StyleLineFit;
+            S.Look.Style = StyleLineFit;
             S.FitObj.FitType = FitQuad;
             S.FitObj.RunFit();
         } else {
-            S.ShowPoints = false;
+            S.Look.ShowPoints = false;
         }
         W->GridChanged();
         Windows.push_back(W);

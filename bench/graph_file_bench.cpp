@@ -30,7 +30,7 @@ void FillChart(TDocument& Chart) {
             Ser.SetCellValue(Series::ColX, R, X);
             if (R % 100 != 0) Ser.SetCellValue(Series::ColY, R, X * X * (S + 1) - 3);
         }
-        Ser.Title = "Series " + std::to_string(S + 1);
+        Ser.Look.Title = "Series " + std::to_string(S + 1);
     }
 }
 

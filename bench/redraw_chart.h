@@ -43,10 +43,10 @@ struct Chart {
                 S.SetCellValue(Series::ColX, R + 1, X);
                 S.SetCellValue(Series::ColY, R + 1, Y);
             }
-            S.LeftAxis = N % 3 != 2;
-            S.Style = StyleLineFit;
-            S.ShowPoints = true;
-            S.Title = "Series " + std::to_string(N + 1);
+            S.Look.LeftAxis = N % 3 != 2;
+            S.Look.Style = StyleLineFit;
+            S.Look.ShowPoints = true;
+            S.Look.Title = "Series " + std::to_string(N + 1);
             S.FitObj.FitType = FitQuad;
             S.FitObj.RunFit();
         }

@@ -81,7 +81,7 @@ void BM_RecordOnlyCommandOnAMillionRows(benchmark::State& State) {
     for (auto _ : State) {
         const TUndoRecorder Step(Doc, "Points", {S.get()}, TUndoRecorder::Scope::WithSettings,
                                  Content);
-        S->ShowPoints = !S->ShowPoints;
+        S->Look.ShowPoints = !S->Look.ShowPoints;
     }
     State.SetLabel(State.range(0) == 0 ? "cells compared" : "record only");
 }

@@ -201,7 +201,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     // The accurate solver when asked for; otherwise a graph file's series
     // keeps the solver it was saved with.
     if (Accurate) Fit.Accurate = true;
-    S->Style = AddFitStyle(S->Style); // as the fit explorer does
+    S->Look.Style = AddFitStyle(S->Look.Style); // as the fit explorer does
     Fit.RunFit();
     if (!Fit.FitOk) {
         if (Typed)

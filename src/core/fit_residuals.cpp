@@ -42,7 +42,7 @@ void FillResidualSeries(Series& Into, const Series& From,
     }
     Into.AdoptColumns(std::int32_t(N), std::move(X), std::move(XKinds), std::move(Y),
                       std::move(YKinds));
-    Into.Title = ResidualsTitle(From.SeriesNumber);
+    Into.Look.Title = ResidualsTitle(From.SeriesNumber);
 }
 
 } // namespace tessel

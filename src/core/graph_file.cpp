@@ -106,21 +106,21 @@ void PutSeries(GraphOut& Into, Series& S, TProgressTicker& Ticker) {
         Ticker.At(Into.Made());
         Into.Piece();
     });
-    PutBoolean(Out, S.LeftAxis);
-    PutBoolean(Out, S.ShowPoints);
+    PutBoolean(Out, S.Look.LeftAxis);
+    PutBoolean(Out, S.Look.ShowPoints);
     // A fit the described lines have no type for (a typed equation) is kept
     // in the equations block: here the series is one without a fit, as a
     // reader that knows nothing of the block shows it.
     const std::int32_t Described =
         FindFitEquation(S.FitObj.FitType) != nullptr ? S.FitObj.FitType : FitNone;
     const bool Undescribed = Described != S.FitObj.FitType;
-    PutInteger(Out, Undescribed ? DropFitStyle(S.Style) : S.Style);
-    PutText(Out, S.Title);
+    PutInteger(Out, Undescribed ? DropFitStyle(S.Look.Style) : S.Look.Style);
+    PutText(Out, S.Look.Title);
     PutBoolean(Out, S.FitPresent && !Undescribed);
     PutInteger(Out, Described);
     for (const Extended C : S.FitObj.Coef)
         PutReal(Out, C);
-    PutInteger(Out, static_cast<long long>(S.PrintColorCode) + 2);
+    PutInteger(Out, static_cast<long long>(S.Look.PrintColorCode) + 2);
     PutBoolean(Out, S.FitObj.InDomain);
 }
 
@@ -167,7 +167,7 @@ bool HoldsEquation(const Series& S) {
 bool HasOptions(const TDocument& Doc) {
     if (Doc.GraphSettings.ShowEquations || Doc.GraphSettings.PaperColours) return true;
     for (const Series* S : Doc.SeriesList())
-        if (S->FitObj.Accurate || S->ShowBands || HoldsEquation(*S)) return true;
+        if (S->FitObj.Accurate || S->Look.ShowBands || HoldsEquation(*S)) return true;
     return false;
 }
 
@@ -195,7 +195,7 @@ void PutEquations(std::string& Out, const TDocument& Doc) {
         const std::size_t P = Model.Parsed().ParameterCount();
         PutInteger(Out, S->SeriesNumber);
         PutBoolean(Out, S->FitPresent);
-        PutInteger(Out, S->Style);
+        PutInteger(Out, S->Look.Style);
         PutText(Out, Model.Text());
         PutInteger(Out, static_cast<long long>(P));
         for (const EquationParameter& Start : Model.Starts()) {
@@ -230,12 +230,12 @@ void PutOptions(std::string& Out, const TDocument& Doc) {
     PutBoolean(Out, Doc.GraphSettings.ShowEquations);
     std::vector<const Series*> Marked;
     for (const Series* S : Doc.SeriesList())
-        if (S->FitObj.Accurate || S->ShowBands) Marked.push_back(S);
+        if (S->FitObj.Accurate || S->Look.ShowBands) Marked.push_back(S);
     PutInteger(Out, static_cast<long long>(Marked.size()));
     for (const Series* S : Marked) {
         PutInteger(Out, S->SeriesNumber);
         PutBoolean(Out, S->FitObj.Accurate);
-        PutBoolean(Out, S->ShowBands);
+        PutBoolean(Out, S->Look.ShowBands);
     }
     PutEquations(Out, Doc);
     if (Doc.GraphSettings.PaperColours) {
@@ -757,12 +757,12 @@ void ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
 }
 
 bool ReadSeriesBody(GraphTextReader& In, Series& S) {
-    if (!In.Boolean(S.LeftAxis) || !In.Boolean(S.ShowPoints)) return false;
+    if (!In.Boolean(S.Look.LeftAxis) || !In.Boolean(S.Look.ShowPoints)) return false;
     std::int32_t Style = 0;
     if (!In.Integer(Style)) return false;
     // An unknown drawing type would draw nothing; such a series is drawn as a new one is.
-    S.Style = Style >= StyleLine && Style <= StyleBarFit ? Style : StyleLine;
-    S.Title = In.Text();
+    S.Look.Style = Style >= StyleLine && Style <= StyleBarFit ? Style : StyleLine;
+    S.Look.Title = In.Text();
     if (!In.Boolean(S.FitPresent)) return false;
     std::int32_t FitType = 0;
     if (!In.Integer(FitType) || FindFitEquation(FitType) == nullptr) return false;
@@ -774,7 +774,7 @@ bool ReadSeriesBody(GraphTextReader& In, Series& S) {
         if (!In.Real(C)) return false;
     std::int32_t ColorValue = 0;
     if (!In.Integer(ColorValue)) return false;
-    S.PrintColorCode = ColorValue >= 2 ? ColorValue - 2 : PrintDefault;
+    S.Look.PrintColorCode = ColorValue >= 2 ? ColorValue - 2 : PrintDefault;
     S.FitObj.FitOk = true;
     return In.Boolean(S.FitObj.InDomain);
 }
@@ -945,7 +945,8 @@ void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
                 if (!E.Result.Parameters.empty())
                     S->FitObj.RestoreResult(std::make_shared<const FitResult>(E.Result));
                 S->FitPresent = E.Present;
-                S->Style = E.Style >= StyleLine && E.Style <= StyleBarFit ? E.Style : S->Style;
+                S->Look.Style =
+                    E.Style >= StyleLine && E.Style <= StyleBarFit ? E.Style : S->Look.Style;
             }
 }
 
@@ -982,7 +983,7 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
         for (Series* S : Created)
             if (S->SeriesNumber == M.Number) {
                 S->FitObj.Accurate = M.Accurate;
-                S->ShowBands = M.Bands;
+                S->Look.ShowBands = M.Bands;
             }
     // The equations block follows the entries; the paper colours' tag
     // comes after it, past any line this reader does not know.

@@ -59,7 +59,7 @@ void FindRanges(std::span<Series* const> SeriesList, TGraphSettings& G, unsigned
         const std::optional<Extremes> E = SortedExtremes(*S, G.LogY);
         if (!E) continue;
         X.Take(E->XMin, E->XMax);
-        (S->LeftAxis ? YL : YR).Take(E->YMin, E->YMax);
+        (S->Look.LeftAxis ? YL : YR).Take(E->YMin, E->YMax);
     }
     if (Axes & AxisX) X.Store(G.MaxX, G.MinX);
     if (Axes & AxisYL) YL.Store(G.MaxYL, G.MinYL);

@@ -48,7 +48,7 @@ void Series::GridChanged() {
 Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std::int32_t PrintColor)
     : Doc_(&Document), GridStamp_(Document.NextGridStamp()) {
     SeriesNumber = Number;
-    PrintColorCode = PrintColor;
+    Look.PrintColorCode = PrintColor;
     MaxIndex = std::max<std::int32_t>(Rows, 0);
     Points.assign(std::size_t(MaxIndex), Tdata{});
     // The Y Fit column holds no cells until a fit or the user puts one in.
@@ -634,7 +634,7 @@ void Series::ClearFit() {
     }
     FitObj.FitType = FitNone;
     FitObj.SetModel(nullptr);
-    Style = DropFitStyle(Style);
+    Look.Style = DropFitStyle(Look.Style);
     FitPresent = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "fit_obj.h"
+#include "series_look.h"
 #include "tdata.h"
 #include "uninitialised_allocator.h"
 
@@ -14,21 +15,6 @@
 namespace tessel {
 
 class TDocument;
-
-// Drawing types of a series, with the captions of the Type menu.
-enum SeriesStyles : std::int32_t {
-    StyleLine = 1,    // "&Line"
-    StyleBar = 2,     // "&Bar"
-    StyleFit = 3,     // "&Fit"
-    StyleNone = 4,    // "&None"
-    StyleLineBar = 5, // "L&ine && Bar"
-    StyleLineFit = 6, // "Lin&e && Fit"
-    StyleBarFit = 7,  // "B&ar && Fit"
-};
-
-// Print colour codes of a series; Default means the series number's colour.
-inline constexpr std::int32_t PrintBlack = 0, PrintGreen = 1, PrintDefault = 2, PrintRed = 3,
-                              PrintBlue = 14;
 
 // The draw style once a fit is added: Line and None become Fit, Bar and
 // Line & Bar become Bar & Fit; styles with a fit stay.
@@ -111,14 +97,8 @@ public:
     Extended XMin = 0;
     Extended YMax = 0;
     Extended YMin = 0;
-    bool LeftAxis = true;
-    std::int32_t PrintColorCode = PrintDefault;
-    bool ShowPoints = true;
-    // The 95 % confidence and prediction bands of the fit are drawn with it.
-    bool ShowBands = false;
-    std::int32_t Style = StyleLine;
+    SeriesLook Look;
     bool FitPresent = false;
-    std::string Title;
     // The window caption: "Series Number: N", and once the series was read
     // from or written to a data file "Series Number: N   -   FILE.PRN".
     std::string Caption;

@@ -560,7 +560,7 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
                 P.YValid = Y.Present[R] != 0;
                 P.Y = P.YValid ? Y.Values[R] : 0;
             }
-            S->Title = Y.Name;
+            S->Look.Title = Y.Name;
             if (!FileName.empty()) S->SetFileCaption(FileName);
             S->DataToGrid();
         }

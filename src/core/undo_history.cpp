@@ -67,13 +67,8 @@ SeriesRecordState RecordStateOf(const Series& S) {
     State.Rows = S.MaxIndex;
     for (int Col = 0; Col < Series::ColumnCount; ++Col)
         State.Headers[std::size_t(Col)] = Col == Series::ColIndex ? std::string() : S.Cell(Col, 0);
-    State.Title = S.Title;
-    State.LeftAxis = S.LeftAxis;
-    State.ShowPoints = S.ShowPoints;
-    State.ShowBands = S.ShowBands;
+    State.Look = S.Look;
     State.FitPresent = S.FitPresent;
-    State.PrintColorCode = S.PrintColorCode;
-    State.Style = S.Style;
     State.Fit = FitStateOf(S.FitObj);
     return State;
 }
@@ -82,13 +77,8 @@ void RestoreRecordState(Series& S, const SeriesRecordState& State) {
     if (S.MaxIndex != State.Rows) S.SetRowCount(State.Rows);
     for (int Col = Series::ColX; Col < Series::ColumnCount; ++Col)
         S.SetCell(Col, 0, State.Headers[std::size_t(Col)]);
-    S.Title = State.Title;
-    S.LeftAxis = State.LeftAxis;
-    S.ShowPoints = State.ShowPoints;
-    S.ShowBands = State.ShowBands;
+    S.Look = State.Look;
     S.FitPresent = State.FitPresent;
-    S.PrintColorCode = State.PrintColorCode;
-    S.Style = State.Style;
     RestoreFit(S.FitObj, State.Fit);
 }
 
@@ -223,9 +213,7 @@ void NotifySeriesChange(TDocument& Doc, const SeriesChange& Change) {
     if (!Change.Cells.empty() || A.Rows != B.Rows) Doc.Notify(DocumentChange::Cells, Change.Target);
     if (A.Fit != B.Fit || A.FitPresent != B.FitPresent)
         Doc.Notify(DocumentChange::Fit, Change.Target);
-    if (A.Headers != B.Headers || A.Title != B.Title || A.LeftAxis != B.LeftAxis ||
-        A.ShowPoints != B.ShowPoints || A.ShowBands != B.ShowBands ||
-        A.PrintColorCode != B.PrintColorCode || A.Style != B.Style)
+    if (A.Headers != B.Headers || A.Look != B.Look)
         Doc.Notify(DocumentChange::Record, Change.Target);
 }
 

@@ -44,13 +44,8 @@ struct FitState {
 struct SeriesRecordState {
     std::int32_t Rows = 0;
     std::array<std::string, Series::ColumnCount> Headers;
-    std::string Title;
-    bool LeftAxis = true;
-    bool ShowPoints = true;
-    bool ShowBands = false;
+    SeriesLook Look;
     bool FitPresent = false;
-    std::int32_t PrintColorCode = PrintDefault;
-    std::int32_t Style = StyleLine;
     FitState Fit;
     friend bool operator==(const SeriesRecordState&, const SeriesRecordState&) = default;
 };

@@ -257,7 +257,7 @@ DataUse UseOf(std::span<Series* const> SeriesList) {
     for (Series* S : SeriesList) {
         if (S->ValidCount == 0) continue;
         Use.X = true;
-        (S->LeftAxis ? Use.Left : Use.Right) = true;
+        (S->Look.LeftAxis ? Use.Left : Use.Right) = true;
         Extended Least = 0, Most = 0;
         // The points as the drawing takes them, whether or not a working
         // copy of them is held. They are in ascending X: the ends are the
@@ -278,8 +278,8 @@ DataUse UseOf(std::span<Series* const> SeriesList) {
             if (Low < Points.Count && (!Use.LeastPositiveX || Points.X(Low) < *Use.LeastPositiveX))
                 Use.LeastPositiveX = Points.X(Low);
         }
-        if (!HasBars(S->Style)) continue;
-        (S->LeftAxis ? Use.BarsLeft : Use.BarsRight) = true;
+        if (!HasBars(S->Look.Style)) continue;
+        (S->Look.LeftAxis ? Use.BarsLeft : Use.BarsRight) = true;
         if (S->ValidCount >= 2)
             Use.BarMargin = std::max(Use.BarMargin, (Most - Least) / (S->ValidCount - 1) / 2);
     }

@@ -34,12 +34,12 @@ ChartCounts CountChart(const TGraphSettings& Settings, std::span<Series* const> 
             ++Fitted;
             Banded = Banded || ShowsFitBands(*S);
         }
-        if (S->LeftAxis)
+        if (S->Look.LeftAxis)
             C.AnyLeft = true;
         else
             C.AnyRight = true;
-        if (!S->Title.empty()) ++Titled;
-        C.LongestSeriesTitle = std::max(C.LongestSeriesTitle, TextCharacters(S->Title));
+        if (!S->Look.Title.empty()) ++Titled;
+        C.LongestSeriesTitle = std::max(C.LongestSeriesTitle, TextCharacters(S->Look.Title));
     }
     C.TitledSeries = ClampToInt(Titled);
     C.LegendRows = ClampToInt((Titled + 2) / 3);

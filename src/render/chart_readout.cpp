@@ -12,7 +12,7 @@ namespace tessel {
 namespace {
 
 bool OnAxis(const Series& W, ChartAxis Axis) {
-    return Axis == ChartAxis::X || W.LeftAxis == (Axis == ChartAxis::YL);
+    return Axis == ChartAxis::X || W.Look.LeftAxis == (Axis == ChartAxis::YL);
 }
 
 bool OwnScale(const TGraphSettings& G, ChartAxis Axis) {
@@ -111,7 +111,7 @@ std::optional<PointHit> PointNear(const RedrawResult& Chart, std::span<Series* c
     Extended BestX = 0, BestY = 0;
     int BestDistance = Radius;
     for (Series* W : SeriesList) {
-        if (!Drawn(G, *W) || (W->Style == StyleNone && !W->ShowPoints)) continue;
+        if (!Drawn(G, *W) || (W->Look.Style == StyleNone && !W->Look.ShowPoints)) continue;
         const SeriesScales Scales = ScalesOf(G, Chart.Scales, *W);
         // The points as the drawing takes them: from the cells when the rows
         // are in order, else from the sorted working copy.

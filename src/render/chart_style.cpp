@@ -36,7 +36,8 @@ ChartStyle PaperStyle(const PrinterSurface& Printer, const ChartLayout& Layout) 
 
 TColor SeriesColor(ChartMedium Medium, const Series& S) {
     if (Medium == ChartMedium::Screen) return ScreenColor(S.SeriesNumber);
-    return PrintColor(S.PrintColorCode == PrintDefault ? S.SeriesNumber : S.PrintColorCode);
+    return PrintColor(S.Look.PrintColorCode == PrintDefault ? S.SeriesNumber
+                                                            : S.Look.PrintColorCode);
 }
 
 } // namespace tessel

@@ -143,9 +143,9 @@ private:
         if (Line_ > LastLine_) StartPage();
         SetColor(PrintColor(S.SeriesNumber));
         Centred("Series #" + std::to_string(S.SeriesNumber));
-        if (!S.Title.empty()) {
+        if (!S.Look.Title.empty()) {
             ++Line_;
-            Centred(S.Title);
+            Centred(S.Look.Title);
         }
         SetColor(Black);
         Line_ += 2;

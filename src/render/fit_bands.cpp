@@ -73,11 +73,12 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
 } // namespace
 
 bool ShowsFitBands(const Series& W) {
-    const bool FitDrawn = W.Style == StyleFit || W.Style == StyleLineFit || W.Style == StyleBarFit;
+    const bool FitDrawn =
+        W.Look.Style == StyleFit || W.Look.Style == StyleLineFit || W.Look.Style == StyleBarFit;
     const bool Spread =
         (IsFitEquation(W.FitObj.FitType) && W.FitObj.Result().Report.Statistics.HasSpread()) ||
         EquationHasBands(W.FitObj);
-    return W.ShowBands && W.FitPresent && FitDrawn && Spread;
+    return W.Look.ShowBands && W.FitPresent && FitDrawn && Spread;
 }
 
 std::string BandKeyText() {

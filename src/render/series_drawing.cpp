@@ -266,7 +266,7 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
     std::optional<Pixel> Last;
     for (std::size_t I = 0; I < Plan.Pixels.size(); ++I) {
         const Pixel P = Plan.Pixels[I];
-        if (W.ShowPoints) {
+        if (W.Look.ShowPoints) {
             if (I < DrawnOver.size() && DrawnOver[I])
                 Surface.PassFigure(Plan.Marker, P.X, P.Y);
             else
@@ -276,7 +276,7 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
         if (F.Line) {
             // A marker's own lines have moved the current position, and a
             // canvas need not keep it across a rectangle.
-            if (Last && (W.ShowPoints || F.Bar)) Surface.MoveTo(Last->X, Last->Y);
+            if (Last && (W.Look.ShowPoints || F.Bar)) Surface.MoveTo(Last->X, Last->Y);
             if (Last)
                 Surface.LineTo(P.X, P.Y);
             else
@@ -295,7 +295,7 @@ void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
     std::size_t Work = 0;
     for (const SeriesPlan& Plan : Plans) {
         if (Plan.Skip) continue;
-        if (Markers && Plan.W->ShowPoints) Work += Plan.Pixels.size();
+        if (Markers && Plan.W->Look.ShowPoints) Work += Plan.Pixels.size();
         // A fitted value costs some markers.
         if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
     }
@@ -308,7 +308,7 @@ void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
         if (Plan.Features.Fit)
             Plan.FitRows =
                 FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
-        if (Markers && Plan.W->ShowPoints)
+        if (Markers && Plan.W->Look.ShowPoints)
             Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
     });
 }
@@ -321,7 +321,7 @@ Thinning ThinningFor(const ChartContext& C, const Series& W, StyleFeatures F) {
     const bool BandsInside = L.PlotLeft - Pen > 0 && L.PlotTop() - Pen > 0 &&
                              L.PlotRight() + Pen < C.Surface.Width() - 1 &&
                              L.PlotBottom + Pen < C.Surface.Height() - 1;
-    if (F.Line && !F.Bar && !W.ShowPoints && Pen >= 2 && BandsInside) return Thinning::Columns;
+    if (F.Line && !F.Bar && !W.Look.ShowPoints && Pen >= 2 && BandsInside) return Thinning::Columns;
     return Thinning::Repeats;
 }
 
@@ -353,12 +353,14 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         Plan.W = &W;
         Plan.Color = SeriesColor(C.Profile.Medium, W);
         Plan.Scales = ScalesOf(C.Settings, C.Scales, W);
-        Plan.Features = FeaturesOf(W.Style);
-        Plan.Skip = FlatOnOwnScale(C.Settings, W) || (W.Style == StyleNone && !W.ShowPoints);
+        Plan.Features = FeaturesOf(W.Look.Style);
+        Plan.Skip =
+            FlatOnOwnScale(C.Settings, W) || (W.Look.Style == StyleNone && !W.Look.ShowPoints);
         Plan.Mode = ThinningFor(C, W, Plan.Features);
         const MarkerForm Form =
             C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard;
-        if (W.ShowPoints) Plan.Marker = MarkerFigure(W.SeriesNumber, C.Layout.MarkerSize, Form);
+        if (W.Look.ShowPoints)
+            Plan.Marker = MarkerFigure(W.SeriesNumber, C.Layout.MarkerSize, Form);
     }
     // Pixels kept from an earlier redraw of the same series and scales.
     std::vector<bool> Known(Plans.size(), false);
@@ -393,7 +395,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         CanvasFont Font = C.Style.LegendFont;
         Font.Color = Plan.Color;
         C.Surface.SetFont(Font);
-        if (!W.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
+        if (!W.Look.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
         if (ShowsEquation(C.Settings, W)) {
             DrawEquationRow(C, EquationRow++, LegendTop, W);
             if (!KeyColor && ShowsFitBands(W)) KeyColor = Plan.Color;

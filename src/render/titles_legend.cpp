@@ -108,7 +108,7 @@ void DrawLegendEntry(const ChartContext& C, int N, int LegendTop, const Series& 
     const int M = C.Layout.MarkerSize;
     DrawMarker(C.Surface, At.X - 4 * M, At.Y, W.SeriesNumber, M,
                C.Style.ShieldMarker ? MarkerForm::Monochrome : MarkerForm::Standard);
-    C.Surface.DrawTextAt(At.X, At.Y, W.Title, TextAlign::Left);
+    C.Surface.DrawTextAt(At.X, At.Y, W.Look.Title, TextAlign::Left);
 }
 
 CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {

@@ -24,8 +24,8 @@ QString CursorReadout(const RedrawResult& Chart, std::span<Series* const> Series
     if (const std::optional<PointHit> Hit = PointNear(Chart, SeriesList, PixelX, PixelY, Radius)) {
         QStringList Parts;
         QString Name = QStringLiteral("Series %1").arg(Hit->Of->SeriesNumber);
-        if (!Hit->Of->Title.empty())
-            Name += QStringLiteral(" \"%1\"").arg(QString::fromStdString(Hit->Of->Title));
+        if (!Hit->Of->Look.Title.empty())
+            Name += QStringLiteral(" \"%1\"").arg(QString::fromStdString(Hit->Of->Look.Title));
         if (Hit->Row > 0) Name += QStringLiteral(", row %1").arg(Hit->Row);
         Parts << Name << QStringLiteral("X = ") + Number(Hit->X)
               << QStringLiteral("Y = ") + Number(Hit->Y);

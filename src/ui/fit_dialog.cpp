@@ -253,7 +253,7 @@ void TFitF::FormShow() {
     OKPressed = false;
     Showing_ = true;
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
-    SavedStyle = S.Style;
+    SavedStyle = S.Look.Style;
     SavedModel = S.FitObj.OwnModel();
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
     // A fit choice the dialog has no item for is shown, and treated, as None.
@@ -291,7 +291,7 @@ void TFitF::RadioFit1Click(int ItemIndex) {
     if (!Series_) return;
     Series& S = *Series_;
     S.SetCell(Series::ColYFit, 0, Series::YFitHeader(S.SeriesNumber));
-    const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Style;
+    const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Look.Style;
     const std::shared_ptr<const FitModel> ModelBefore = S.FitObj.OwnModel();
     ShowEquationBox(ItemIndex == EquationItem);
     bool Done = true;
@@ -301,7 +301,7 @@ void TFitF::RadioFit1Click(int ItemIndex) {
         S.FitObj.FitType = ItemIndex;
         if (ItemIndex != FitNone) {
             S.FitObj.SetModel(nullptr);
-            S.Style = AddFitStyle(S.Style);
+            S.Look.Style = AddFitStyle(S.Look.Style);
             Done = RunFitWithProgress(S);
         } else {
             S.ClearFit();
@@ -311,7 +311,7 @@ void TFitF::RadioFit1Click(int ItemIndex) {
         // Stopped: the fit and the choice shown are the ones before.
         S.FitObj.FitType = TypeBefore;
         S.FitObj.SetModel(ModelBefore);
-        S.Style = StyleBefore;
+        S.Look.Style = StyleBefore;
         const bool WasTyped = TypeBefore == FitUserEquation;
         SelectItem(FindFitEquation(TypeBefore) != nullptr ? TypeBefore
                    : WasTyped                             ? EquationItem
@@ -344,7 +344,7 @@ bool TFitF::FitTypedEquation(Series& S) {
     }
     S.FitObj.FitType = FitUserEquation;
     S.FitObj.SetModel(Model);
-    S.Style = AddFitStyle(S.Style);
+    S.Look.Style = AddFitStyle(S.Look.Style);
     if (!RunFitWithProgress(S)) return false;
     if (!S.FitObj.FitOk)
         EquationBox->ShowMessage(QStringLiteral("The fit is refused: ") +
@@ -453,13 +453,14 @@ void TFitF::OKBtnClick() {
     if (Series_ && Series_->FitObj.FitOk) {
         Series& S = *Series_;
         const int Index = ItemIndex();
-        const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Style;
+        const std::int32_t TypeBefore = S.FitObj.FitType, StyleBefore = S.Look.Style;
         S.FitObj.FitType = Index < 0 ? FitNone : Index;
-        S.Style = S.FitObj.FitType != FitNone ? AddFitStyle(S.Style) : DropFitStyle(S.Style);
+        S.Look.Style =
+            S.FitObj.FitType != FitNone ? AddFitStyle(S.Look.Style) : DropFitStyle(S.Look.Style);
         if (!RunFitWithProgress(S)) {
             // Stopped: the dialog stays open with the fit it showed.
             S.FitObj.FitType = TypeBefore;
-            S.Style = StyleBefore;
+            S.Look.Style = StyleBefore;
             return;
         }
         OKPressed = true;
@@ -473,7 +474,7 @@ void TFitF::FormClose() {
     S.ClearFit();
     S.FitObj.FitType = SavedFitType;
     S.FitObj.SetModel(SavedModel);
-    S.Style = SavedStyle;
+    S.Look.Style = SavedStyle;
     S.FitObj.InDomain = SavedInDomain;
     S.FitObj.FitOk = SavedFitOk;
     S.FitObj.Accurate = SavedAccurate;

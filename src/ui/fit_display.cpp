@@ -10,7 +10,7 @@ void SetShowBands(Series& S, bool Show) {
     TUndoRecorder Step(S.Doc(), "Bands", {&S}, TUndoRecorder::Scope::WithSettings,
                        TUndoRecorder::Cells::Untouched);
     Step.DrawWhenDone();
-    S.ShowBands = Show;
+    S.Look.ShowBands = Show;
 }
 
 void SetShowEquations(TDocument& Doc, bool Show) {

@@ -248,7 +248,7 @@ void TSeriesMenus::BuildPopupMenu() {
 // ---- Check marks -----------------------------------------------------------
 
 void TSeriesMenus::RefreshTypeMarks() {
-    const std::int32_t Style = TheSeries().Style;
+    const std::int32_t Style = TheSeries().Look.Style;
     for (int I = 0; I < StyleCount; ++I) {
         const bool Marked = Style == I + 1;
         TypeItems1[std::size_t(I)]->setChecked(Marked);
@@ -260,21 +260,21 @@ void TSeriesMenus::UpdateCheckMarks() {
     const Series& S = TheSeries();
     RefreshTypeMarks();
     for (QAction* Show : {Show1, Show2})
-        Show->setChecked(S.ShowPoints);
+        Show->setChecked(S.Look.ShowPoints);
     for (QAction* Hide : {Hide1, Hide2})
-        Hide->setChecked(!S.ShowPoints);
+        Hide->setChecked(!S.Look.ShowPoints);
     for (QAction* Left : {Left1, Left2})
-        Left->setChecked(S.LeftAxis);
+        Left->setChecked(S.Look.LeftAxis);
     for (QAction* Bands : {ShowBands1, ShowBands2})
-        Bands->setChecked(S.ShowBands);
+        Bands->setChecked(S.Look.ShowBands);
     ShowEquations1->setChecked(S.Doc().GraphSettings.ShowEquations);
     for (QAction* Right : {Right1, Right2})
-        Right->setChecked(!S.LeftAxis);
-    Default1->setChecked(S.PrintColorCode == PrintDefault);
-    Black1->setChecked(S.PrintColorCode == PrintBlack);
-    Red1->setChecked(S.PrintColorCode == PrintRed);
-    Green1->setChecked(S.PrintColorCode == PrintGreen);
-    Blue1->setChecked(S.PrintColorCode == PrintBlue);
+        Right->setChecked(!S.Look.LeftAxis);
+    Default1->setChecked(S.Look.PrintColorCode == PrintDefault);
+    Black1->setChecked(S.Look.PrintColorCode == PrintBlack);
+    Red1->setChecked(S.Look.PrintColorCode == PrintRed);
+    Green1->setChecked(S.Look.PrintColorCode == PrintGreen);
+    Blue1->setChecked(S.Look.PrintColorCode == PrintBlue);
 }
 
 void TSeriesMenus::Type1Click() {
@@ -384,7 +384,7 @@ void TSeriesMenus::clearFit1Click() {
     TUndoRecorder Step(S.Doc(), "Clear Fit", {&S});
     Step.DrawWhenDone();
     S.ClearFit();
-    S.Style = DropFitStyle(S.Style);
+    S.Look.Style = DropFitStyle(S.Look.Style);
 }
 
 // The errors go into the Y Fit column; the graph stays as it is.
@@ -418,7 +418,7 @@ void TSeriesMenus::StyleClick(std::int32_t Style) {
     Series& S = TheSeries();
     TUndoRecorder Step(S.Doc(), "Type", {&S});
     Step.DrawWhenDone();
-    S.Style = Style;
+    S.Look.Style = Style;
     // A fitted curve needs an equation: the user picks one first.
     if (StyleHasFit(Style) && S.FitObj.FitType == FitNone) ShowFitExplorer(Main(), S, Views());
     // The item chosen shows the style the series ends with, also when that
@@ -430,7 +430,7 @@ void TSeriesMenus::SetShowPoints(bool Show) {
     TUndoRecorder Step(TheSeries().Doc(), "Points", {&TheSeries()},
                        TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
     Step.DrawWhenDone();
-    TheSeries().ShowPoints = Show;
+    TheSeries().Look.ShowPoints = Show;
 }
 
 void TSeriesMenus::ShowBandsClick(bool Show) {
@@ -445,14 +445,14 @@ void TSeriesMenus::SetLeftAxis(bool Left) {
     TUndoRecorder Step(TheSeries().Doc(), "Y Axis", {&TheSeries()},
                        TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
     Step.DrawWhenDone();
-    TheSeries().LeftAxis = Left;
+    TheSeries().Look.LeftAxis = Left;
 }
 
 // The print colour shows only on paper: the screen graph stays as it is.
 void TSeriesMenus::SetPrintColor(std::int32_t Code) {
     const TUndoRecorder Step(TheSeries().Doc(), "Print Colour", {&TheSeries()},
                              TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
-    TheSeries().PrintColorCode = Code;
+    TheSeries().Look.PrintColorCode = Code;
 }
 
 void TSeriesMenus::SeriesTitle1Click() {

@@ -97,7 +97,7 @@ bool TTitleSerF::Execute(Series& Active, std::vector<Series*> AllSeries) {
 void TTitleSerF::FormShow() {
     adjustSize();
     if (QWidget* Main = parentWidget()) PlaceAtLowerLeft(*this, *Main);
-    TitSer1->setText(QString::fromStdString(Active_->Title));
+    TitSer1->setText(QString::fromStdString(Active_->Look.Title));
     QPalette Colours = SeriesLabel->palette();
     Colours.setColor(QPalette::WindowText, ScreenQColor(Active_->SeriesNumber));
     SeriesLabel->setPalette(Colours);
@@ -107,7 +107,7 @@ void TTitleSerF::FormShow() {
 }
 
 void TTitleSerF::OKBtnClick() {
-    if (Active_) Active_->Title = TitSer1->text().toStdString();
+    if (Active_) Active_->Look.Title = TitSer1->text().toStdString();
     accept();
 }
 
@@ -118,9 +118,9 @@ void TTitleSerF::Button1Click() {
 void TTitleSerF::Button2Click() {
     if (!Active_) return;
     TitSer1->setText(AutoSeriesTitle(Active_->SeriesNumber));
-    Active_->Title = TitSer1->text().toStdString();
+    Active_->Look.Title = TitSer1->text().toStdString();
     for (Series* S : AllSeries_)
-        S->Title = AutoSeriesTitle(S->SeriesNumber).toStdString();
+        S->Look.Title = AutoSeriesTitle(S->SeriesNumber).toStdString();
 }
 
 TTitleSerF& TitleSerF(QWidget& Main) {

@@ -92,7 +92,7 @@ protected:
         A.FitObj.FitType = FitLinear;
         A.FitObj.RunFit();
         A.FitPresent = true;
-        A.Style = StyleLineFit;
+        A.Look.Style = StyleLineFit;
         ASSERT_TRUE(WriteGraphFile(Chart, Path("chart.gra")).Ok);
     }
 

@@ -80,8 +80,8 @@ protected:
             A.SetCell(Series::ColX, I, std::to_string(I));
             A.SetCell(Series::ColY, I, std::to_string(3 * I + I % 3));
         }
-        A.Title = Title;
-        A.Style = StyleLine;
+        A.Look.Title = Title;
+        A.Look.Style = StyleLine;
         ASSERT_TRUE(WriteGraphFile(Chart, Name).Ok);
     }
 
@@ -230,9 +230,9 @@ TEST_F(FigureRenderTest, ASmallFigureGivesEachTextRowItsOwnHeight) {
         B.SetCell(Series::ColX, I, std::to_string(I));
         B.SetCell(Series::ColY, I, std::to_string(40 + 7 * (I % 5)));
     }
-    B.Title = "Rain";
-    B.LeftAxis = false;
-    B.Style = StyleLine;
+    B.Look.Title = "Rain";
+    B.Look.LeftAxis = false;
+    B.Look.Style = StyleLine;
     ASSERT_TRUE(WriteGraphFile(Chart, Graph).Ok);
 
     const QImage P = Picture("done.png", {"--mm", "85x60", "--dpi", "300", "--smooth", "--paper"});

@@ -239,7 +239,7 @@ std::string TwoSeriesChart() {
     // Made first, so that it comes first in the list, but numbered 2; with
     // the print colour a new series has.
     Series& Parabola = Chart.NewSeriesNumbered(4, 2);
-    Parabola.PrintColorCode = PrintDefault;
+    Parabola.Look.PrintColorCode = PrintDefault;
     Series& Line = Chart.NewSeries(4); // the lowest free number: 1
     for (int X = 1; X <= 3; ++X) {
         Line.SetCell(Series::ColX, X, std::to_string(X));

@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(R.Ok) << R.Message;
         std::vector<std::string> T;
         for (const Series* S : Chart.SeriesList())
-            T.push_back(S->Title);
+            T.push_back(S->Look.Title);
         return T;
     }
 

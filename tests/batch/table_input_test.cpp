@@ -38,7 +38,7 @@ protected:
         EXPECT_TRUE(ReadGraphFile(Chart, Gra).Ok);
         std::vector<std::vector<std::string>> All;
         for (const Series* S : Chart.SeriesList()) {
-            std::vector<std::string> Cells{S->Title};
+            std::vector<std::string> Cells{S->Look.Title};
             for (int Row = 1; Row <= S->MaxIndex; ++Row)
                 for (const int Col : {Series::ColX, Series::ColY})
                     Cells.push_back(S->Cell(Col, Row));

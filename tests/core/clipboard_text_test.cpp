@@ -21,7 +21,7 @@ constexpr int X = Series::ColX, Y = Series::ColY, YFit = Series::ColYFit;
 void FitLine(Series& S) {
     S.FitObj.FitType = FitLinear;
     S.FitObj.RunFit();
-    S.Style = StyleLineFit;
+    S.Look.Style = StyleLineFit;
     ASSERT_TRUE(S.FitObj.FitOk);
     ASSERT_TRUE(S.FitPresent);
 }
@@ -101,17 +101,17 @@ TEST_F(ClipboardCutTest, ClearsAPresentFit) {
     EXPECT_EQ(R.Text, "7\r\n");
     EXPECT_FALSE(S->FitPresent);
     EXPECT_EQ(S->FitObj.FitType, FitNone);
-    EXPECT_EQ(S->Style, StyleLine);
+    EXPECT_EQ(S->Look.Style, StyleLine);
     EXPECT_EQ(S->Cell(YFit, 0), Series::YFitHeader(S->SeriesNumber));
     EXPECT_EQ(GridRows(*S, 3), (Grid{{"1", "3", ""}, {"2", "5", ""}, {"3", "", ""}}));
 }
 
 TEST_F(ClipboardCutTest, WithoutAFitKeepsTheStyle) {
     auto S = MakeSeries(2, {{"1", "3"}});
-    S->Style = StyleBar;
+    S->Look.Style = StyleBar;
     S->FitObj.FitType = FitQuad; // chosen but never run: nothing to clear
     CutCells(*S, {X, 1, X, 1});
-    EXPECT_EQ(S->Style, StyleBar);
+    EXPECT_EQ(S->Look.Style, StyleBar);
     EXPECT_EQ(S->FitObj.FitType, FitQuad);
 }
 
@@ -325,7 +325,7 @@ TEST_F(ClipboardPasteTest, XIntoRowWithoutYFillsYFromTheFitAndKeepsIt) {
     EXPECT_EQ(GridRows(*S, 3), (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"5", "11", ""}}));
     EXPECT_TRUE(S->FitPresent);
     EXPECT_EQ(S->FitObj.FitType, FitLinear);
-    EXPECT_EQ(S->Style, StyleLineFit);
+    EXPECT_EQ(S->Look.Style, StyleLineFit);
     EXPECT_EQ(S->EditValue, 5);
 }
 
@@ -336,7 +336,7 @@ TEST_F(ClipboardPasteTest, XIntoRowWithYClearsTheFit) {
     EXPECT_EQ(GridRows(*S, 2), (Grid{{"1", "3", ""}, {"4", "5", ""}}));
     EXPECT_FALSE(S->FitPresent);
     EXPECT_EQ(S->FitObj.FitType, FitNone);
-    EXPECT_EQ(S->Style, StyleLine);
+    EXPECT_EQ(S->Look.Style, StyleLine);
     EXPECT_EQ(S->Cell(YFit, 0), Series::YFitHeader(S->SeriesNumber));
 }
 

@@ -29,7 +29,7 @@ void AddFit(Series& S, std::int32_t Style = StyleLineFit) {
     S.FitObj.FitType = FitLinear;
     S.FitObj.RunFit();
     ASSERT_TRUE(S.FitPresent);
-    S.Style = Style;
+    S.Look.Style = Style;
 }
 
 void ExpectFitCleared(const Series& S) {
@@ -135,7 +135,7 @@ TEST_F(ColumnMathTest, UndefinedCellsKeepTheirValueAndGiveOneMessage) {
         EXPECT_TRUE(Out.FitCleared);
         EXPECT_TRUE(Out.Redraw);
         ExpectFitCleared(*S);
-        EXPECT_EQ(S->Style, StyleLine);
+        EXPECT_EQ(S->Look.Style, StyleLine);
     }
     EXPECT_EQ(Beeps, 0); // the window beeps, before its message box
 }
@@ -237,7 +237,7 @@ TEST_F(ColumnMathTest, ColumnEngineClearsTheFit) {
     EXPECT_EQ(Column(*S, Series::ColX), (std::vector<std::string>{"2", "3", "4"}));
     EXPECT_TRUE(Out.FitCleared);
     ExpectFitCleared(*S);
-    EXPECT_EQ(S->Style, StyleBar);
+    EXPECT_EQ(S->Look.Style, StyleBar);
     EXPECT_EQ(S->Cell(3, 0), "          Y1 Fit");
 }
 

@@ -37,7 +37,7 @@ SeriesHandle DecaySeries() {
                                   {"9", "1.1"}});
     S->FitObj.FitType = FitUserEquation;
     S->FitObj.SetModel(EquationFitModel::FromText(Decay, {{1, false}, {2, false}, {0.9L, true}}));
-    S->Style = AddFitStyle(S->Style);
+    S->Look.Style = AddFitStyle(S->Look.Style);
     S->FitObj.RunFit();
     EXPECT_TRUE(S->FitObj.FitOk) << S->FitObj.LastRefusalText;
     EXPECT_TRUE(S->FitPresent);
@@ -51,7 +51,7 @@ void ExpectSameEquation(const Series& Back, const Series& Made) {
     EXPECT_EQ(Model->Text(), Decay);
     EXPECT_EQ(Model->Starts(), EquationModelOf(Made.FitObj)->Starts());
     EXPECT_TRUE(Back.FitPresent);
-    EXPECT_EQ(Back.Style, Made.Style);
+    EXPECT_EQ(Back.Look.Style, Made.Look.Style);
     // The same bits: FitResult compares its values exactly.
     EXPECT_TRUE(Back.FitObj.Result() == Made.FitObj.Result());
     EXPECT_EQ(test::GridRows(Back, 9), test::GridRows(Made, 9));
@@ -83,7 +83,7 @@ TEST_F(EquationFileTest, AReaderThatPassesOverTheBlockSeesASeriesWithoutAFit) {
     EXPECT_EQ(S.FitObj.FitType, FitNone);
     EXPECT_FALSE(S.FitPresent);
     EXPECT_EQ(S.FitObj.OwnModel(), nullptr);
-    EXPECT_EQ(S.Style, DropFitStyle(Made->Style));
+    EXPECT_EQ(S.Look.Style, DropFitStyle(Made->Look.Style));
 }
 
 // Cut anywhere in the equations block, the file reads as the one without
@@ -92,7 +92,7 @@ TEST_F(EquationFileTest, AnEquationsBlockCutShortIsTakenWholeOrNotAtAll) {
     std::string Whole;
     {
         auto Made = DecaySeries();
-        Made->ShowBands = true;
+        Made->Look.ShowBands = true;
         Whole = GraphFileText(Doc());
     }
     const std::size_t Block = Whole.find("#TESSEL-EQUATIONS 1");
@@ -145,7 +145,7 @@ TEST_F(EquationFileTest, ABlockOfMoreValuesThanTheFileHoldsTakesNoMemoryForThem)
     std::string Text;
     {
         auto S = test::MakeSeries(3, {{"1", "2"}, {"2", "3"}, {"3", "5"}});
-        S->ShowBands = true; // an options block, which the equations block follows
+        S->Look.ShowBands = true; // an options block, which the equations block follows
         Text = GraphFileText(Doc());
     }
     constexpr int P = 20000;
@@ -193,7 +193,7 @@ TEST_F(EquationFileTest, AnEquationFitIsUndoneAndRedone) {
         const TUndoRecorder Step(Doc(), "Fit", {S.get()});
         S->FitObj.FitType = FitUserEquation;
         S->FitObj.SetModel(EquationFitModel::FromText("m*x + k", {}));
-        S->Style = AddFitStyle(S->Style);
+        S->Look.Style = AddFitStyle(S->Look.Style);
         S->FitObj.RunFit();
     }
     ASSERT_TRUE(S->FitPresent);

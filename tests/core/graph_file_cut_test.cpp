@@ -238,9 +238,10 @@ TEST_F(GraphFileCutTest, EveryPrefixOpensWhatItHoldsOrIsRefusedBeforeThePointLin
                     EXPECT_EQ(S.Cell(Col, Row), Held ? W.Cell(Col, Row) : "")
                         << Cut << " series " << K << " row " << Row << " col " << Col;
                 }
-            EXPECT_EQ(S.LeftAxis, NumberHeld(Cut, SeriesLine[K]) ? W.LeftAxis : true) << Cut;
-            EXPECT_EQ(S.Style, NumberHeld(Cut, StyleOf[K]) ? W.Style : StyleLine) << Cut;
-            EXPECT_EQ(S.Title, TextHeld(Cut, TitleLine[K]) ? W.Title : "") << Cut;
+            EXPECT_EQ(S.Look.LeftAxis, NumberHeld(Cut, SeriesLine[K]) ? W.Look.LeftAxis : true)
+                << Cut;
+            EXPECT_EQ(S.Look.Style, NumberHeld(Cut, StyleOf[K]) ? W.Look.Style : StyleLine) << Cut;
+            EXPECT_EQ(S.Look.Title, TextHeld(Cut, TitleLine[K]) ? W.Look.Title : "") << Cut;
         }
         const TGraphSettings& G = Doc.GraphSettings;
         EXPECT_EQ(G.MaxX, NumberHeld(Cut, MaxXLine) ? Extended(10) : Extended(0)) << Cut;
@@ -252,7 +253,7 @@ TEST_F(GraphFileCutTest, EveryPrefixOpensWhatItHoldsOrIsRefusedBeforeThePointLin
                                : "")
             << Cut;
         EXPECT_EQ(G.ShowEquations, Cut >= OptionsHeld) << Cut;
-        EXPECT_EQ(Doc.SeriesList().size() == 2 && Doc.SeriesList()[1]->ShowBands,
+        EXPECT_EQ(Doc.SeriesList().size() == 2 && Doc.SeriesList()[1]->Look.ShowBands,
                   Cut >= OptionsHeld)
             << Cut;
     }

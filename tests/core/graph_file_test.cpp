@@ -224,24 +224,24 @@ TEST_F(GraphFileTest, ReadsEveryFieldOfAHandWrittenFileAndWritesItBackUnchanged)
     EXPECT_EQ(A.MaxIndex, 3);
     using Grid = std::vector<std::vector<std::string>>;
     EXPECT_EQ(test::GridRows(A, 3), (Grid{{"1", "2.5", ""}, {"", "-2", ""}, {"", "", ""}}));
-    EXPECT_TRUE(A.LeftAxis);
-    EXPECT_FALSE(A.ShowPoints);
-    EXPECT_EQ(A.Style, StyleBar);
-    EXPECT_EQ(A.Title, "  Left  series  ");
+    EXPECT_TRUE(A.Look.LeftAxis);
+    EXPECT_FALSE(A.Look.ShowPoints);
+    EXPECT_EQ(A.Look.Style, StyleBar);
+    EXPECT_EQ(A.Look.Title, "  Left  series  ");
     EXPECT_FALSE(A.FitPresent);
     EXPECT_EQ(A.FitObj.FitType, FitQuad);
     EXPECT_EQ(A.FitObj.Coef, (std::array<Extended, 7>{1.5L, -0.25L, 3E10L, 0, 0, 0, 0.99L}));
-    EXPECT_EQ(A.PrintColorCode, PrintBlue);
+    EXPECT_EQ(A.Look.PrintColorCode, PrintBlue);
     EXPECT_TRUE(A.FitObj.FitOk);
     EXPECT_FALSE(A.FitObj.InDomain);
 
     EXPECT_EQ(B.SeriesNumber, 3);
-    EXPECT_FALSE(B.LeftAxis);
-    EXPECT_EQ(B.Style, StyleLineFit);
+    EXPECT_FALSE(B.Look.LeftAxis);
+    EXPECT_EQ(B.Look.Style, StyleLineFit);
     EXPECT_TRUE(B.FitPresent);
     EXPECT_EQ(test::GridRows(B, 4),
               (Grid{{"1", "3", "3"}, {"2", "5", "5"}, {"3", "7", "7"}, {"4", "9", "9"}}));
-    EXPECT_EQ(B.PrintColorCode, PrintDefault);
+    EXPECT_EQ(B.Look.PrintColorCode, PrintDefault);
 
     TGraphSettings G;
     G.MaxX = 10;
@@ -284,11 +284,11 @@ TEST_F(GraphFileTest, WriteReadWriteGivesTheSameBytes) {
     {
         auto A = test::MakeSeries(6, {{"3", "1.5"}, {"", "7"}, {"-2", ""}, {"1E-12", "2E12"}});
         auto B = test::MakeSeries(5, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}});
-        A->Title = "first";
-        A->Style = StyleNone;
-        A->PrintColorCode = PrintRed;
-        B->Title = " fitted ";
-        B->LeftAxis = false;
+        A->Look.Title = "first";
+        A->Look.Style = StyleNone;
+        A->Look.PrintColorCode = PrintRed;
+        B->Look.Title = " fitted ";
+        B->Look.LeftAxis = false;
         B->FitObj.FitType = FitQuad;
         B->FitObj.RunFit();
         ASSERT_TRUE(B->FitPresent);
@@ -324,7 +324,7 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
         B->FitObj.RunFit();
         Plain = GraphFileText(Doc());
         B->FitObj.Accurate = true;
-        B->ShowBands = true;
+        B->Look.ShowBands = true;
         Doc().GraphSettings.ShowEquations = true;
         ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
     }
@@ -336,8 +336,8 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
     GraphReadResult R = ReadGraphFile(Doc(), Path("a.gra"), Show());
     ASSERT_TRUE(R.Ok) << R.Message;
     EXPECT_TRUE(Doc().GraphSettings.ShowEquations);
-    EXPECT_FALSE(R.Created[0]->FitObj.Accurate || R.Created[0]->ShowBands);
-    EXPECT_TRUE(R.Created[1]->FitObj.Accurate && R.Created[1]->ShowBands);
+    EXPECT_FALSE(R.Created[0]->FitObj.Accurate || R.Created[0]->Look.ShowBands);
+    EXPECT_TRUE(R.Created[1]->FitObj.Accurate && R.Created[1]->Look.ShowBands);
     // The fit run again on reading is the accurate solver's.
     EXPECT_TRUE(R.Created[1]->FitObj.Result().Report.AccurateSolved);
     EXPECT_EQ(R.Created[1]->FitObj.Result().Report.AccurateCoef, R.Created[1]->FitObj.Coef);
@@ -352,7 +352,7 @@ TEST_F(GraphFileTest, TheOptionsBlockFollowsTheLastTitleLine) {
         R = ReadGraphText(Doc(), Plain + Tail);
         ASSERT_TRUE(R.Ok) << Tail;
         EXPECT_FALSE(Doc().GraphSettings.ShowEquations) << Tail;
-        EXPECT_FALSE(R.Created[1]->FitObj.Accurate || R.Created[1]->ShowBands) << Tail;
+        EXPECT_FALSE(R.Created[1]->FitObj.Accurate || R.Created[1]->Look.ShowBands) << Tail;
         EXPECT_EQ(GraphFileText(Doc()), Plain) << Tail;
     }
 }
@@ -371,7 +371,7 @@ TEST_F(GraphFileTest, PaperColoursFollowTheSeriesEntriesOfTheOptionsBlock) {
         ASSERT_TRUE(WriteGraphFile(Doc(), Path("a.gra")).Ok);
         EXPECT_EQ(Get(Path("a.gra")),
                   Plain + Crlf({"#TESSEL-OPTIONS 1", "1", "0", "#TESSEL-PAPER 1", "0"}));
-        A->ShowBands = true;
+        A->Look.ShowBands = true;
         Doc().GraphSettings.ShowEquations = true;
         EXPECT_EQ(GraphFileText(Doc()), Plain + Crlf({"#TESSEL-OPTIONS 1", "0", "1", "1", "1", "0",
                                                       "#TESSEL-PAPER 1", "0"}));
@@ -425,7 +425,7 @@ TEST_F(GraphFileTest, AnOptionsBlockCutShortIsTakenWholeOrNotAtAll) {
         B->FitObj.FitType = FitQuad;
         B->FitObj.RunFit();
         Plain = GraphFileText(Doc());
-        B->ShowBands = true;
+        B->Look.ShowBands = true;
         Whole = GraphFileText(Doc());
     }
     ASSERT_GT(Whole.size(), Plain.size());
@@ -451,7 +451,7 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
                       0,
                       0,
                       0};
-    S->Title = "two\r\nlines\x1a";
+    S->Look.Title = "two\r\nlines\x1a";
     Doc().GraphSettings.TitYR = "\n";
     const std::string Text = GraphFileText(Doc());
     S.reset();
@@ -462,7 +462,7 @@ TEST_F(GraphFileTest, ValuesThatAreNotFiniteAndLineBreaksInTitlesStillReadBack) 
     EXPECT_EQ(C[0], std::numeric_limits<Extended>::infinity());
     EXPECT_EQ(C[1], -std::numeric_limits<Extended>::infinity());
     EXPECT_TRUE(std::isnan(C[2]));
-    EXPECT_EQ(R.Created[0]->Title, "two  lines ");
+    EXPECT_EQ(R.Created[0]->Look.Title, "two  lines ");
     EXPECT_EQ(Doc().GraphSettings.TitYR, " ");
     ASSERT_EQ(Doc().SeriesList(), R.Created);
     EXPECT_EQ(GraphFileText(Doc()), Text);
@@ -532,7 +532,7 @@ TEST_F(GraphFileTest, PrintColorValues) {
         L[ColorLine] = Value;
         const GraphReadResult R = Read(Crlf(L));
         ASSERT_TRUE(R.Ok) << Value;
-        EXPECT_EQ(R.Created[0]->PrintColorCode, Code) << Value;
+        EXPECT_EQ(R.Created[0]->Look.PrintColorCode, Code) << Value;
         Windows.clear();
     }
 }
@@ -598,7 +598,7 @@ TEST_F(GraphFileTest, UnknownStylesDrawAsLines) {
         std::vector<std::string> L = OneSeriesLines();
         L[StyleLine_] = Value;
         ASSERT_TRUE(Read(Crlf(L)).Ok);
-        EXPECT_EQ(Windows[0]->Style, Style) << Value;
+        EXPECT_EQ(Windows[0]->Look.Style, Style) << Value;
         Windows.clear();
     }
 }
@@ -850,7 +850,7 @@ TEST_F(GraphFileTest, ASaveMarksTheChartAndEverySeriesSaved) {
     {
         TUndoRecorder Step(Doc(), "Edit", {S.get(), T.get()});
         S->SetCellValue(Series::ColY, 1, 9);
-        T->Style = StyleBar;
+        T->Look.Style = StyleBar;
         Doc().GraphSettings.TitTop1 = "Run";
     }
     ASSERT_TRUE(S->ChangedSinceSaved() && T->ChangedSinceSaved());
@@ -893,7 +893,7 @@ TEST_F(GraphFileTest, ASavedFileHasTheBytesOfTheChartsText) {
          [](std::vector<SeriesHandle>& Keep) {
              Keep.push_back(Doc().MakeSeries(0));
              Keep.push_back(test::MakeSeries(3, {{"1", ""}, {"", "2"}}));
-             Keep.back()->Title = "two\r\nlines";
+             Keep.back()->Look.Title = "two\r\nlines";
              Doc().GraphSettings.TitYR = "right";
          }},
         {"fits and the options block",
@@ -902,7 +902,7 @@ TEST_F(GraphFileTest, ASavedFileHasTheBytesOfTheChartsText) {
                  test::MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"3", "5"}, {"4", "8"}}));
              Keep.back()->FitObj.FitType = FitQuad;
              Keep.back()->FitObj.RunFit();
-             Keep.back()->ShowBands = true;
+             Keep.back()->Look.ShowBands = true;
              Doc().GraphSettings.ShowEquations = true;
          }},
         {"several pieces",

@@ -16,7 +16,7 @@ protected:
     // Series in series-number order, as the main window keeps them.
     Series& Add(const std::vector<test::Row>& Cells, bool LeftAxis = true) {
         Owned.push_back(MakeSeries(10, Cells));
-        Owned.back()->LeftAxis = LeftAxis;
+        Owned.back()->Look.LeftAxis = LeftAxis;
         List.push_back(Owned.back().get());
         return *Owned.back();
     }

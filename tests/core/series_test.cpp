@@ -23,9 +23,9 @@ TEST_F(SeriesTest, NewSeriesRecordAndGrid) {
     EXPECT_EQ(S.MaxIndex, 3);
     EXPECT_EQ(S.Points.size(), 3u);
     EXPECT_EQ(S.FileName, "NoName.prn");
-    EXPECT_EQ(S.PrintColorCode, PrintDefault);
-    EXPECT_EQ(S.Style, StyleLine);
-    EXPECT_TRUE(S.LeftAxis && S.ShowPoints);
+    EXPECT_EQ(S.Look.PrintColorCode, PrintDefault);
+    EXPECT_EQ(S.Look.Style, StyleLine);
+    EXPECT_TRUE(S.Look.LeftAxis && S.Look.ShowPoints);
     EXPECT_FALSE(S.FitPresent);
     EXPECT_EQ(S.FitObj.SeriesNo, 1);
     EXPECT_TRUE(S.FitObj.InDomain);
@@ -72,13 +72,13 @@ TEST_F(SeriesTest, RequestedNumberIsTakenOnceWithPrintColourZero) {
     Series& S = Doc().NewSeriesNumbered(2, 9);
     EXPECT_EQ(S.SeriesNumber, 9);
     EXPECT_EQ(S.MaxIndex, 2);
-    EXPECT_EQ(S.PrintColorCode, 0);
+    EXPECT_EQ(S.Look.PrintColorCode, 0);
     EXPECT_TRUE(Doc().SeriesSlotUsed[9]);
     EXPECT_EQ(S.Cell(2, 0), "             Y9");
     // The request was for that series only.
     Series& Next = Doc().NewSeries(2);
     EXPECT_EQ(Next.SeriesNumber, 1);
-    EXPECT_EQ(Next.PrintColorCode, PrintDefault);
+    EXPECT_EQ(Next.Look.PrintColorCode, PrintDefault);
 }
 
 TEST_F(SeriesTest, TheDocumentKeepsItsSeriesInListOrder) {
@@ -251,9 +251,9 @@ TEST_F(SeriesTest, TextThatIsNotANumberCountsAsPresent) {
 
 TEST_F(SeriesTest, ClearFit) {
     auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"3", "7"}});
-    S->Style = StyleLine;
+    S->Look.Style = StyleLine;
     S->ClearFit(); // no fit: nothing at all changes
-    EXPECT_EQ(S->Style, StyleLine);
+    EXPECT_EQ(S->Look.Style, StyleLine);
 
     const std::pair<std::int32_t, std::int32_t> Styles[] = {
         {StyleFit, StyleLine},       {StyleLineFit, StyleLine}, {StyleBarFit, StyleBar},
@@ -264,9 +264,9 @@ TEST_F(SeriesTest, ClearFit) {
         S->FitObj.RunFit();
         ASSERT_TRUE(S->FitPresent);
         S->SetCell(3, 0, "   % Error YFit");
-        S->Style = Before;
+        S->Look.Style = Before;
         S->ClearFit();
-        EXPECT_EQ(S->Style, After);
+        EXPECT_EQ(S->Look.Style, After);
         EXPECT_FALSE(S->FitPresent);
         EXPECT_EQ(S->FitObj.FitType, FitNone);
         for (Extended C : S->FitObj.Coef)

@@ -96,11 +96,11 @@ TEST_F(SessionSnapshotTest,
        ASnapshotReadsBackAsTheGraphFileReaderMakesItAndRewritesOnlyWhatChanged) {
     const SeriesHandle A = MakeSeries(4, {{"1", "2"}, {"2", "4.5"}, {"", "-7"}});
     const SeriesHandle B = MakeSeries(3, {{"10", "1"}, {"20", "2"}, {"30", "3.25"}});
-    A->Title = "first";
+    A->Look.Title = "first";
     A->FileName = "/data/a.prn";
     B->FitObj.FitType = FitLinear;
     B->FitObj.RunFit();
-    B->Style = StyleLineFit;
+    B->Look.Style = StyleLineFit;
     Doc().GraphSettings.TitTop1 = "the chart";
     Doc().GraphFileName = "/c/chart.gra";
     Type(*A, Series::ColY, 4, "8");
@@ -141,9 +141,9 @@ TEST_F(SessionSnapshotTest,
     const Series& A2 = *Back.SeriesList()[0];
     const Series& B2 = *Back.SeriesList()[1];
     EXPECT_EQ(GridRows(A2, 4), GridRows(*A, 4));
-    EXPECT_EQ(A2.Title, "first");
+    EXPECT_EQ(A2.Look.Title, "first");
     EXPECT_EQ(GridRows(B2, 3), GridRows(*B, 3));
-    EXPECT_EQ(B2.Style, StyleLineFit);
+    EXPECT_EQ(B2.Look.Style, StyleLineFit);
     EXPECT_TRUE(B2.FitPresent);
     EXPECT_EQ(B2.FitObj.Coef, B->FitObj.Coef);
     EXPECT_EQ(Back.GraphSettings.TitTop1, "the chart");
@@ -209,7 +209,7 @@ TEST_F(SessionSnapshotTest, CellsComeBackBitForBitAndADamagedBlockLeavesTheGraph
     A->SetCellValue(Series::ColYFit, 2, Extended(2) / 3);
     A->SetCell(Series::ColX, 8, "0.12345678901234567891"); // row 8's Y and row 9 empty
     ASSERT_EQ(A->DataCellKind(Series::ColX, 8), CellKind::Typed);
-    A->ShowBands = true; // an options block before the exact one
+    A->Look.ShowBands = true; // an options block before the exact one
     // A fit, then an X past the last: the reader's fit sorts the rows.
     const SeriesHandle B = MakeSeries(40, {});
     for (int R = 1; R <= 40; ++R) {
@@ -239,7 +239,7 @@ TEST_F(SessionSnapshotTest, CellsComeBackBitForBitAndADamagedBlockLeavesTheGraph
     Series& A2 = *Back.SeriesList()[0];
     Series& B2 = *Back.SeriesList()[1];
     EXPECT_NE(ExactCells(A2), Expected); // 15 digits
-    EXPECT_TRUE(A2.ShowBands);
+    EXPECT_TRUE(A2.Look.ShowBands);
     ASSERT_TRUE(ApplyExactCells(A2, TextA));
     ASSERT_TRUE(ApplyExactCells(B2, TextB));
     EXPECT_EQ(ExactCells(A2), Expected);

@@ -260,8 +260,8 @@ TEST_F(TableFileTest, ImportMakesOneTitledSeriesPerChosenColumn) {
     EXPECT_EQ(Plans, 1);
     ASSERT_EQ(R.Created.size(), 2u);
     EXPECT_EQ(R.UnreadableCells, 1);
-    EXPECT_EQ(R.Created[0]->Title, "a");
-    EXPECT_EQ(R.Created[1]->Title, "c");
+    EXPECT_EQ(R.Created[0]->Look.Title, "a");
+    EXPECT_EQ(R.Created[1]->Look.Title, "c");
     EXPECT_EQ(R.Created[1]->Caption,
               "Series Number: " + std::to_string(R.Created[1]->SeriesNumber) + "   -   RUN.CSV");
     EXPECT_EQ(R.Created[0]->FileName, NoNameData); // Save Data does not write over the table
@@ -293,7 +293,7 @@ TEST_F(TableFileTest, ImportKeepsTheSeriesLimitOfOpen) {
                         [&Message](const DataOpenPlan& Plan) { Message = Plan.Message; });
     EXPECT_EQ(R.Created.size(), 2u);
     EXPECT_EQ(Message, "Sorry the number of series is LIMITED to 21.");
-    EXPECT_EQ(R.Created[1]->Title, "y2");
+    EXPECT_EQ(R.Created[1]->Look.Title, "y2");
 }
 
 TEST_F(TableFileTest, ReadingStopsOneRowBeyondTheLimit) {

@@ -227,7 +227,7 @@ TEST_F(TableReadingTest, ImportOfAWideTableReadsItsColumnsAsTheWholeReadingHasTh
     const TableContent Whole = ReadTableText(Text, Choice.Format);
     for (int I = 0; I < 21; ++I) {
         const Series& S = *R.Created[std::size_t(I)];
-        EXPECT_EQ(S.Title, "c" + std::to_string(I + 1));
+        EXPECT_EQ(S.Look.Title, "c" + std::to_string(I + 1));
         ASSERT_EQ(S.MaxIndex, Whole.Rows);
         for (int Row = 0; Row < Whole.Rows; ++Row) {
             const Tdata& P = S.Points[std::size_t(Row)];

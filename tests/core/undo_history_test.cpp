@@ -156,8 +156,8 @@ TEST_F(UndoHistoryTest, TheChartRevisionFollowsWhatOnlyAGraphFileKeeps) {
          [](Series& S) { PasteCells(S, Series::ColX, 2, "5 50\r\n6 60\r\n"); }, false},
         {"title of the chart", [](Series& S) { S.Doc().GraphSettings.TitTop1 = "Run"; }, true},
         {"constant", [](Series& S) { S.Doc().ConstantK = 2; }, true},
-        {"style", [](Series& S) { S.Style = StyleBar; }, true},
-        {"series title", [](Series& S) { S.Title = "named"; }, true},
+        {"style", [](Series& S) { S.Look.Style = StyleBar; }, true},
+        {"series title", [](Series& S) { S.Look.Title = "named"; }, true},
         {"fit",
          [](Series& S) {
              S.FitObj.FitType = FitLinear;
@@ -264,11 +264,11 @@ TEST_F(UndoHistoryTest, AStepTellsWhatItChanged) {
     };
     const std::vector<Case> Cases = {
         {"style",
-         [](Series& S) { S.Style = StyleBar; },
+         [](Series& S) { S.Look.Style = StyleBar; },
          true,
          {DocumentChange::Redraw, DocumentChange::Record, DocumentChange::History}},
         {"print colour",
-         [](Series& S) { S.PrintColorCode = PrintRed; },
+         [](Series& S) { S.Look.PrintColorCode = PrintRed; },
          false,
          {DocumentChange::Record, DocumentChange::History}},
         {"fit",
@@ -321,17 +321,17 @@ TEST_F(UndoHistoryTest, ARecordOnlyStepKeepsNoCells) {
     {
         TUndoRecorder Step(Doc(), "Points", {S.get()}, TUndoRecorder::Scope::WithSettings,
                            TUndoRecorder::Cells::Untouched);
-        S->ShowPoints = false;
-        S->Title = "named";
+        S->Look.ShowPoints = false;
+        S->Look.Title = "named";
     }
     ASSERT_TRUE(Doc().History.CanUndo());
     Doc().Undo();
-    EXPECT_TRUE(S->ShowPoints);
-    EXPECT_EQ(S->Title, "");
+    EXPECT_TRUE(S->Look.ShowPoints);
+    EXPECT_EQ(S->Look.Title, "");
     EXPECT_EQ(S->DataCell(Series::ColY, 3), "6");
     Doc().Redo();
-    EXPECT_FALSE(S->ShowPoints);
-    EXPECT_EQ(S->Title, "named");
+    EXPECT_FALSE(S->Look.ShowPoints);
+    EXPECT_EQ(S->Look.Title, "named");
     EXPECT_EQ(S->MaxIndex, 3);
 }
 
@@ -471,7 +471,7 @@ TEST_F(UndoHistoryTest, AStepThatMadeASeriesTakesItAwayAndBringsItBack) {
         TUndoRecorder Step(D, "Made", {});
         Made = &D.NewSeries(2);
         Made->SetCellValue(Series::ColX, 1, 4);
-        Made->Title = "made";
+        Made->Look.Title = "made";
         Step.SeriesMade(*Made);
     }
     const std::int32_t Number = Made->SeriesNumber;
@@ -493,7 +493,7 @@ TEST_F(UndoHistoryTest, AStepThatMadeASeriesTakesItAwayAndBringsItBack) {
     EXPECT_EQ(Notices.Heard[0], std::make_pair(DocumentChange::SeriesAdded, Made));
     EXPECT_TRUE(std::find(D.SeriesList().begin(), D.SeriesList().end(), Made) !=
                 D.SeriesList().end());
-    EXPECT_EQ(Made->Title, "made");
+    EXPECT_EQ(Made->Look.Title, "made");
     EXPECT_EQ(Made->DataCell(Series::ColX, 1), "4");
 
     ASSERT_TRUE(D.Undo());

@@ -47,12 +47,12 @@ protected:
             B.SetCell(Series::ColX, I, std::to_string(I));
             B.SetCell(Series::ColY, I, std::to_string(Rows - I));
         }
-        A.Title = "fitted";
+        A.Look.Title = "fitted";
         A.FitObj.FitType = FitLinear;
         A.FitObj.RunFit();
         A.FitPresent = true;
-        A.Style = StyleLineFit;
-        B.LeftAxis = false;
+        A.Look.Style = StyleLineFit;
+        B.Look.LeftAxis = false;
         ASSERT_TRUE(WriteGraphFile(Chart, Name).Ok);
     }
 

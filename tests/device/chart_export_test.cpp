@@ -154,7 +154,7 @@ TEST_F(ChartExportTest, SvgStaysWellFormedWhateverTheTitlesHold) {
         const std::string Shown = C.Title.substr(0, 60);
         Doc.GraphSettings.TitTop1 = C.Title;
         Doc.GraphSettings.TitX1 = C.Title;
-        Doc.SeriesList().front()->Title = C.Title;
+        Doc.SeriesList().front()->Look.Title = C.Title;
         for (const ChartDrawing& D : {Screen(), Paper()}) {
             const QByteArray Svg = ChartSvg(D);
             const SvgContent Content = ParseSvg(Svg);
@@ -258,8 +258,8 @@ TEST_F(ChartExportTest, BandsAreDashedAndDottedAndTheirKeyIsWritten) {
         S.SetCell(Series::ColX, I + 1, std::to_string(I + 1));
         S.SetCell(Series::ColY, I + 1, Ys[I]);
     }
-    S.ShowPoints = false;
-    S.Style = StyleFit;
+    S.Look.ShowPoints = false;
+    S.Look.Style = StyleFit;
     S.FitObj.FitType = FitLinear;
     S.FitObj.RunFit();
     TGraphSettings& G = Doc.GraphSettings;
@@ -270,7 +270,7 @@ TEST_F(ChartExportTest, BandsAreDashedAndDottedAndTheirKeyIsWritten) {
     G.MaxYL = 12;
 
     const QImage Without = ChartImage(Screen());
-    S.ShowBands = true;
+    S.Look.ShowBands = true;
     const QImage With = ChartImage(Screen());
     ASSERT_EQ(With.size(), Without.size());
     std::vector<std::vector<bool>> Bands(With.width(), std::vector<bool>(With.height()));

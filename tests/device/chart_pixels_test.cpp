@@ -37,7 +37,7 @@ protected:
             S.SetCell(Series::ColX, int(I) + 1, Points[I].first);
             S.SetCell(Series::ColY, int(I) + 1, Points[I].second);
         }
-        S.Style = Style;
+        S.Look.Style = Style;
         return S;
     }
 

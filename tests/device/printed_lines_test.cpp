@@ -49,8 +49,8 @@ protected:
                 W.SetCell(Series::ColX, I, std::to_string(X));
                 W.SetCell(Series::ColY, I, std::to_string(Y));
             }
-            W.ShowPoints = false;
-            W.Style = StyleLine;
+            W.Look.ShowPoints = false;
+            W.Look.Style = StyleLine;
         }
         ASSERT_TRUE(WriteGraphFile(Chart, Graph).Ok);
     }

@@ -97,10 +97,10 @@ struct ChartOf {
                 S.SetCell(Series::ColX, R + 1, FormatCell(X));
                 S.SetCell(Series::ColY, R + 1, FormatCell(Y));
             }
-            S.LeftAxis = N % 3 != 2;
-            S.Style = Styles[N % 7];
-            S.ShowPoints = true;
-            S.Title = "Series " + std::to_string(N + 1);
+            S.Look.LeftAxis = N % 3 != 2;
+            S.Look.Style = Styles[N % 7];
+            S.Look.ShowPoints = true;
+            S.Look.Title = "Series " + std::to_string(N + 1);
             S.FitObj.FitType = FitQuad;
             S.FitObj.RunFit();
         }
@@ -272,9 +272,9 @@ TEST(ThinnedDrawingTest, GivesThePicturesOfEveryPointDrawn) {
                 S.SetCellValue(Series::ColX, R, N == 3 && R > Rows - 5 ? X / 2 : X);
                 S.SetCellValue(Series::ColY, R, Y);
             }
-            S.Style = C.Style;
-            S.ShowPoints = C.Markers;
-            S.LeftAxis = N % 2 == 0;
+            S.Look.Style = C.Style;
+            S.Look.ShowPoints = C.Markers;
+            S.Look.LeftAxis = N % 2 == 0;
             if (C.Style == StyleLineFit) {
                 S.FitObj.FitType = FitCubic;
                 S.FitObj.RunFit();
@@ -321,7 +321,7 @@ TEST(ThinnedDrawingTest, ALargeSeriesAloneDrawsAsBesideAnother) {
                 S.SetCellValue(Series::ColX, R, X);
                 S.SetCellValue(Series::ColY, R, std::sin(X * 7) * 1.5L + (R % 5) * 0.01L);
             }
-            S.ShowPoints = Markers;
+            S.Look.ShowPoints = Markers;
             if (Twice == 1) {
                 Series& Beside = Doc.NewSeries(1);
                 Beside.SetCellValue(Series::ColX, 1, 50);
@@ -394,10 +394,10 @@ TEST(ThinnedDrawingTest, MarkersGiveThePicturesOfEveryMarkerDrawn) {
                 S.SetCellValue(Series::ColX, R, R % 97 == 0 ? -X : X);
                 S.SetCellValue(Series::ColY, R, Y);
             }
-            S.Style = Styles[N % 5];
-            S.ShowPoints = true;
-            S.LeftAxis = N % 3 != 1;
-            if (S.Style == StyleLineFit) {
+            S.Look.Style = Styles[N % 5];
+            S.Look.ShowPoints = true;
+            S.Look.LeftAxis = N % 3 != 1;
+            if (S.Look.Style == StyleLineFit) {
                 S.FitObj.FitType = FitQuad;
                 S.FitObj.RunFit();
             }
@@ -575,8 +575,8 @@ TEST(FigureCopyTest, TheFirstMarkerOfASeriesHasThePixelsOfTheLaterOnes) {
             S.SetCellValue(Series::ColX, R, 3 * R - 1);
             S.SetCellValue(Series::ColY, R, N);
         }
-        S.Style = StyleNone;
-        S.ShowPoints = true;
+        S.Look.Style = StyleNone;
+        S.Look.ShowPoints = true;
     }
     // Below 701 pixels across the pen is one pixel wide, above two; and
     // the one-pixel pen at twice the density.

@@ -145,7 +145,7 @@ TEST_F(AutoAxesTest, BarsStartAtZeroAndKeepRoomAtTheEnds) {
     for (int Month = 1; Month <= 12; ++Month)
         Monthly.emplace_back(std::to_string(Month), Month == 6 ? "69" : "33");
     Series& Bars = AddSeries(Monthly, false);
-    Bars.Style = StyleBar;
+    Bars.Look.Style = StyleBar;
     Auto();
     DrawScreen();
     EXPECT_EQ(Drawn(TextAlign::Center), (Texts{"0", "2", "4", "6", "8", "10", "12", "14"}));

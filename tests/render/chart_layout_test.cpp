@@ -218,7 +218,7 @@ TEST_F(WindowSizeTest, CountsTitlesAndLegendRows) {
     Doc().GraphSettings.TitX2 = "x";
     Doc().GraphSettings.TitYR = "r";
     for (int I = 0; I < 4; ++I)
-        AddSeries({{"1", "1"}, {"2", "2"}}, I % 2 == 0).Title = I == 2 ? "" : "s";
+        AddSeries({{"1", "1"}, {"2", "2"}}, I % 2 == 0).Look.Title = I == 2 ? "" : "s";
     const ChartCounts C = CountChart(Doc().GraphSettings, List());
     EXPECT_TRUE(C.AnyLeft);
     EXPECT_TRUE(C.AnyRight);

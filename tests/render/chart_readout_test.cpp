@@ -340,7 +340,7 @@ TEST_F(ZoomTest, FullRangeGivesTheAxesOfAutoAxes) {
         SCOPED_TRACE(C.Name);
         NewTestDocument();
         Series& S = AddSeries({{"1", "3.3"}, {"20", "7"}, {"40", "9.6"}, {"59", "4.1"}});
-        if (C.Bars) S.Style = StyleBar;
+        if (C.Bars) S.Look.Style = StyleBar;
         if (C.Right) AddSeries({{"5", "120"}, {"50", "480"}}, false);
         CommonAxes(0, 100, 0, 100);
         TGraphSettings& G = Doc().GraphSettings;

@@ -153,7 +153,7 @@ TEST_F(DataTablesTest, EmptyTitlesTakeNoLineAndPortraitAddsOne) {
 
 TEST_F(DataTablesTest, PlainTablePrintsOnlyFilledRowsWithTheirRowNumbers) {
     Series& S = Add({{"1", "10"}, {"", ""}, {"3", ""}, {"", "40"}}, 6);
-    S.Title = "Run one";
+    S.Look.Title = "Run one";
     const std::vector<Placed> T = TextsOf(*Print().Pages[0]);
     // Series heading and title in the series colour, centred.
     const Placed* Heading = Find(T, "Series #1");

@@ -73,7 +73,7 @@ protected:
         G.YRDec = 2;
         for (int I = 1; I <= 5; ++I) {
             Series& S = AddSeries({{"100", "300"}, {"600", "1500"}, {"1100", "2000"}}, I <= 3);
-            S.Title = SeriesTitle + " " + std::to_string(I);
+            S.Look.Title = SeriesTitle + " " + std::to_string(I);
         }
     }
 
@@ -132,7 +132,7 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
         }
         if (C.Equation) {
             Series& Fitted = *List().front();
-            Fitted.Style = StyleLineFit;
+            Fitted.Look.Style = StyleLineFit;
             // Coefficients of a few digits: the equation fits the row.
             const char* const Y[] = {"200", "400", "500", "400", "500"};
             for (int I = 0; I < 5; ++I) {
@@ -142,7 +142,7 @@ TEST_F(FigureLayoutTest, NoTextStandsOnAnotherOrOnThePlot) {
             Fitted.FitObj.FitType = FitLinear;
             Fitted.FitObj.RunFit();
             Fitted.FitPresent = true;
-            Fitted.ShowBands = true;
+            Fitted.Look.ShowBands = true;
             Doc().GraphSettings.ShowEquations = true;
         }
         const int W = PixelsOfMm(C.WidthMm), H = PixelsOfMm(C.HeightMm);

@@ -47,9 +47,9 @@ protected:
     // A linear fit of five scattered points, drawn as Fit without markers.
     Series& FittedLine() {
         Series& S = AddSeries({{"1", "2"}, {"2", "4"}, {"3", "5"}, {"4", "4"}, {"5", "5"}});
-        S.ShowPoints = false;
+        S.Look.ShowPoints = false;
         S.FitObj.FitType = FitLinear;
-        S.Style = StyleFit;
+        S.Look.Style = StyleFit;
         S.FitObj.RunFit();
         CommonAxes(0, 6, -4, 12);
         return S;
@@ -77,7 +77,7 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
     Series& S = FittedLine();
     DrawScreen();
     const std::size_t Plain = Surface.LinesIn(Green).size();
-    S.ShowBands = true;
+    S.Look.ShowBands = true;
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
     ASSERT_GT(Surface.LinesIn(Green).size(), Plain);
@@ -138,7 +138,7 @@ TEST_F(FitBandsTest, BandsAroundTheFitDottedAndNarrowestAtTheMean) {
 // the variance of its fitted value from its covariance is the same.
 TEST_F(FitBandsTest, ATypedEquationDrawsTheBandsOfItsCovariance) {
     Series& S = FittedLine();
-    S.ShowBands = true;
+    S.Look.ShowBands = true;
     DrawScreen();
     const std::vector<std::map<int, int>> BuiltIn = CurveRows();
     ASSERT_EQ(BuiltIn.size(), 5u);
@@ -162,8 +162,8 @@ TEST_F(FitBandsTest, ATypedEquationDrawsTheBandsOfItsCovariance) {
     Series& Two = AddSeries({{"1", "2"}, {"2", "4"}});
     Two.FitObj.FitType = FitUserEquation;
     Two.FitObj.SetModel(EquationFitModel::FromText("a + b*x", {}));
-    Two.Style = StyleFit;
-    Two.ShowBands = true;
+    Two.Look.Style = StyleFit;
+    Two.Look.ShowBands = true;
     Two.FitObj.RunFit();
     ASSERT_TRUE(Two.FitPresent);
     EXPECT_FALSE(ShowsFitBands(Two));
@@ -243,7 +243,7 @@ TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
     Series& S = FittedLine();
     Series& Plain = AddSeries({{"1", "1"}, {"2", "3"}, {"4", "4"}});
     Plain.FitObj.FitType = FitLinear;
-    Plain.Style = StyleLineFit;
+    Plain.Look.Style = StyleLineFit;
     Plain.FitObj.RunFit();
     Plain.FitPresent = true;
     S.FitPresent = true;
@@ -251,7 +251,7 @@ TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
     const int ScreenBottom = DrawScreen().Layout.PlotBottom;
     const int PaperBottom = DrawPaper(2400, 3300).Layout.PlotBottom;
     EXPECT_EQ(Surface.FindText(BandKeyText()), nullptr);
-    S.ShowBands = true;
+    S.Look.ShowBands = true;
     struct Kind {
         const char* Name;
         bool Paper;
@@ -297,20 +297,20 @@ TEST_F(FitBandsTest, DashedConfidenceDottedPredictionAndTheirKey) {
 
 TEST_F(FitBandsTest, NoBandsWithoutDegreesOfFreedomOrWithoutAFit) {
     Series& S = AddSeries({{"1", "2"}, {"2", "4"}});
-    S.ShowPoints = false;
-    S.Style = StyleFit;
+    S.Look.ShowPoints = false;
+    S.Look.Style = StyleFit;
     S.FitObj.FitType = FitLinear;
     S.FitObj.RunFit();
     CommonAxes(0, 3, 0, 5);
     DrawScreen();
     const std::size_t Plain = Surface.LinesIn(Green).size();
-    S.ShowBands = true;
+    S.Look.ShowBands = true;
     DrawScreen();
     EXPECT_EQ(Surface.LinesIn(Green).size(), Plain);
-    S.Style = StyleLine;
+    S.Look.Style = StyleLine;
     DrawScreen();
     const std::size_t Line = Surface.LinesIn(Green).size();
-    S.ShowBands = false;
+    S.Look.ShowBands = false;
     DrawScreen();
     EXPECT_EQ(Surface.LinesIn(Green).size(), Line);
 }
@@ -319,9 +319,9 @@ TEST_F(FitBandsTest, NoBandsWithoutDegreesOfFreedomOrWithoutAFit) {
 // the legend; the plot gives up the height of those lines.
 TEST_F(FitBandsTest, EquationsUnderTheLegend) {
     Series& S = FittedLine();
-    S.Title = "scatter";
+    S.Look.Title = "scatter";
     Series& Plain = AddSeries({{"1", "1"}, {"2", "3"}});
-    Plain.Title = "plain";
+    Plain.Look.Title = "plain";
     const int BottomWithout = DrawScreen().Layout.PlotBottom;
     const int PaperWithout = DrawPaper(2400, 3300).Layout.PlotBottom;
     Doc().GraphSettings.ShowEquations = true;

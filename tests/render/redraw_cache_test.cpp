@@ -25,7 +25,7 @@ TEST_F(RedrawCacheTest, CachedRedrawsDrawWhatAFreshRedrawDraws) {
     Series& A = AddSeries({{"1", "2"}, {"3", "4"}, {"5", "1"}});
     AddSeries({{"2", "8"}, {"4", "6"}});
     Series& C = AddSeries({{"6", "3"}, {"7", "9"}});
-    C.Style = StyleLine;
+    C.Look.Style = StyleLine;
     TRedrawCache Cache;
     EXPECT_EQ(Picture(&Cache), Picture(nullptr));
     EXPECT_EQ(Cache.Size(), 3u);

@@ -76,7 +76,7 @@ TEST_F(RedrawGraphTest, UnusableLogRangesComeFromTheData) {
 
 TEST_F(RedrawGraphTest, CommonAxesWithEqualEndsDrawNoSeries) {
     Series& S = AddSeries({{"5", "2"}, {"5", "2"}, {"6", "3"}});
-    S.Style = StyleLineBar;
+    S.Look.Style = StyleLineBar;
     CommonAxes(5, 5, 2, 2);
     DrawScreen();
     EXPECT_TRUE(OpsInPen(ScreenColor(1)).empty());
@@ -86,7 +86,7 @@ TEST_F(RedrawGraphTest, CommonAxesWithEqualEndsDrawNoSeries) {
 TEST_F(RedrawGraphTest, ValuesAtTheEndsOfTheExtendedRange) {
     Series& S = AddSeries({{"-1E4930", "1E4900"}, {"1E4930", "-1E4900"}, {"0", "0"}});
     ASSERT_EQ((S.SortByX(SortDirection::Ascending), S.ValidCount), 3);
-    S.Style = StyleLineFit;
+    S.Look.Style = StyleLineFit;
     S.FitObj.FitType = FitFifth;
     S.FitObj.Coef = {1E4000L, 1E4000L, 1E4000L, 1E4000L, 1E4000L, 1E4000L, 0};
     CommonAxes(-1E4932L, 1E4932L, -1E4900L, 1E4900L);
@@ -120,7 +120,7 @@ TEST_F(RedrawGraphTest, SeriesWithTooFewPointsAndNoSeriesAtAll) {
 
 TEST_F(RedrawGraphTest, DamagedPreferencesAndSurfaces) {
     Series& S = AddSeries({{"1", "1"}, {"2", "2"}, {"3", "1"}});
-    S.Style = StyleBar;
+    S.Look.Style = StyleBar;
     for (int Width : {0, -5, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         Doc().BarWidth = Width;
         DrawScreen();
@@ -161,7 +161,7 @@ TEST_F(RedrawGraphTest, CountsAtTheEndsOfTheirRanges) {
 }
 
 TEST_F(RedrawGraphTest, PaperIsWhiteWithBlackLinesAndItsOwnFonts) {
-    AddSeries({{"0", "0"}, {"1", "1"}}).Style = StyleBar;
+    AddSeries({{"0", "0"}, {"1", "1"}}).Look.Style = StyleBar;
     CommonAxes(0, 1, 0, 1);
     Doc().GraphSettings.XMajor = 2;
     Doc().GraphSettings.XMinor = 2;
@@ -187,7 +187,7 @@ TEST_F(RedrawGraphTest, PaperIsWhiteWithBlackLinesAndItsOwnFonts) {
 
 TEST_F(RedrawGraphTest, MonochromePaperDotsTheGridAndShieldsSeriesTwo) {
     AddSeries({{"0", "0"}, {"1", "1"}});
-    AddSeries({{"0", "0"}, {"1", "1"}}).Title = "two";
+    AddSeries({{"0", "0"}, {"1", "1"}}).Look.Title = "two";
     CommonAxes(0, 1, 0, 1);
     Doc().GraphSettings.XMajor = 2;
     Doc().GraphSettings.XMinor = 2;
@@ -201,7 +201,7 @@ TEST_F(RedrawGraphTest, MonochromePaperDotsTheGridAndShieldsSeriesTwo) {
 }
 
 TEST_F(RedrawGraphTest, PrintColoursFollowTheCode) {
-    AddSeries({{"0", "0"}, {"1", "1"}}).PrintColorCode = PrintRed;
+    AddSeries({{"0", "0"}, {"1", "1"}}).Look.PrintColorCode = PrintRed;
     AddSeries({{"0", "0"}, {"1", "1"}});
     AddSeries({{"0", "0"}, {"1", "1"}});
     Series& Fourth = AddSeries({{"0", "0"}, {"1", "1"}});
@@ -221,7 +221,7 @@ TEST_F(RedrawGraphTest, PrintColoursFollowTheCode) {
 }
 
 TEST_F(RedrawGraphTest, SeriesWithoutANumberPrintsBlackCircles) {
-    AddNumberedSeries(7777, {{"0", "0"}, {"1", "1"}}).PrintColorCode = PrintDefault;
+    AddNumberedSeries(7777, {{"0", "0"}, {"1", "1"}}).Look.PrintColorCode = PrintDefault;
     DrawPaper(2400, 3300);
     const std::vector<CanvasOp> Circles = Surface.OfKind(OpKind::Ellipse);
     ASSERT_EQ(Circles.size(), 2u);

@@ -27,7 +27,7 @@ Series& Fill(Series& S, const std::vector<std::pair<std::string, std::string>>& 
 Series& RenderTest::AddSeries(const std::vector<std::pair<std::string, std::string>>& Points,
                               bool LeftAxis) {
     Series& S = Fill(Doc().NewSeries(int(Points.size()) + 2), Points);
-    S.LeftAxis = LeftAxis;
+    S.Look.LeftAxis = LeftAxis;
     return S;
 }
 

@@ -30,7 +30,7 @@ const TColor Green = ScreenColor(1);
 
 TEST_F(SeriesDrawingTest, LineRunsOverAPointThatLogYCannotShow) {
     Series& S = AddSeries({{"1", "5"}, {"2", "-3"}, {"3", "7"}});
-    S.ShowPoints = false;
+    S.Look.ShowPoints = false;
     CommonAxes(0, 4, 1, 10);
     Doc().GraphSettings.LogY = true;
     const RedrawResult R = DrawScreen();
@@ -44,23 +44,23 @@ TEST_F(SeriesDrawingTest, LineRunsOverAPointThatLogYCannotShow) {
 
 TEST_F(SeriesDrawingTest, StyleNoneWithoutPointsDrawsOnlyTheLegendEntry) {
     Series& S = AddSeries({{"1", "5"}, {"2", "3"}, {"3", "7"}});
-    S.Style = StyleNone;
-    S.ShowPoints = false;
-    S.Title = "A";
+    S.Look.Style = StyleNone;
+    S.Look.ShowPoints = false;
+    S.Look.Title = "A";
     DrawScreen();
     ASSERT_NE(Surface.FindText("A"), nullptr);
     EXPECT_EQ(Surface.FindText("A")->Font.Color, Green);
     EXPECT_EQ(SeriesOps(Green).size(), 2u); // the legend's cross
 
-    S.ShowPoints = true;
+    S.Look.ShowPoints = true;
     DrawScreen();
     EXPECT_EQ(SeriesOps(Green).size(), 2u + 3u * 2u);
 }
 
 TEST_F(SeriesDrawingTest, BarsAtThePlotEdgesExtendInwards) {
     Series& S = AddSeries({{"0", "1"}, {"5", "2"}, {"10", "3"}});
-    S.Style = StyleBar;
-    S.ShowPoints = false;
+    S.Look.Style = StyleBar;
+    S.Look.ShowPoints = false;
     Doc().GraphSettings.MultiScaleX = false;
     Doc().GraphSettings.MinX = 0;
     Doc().GraphSettings.MaxX = 10;
@@ -82,7 +82,7 @@ TEST_F(SeriesDrawingTest, BarsAtThePlotEdgesExtendInwards) {
 
 TEST_F(SeriesDrawingTest, MarkerThenBarThenLineAndTheBrushTurnsBlack) {
     Series& S = AddSeries({{"0", "1"}, {"10", "3"}});
-    S.Style = StyleLineBar;
+    S.Look.Style = StyleLineBar;
     DrawScreen();
     std::vector<OpKind> Kinds;
     std::vector<TColor> Brushes;
@@ -105,8 +105,8 @@ TEST_F(SeriesDrawingTest, MarkerThenBarThenLineAndTheBrushTurnsBlack) {
 
 TEST_F(SeriesDrawingTest, SteepFitJumpsAcrossThePlotInOneColumn) {
     Series& S = AddSeries({{"0", "0"}, {"1", "1"}});
-    S.Style = StyleFit;
-    S.ShowPoints = false;
+    S.Look.Style = StyleFit;
+    S.Look.ShowPoints = false;
     CommonAxes(0, 1, 0, 1);
     const RedrawResult Probe = DrawScreen();
     const ChartLayout& L = Probe.Layout;
@@ -125,8 +125,8 @@ TEST_F(SeriesDrawingTest, SteepFitJumpsAcrossThePlotInOneColumn) {
 
 TEST_F(SeriesDrawingTest, FitLeavingAndReenteringRunsToTheEdges) {
     Series& S = AddSeries({{"0", "0"}, {"1", "1"}});
-    S.Style = StyleFit;
-    S.ShowPoints = false;
+    S.Look.Style = StyleFit;
+    S.Look.ShowPoints = false;
     CommonAxes(0, 1, 0, 1);
     // y = 8 (x - 0.5)^2: above the plot at both ends, inside in the middle.
     S.FitObj.FitType = FitQuad;
@@ -148,8 +148,8 @@ TEST_F(SeriesDrawingTest, FitLeavingAndReenteringRunsToTheEdges) {
 
 TEST_F(SeriesDrawingTest, UnderflowingExponentialStartsAtTheBottomEdge) {
     Series& S = AddSeries({{"-11420", "1"}, {"-10600", "1"}});
-    S.Style = StyleFit;
-    S.ShowPoints = false;
+    S.Look.Style = StyleFit;
+    S.Look.ShowPoints = false;
     // 170 decades of tiny values: one unit of ln y is more than a pixel, so the
     // columns whose exp(x) underflows to 0 lie below the plot.
     CommonAxes(-11420, -10600, 1E-4780L, 1E-4610L);
@@ -173,8 +173,8 @@ TEST_F(SeriesDrawingTest, UnderflowingExponentialStartsAtTheBottomEdge) {
 
 TEST_F(SeriesDrawingTest, SeriesWithoutANumberDrawsCirclesInTheFallbackColour) {
     Series& S = AddNumberedSeries(7777, {{"1", "5"}, {"2", "3"}});
-    S.Style = StyleNone;
-    S.Title = "overflow";
+    S.Look.Style = StyleNone;
+    S.Look.Title = "overflow";
     DrawScreen();
     const std::vector<CanvasOp> Circles = Surface.OfKind(OpKind::Ellipse);
     ASSERT_EQ(Circles.size(), 3u); // the legend's and one per point
@@ -209,7 +209,7 @@ TEST_F(SeriesDrawingTest, EqualExtremesOnAMultiScaleAxisAreNotDrawn) {
 
 TEST_F(SeriesDrawingTest, PointsOutsideThePlotAreSkipped) {
     Series& S = AddSeries({{"1", "1"}, {"2", "50"}, {"3", "3"}});
-    S.ShowPoints = false;
+    S.Look.ShowPoints = false;
     CommonAxes(0, 4, 0, 4);
     DrawScreen();
     const std::vector<CanvasOp> Lines = SeriesOps(Green);
@@ -226,7 +226,7 @@ TEST_F(SeriesDrawingTest, PenWidthByDrawingWidth) {
 
 TEST_F(SeriesDrawingTest, FitOnAZeroSpanCommonAxisIsSkippedColumnByColumn) {
     Series& S = AddSeries({{"1", "1"}, {"2", "2"}});
-    S.Style = StyleLineFit;
+    S.Look.Style = StyleLineFit;
     S.FitObj.FitType = FitLinear;
     S.FitObj.Coef[1] = 1;
     CommonAxes(3, 3, 0, 0);

@@ -94,7 +94,7 @@ TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
     EXPECT_EQ(Left->Align, TextAlign::Left);
     EXPECT_EQ(L.PlotWidth, L.SurfaceWidth - L.PlotLeft - L.WidthUnit);
 
-    List().front()->LeftAxis = false;
+    List().front()->Look.LeftAxis = false;
     const RedrawResult Right = DrawScreen();
     EXPECT_EQ(Surface.FindText("left"), nullptr);
     const CanvasOp* T = Surface.FindText("right");
@@ -105,7 +105,7 @@ TEST_F(TitlesTest, YTitlesOnlyOverAxesWithSeries) {
 
 TEST_F(TitlesTest, TitleFontsOnScreenAndPaper) {
     Doc().GraphSettings.TitTop1 = "main";
-    AddSeries({{"1", "1"}, {"2", "2"}}).Title = "legend";
+    AddSeries({{"1", "1"}, {"2", "2"}}).Look.Title = "legend";
     DrawScreen(640, 480);
     const CanvasOp* Main = Surface.FindText("main");
     ASSERT_NE(Main, nullptr);
@@ -121,9 +121,9 @@ TEST_F(TitlesTest, TitleFontsOnScreenAndPaper) {
 }
 
 TEST_F(TitlesTest, LegendListsTitledSeriesOnlyWithoutGaps) {
-    AddSeries({{"1", "1"}, {"2", "2"}}).Title = "one";
+    AddSeries({{"1", "1"}, {"2", "2"}}).Look.Title = "one";
     AddSeries({{"1", "1"}, {"2", "2"}});
-    AddSeries({{"1", "1"}, {"2", "2"}}).Title = "three";
+    AddSeries({{"1", "1"}, {"2", "2"}}).Look.Title = "three";
     const RedrawResult R = DrawScreen();
     const ChartLayout& L = R.Layout;
     const CanvasOp* Three = Surface.FindText("three");
@@ -139,7 +139,7 @@ TEST_F(TitlesTest, LegendListsTitledSeriesOnlyWithoutGaps) {
 
 TEST_F(TitlesTest, LongTitlesAreDrawnWhole) {
     const std::string Long(200, 'w'), Huge(5000, 'm');
-    AddSeries({{"1", "1"}, {"2", "2"}}).Title = Long;
+    AddSeries({{"1", "1"}, {"2", "2"}}).Look.Title = Long;
     Doc().GraphSettings.TitTop1 = Huge;
     DrawScreen();
     EXPECT_NE(Surface.FindText(Long), nullptr);

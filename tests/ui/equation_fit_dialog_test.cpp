@@ -123,7 +123,7 @@ TEST_F(EquationFitDialogTest, ADecayWithOffsetTypedAsANewUserTypesItIsFittedAndK
         ASSERT_TRUE(S.FitObj.FitOk) << S.FitObj.LastRefusalText;
         EXPECT_EQ(S.FitObj.FitType, FitUserEquation);
         EXPECT_TRUE(S.FitPresent);
-        EXPECT_EQ(S.Style, StyleFit);
+        EXPECT_EQ(S.Look.Style, StyleFit);
         EXPECT_GT(Graph.Redraws, RedrawsBefore);
         const FitResult& R = S.FitObj.Result();
         EXPECT_NEAR(double(R.Parameters[0]), 5, 0.02);

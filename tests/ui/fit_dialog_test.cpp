@@ -97,7 +97,7 @@ TEST_F(FitDialogTest, ShowsItsControlsAndOnASeriesWithoutFitSelectsNoneAndChange
     });
     EXPECT_EQ(Column(Window.Record, 1, 5), X);
     EXPECT_EQ(Column(Window.Record, 2, 5), Y);
-    EXPECT_EQ(Window.Record.Style, StyleLine);
+    EXPECT_EQ(Window.Record.Look.Style, StyleLine);
     EXPECT_EQ(Window.Record.FitObj.FitType, FitNone);
     EXPECT_FALSE(Window.Record.FitPresent);
     // The choice redrew the graph behind the dialog, the command once more after it.
@@ -207,7 +207,7 @@ TEST_F(FitDialogTest, ExactLineShowsItsCoefficients) {
         EXPECT_EQ(F.result(), QDialog::Accepted);
     });
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);
-    EXPECT_EQ(Window.Record.Style, StyleFit);
+    EXPECT_EQ(Window.Record.Look.Style, StyleFit);
     EXPECT_TRUE(Window.Record.FitPresent);
 }
 
@@ -339,21 +339,21 @@ TEST_F(FitDialogTest, SecondOrderOnALineSeriesDrawsTheFitAtOnceAndCancelPutsBack
     const auto LinearCoef = S.FitObj.Coef;
     const std::vector<std::string> LinearColumn = Column(S, 3, 8);
     Window.Menus->TypeItems1[0]->trigger(); // "&Line": the fit stays
-    ASSERT_EQ(S.Style, StyleLine);
+    ASSERT_EQ(S.Look.Style, StyleLine);
     ASSERT_EQ(S.FitObj.FitType, FitLinear);
     FakeGraphWindow& Graph = OpenGraph(Frame);
     Activate(Frame, Window);
 
     InFitExplorer(Window, [&](TFitF& F) {
         ClickItem(F.Item(2));
-        EXPECT_EQ(S.Style, StyleFit);
+        EXPECT_EQ(S.Look.Style, StyleFit);
         EXPECT_EQ(S.FitObj.FitType, FitQuad);
         EXPECT_NE(S.FitObj.Coef[2], 0);
         EXPECT_NE(Column(S, 3, 8), LinearColumn);
         EXPECT_GE(Graph.Redraws, 2);
         QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
     });
-    EXPECT_EQ(S.Style, StyleLine);
+    EXPECT_EQ(S.Look.Style, StyleLine);
     EXPECT_EQ(S.FitObj.FitType, FitLinear);
     EXPECT_EQ(S.FitObj.Coef, LinearCoef);
     EXPECT_EQ(Column(S, 3, 8), LinearColumn);
@@ -415,7 +415,7 @@ TEST_F(FitDialogTest, ARefusedChoiceBeepsKeepsTheShownFitAndOKActsAsCancel) {
         EXPECT_EQ(S.FitObj.FitType, FitLinear) << C.Name;
         EXPECT_TRUE(S.FitObj.FitOk) << C.Name;
         EXPECT_EQ(S.FitObj.Coef, LinearCoef) << C.Name;
-        EXPECT_EQ(S.Style, StyleFit) << C.Name;
+        EXPECT_EQ(S.Look.Style, StyleFit) << C.Name;
         EXPECT_EQ(Column(S, 3, Rows), LinearColumn) << C.Name;
         Frame_.reset();
         ProcessEvents();
@@ -428,7 +428,7 @@ TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyCo
     Series& S = Window.Record;
     Window.Menus->TypeItems1[1]->trigger(); // "&Bar"
     ChooseFit(Window, 3);
-    ASSERT_EQ(S.Style, StyleBarFit);
+    ASSERT_EQ(S.Look.Style, StyleBarFit);
     // A listing of errors first, so that the header has something to go back from.
     Window.Menus->FitError1->trigger();
     ASSERT_EQ(S.Cell(3, 0), "   % Error YFit");
@@ -440,7 +440,7 @@ TEST_F(FitDialogTest, NoneWithOKAfterAFitLeavesNoFitAStyleWithoutFitAndAnEmptyCo
     });
     EXPECT_EQ(S.FitObj.FitType, FitNone);
     EXPECT_FALSE(S.FitPresent);
-    EXPECT_EQ(S.Style, StyleBar);
+    EXPECT_EQ(S.Look.Style, StyleBar);
     EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
     EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
     EXPECT_EQ(S.FitObj.Coef, (std::array<Extended, 7>{}));
@@ -473,7 +473,7 @@ TEST_F(FitDialogTest, EveryWayOutButAnAcceptedOKPutsTheSeriesBack) {
         EXPECT_EQ(S.FitObj.FitType, FitLinear) << W.Name;
         EXPECT_EQ(S.FitObj.Coef, Coef) << W.Name;
         EXPECT_EQ(Column(S, 3, 8), Fitted) << W.Name;
-        EXPECT_EQ(S.Style, StyleFit) << W.Name;
+        EXPECT_EQ(S.Look.Style, StyleFit) << W.Name;
         Frame_.reset();
         ProcessEvents();
     }
@@ -504,7 +504,7 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
     Series& S = Window.Record;
     Window.Menus->TypeItems1[1]->trigger(); // "&Bar"
     ChooseFit(Window, 2);
-    ASSERT_EQ(S.Style, StyleBarFit);
+    ASSERT_EQ(S.Look.Style, StyleBarFit);
     // The fit sorted the complete points and dropped the row without X.
     ASSERT_EQ(Column(S, 1, 8), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", ""}));
     const auto Coef = S.FitObj.Coef;
@@ -524,10 +524,10 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
             EXPECT_EQ(F.SampleLabel->text(), SampleEquation(Item));
             EXPECT_EQ(Graph.Redraws, Before + 1);
             if (Item != 0) {
-                EXPECT_EQ(S.Style, StyleBarFit);
+                EXPECT_EQ(S.Look.Style, StyleBarFit);
                 EXPECT_NE(S.FitObj.Coef, Coef) << Item;
             } else {
-                EXPECT_EQ(S.Style, StyleBar);
+                EXPECT_EQ(S.Look.Style, StyleBar);
                 EXPECT_EQ(Column(S, 3, 8), std::vector<std::string>(8));
             }
         }
@@ -535,7 +535,7 @@ TEST_F(FitDialogTest, TryingEveryEquationThenCancelFindsTheOldFitBack) {
     });
     EXPECT_EQ(S.FitObj.FitType, FitQuad);
     EXPECT_EQ(S.FitObj.Coef, Coef);
-    EXPECT_EQ(S.Style, StyleBarFit);
+    EXPECT_EQ(S.Look.Style, StyleBarFit);
     EXPECT_TRUE(S.FitPresent);
     EXPECT_EQ(S.Cell(3, 0), "          Y1 Fit");
     EXPECT_EQ(Column(S, 1, 8), X);
@@ -559,22 +559,22 @@ TEST_F(FitDialogTest, ClearYFitDropsTheFitPartOfTheStyleAndRedraws) {
     Activate(Frame, Window);
     for (const Case& C : Cases) {
         // Without a fit, the style alone is what the command changes.
-        S.Style = C.ItemFromOne;
+        S.Look.Style = C.ItemFromOne;
         const std::vector<std::string> Cells = Column(S, 3, 4);
         const int Before = Graph.Redraws;
         Window.Menus->clearFit1->trigger();
-        EXPECT_EQ(S.Style, C.After) << C.ItemFromOne;
+        EXPECT_EQ(S.Look.Style, C.After) << C.ItemFromOne;
         EXPECT_EQ(Graph.Redraws, Before + 1);
         EXPECT_EQ(Column(S, 3, 4), Cells);
     }
-    S.Style = StyleLineBar;
+    S.Look.Style = StyleLineBar;
     ChooseFit(Window, 1);
     ASSERT_TRUE(S.FitPresent);
-    ASSERT_EQ(S.Style, StyleBarFit);
+    ASSERT_EQ(S.Look.Style, StyleBarFit);
     Window.Menus->clearFit1->trigger();
     EXPECT_FALSE(S.FitPresent);
     EXPECT_EQ(S.FitObj.FitType, FitNone);
-    EXPECT_EQ(S.Style, StyleBar);
+    EXPECT_EQ(S.Look.Style, StyleBar);
     EXPECT_EQ(Column(S, 3, 4), std::vector<std::string>(4));
 }
 

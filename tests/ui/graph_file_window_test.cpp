@@ -137,8 +137,8 @@ std::string ChartFile(const std::vector<int>& Numbers, const std::string& Title)
             S.SetCell(Series::ColX, Row, std::to_string(Row));
             S.SetCell(Series::ColY, Row, std::to_string(Row * Number));
         }
-        S.Title = "Series " + std::to_string(Number);
-        S.PrintColorCode = PrintDefault;
+        S.Look.Title = "Series " + std::to_string(Number);
+        S.Look.PrintColorCode = PrintDefault;
     }
     return GraphFileText(Chart);
 }
@@ -369,7 +369,7 @@ TEST_P(ExampleChartTest, OpensWithoutAMessageAndShowsEverySeries) {
     ASSERT_GE(Frame.SeriesList().size(), 2u);
     const QImage Shown = Graph->Image1->grab().toImage();
     for (const Series* S : Frame.SeriesRecords()) {
-        EXPECT_FALSE(S->Title.empty());
+        EXPECT_FALSE(S->Look.Title.empty());
         const TColor Colour = ScreenColor(S->SeriesNumber);
         const QRgb Wanted = qRgb(RedOf(Colour), GreenOf(Colour), BlueOf(Colour));
         int Seen = 0;

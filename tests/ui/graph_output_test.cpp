@@ -332,11 +332,11 @@ TEST_F(GraphOutputTest, TheWindowShowsThePictureTheBatchToolRenders) {
     G.TitX1 = "Month";
     G.TitYL = "Rain mm";
     G.TitYR = "Yield";
-    Doc().SeriesList().front()->Title = "Station";
+    Doc().SeriesList().front()->Look.Title = "Station";
     Series& Right = AddSeries(Graph->MainF(), {{"1", "2"}, {"4", "6"}});
-    Right.LeftAxis = false;
-    Right.ShowPoints = true;
-    Right.Title = "Field";
+    Right.Look.LeftAxis = false;
+    Right.Look.ShowPoints = true;
+    Right.Look.Title = "Field";
     Graph->RedrawGraph();
     const QString File = PathOf("chart.gra");
     ASSERT_TRUE(WriteGraphFile(Doc(), File.toStdString()).Ok);

@@ -201,7 +201,7 @@ TEST_F(GraphTest, PreferencesPutTheStandardErrorsOnTheEquationLine) {
     TMDIMainF& Frame = MakeGraphFrame();
     Series& S = AddSeries(Frame, {{"1", "2"}, {"2", "4"}, {"3", "5"}, {"4", "4"}, {"5", "5"}});
     S.FitObj.FitType = FitLinear;
-    S.Style = StyleLineFit;
+    S.Look.Style = StyleLineFit;
     S.FitObj.RunFit();
     Doc().GraphSettings.ShowEquations = true;
     TGraphF* Graph = ShowAndDrawGraph(Frame);
@@ -263,7 +263,7 @@ TEST_F(GraphTest, RedrawShowsTheChartInImage1) {
     TMDIMainF& Frame = MakeGraphFrame();
     UseFixedAxes();
     Series& S = AddSeries(Frame, {{"0", "3"}, {"10", "3"}});
-    S.ShowPoints = false;
+    S.Look.ShowPoints = false;
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);
     ASSERT_EQ(Graph->size(), QSize(350, 300));
@@ -289,7 +289,7 @@ TEST_F(GraphTest, EverySeriesIsDrawnInItsColour) {
     TMDIMainF& Frame = MakeGraphFrame();
     UseFixedAxes();
     for (int I = 0; I < 5; ++I)
-        AddSeries(Frame, {{"0", "7"}, {"10", "7"}}).ShowPoints = false;
+        AddSeries(Frame, {{"0", "7"}, {"10", "7"}}).Look.ShowPoints = false;
     Frame.SeriesList().at(0)->SeriesRecord().SetCell(Series::ColY, 1, "2");
     Frame.SeriesList().at(0)->SeriesRecord().SetCell(Series::ColY, 2, "2");
     // Series 2 to 4 are hidden below series 5, the last one drawn.
@@ -418,7 +418,7 @@ TEST_F(GraphWithSeriesWindowsTest, ClosingASeriesRedrawsAndTheLastOneClosesTheGr
         S.SetCell(Series::ColY, 1, I == 0 ? "3" : "7");
         S.SetCell(Series::ColX, 2, "10");
         S.SetCell(Series::ColY, 2, I == 0 ? "3" : "7");
-        S.ShowPoints = false;
+        S.Look.ShowPoints = false;
     }
     TGraphF* Graph = ShowAndDrawGraph(Frame);
     ASSERT_NE(Graph, nullptr);

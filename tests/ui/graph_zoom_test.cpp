@@ -162,7 +162,7 @@ TEST_F(GraphZoomTest, TheStatusBarReadsThePointerOnLinearAndLogarithmicAxes) {
         SCOPED_TRACE(C.Name);
         TMDIMainF& Frame = MakeGraphFrame();
         AddSeries(Frame, {{"1", "1"}, {"8", "9"}});
-        AddSeries(Frame, {{"2", "5"}, {"4", "8"}}).LeftAxis = false;
+        AddSeries(Frame, {{"2", "5"}, {"4", "8"}}).Look.LeftAxis = false;
         TGraphSettings& G = Doc().GraphSettings;
         G.MultiScaleX = G.MultiScaleYL = G.MultiScaleYR = false;
         G.MinX = G.MinYL = G.MinYR = 1;

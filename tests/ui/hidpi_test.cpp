@@ -23,11 +23,11 @@ protected:
     TGraphF* DrawChart() {
         TMDIMainF& Frame = MakeGraphFrame();
         Series& S = AddSeries(Frame, {{"1", "1.5"}, {"3", "4"}, {"5", "3.5"}, {"8", "8.5"}});
-        S.Title = "Rain";
-        S.ShowPoints = true;
+        S.Look.Title = "Rain";
+        S.Look.ShowPoints = true;
         Series& T = AddSeries(Frame, {{"2", "7"}, {"6", "2"}, {"9", "5"}});
-        T.Title = "Snow";
-        T.ShowPoints = true;
+        T.Look.Title = "Snow";
+        T.Look.ShowPoints = true;
         TGraphSettings& G = Doc().GraphSettings;
         G.TitTop1 = "Weather of the year";
         G.TitX1 = "Month";

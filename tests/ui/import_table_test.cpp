@@ -105,8 +105,8 @@ TEST_F(ImportTableTest, AEuropeanInstrumentExportIsPreviewedAndImportedAsDetecte
     ASSERT_EQ(Frame.SeriesList().size(), 2u);
     TSpreadF& Voltage = SeriesWindow(Frame, 0);
     TSpreadF& Current = SeriesWindow(Frame, 1);
-    EXPECT_EQ(Voltage.SeriesRecord().Title, "Spannung");
-    EXPECT_EQ(Current.SeriesRecord().Title, "Strom");
+    EXPECT_EQ(Voltage.SeriesRecord().Look.Title, "Spannung");
+    EXPECT_EQ(Current.SeriesRecord().Look.Title, "Strom");
     EXPECT_EQ(Voltage.windowTitle(), "Series Number: 1   -   RUN.CSV");
     EXPECT_EQ(Voltage.SeriesRecord().MaxIndex, 3);
     const Series& V = Voltage.SeriesRecord();
@@ -141,7 +141,7 @@ TEST_F(ImportTableTest, ChangingTheDelimiterDetectsTheRestAgainAndXCanBeAnyColum
     });
     ASSERT_EQ(Frame.SeriesList().size(), 2u);
     const Series& A = SeriesWindow(Frame, 0).SeriesRecord();
-    EXPECT_EQ(A.Title, "a");
+    EXPECT_EQ(A.Look.Title, "a");
     EXPECT_EQ(A.Cell(Series::ColX, 1), FormatCell(3));
     EXPECT_EQ(A.Cell(Series::ColY, 2), FormatCell(4));
     EXPECT_TRUE(Prompts_->Messages.empty());
@@ -162,7 +162,7 @@ TEST_F(ImportTableTest, CancelImportsNothingAndTheSeriesLimitIsOpens) {
     ASSERT_EQ(Prompts_->Messages.size(), 1u);
     EXPECT_EQ(Prompts_->Messages[0].Text, "Sorry the number of series is LIMITED to 21.");
     EXPECT_EQ(Prompts_->Messages[0].Icon, MessageIcon::Error);
-    EXPECT_EQ(SeriesWindow(Frame, 20).SeriesRecord().Title, "y1");
+    EXPECT_EQ(SeriesWindow(Frame, 20).SeriesRecord().Look.Title, "y1");
 }
 
 TEST_F(ImportTableTest, AFileThatCannotBeReadIsReportedWithTheSystemsReason) {
@@ -237,7 +237,7 @@ TEST_F(ImportTableTest, ASpreadsheetsUnicodeTextIsReadAsItsCharacters) {
     });
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
     const Series& S = SeriesWindow(Frame, 0).SeriesRecord();
-    EXPECT_EQ(S.Title, "Wert \u00B5V");
+    EXPECT_EQ(S.Look.Title, "Wert \u00B5V");
     EXPECT_EQ(S.MaxIndex, 2);
     EXPECT_EQ(S.Points[1].X, 1.5L);
     EXPECT_EQ(S.Points[0].Y, 1000);
@@ -291,7 +291,7 @@ TEST_F(ImportTableTest, TextFormulasOfASpreadsheetAreReadAsTheirValues) {
     });
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
     const Series& S = SeriesWindow(Frame, 0).SeriesRecord();
-    EXPECT_EQ(S.Title, "v");
+    EXPECT_EQ(S.Look.Title, "v");
     EXPECT_EQ(S.MaxIndex, 2);
     EXPECT_EQ(S.Points[0].Y, 2.5L);
     EXPECT_EQ(S.Points[1].X, 3);

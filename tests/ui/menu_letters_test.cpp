@@ -141,10 +141,10 @@ TEST_F(MenuLettersTest, TheLettersOfTheSeriesMenusChooseTheirEntries) {
     Frame.NewData1Click();
     ProcessEvents();
     Series& S = Frame.SeriesList().front()->SeriesRecord();
-    ASSERT_EQ(S.Style, 1);
+    ASSERT_EQ(S.Look.Style, 1);
     ChooseByLetters(Frame, Qt::Key_T, Qt::Key_B);
     ProcessEvents();
-    EXPECT_EQ(S.Style, 2) << "Type > Bar";
+    EXPECT_EQ(S.Look.Style, 2) << "Type > Bar";
 
     // Close Data asks before the window goes (the new style is not saved).
     Prompts_->Answers.push_back(MessageButton::Abort);

@@ -854,11 +854,11 @@ void Monkey::Step() {
             } else if ((S.FitObj.FitType != F.SavedFitType &&
                         // The fit in force could not be recomputed: none is left.
                         !(S.FitObj.FitType == FitNone && !S.FitPresent)) ||
-                       S.Style != F.SavedStyle) {
+                       S.Look.Style != F.SavedStyle) {
                 StepFailures_.push_back(
                     "cancelled fit of series " + std::to_string(S.SeriesNumber) +
                     " left fit type " + std::to_string(S.FitObj.FitType) + " style " +
-                    std::to_string(S.Style) + ", before " + std::to_string(F.SavedFitType) +
+                    std::to_string(S.Look.Style) + ", before " + std::to_string(F.SavedFitType) +
                     " and " + std::to_string(F.SavedStyle));
             }
         }

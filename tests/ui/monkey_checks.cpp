@@ -69,9 +69,9 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
     const std::string Who = "menus of series " + Num(S.SeriesNumber) + ": ";
     emit Menus->Type1->aboutToShow();
     for (int I = 0; I < TSeriesMenus::StyleCount; ++I)
-        if (Menus->TypeItems1[std::size_t(I)]->isChecked() != (S.Style == I + 1) ||
-            Menus->TypeItems2[std::size_t(I)]->isChecked() != (S.Style == I + 1)) {
-            Broken.push_back(Who + "type marks for style " + Num(S.Style));
+        if (Menus->TypeItems1[std::size_t(I)]->isChecked() != (S.Look.Style == I + 1) ||
+            Menus->TypeItems2[std::size_t(I)]->isChecked() != (S.Look.Style == I + 1)) {
+            Broken.push_back(Who + "type marks for style " + Num(S.Look.Style));
             break;
         }
     struct Mark {
@@ -80,21 +80,21 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         bool Wanted;
     };
     const Mark Marks[] = {
-        {"Show", Menus->Show1, S.ShowPoints},
-        {"Show", Menus->Show2, S.ShowPoints},
-        {"Hide", Menus->Hide1, !S.ShowPoints},
-        {"Hide", Menus->Hide2, !S.ShowPoints},
-        {"Left", Menus->Left1, S.LeftAxis},
-        {"Left", Menus->Left2, S.LeftAxis},
-        {"Right", Menus->Right1, !S.LeftAxis},
-        {"Right", Menus->Right2, !S.LeftAxis},
-        {"Default", Menus->Default1, S.PrintColorCode == PrintDefault},
-        {"Black", Menus->Black1, S.PrintColorCode == PrintBlack},
-        {"Red", Menus->Red1, S.PrintColorCode == PrintRed},
-        {"Green", Menus->Green1, S.PrintColorCode == PrintGreen},
-        {"Blue", Menus->Blue1, S.PrintColorCode == PrintBlue},
-        {"Bands", Menus->ShowBands1, S.ShowBands},
-        {"Bands", Menus->ShowBands2, S.ShowBands},
+        {"Show", Menus->Show1, S.Look.ShowPoints},
+        {"Show", Menus->Show2, S.Look.ShowPoints},
+        {"Hide", Menus->Hide1, !S.Look.ShowPoints},
+        {"Hide", Menus->Hide2, !S.Look.ShowPoints},
+        {"Left", Menus->Left1, S.Look.LeftAxis},
+        {"Left", Menus->Left2, S.Look.LeftAxis},
+        {"Right", Menus->Right1, !S.Look.LeftAxis},
+        {"Right", Menus->Right2, !S.Look.LeftAxis},
+        {"Default", Menus->Default1, S.Look.PrintColorCode == PrintDefault},
+        {"Black", Menus->Black1, S.Look.PrintColorCode == PrintBlack},
+        {"Red", Menus->Red1, S.Look.PrintColorCode == PrintRed},
+        {"Green", Menus->Green1, S.Look.PrintColorCode == PrintGreen},
+        {"Blue", Menus->Blue1, S.Look.PrintColorCode == PrintBlue},
+        {"Bands", Menus->ShowBands1, S.Look.ShowBands},
+        {"Bands", Menus->ShowBands2, S.Look.ShowBands},
     };
     for (const Mark& M : Marks)
         if (M.Item->isChecked() != M.Wanted) {
@@ -142,7 +142,7 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
         Fail("caption '" + S.Caption + "' for file " + S.FileName);
     if (W.Caption() != FromFileSystemName(S.Caption))
         Fail("window caption '" + W.Caption().toStdString() + "'");
-    if (S.Style < StyleLine || S.Style > StyleBarFit) Fail("style " + Num(S.Style));
+    if (S.Look.Style < StyleLine || S.Look.Style > StyleBarFit) Fail("style " + Num(S.Look.Style));
     const std::int32_t Type = S.FitObj.FitType;
     if (Type < FitNone || Type > FitNaturalLog) Fail("fit type " + Num(Type));
     if (S.FitPresent != (Type != FitNone))
@@ -262,8 +262,8 @@ std::vector<std::string> CheckAcceptedFit(Series& S, std::int32_t Chosen) {
     const std::string Who = "accepted fit of series " + Num(S.SeriesNumber) + ": ";
     if (S.FitObj.FitType != Chosen)
         Broken.push_back(Who + "fit type " + Num(S.FitObj.FitType) + ", chosen " + Num(Chosen));
-    if (StyleHasFit(S.Style) != (Chosen != FitNone))
-        Broken.push_back(Who + "style " + Num(S.Style) + " for fit type " + Num(Chosen));
+    if (StyleHasFit(S.Look.Style) != (Chosen != FitNone))
+        Broken.push_back(Who + "style " + Num(S.Look.Style) + " for fit type " + Num(Chosen));
     if (S.Cell(Series::ColYFit, 0) != Series::YFitHeader(S.SeriesNumber))
         Broken.push_back(Who + "Y Fit header '" + S.Cell(Series::ColYFit, 0) + "'");
     // The refit has left the points in row order.
@@ -363,13 +363,8 @@ SeriesPicture PictureOf(const Series& S) {
     SeriesPicture P;
     P.Number = S.SeriesNumber;
     P.MaxIndex = S.MaxIndex;
-    P.Title = S.Title;
-    P.Style = S.Style;
-    P.ShowPoints = S.ShowPoints;
-    P.ShowBands = S.ShowBands;
+    P.Look = S.Look;
     P.Accurate = S.FitObj.Accurate;
-    P.LeftAxis = S.LeftAxis;
-    P.PrintColorCode = S.PrintColorCode;
     P.FitPresent = S.FitPresent;
     P.FitType = S.FitObj.FitType;
     for (std::size_t I = 0; I < P.Coef.size(); ++I)
@@ -440,7 +435,7 @@ ProgramPicture PictureAfterReopen(const TMDIMainF& Frame) {
     ProgramPicture Picture = PictureOf(Frame);
     for (std::size_t I = 0; I < Picture.Series.size(); ++I) {
         SeriesPicture& P = Picture.Series[I];
-        P.Title = OneLine(P.Title);
+        P.Look.Title = OneLine(P.Look.Title);
         P.FitHeader = Series::YFitHeader(P.Number);
         for (std::size_t R = 0; R < P.Cells.size(); ++R) {
             P.Cells[R][0] = CellText(P.FileValues[R][0]);
@@ -470,13 +465,17 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         };
         Compare("number", Num(E.Number), Num(A.Number));
         Compare("rows", Num(E.MaxIndex), Num(A.MaxIndex));
-        Compare("title", E.Title, A.Title);
-        Compare("style", Num(E.Style), Num(A.Style));
-        Compare("points shown", Num(E.ShowPoints), Num(A.ShowPoints));
-        Compare("bands shown", Num(E.ShowBands), Num(A.ShowBands));
+        const std::size_t FoundBefore = Found.size();
+        Compare("title", E.Look.Title, A.Look.Title);
+        Compare("style", Num(E.Look.Style), Num(A.Look.Style));
+        Compare("points shown", Num(E.Look.ShowPoints), Num(A.Look.ShowPoints));
+        Compare("bands shown", Num(E.Look.ShowBands), Num(A.Look.ShowBands));
         Compare("accurate solver", Num(E.Accurate), Num(A.Accurate));
-        Compare("left axis", Num(E.LeftAxis), Num(A.LeftAxis));
-        Compare("print colour", Num(E.PrintColorCode), Num(A.PrintColorCode));
+        Compare("left axis", Num(E.Look.LeftAxis), Num(A.Look.LeftAxis));
+        Compare("print colour", Num(E.Look.PrintColorCode), Num(A.Look.PrintColorCode));
+        // A part of the look not named above still counts.
+        if (E.Look != A.Look && Found.size() == FoundBefore)
+            Found.push_back(Who + "look came back different");
         Compare("fit present", Num(E.FitPresent), Num(A.FitPresent));
         Compare("fit type", Num(E.FitType), Num(A.FitType));
         Compare("Y Fit header", E.FitHeader, A.FitHeader);

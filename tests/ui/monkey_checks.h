@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/extended.h"
+#include "core/series_look.h"
 
 #include <array>
 #include <cstdint>
@@ -47,13 +48,8 @@ std::vector<std::string> CheckAcceptedFit(Series& S, std::int32_t Chosen);
 struct SeriesPicture {
     std::int32_t Number = 0;
     std::int32_t MaxIndex = 0;
-    std::string Title;
-    std::int32_t Style = 0;
-    bool ShowPoints = true;
-    bool ShowBands = false;
+    SeriesLook Look;
     bool Accurate = false;
-    bool LeftAxis = true;
-    std::int32_t PrintColorCode = 0;
     bool FitPresent = false;
     std::int32_t FitType = 0;
     // As a file writes them.

@@ -173,8 +173,8 @@ TEST_F(PasteTableTest, PasteAsTableByItsKeyMakesANamedSeriesOfEveryColumn) {
     EXPECT_EQ(X(W.SeriesRecord(), 1), 7);
     TSpreadF& Voltage = SeriesWindow(Frame, 1);
     TSpreadF& Current = SeriesWindow(Frame, 2);
-    EXPECT_EQ(Voltage.SeriesRecord().Title, "Spannung");
-    EXPECT_EQ(Current.SeriesRecord().Title, "Strom");
+    EXPECT_EQ(Voltage.SeriesRecord().Look.Title, "Spannung");
+    EXPECT_EQ(Current.SeriesRecord().Look.Title, "Strom");
     // Saved nowhere yet: the windows say so.
     EXPECT_EQ(Voltage.windowTitle(), "Series Number: 2*");
     EXPECT_TRUE(Current.SeriesRecord().ChangedSinceSaved());
@@ -218,7 +218,7 @@ TEST_F(PasteTableTest, PasteAsTableFromTheEmptyFrameReadsThousandsAsPasteDoes) {
     EXPECT_TRUE(*Seen) << "Paste as Table never came up";
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
     const Series& Count = SeriesWindow(Frame, 0).SeriesRecord();
-    EXPECT_EQ(Count.Title, "count");
+    EXPECT_EQ(Count.Look.Title, "count");
     EXPECT_EQ(Count.MaxIndex, 2);
     EXPECT_EQ(Y(Count, 1), 2500);
     EXPECT_EQ(Y(Count, 2), 1234567.25L);

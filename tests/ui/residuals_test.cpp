@@ -57,7 +57,7 @@ protected:
     static void Fit(TSpreadF& Window, std::int32_t Type) {
         Series& S = Window.SeriesRecord();
         S.FitObj.FitType = Type;
-        S.Style = StyleLineFit;
+        S.Look.Style = StyleLineFit;
         S.FitObj.RunFit();
         ASSERT_TRUE(S.FitObj.FitOk);
         Doc().History.Clear();
@@ -131,7 +131,7 @@ TEST_P(ResidualsOfEveryFitTest, ANewSeriesOfXAndYLessTheFittedValue) {
     TSpreadF* Made = WindowOf(Frame, 2);
     ASSERT_NE(Made, nullptr);
     EXPECT_EQ(Frame.MdiArea()->activeSubWindow(), Made);
-    EXPECT_EQ(Made->SeriesRecord().Title, "Residuals of series 1");
+    EXPECT_EQ(Made->SeriesRecord().Look.Title, "Residuals of series 1");
     EXPECT_EQ(Made->SeriesRecord().FitObj.FitType, FitNone);
     ExpectHolds(Made->SeriesRecord(), Rows);
     // The grid shows them as any series' cells.
@@ -199,7 +199,7 @@ TEST_F(ResidualsTest, UndoTakesTheSeriesAwayAndRedoBringsItBack) {
     TSpreadF* Back = WindowOf(Frame, 2);
     ASSERT_NE(Back, nullptr);
     EXPECT_TRUE(Doc().SeriesSlotUsed[2]);
-    EXPECT_EQ(Back->SeriesRecord().Title, "Residuals of series 1");
+    EXPECT_EQ(Back->SeriesRecord().Look.Title, "Residuals of series 1");
     ExpectHolds(Back->SeriesRecord(), Rows);
     EXPECT_EQ(Back->StringGrid1->model()->rowCount(), int(Rows.size()));
 

@@ -37,7 +37,7 @@ protected:
             S.SetCell(Series::ColX, int(I) + 1, Points[I].X);
             S.SetCell(Series::ColY, int(I) + 1, Points[I].Y);
         }
-        S.LeftAxis = Side == Axis::Left;
+        S.Look.LeftAxis = Side == Axis::Left;
         return S;
     }
 

@@ -127,7 +127,7 @@ TEST_F(SeriesCommandsTest, EveryDrawingTypeIsMarkedInBothMenusAndRedraws) {
                 From == 0 ? M.TypeItems1[std::size_t(I)] : M.TypeItems2[std::size_t(I)];
             const int Before = Graph.Redraws;
             Chosen->trigger();
-            EXPECT_EQ(Window.Record.Style, I + 1);
+            EXPECT_EQ(Window.Record.Look.Style, I + 1);
             EXPECT_EQ(Graph.Redraws, Before + 1);
             for (int J = 0; J < TSeriesMenus::StyleCount; ++J) {
                 EXPECT_EQ(M.TypeItems1[std::size_t(J)]->isChecked(), J == I) << I << " " << J;
@@ -146,11 +146,11 @@ TEST_F(SeriesCommandsTest, LineAndFitWithoutAnEquationOpensTheExplorerAndCancelK
     WithDialog<TFitF>(
         [&](TFitF& F) {
             EXPECT_EQ(F.ItemIndex(), 0);
-            EXPECT_EQ(Window.Record.Style, StyleLineFit);
+            EXPECT_EQ(Window.Record.Look.Style, StyleLineFit);
             QTest::mouseClick(F.CancelBtn, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type1, "Lin&e && Fit")->trigger(); });
-    EXPECT_EQ(Window.Record.Style, StyleLineFit);
+    EXPECT_EQ(Window.Record.Look.Style, StyleLineFit);
     EXPECT_EQ(Window.Record.FitObj.FitType, FitNone);
     EXPECT_TRUE(Window.Menus->TypeItems2[5]->isChecked());
     EXPECT_GE(Graph.Redraws, 1);
@@ -165,7 +165,7 @@ TEST_F(SeriesCommandsTest, AFitTypeChosenFromTheContextMenuTakesTheEquationPicke
             QTest::mouseClick(F.OKBtn, Qt::LeftButton);
         },
         [&] { Entry(Window.Menus->Type2, "B&ar && Fit")->trigger(); });
-    EXPECT_EQ(Window.Record.Style, StyleBarFit);
+    EXPECT_EQ(Window.Record.Look.Style, StyleBarFit);
     EXPECT_EQ(Window.Record.FitObj.FitType, FitLinear);
     EXPECT_EQ(Column(Window.Record, 3, 3), Texts({"3", "5", "7"}));
 }
@@ -195,8 +195,8 @@ TEST_F(SeriesCommandsTest, PointsAndAxisChoicesMoveTheMarksInBothMenus) {
     for (const Case& C : Cases) {
         const int Before = Graph.Redraws;
         C.Chosen(M)->trigger();
-        EXPECT_EQ(Window.Record.ShowPoints, C.ShowPoints) << C.Name;
-        EXPECT_EQ(Window.Record.LeftAxis, C.LeftAxis) << C.Name;
+        EXPECT_EQ(Window.Record.Look.ShowPoints, C.ShowPoints) << C.Name;
+        EXPECT_EQ(Window.Record.Look.LeftAxis, C.LeftAxis) << C.Name;
         EXPECT_EQ(Graph.Redraws, Before + 1) << C.Name;
         EXPECT_EQ(M.Show1->isChecked(), C.ShowPoints) << C.Name;
         EXPECT_EQ(M.Show2->isChecked(), C.ShowPoints) << C.Name;
@@ -223,7 +223,7 @@ TEST_F(SeriesCommandsTest, PrintColourIsMarkedAloneAndLeavesTheScreenGraphAlone)
     QMenu* Colours = Window.Menus->PrintColor1;
     for (const Case& C : Cases) {
         Entry(Colours, C.Caption)->trigger();
-        EXPECT_EQ(Window.Record.PrintColorCode, C.Code) << C.Caption;
+        EXPECT_EQ(Window.Record.Look.PrintColorCode, C.Code) << C.Caption;
         for (QAction* Item : Colours->actions())
             EXPECT_EQ(Item->isChecked(), Item->text() == C.Caption) << C.Caption;
     }
@@ -234,10 +234,10 @@ TEST_F(SeriesCommandsTest, ActivationMarksTheSeriesOwnOptions) {
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& First = AddSeries(Frame, {{"1", "3"}});
     MenuSeriesWindow& Second = AddSeries(Frame, {{"1", "3"}});
-    First.Record.Style = StyleNone;
-    First.Record.ShowPoints = false;
-    First.Record.LeftAxis = false;
-    First.Record.PrintColorCode = PrintBlue;
+    First.Record.Look.Style = StyleNone;
+    First.Record.Look.ShowPoints = false;
+    First.Record.Look.LeftAxis = false;
+    First.Record.Look.PrintColorCode = PrintBlue;
     Activate(Frame, Second);
     Activate(Frame, First);
     TSeriesMenus& M = *First.Menus;
@@ -252,7 +252,7 @@ TEST_F(SeriesCommandsTest, RightClickMakesTheWindowTheActiveSeriesAndSeriesTitle
     TMDIMainF& Frame = MakeSeriesFrame();
     MenuSeriesWindow& First = AddSeries(Frame, {{"1", "3"}});
     MenuSeriesWindow& Second = AddSeries(Frame, {{"1", "4"}});
-    First.Record.Style = StyleBar;
+    First.Record.Look.Style = StyleBar;
     Activate(Frame, Second);
     ASSERT_EQ(Frame.LastActiveChild(), &Second);
 
@@ -273,15 +273,15 @@ TEST_F(SeriesCommandsTest, RightClickMakesTheWindowTheActiveSeriesAndSeriesTitle
             QTest::mouseClick(T.OKBtn, Qt::LeftButton);
         },
         [&] { First.Menus->SeriesTitle1->trigger(); });
-    EXPECT_EQ(First.Record.Title, "Alpha  run");
-    EXPECT_EQ(Second.Record.Title, "");
+    EXPECT_EQ(First.Record.Look.Title, "Alpha  run");
+    EXPECT_EQ(Second.Record.Look.Title, "");
 }
 
 TEST_F(SeriesCommandsTest, SeriesTitleDialogShowsTheTitleAndOnlyOKStoresIt) {
     TMDIMainF& Frame = MakeSeriesFrame();
     AddSeries(Frame);
     MenuSeriesWindow& Window = AddSeries(Frame, {{"1", "3"}});
-    Window.Record.Title = "Old one";
+    Window.Record.Look.Title = "Old one";
     FakeGraphWindow& Graph = OpenGraph(Frame);
     Activate(Frame, Window);
     WithDialog<TTitleSerF>(
@@ -303,7 +303,7 @@ TEST_F(SeriesCommandsTest, SeriesTitleDialogShowsTheTitleAndOnlyOKStoresIt) {
             QTest::mouseClick(T.CancelBtn, Qt::LeftButton);
         },
         [&] { Window.Menus->Series2->trigger(); });
-    EXPECT_EQ(Window.Record.Title, "Old one");
+    EXPECT_EQ(Window.Record.Look.Title, "Old one");
     EXPECT_EQ(Graph.Redraws, 1);
 }
 
@@ -312,20 +312,20 @@ TEST_F(SeriesCommandsTest, AutoLabelTitlesEverySeriesAtOnceAndCancelKeepsIt) {
     MenuSeriesWindow& One = AddSeries(Frame);
     MenuSeriesWindow& Two = AddSeries(Frame);
     MenuSeriesWindow& Three = AddSeries(Frame);
-    One.Record.Title = "first";
-    Three.Record.Title = "third";
+    One.Record.Look.Title = "first";
+    Three.Record.Look.Title = "third";
     Activate(Frame, Two);
     WithDialog<TTitleSerF>(
         [&](TTitleSerF& T) {
             QTest::mouseClick(T.AutoLabelBtn, Qt::LeftButton);
             EXPECT_EQ(T.TitSer1->text(), "Series #2");
-            EXPECT_EQ(One.Record.Title, "Series #1");
+            EXPECT_EQ(One.Record.Look.Title, "Series #1");
             QTest::mouseClick(T.CancelBtn, Qt::LeftButton);
         },
         [&] { Two.Menus->SeriesTitle1->trigger(); });
-    EXPECT_EQ(One.Record.Title, "Series #1");
-    EXPECT_EQ(Two.Record.Title, "Series #2");
-    EXPECT_EQ(Three.Record.Title, "Series #3");
+    EXPECT_EQ(One.Record.Look.Title, "Series #1");
+    EXPECT_EQ(Two.Record.Look.Title, "Series #2");
+    EXPECT_EQ(Three.Record.Look.Title, "Series #3");
 }
 
 TEST_F(SeriesCommandsTest, ContextMenuSavesDataAndSelectsTheFit) {

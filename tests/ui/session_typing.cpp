@@ -63,9 +63,9 @@ std::string SessionDump(const TMDIMainF& Frame) {
     for (const TSeriesForm* Window : Frame.SeriesList()) {
         const Series& S = Window->SeriesRecord();
         Out += "series " + std::to_string(S.SeriesNumber) + " rows " + std::to_string(S.MaxIndex) +
-               " style " + std::to_string(S.Style) + " fit " + std::to_string(S.FitObj.FitType) +
-               (S.FitPresent ? "+" : "-") + " title " + S.Title + " file " + S.FileName +
-               (Window->UnsavedMark() ? " *" : "") + "\n";
+               " style " + std::to_string(S.Look.Style) + " fit " +
+               std::to_string(S.FitObj.FitType) + (S.FitPresent ? "+" : "-") + " title " +
+               S.Look.Title + " file " + S.FileName + (Window->UnsavedMark() ? " *" : "") + "\n";
         for (int Row = 1; Row <= S.MaxIndex; ++Row) {
             const std::string X = S.DataCell(Series::ColX, Row), Y = S.DataCell(Series::ColY, Row);
             const std::string Fit = ExactValue(S, Series::ColYFit, Row);

@@ -99,7 +99,7 @@ protected:
         S.FitObj.FitType = FitLinear;
         S.FitObj.RunFit();
         S.SetCell(Series::ColYFit, 0, "      Y1 Linear");
-        S.Style = Style;
+        S.Look.Style = Style;
         W.GridChanged();
         ASSERT_TRUE(S.FitPresent);
     }
@@ -412,7 +412,7 @@ TEST_F(SpreadWindowTest, XTypedIntoARowWithoutYIsCompletedFromTheFitWhichStays) 
     EXPECT_EQ(Shown(W, 2, 3), "11");
     EXPECT_TRUE(S.FitPresent);
     EXPECT_EQ(S.FitObj.FitType, FitLinear);
-    EXPECT_EQ(S.Style, StyleLineFit);
+    EXPECT_EQ(S.Look.Style, StyleLineFit);
     EXPECT_EQ(Shown(W, 3, 1), "1");
     EXPECT_EQ(Shown(W, 3, 2), "3");
     EXPECT_EQ(Shown(W, 3, 0), "      Y1 Linear");
@@ -448,7 +448,7 @@ TEST_P(SpreadFitClearTest, ChangingACompletePointClearsTheFit) {
     const Series& S = W.SeriesRecord();
     EXPECT_FALSE(S.FitPresent);
     EXPECT_EQ(S.FitObj.FitType, FitNone);
-    EXPECT_EQ(S.Style, Case.StyleAfter);
+    EXPECT_EQ(S.Look.Style, Case.StyleAfter);
     EXPECT_EQ(Shown(W, 3, 0), "          Y1 Fit");
     EXPECT_EQ(Shown(W, 3, 1), "");
     EXPECT_EQ(Shown(W, 3, 2), "");
@@ -1071,7 +1071,7 @@ TEST_F(SpreadWindowTest, ActivationRemembersTheWindowAndSetsTheTypeMarks) {
     TSpreadF& First = NewSeries(Frame);
     TSpreadF& Second = NewSeries(Frame);
     EXPECT_EQ(Frame.LastActiveChild(), &Second);
-    First.SeriesRecord().Style = StyleBar;
+    First.SeriesRecord().Look.Style = StyleBar;
     Frame.MdiArea()->setActiveSubWindow(&First);
     ProcessEvents();
     EXPECT_EQ(Frame.LastActiveChild(), &First);

@@ -400,9 +400,9 @@ TEST_F(StoryTest, AGraphFileThatFailsPartWayShowsTheSeriesReadInTheMenuMarks) {
     TSpreadF* Opened = ActiveSeriesWindow(Frame);
     ASSERT_NE(Opened, nullptr);
     const Series& S = Opened->SeriesRecord();
-    ASSERT_FALSE(S.ShowPoints);
-    ASSERT_FALSE(S.LeftAxis);
-    ASSERT_EQ(S.PrintColorCode, PrintRed);
+    ASSERT_FALSE(S.Look.ShowPoints);
+    ASSERT_FALSE(S.Look.LeftAxis);
+    ASSERT_EQ(S.Look.PrintColorCode, PrintRed);
     Menus = Opened->findChild<TSeriesMenus*>();
     ASSERT_NE(Menus, nullptr);
     for (QAction* Marked : {Menus->Hide1, Menus->Hide2, Menus->Right1, Menus->Right2, Menus->Red1})

@@ -36,7 +36,7 @@ protected:
     void ExpectImported(const TMDIMainF& Frame) {
         ASSERT_EQ(Frame.SeriesList().size(), 1u);
         const Series& S = Frame.SeriesList()[0]->SeriesRecord();
-        EXPECT_EQ(S.Title, "y");
+        EXPECT_EQ(S.Look.Title, "y");
         EXPECT_EQ(S.Cell(Series::ColX, 2), FormatCell(3));
         EXPECT_EQ(S.Cell(Series::ColY, 2), FormatCell(4.5L));
         EXPECT_TRUE(Prompts_->Messages.empty()) << Prompts_->Messages[0].Text.toStdString();
