@@ -13,16 +13,10 @@ namespace tessel::batch {
 
 namespace {
 
-std::string Digits21(Extended Value) {
-    char Buffer[64];
-    std::snprintf(Buffer, sizeof Buffer, "%.20Le", Value);
-    return Buffer;
-}
-
 void PrintLine(std::ostream& Out, const std::string& Name, bool Defined, Extended Value) {
     Out << Name << '\t';
     if (Defined)
-        Out << FormatCell(Value) << '\t' << Digits21(Value) << '\n';
+        Out << FormatCell(Value) << '\t' << ExactDigitsText(Value) << '\n';
     else
         Out << "undefined\tundefined\n";
 }

@@ -33,12 +33,6 @@ bool ParseInt(const std::string& Text, int& Value) {
     return Ec == std::errc() && Ptr == Text.data() + Text.size();
 }
 
-std::string Digits21(Extended Value) {
-    char Buffer[64];
-    std::snprintf(Buffer, sizeof Buffer, "%.20Le", Value);
-    return Buffer;
-}
-
 const char* RefusalText(FitRefusal Why) {
     switch (Why) {
     case FitRefusal::Domain:
@@ -136,17 +130,17 @@ Series* ReadTableSeries(const std::string& FileName, const ParsedArgs& Args, int
 void PrintCoefficients(TFitObj& Fit, int Type, bool Stats, std::ostream& Out) {
     for (int J = 0; J < FindFitEquation(Type)->CoefficientCount; ++J)
         Out << CoefficientNames[std::size_t(J)] << '\t' << FormatCell(Fit.Coef[std::size_t(J)])
-            << '\t' << Digits21(Fit.Coef[std::size_t(J)]) << '\n';
+            << '\t' << ExactDigitsText(Fit.Coef[std::size_t(J)]) << '\n';
     const Extended R2 = Fit.Coef[TFitObj::R2Index];
     if (R2Undefined(Fit))
         Out << R2Name << "\tundefined\tundefined\n";
     else
-        Out << R2Name << '\t' << FormatCell(R2) << '\t' << Digits21(R2) << '\n';
+        Out << R2Name << '\t' << FormatCell(R2) << '\t' << ExactDigitsText(R2) << '\n';
     if (Stats)
         for (const StatisticLine& Line : StatisticLines(Fit)) {
             Out << Line.Name << '\t';
             if (Line.Defined)
-                Out << FormatCell(Line.Value) << '\t' << Digits21(Line.Value) << '\n';
+                Out << FormatCell(Line.Value) << '\t' << ExactDigitsText(Line.Value) << '\n';
             else
                 Out << "undefined\tundefined\n";
         }
@@ -221,7 +215,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         Err << "warning: " << Warning << '\n';
     for (const AtValue& At : Ats) {
         const Extended Y = Fit.YFIT(At.Value);
-        Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << Digits21(Y) << '\t'
+        Out << "YFIT\t" << At.Text << '\t' << FormatCell(Y) << '\t' << ExactDigitsText(Y) << '\t'
             << (Fit.InDomain ? "in" : "out") << '\n';
         if (!Stats) continue;
         for (const auto& [Name, Band] :
@@ -229,8 +223,8 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
             const FitLimits Limits = BandLimits(Fit, At.Value, Band);
             Out << Name << '\t' << At.Text;
             if (Limits.Defined)
-                Out << '\t' << FormatCell(Limits.Low) << '\t' << Digits21(Limits.Low) << '\t'
-                    << FormatCell(Limits.High) << '\t' << Digits21(Limits.High) << '\n';
+                Out << '\t' << FormatCell(Limits.Low) << '\t' << ExactDigitsText(Limits.Low) << '\t'
+                    << FormatCell(Limits.High) << '\t' << ExactDigitsText(Limits.High) << '\n';
             else
                 Out << "\tundefined\tundefined\tundefined\tundefined\n";
         }

@@ -178,9 +178,7 @@ void PutExactReal(std::string& Out, Extended Value) {
         PutReal(Out, Value);
         return;
     }
-    char Text[64];
-    std::snprintf(Text, sizeof Text, "%.20Le", Value);
-    PutText(Out, Text);
+    PutText(Out, ExactDigitsText(Value));
 }
 
 void PutEquations(std::string& Out, const TDocument& Doc) {
@@ -933,9 +931,7 @@ void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
         E.Model = std::make_shared<const EquationFitModel>(std::move(Parse.Parsed), Text,
                                                            std::move(Starts));
     }
-    std::string End = In.Text(ValueAt::LastOfFile);
-    while (!End.empty() && (End.back() == '\r' || End.back() == ' '))
-        End.pop_back();
+    const std::string End = TrimmedLine(In.Text(ValueAt::LastOfFile));
     if (In.EndedEarly() || End != EquationsEnd) return;
     for (Entry& E : Read)
         for (Series* S : Created)
@@ -956,9 +952,7 @@ void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
 // ended early.
 void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>& Created) {
     if (In.Tokens().AtEnd()) return;
-    std::string Marker = In.Text(ValueAt::LastOfFile);
-    while (!Marker.empty() && (Marker.back() == '\r' || Marker.back() == ' '))
-        Marker.pop_back();
+    const std::string Marker = TrimmedLine(In.Text(ValueAt::LastOfFile));
     if (Marker != OptionsMarker) return;
     struct Marks {
         std::int32_t Number = 0;

@@ -192,6 +192,12 @@ std::string FormatCell(Extended Value) {
     return Text;
 }
 
+std::string ExactDigitsText(Extended Value) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.20Le", Value);
+    return Text;
+}
+
 std::string CellNumberText(Extended Value) {
     const std::string Text = FormatCell(Value);
     const std::size_t First = Text.find_first_not_of(' ');

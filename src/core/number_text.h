@@ -20,6 +20,10 @@ DecimalDigits RoundToDigits(Extended Value, int Significant);
 // The cell text of a number, the one rule for every number shown in a cell,
 // a scale box, the fit explorer or the graph window. Width is always 14.
 std::string FormatCell(Extended Value);
+// A value to its last bit as text: 21 significant digits, C's "%.20Le"
+// ("1.00000000000000000000e+00"), which the program's readers take back
+// exactly.
+std::string ExactDigitsText(Extended Value);
 // FormatCell without the blanks that fill its width: the number as a line
 // of text names it ("R^2 = .985").
 std::string CellNumberText(Extended Value);

@@ -13,14 +13,6 @@ bool IsDigit(char C) {
     return C >= '0' && C <= '9';
 }
 
-std::string_view Trimmed(std::string_view Field) {
-    while (!Field.empty() && (Field.front() == ' ' || Field.front() == '\t'))
-        Field.remove_prefix(1);
-    while (!Field.empty() && (Field.back() == ' ' || Field.back() == '\t'))
-        Field.remove_suffix(1);
-    return Field;
-}
-
 // What the commas of one field say.
 enum class CommaUse {
     None,      // no comma
@@ -31,7 +23,7 @@ enum class CommaUse {
 };
 
 CommaUse UseOfCommas(std::string_view Field) {
-    const std::string_view T = Trimmed(Field);
+    const std::string_view T = TrimmedField(Field);
     if (T.find(',') == std::string_view::npos) return CommaUse::None;
     std::string Number;
     if (WithoutGroupingCommas(T, Number)) {
@@ -47,7 +39,7 @@ CommaUse UseOfCommas(std::string_view Field) {
 }
 
 bool HasPointNumber(std::string_view Field) {
-    const std::string_view T = Trimmed(Field);
+    const std::string_view T = TrimmedField(Field);
     Extended Value = 0;
     return T.find('.') != std::string_view::npos && ParseNumber(T, Value);
 }
@@ -55,7 +47,7 @@ bool HasPointNumber(std::string_view Field) {
 } // namespace
 
 bool WithoutGroupingCommas(std::string_view Field, std::string& Number) {
-    const std::string_view T = Trimmed(Field);
+    const std::string_view T = TrimmedField(Field);
     std::size_t I = 0;
     if (I < T.size() && (T[I] == '+' || T[I] == '-')) ++I;
     const std::size_t First = I;
@@ -99,7 +91,7 @@ std::optional<CommaDoubt> FindCommaDoubt(std::string_view Text, const TableForma
             switch (UseOfCommas(Fields[Col])) {
             case CommaUse::Either:
                 Use.Either = true;
-                if (!Doubt) Doubt = CommaDoubt{std::string(Trimmed(Fields[Col]))};
+                if (!Doubt) Doubt = CommaDoubt{std::string(TrimmedField(Fields[Col]))};
                 break;
             case CommaUse::Thousands:
                 Use.Thousands = true;

@@ -23,13 +23,17 @@ bool IsBlank(char C) {
     return C == ' ' || C == '\t';
 }
 
-std::string_view Trimmed(std::string_view Field) {
+} // namespace
+
+std::string_view TrimmedField(std::string_view Field) {
     while (!Field.empty() && IsBlank(Field.front()))
         Field.remove_prefix(1);
     while (!Field.empty() && IsBlank(Field.back()))
         Field.remove_suffix(1);
     return Field;
 }
+
+namespace {
 
 // The value of a spreadsheet's text formula, ="1", that a quoted field held
 // whole ("=""1"""); any other field as it stands.
@@ -162,7 +166,7 @@ private:
 // column.
 int Width(const std::vector<std::string>& Fields) {
     int W = int(Fields.size());
-    while (W > 0 && Trimmed(Fields[std::size_t(W - 1)]).empty())
+    while (W > 0 && TrimmedField(Fields[std::size_t(W - 1)]).empty())
         --W;
     return W;
 }
@@ -242,7 +246,7 @@ int DetectNamesLine(const std::vector<std::vector<std::string>>& Records, int Sk
 }
 
 std::string CleanName(std::string_view Field) {
-    std::string Name(WithoutFormula(Trimmed(Field)));
+    std::string Name(WithoutFormula(TrimmedField(Field)));
     // A title is one line of text.
     for (char& C : Name)
         if (static_cast<unsigned char>(C) < 32) C = ' ';
@@ -297,7 +301,7 @@ void DropEndingPoint(std::string& Text) {
 } // namespace
 
 FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value) {
-    const std::string_view T = WithoutFormula(Trimmed(Field));
+    const std::string_view T = WithoutFormula(TrimmedField(Field));
     if (T.empty()) return FieldKind::Empty;
     std::string Text(T);
     if (Decimal == DecimalSeparator::Comma) std::replace(Text.begin(), Text.end(), ',', '.');
@@ -419,8 +423,8 @@ TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int 
             Extended Value = 0;
             Cell.Kind = ReadTableField(Fields[std::size_t(Col)], Format.Decimal, Value);
             Cell.Text = Cell.Kind == FieldKind::Number
-                            ? std::string(Trimmed(FormatCell(Value)))
-                            : std::string(Trimmed(Fields[std::size_t(Col)]));
+                            ? std::string(TrimmedField(FormatCell(Value)))
+                            : std::string(TrimmedField(Fields[std::size_t(Col)]));
             Row.push_back(std::move(Cell));
         }
         Columns = std::max(Columns, Row.size());

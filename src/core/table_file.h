@@ -72,6 +72,9 @@ inline constexpr std::size_t TableSampleFields = 1000;
 enum class FieldKind { Empty, Number, Unreadable };
 FieldKind ReadTableField(std::string_view Field, DecimalSeparator Decimal, Extended& Value);
 
+// A field without the blanks and tabs around it.
+std::string_view TrimmedField(std::string_view Field);
+
 // The format of Text, from its first lines: the delimiter and decimal
 // separator that read the most lines as rows of equally many numbers, the
 // header lines before the first such row, and the last header line with one
