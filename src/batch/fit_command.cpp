@@ -80,7 +80,8 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
         return nullptr;
     }
     return ReadingWithNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1), [&]() -> Series* {
-        Series& S = Doc.NewSeries(Shape.Lines);
+        // The reader gives the series its rows.
+        Series& S = Doc.NewSeries(0);
         std::vector<Series*> Targets(std::size_t(Column), nullptr);
         Targets.back() = &S;
         if (Pipe) {

@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "fit_model.h"
+#include "strided_values.h"
 
 #include <array>
 #include <cstdint>
@@ -111,8 +112,10 @@ private:
     // in centred and scaled X: they do while Coef holds what it gave.
     bool FromBasis() const;
     // Makes Made the fit of the series: its coefficients, flags and the
-    // fitted values of the points.
-    void Commit(FitResult Made);
+    // fitted values of the points, X the fitted X (ValidCount of them):
+    // those of the held points, or OnGrid those of the grid's rows, whose
+    // Y Fit column is then written straight away.
+    void Commit(FitResult Made, StridedValues X, bool OnGrid);
 
     std::shared_ptr<const FitResult> Result_;
     Series& Owner_;

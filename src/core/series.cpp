@@ -232,6 +232,15 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     GridChanged();
 }
 
+void Series::AdoptFitColumn(ValueColumn&& Values, KindColumn&& Kinds) {
+    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+        Typed = Typed->first >> 32 == std::uint64_t(ColYFit) ? TypedTexts_.erase(Typed)
+                                                             : std::next(Typed);
+    Values_[2] = std::move(Values);
+    Kinds_[2] = std::move(Kinds);
+    GridChanged();
+}
+
 void Series::StoreColumn(int C) {
     KindColumn& Kinds = Kinds_[std::size_t(C)];
     if (!Kinds.empty() || MaxIndex <= 0) return;

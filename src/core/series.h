@@ -162,6 +162,9 @@ public:
     // points. Kinds are Empty or Number.
     void AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
                       KindColumn&& YKinds);
+    // The Y Fit column whole, MaxIndex cells of kinds Empty or Number, moved
+    // in from a fit of the grid's rows; an empty pair leaves it without cells.
+    void AdoptFitColumn(ValueColumn&& Values, KindColumn&& Kinds);
 
     void DataToGrid();
     void GridToData();
