@@ -197,7 +197,11 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     // keeps the solver it was saved with.
     if (Accurate) Fit.Accurate = true;
     S->Look.Style = AddFitStyle(S->Look.Style); // as the fit explorer does
-    Fit.RunFit();
+    // A million fitted points take longer to print than to fit: they are
+    // worked out and printed when asked for.
+    const bool Points = Parsed->Has("--points");
+    Fit.RunFit(nullptr,
+               Points ? TFitObj::FittedValues::Written : TFitObj::FittedValues::NotWritten);
     if (!Fit.FitOk) {
         if (Typed)
             Err << "fit refused: " << Fit.LastRefusalText << '\n';
@@ -230,9 +234,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
                 Out << "\tundefined\tundefined\tundefined\tundefined\n";
         }
     }
-    // A million fitted points take longer to print than to fit: they are
-    // printed when asked for.
-    if (Parsed->Has("--points"))
+    if (Points)
         for (int Row = 1; Row <= S->ValidCount; ++Row)
             Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'
                 << S->Cell(Series::ColYFit, Row) << '\n';

@@ -42,7 +42,7 @@ bool HoldsTypedCell(const KindColumn& Kinds) {
 
 } // namespace
 
-void TFitObj::RunFit(TProgress* Progress) {
+void TFitObj::RunFit(TProgress* Progress, FittedValues Values) {
     const FitModel* Fitted = Model();
     if (Fitted == nullptr || FitType == FitNone) {
         FitOk = true;
@@ -91,10 +91,10 @@ void TFitObj::RunFit(TProgress* Progress) {
         LastRefusalText = Fitted->RefusalText(Made);
         return;
     }
-    Commit(std::move(Made), Data.X, OnGrid);
+    Commit(std::move(Made), Data.X, OnGrid, Values);
 }
 
-void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid) {
+void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid, FittedValues Written) {
     const bool Fitted = Made.Outcome == FitOutcome::Fitted;
     if (!Fitted) Owner_.Doc().Beep();
     FitOk = Fitted;
@@ -109,6 +109,10 @@ void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid) {
     Result_ = std::make_shared<const FitResult>(std::move(Made));
 
     const std::size_t Count = X.size();
+    if (Written == FittedValues::NotWritten) {
+        if (Count > 0) YFIT(X[Count - 1]);
+        return;
+    }
     Owner_.FitPresent = true;
     const FitModel* Drawn = Model();
     const std::span<const Extended> Values = Parameters();
