@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
+#include "core/parallel.h"
 #include "core/series.h"
 #include "device/bitmap_file.h"
 #include "device/chart_export.h"
@@ -63,7 +64,10 @@ bool OpenGraphWhileGuiStarts(TDocument& Doc, const std::string& FileName, std::o
                              bool& FontPresent) {
     GraphReadResult Read;
     std::exception_ptr Failure;
-    std::thread Reader([&] {
+    // The reader shares its work among as many threads as the caller would.
+    const unsigned Threads = WorkThreads();
+    std::thread Reader([&, Threads] {
+        const TWorkThreadsLimit SameThreads(Threads);
         try {
             Read = ReadGraphInput(Doc, FileName);
         } catch (...) {
