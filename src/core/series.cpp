@@ -361,6 +361,18 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     GridChanged();
 }
 
+void Series::AdoptColumn(int Col, ValueColumn&& Values, KindColumn&& Kinds) {
+    const std::size_t C = std::size_t(Col - 1), N = std::size_t(std::max(MaxIndex, 0));
+    Values.resize(N, 0);
+    Kinds.resize(N, CellKind::Empty);
+    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+        Typed =
+            Typed->first >> 32 == std::uint64_t(Col) ? TypedTexts_.erase(Typed) : std::next(Typed);
+    Values_[C] = std::move(Values);
+    Kinds_[C] = std::move(Kinds);
+    GridChanged();
+}
+
 void Series::StoreColumn(int C) {
     KindColumn& Kinds = Kinds_[std::size_t(C)];
     if (!Kinds.empty() || MaxIndex <= 0) return;

@@ -198,6 +198,9 @@ public:
     // of its points. Kinds are Empty or Number.
     void AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
                       KindColumn&& YKinds);
+    // The cells of grid column Col (an error column) from a reader, moved
+    // in: MaxIndex values and kinds (Empty or Number).
+    void AdoptColumn(int Col, ValueColumn&& Values, KindColumn&& Kinds);
 
     // Writes the points back into the grid's rows, in their order; each
     // row's errors go with its point (Tdata::Row).

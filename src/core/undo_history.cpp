@@ -27,8 +27,8 @@ void AddCellRuns(int Col, const std::vector<std::pair<std::int32_t, std::int32_t
 }
 
 FitState FitStateOf(const TFitObj& F) {
-    return {F.Coef,        F.FitType,  F.FitOk,          F.InDomain,
-            F.LastRefusal, F.Accurate, F.SharedResult(), F.OwnModel()};
+    return {F.Coef,     F.FitType,  F.FitOk,          F.InDomain,  F.LastRefusal,
+            F.Accurate, F.Weighted, F.SharedResult(), F.OwnModel()};
 }
 
 void RestoreFit(TFitObj& F, const FitState& State) {
@@ -38,6 +38,7 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.InDomain = State.InDomain;
     F.LastRefusal = State.LastRefusal;
     F.Accurate = State.Accurate;
+    F.Weighted = State.Weighted;
     F.RestoreResult(State.Result);
     F.SetModel(State.Model);
 }

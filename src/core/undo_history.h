@@ -25,6 +25,7 @@ struct FitState {
     bool InDomain = true;
     FitRefusal LastRefusal = FitRefusal::None;
     bool Accurate = false;
+    bool Weighted = false;
     // Shared with the fit it was taken from.
     std::shared_ptr<const FitResult> Result;
     // The series' own model (a typed equation), or none.
@@ -34,7 +35,8 @@ struct FitState {
             A.Result == B.Result || (A.Result && B.Result && *A.Result == *B.Result);
         return A.Coef == B.Coef && A.FitType == B.FitType && A.FitOk == B.FitOk &&
                A.InDomain == B.InDomain && A.LastRefusal == B.LastRefusal &&
-               A.Accurate == B.Accurate && SameResult && A.Model == B.Model;
+               A.Accurate == B.Accurate && A.Weighted == B.Weighted && SameResult &&
+               A.Model == B.Model;
     }
 };
 

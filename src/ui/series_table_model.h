@@ -53,11 +53,11 @@ public:
 
 private:
     Series& Series_;
+    // The row count the view knows, which SyncRowCount brings up to date.
+    int Rows_ = 0;
     // The data columns the view knows.
     std::vector<ColumnKind> Layout_;
     int Columns_ = 0;
-    // The row count the view knows, which SyncRowCount brings up to date.
-    int Rows_ = 0;
 };
 
 // The fixed row or the fixed column of the grid: cells in the series colour
