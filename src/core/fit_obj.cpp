@@ -147,13 +147,10 @@ void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid, FittedValues 
                 return Any;
             },
             [](bool& All, bool Part) { All = All || Part; });
-        // A column of no values that held no cells stays without them.
-        if (!AnyFitted && Owner_.ColumnKinds(Series::ColYFit).empty()) {
-            Fits = ValueColumn();
-            Kinds = KindColumn();
-        }
         if (Count > 0) YFIT(X[Count - 1]);
-        Owner_.AdoptFitColumn(std::move(Fits), std::move(Kinds));
+        // A column of no values that held no cells stays without them.
+        if (AnyFitted || !Owner_.ColumnKinds(Series::ColYFit).empty())
+            Owner_.AdoptColumn(Series::ColYFit, std::move(Fits), std::move(Kinds));
         return;
     }
     std::vector<Tdata>& Points = Owner_.Points;
