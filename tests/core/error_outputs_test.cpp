@@ -2,12 +2,15 @@
 // series, the CSV table of all series, and the clipboard's copy.
 #include "core/clipboard_text.h"
 #include "core/csv_writer.h"
+#include "core/data_file.h"
 #include "core/document.h"
 #include "core/number_parser.h"
 #include "core/series.h"
 #include "test_support.h"
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tessel {
@@ -108,6 +111,26 @@ TEST_F(ErrorOutputsTest, CopyTakesTheErrorCellsOfTheSelection) {
               "\t\t\t\t.25\r\n");
     // A selection reaching past the last column stops there.
     EXPECT_EQ(CopyCellsText(*S, {5, 2, 40, 2}), "\t3\r\n");
+}
+
+// A data file holds X and Y alone: a series with errors written to one
+// still holds work that closing it would lose.
+TEST_F(ErrorOutputsTest, ADataFileKeepsXAndYAndLeavesASeriesWithErrorsUnsaved) {
+    const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                       ("tessel-error-data-" + std::to_string(::getpid()) + ".prn");
+    for (const ErrorShapes Shapes :
+         {ErrorShapes{}, ErrorShapes{Sym, None}, ErrorShapes{None, Asym}}) {
+        auto S = SeriesWithErrors(Shapes);
+        S->SetRowCount(3);
+        ++S->Revision;
+        ASSERT_TRUE(WriteDataFile(*S, Path.string()).Ok);
+        EXPECT_EQ(DataFileBytes(*S), " 1.00000000000000E+0000  1.00000000000000E+0001\r\n"
+                                     " 2.00000000000000E+0000  2.00000000000000E+0001\r\n"
+                                     " 3.00000000000000E+0000  3.00000000000000E+0001\r\n");
+        EXPECT_EQ(S->FileName, Path.string());
+        EXPECT_EQ(S->ChangedSinceSaved(), Shapes.Any());
+    }
+    std::filesystem::remove(Path);
 }
 
 } // namespace
