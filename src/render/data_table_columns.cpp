@@ -82,7 +82,8 @@ PrintedTableLayout DataTableColumns(const Series& S, DataTableKind Kind, int Pag
 
     const int Cell = Units(CellMilliEms, Size, DotsPerInch);
     const int Least = Units(CellMilliEms + GapMilliEms, Size, DotsPerInch);
-    const int Widest = PageWidth * WidestPitchPercent / 100;
+    // On a narrow page a fifth of its width may hold no cell.
+    const int Widest = std::max(Least, PageWidth * WidestPitchPercent / 100);
     // The index as far from X as the values are apart where the page has
     // room for it, or only as far as it needs.
     int IndexPitch = std::min(Widest, (Usable - Cell) / Values);

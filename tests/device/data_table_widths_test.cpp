@@ -50,7 +50,7 @@ TEST(DataTableWidthsTest, TheWidestCellTextsEndBeforeTheNextColumn) {
     const Case Cases[] = {
         {{Asym, Asym}, DataTableKind::Fitted, 2400}, {{Asym, Asym}, DataTableKind::Fitted, 3300},
         {{Sym, Sym}, DataTableKind::Fitted, 2330},   {{Sym, None}, DataTableKind::Plain, 2400},
-        {{Asym, Sym}, DataTableKind::Plain, 1200},
+        {{Asym, Sym}, DataTableKind::Plain, 1200},   {{Sym, None}, DataTableKind::Plain, 1600},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Width);

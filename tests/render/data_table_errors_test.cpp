@@ -167,7 +167,7 @@ TEST_F(DataTableErrorsTest, TheColumnsFitThePageAndNeverRunIntoEachOther) {
         {{None, Sym}, Plain, 2330, 12},   {{Sym, Sym}, Plain, 2400, 12},
         {{Sym, Sym}, Fitted, 2400, 11},   {{Asym, Asym}, Fitted, 2400, 8},
         {{Asym, Asym}, Fitted, 3300, 11}, {{Asym, Asym}, Plain, 3300, 12},
-        {{Asym, Sym}, Plain, 1200, 5},
+        {{Asym, Sym}, Plain, 1200, 5},    {{Sym, None}, Plain, 1600, 12},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::to_string(C.Width) + " wide, " + std::to_string(int(C.Shapes.Y)) + "/" +
