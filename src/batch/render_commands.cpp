@@ -16,6 +16,7 @@
 #include "render/data_tables.h"
 #include "render/redraw_graph.h"
 #include "terminal_progress.h"
+#include "usable_cores.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -235,6 +236,7 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     if (!Format)
         return UsageError("render", Names[1] + " is no .bmp, .png, .svg or .pdf file", Err);
 
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(Names[0], WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, Names[0], Err, FontPresent)) return ExitUsage;
@@ -268,6 +270,7 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, st
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print", Args, Out, Err, Exit);
     if (!P) return Exit;
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(P->GraphFile, WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;
@@ -284,6 +287,7 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print-data", Args, Out, Err, Exit);
     if (!P) return Exit;
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(P->GraphFile, WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;

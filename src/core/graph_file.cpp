@@ -684,7 +684,8 @@ void ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     constexpr std::size_t ChunkBytes = std::size_t(1) << 23;
     constexpr std::size_t PieceBytes = std::size_t(1) << 16;
     const unsigned Cores = WorkThreads();
-    const unsigned MostPieces = 4 * Cores;
+    // On one thread a turn is one piece.
+    const unsigned MostPieces = Cores > 1 ? 4 * Cores : 1;
     std::vector<PieceRows> Rows(MostPieces);
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.

@@ -52,6 +52,33 @@ TEST(UsableCoresTest, CountsTheCoresTheProcessMayRunOn) {
     EXPECT_EQ(UsableCores(), 1u);
 }
 
+// A chart of a small file is drawn on one thread, a large one on a thread
+// for every 16 MB, up to the most given; what is no regular file keeps the
+// most.
+TEST(UsableCoresTest, AChartIsWorthAThreadForEverySixteenMegabytes) {
+    const std::filesystem::path Dir =
+        std::filesystem::temp_directory_path() / ("tessel-worth-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    const std::string File = (Dir / "chart.gra").string();
+    struct Case {
+        std::uintmax_t Bytes;
+        unsigned Most, Threads;
+    };
+    constexpr std::uintmax_t MB = std::uintmax_t(1) << 20;
+    const Case Cases[] = {{0, 8, 1},         {10 * MB, 8, 1},  {16 * MB - 1, 8, 1},
+                          {32 * MB, 8, 2},   {100 * MB, 8, 6}, {1000 * MB, 8, 8},
+                          {1000 * MB, 3, 3}, {100 * MB, 0, 1}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Bytes) + " bytes, at most " + std::to_string(C.Most));
+        { std::ofstream(File, std::ios::binary | std::ios::trunc); }
+        std::filesystem::resize_file(File, C.Bytes);
+        EXPECT_EQ(ThreadsWorthTheChart(File, C.Most), C.Threads);
+    }
+    EXPECT_EQ(ThreadsWorthTheChart(Dir.string(), 5), 5u); // no regular file
+    EXPECT_EQ(ThreadsWorthTheChart((Dir / "missing.gra").string(), 4), 4u);
+    std::filesystem::remove_all(Dir);
+}
+
 // On one core the tool shares its work among no threads, and prints what
 // it prints on all of them.
 TEST(UsableCoresTest, AFitOnOneCorePrintsWhatItPrintsOnAll) {
