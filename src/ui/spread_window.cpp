@@ -984,12 +984,15 @@ void TSpreadF::SeriesRecordChanged() {
 }
 
 void TSpreadF::ShowAllColumns() {
-    // As wide as the columns need, within the frame's work area; the grid
-    // scrolls sideways beyond that.
+    // As wide as the columns need, within the frame's work area, moved to
+    // the left as far as that takes; the grid scrolls sideways beyond it.
     const int Needed = WindowWidth + (Series_->ColumnCount() - 4) * DataColumnWidth;
     int Width = std::max(width(), Needed);
-    if (const QMdiArea* Area = mdiArea())
-        Width = std::min(Width, std::max(Area->viewport()->width() - x(), width()));
+    if (const QMdiArea* Area = mdiArea()) {
+        const int Room = Area->viewport()->width();
+        Width = std::min(Width, std::max(Room, width()));
+        if (x() + Width > Room) move(std::max(0, Room - Width), y());
+    }
     if (Width != width()) resize(Width, height());
 }
 

@@ -641,11 +641,14 @@ TEST_F(ErrorColumnsWindowTest, SelectionMathOnErrorCellsRefusesANegativeResult) 
 TEST_F(ErrorColumnsWindowTest, TheWindowWidensToShowTheErrorColumns) {
     TSpreadF& W = NewSeries(2);
     Fill(W, {{"1", "10"}});
-    const int Before = W.width();
-    EXPECT_EQ(Before, 480);
+    EXPECT_EQ(W.width(), 480);
+    // At the right edge of the frame, it moves left to widen.
+    const int Room = W.mdiArea()->viewport()->width();
+    W.move(Room - W.width(), 0);
     AddErrors(W, "Y", Choose(&TAddErrorsF::ConstantBtn, "1"));
     AddErrors(W, "X", Choose(&TAddErrorsF::ConstantBtn, "1"));
     EXPECT_EQ(W.width(), 480 + 2 * 128);
+    EXPECT_EQ(W.x() + W.width(), Room);
     const QModelIndex Last = W.StringGrid1->CellModel().CellIndex(5, 1);
     EXPECT_TRUE(W.StringGrid1->viewport()->rect().contains(W.StringGrid1->visualRect(Last)));
     // The current cell stays where it was.
