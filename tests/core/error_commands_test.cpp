@@ -27,7 +27,8 @@ TEST_F(ErrorCommandsTest, AFillThatNoCellCanHoldLeavesTheRowWithoutAnError) {
     Add.Fill = ErrorFill::Percentage;
     Add.Amount = 1e10L;
     EXPECT_EQ(AddErrors(*S, Add), 2);
-    EXPECT_EQ(Column(*S, ColumnKind::YError), (std::vector<std::string>{"", "400000000", "1.00000E-4932"}));
+    EXPECT_EQ(Column(*S, ColumnKind::YError),
+              (std::vector<std::string>{"", "400000000", "1.00000E-4932"}));
 }
 
 TEST_F(ErrorCommandsTest, NewErrorsClearOnlyAFitTheErrorsWeighed) {
