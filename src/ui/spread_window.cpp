@@ -558,15 +558,18 @@ QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContex
 }
 
 void TSpreadF::SyncColumns() {
-    if (Model_->columnCount() == Series_->ColumnCount() - 1) return;
+    if (Model_->KnownColumns() == Series_->Columns()) return;
     const int Col = StringGrid1->Col(), Row = StringGrid1->Row();
+    // The editor goes before the view loses its cells (what it holds is
+    // in its cell already), and comes back on the same cell.
+    StringGrid1->HideEditor();
     Model_->SyncColumns();
     // New columns leave the grid without a current cell: it stays where it
     // was, or goes to the last column left.
     if (Row >= 1) {
-        StringGrid1->HideEditor();
         StringGrid1->SetCurrentCell(
             std::min(std::max(Col, int(Series::ColX)), Series_->ColumnCount() - 1), Row);
+        StringGrid1->ShowEditor();
     }
     ShowAllColumns();
 }

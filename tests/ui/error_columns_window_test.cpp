@@ -588,6 +588,7 @@ TEST_F(ErrorColumnsWindowTest, SwitchXAndYSwapsTheErrorsShapesCellsAndHeaders) {
     AddErrors(W, "Y", Choose(&TAddErrorsF::PercentageBtn, "10"));
     AddErrors(W, "X", Choose(&TAddErrorsF::ConstantBtn, "0.5", &TAddErrorsF::AsymmetricBtn));
     S.SetCellValue(S.ColumnOf(ColumnKind::XErrorHigh), 2, 0.75L);
+    Click(W, 5, 2);
     Entry(W, "&Math", "S&witch X && Y")->trigger();
     ProcessEvents();
     ASSERT_EQ(S.Errors(), (ErrorShapes{ErrorShape::Asymmetric, ErrorShape::Symmetric}));
@@ -599,6 +600,9 @@ TEST_F(ErrorColumnsWindowTest, SwitchXAndYSwapsTheErrorsShapesCellsAndHeaders) {
     EXPECT_EQ(S.Cell(4, 0), "           dY1-");
     EXPECT_EQ(S.Cell(6, 0), "            dX1");
     EXPECT_EQ(W.StringGrid1->CellModel().columnCount(), 6);
+    // The columns changed their kinds, not their number: the current cell stays.
+    EXPECT_EQ(W.StringGrid1->Col(), 5);
+    EXPECT_EQ(W.StringGrid1->Row(), 2);
     W.Undo1->trigger();
     ProcessEvents();
     ASSERT_EQ(S.Errors(), (ErrorShapes{ErrorShape::Symmetric, ErrorShape::Asymmetric}));
