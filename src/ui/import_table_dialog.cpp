@@ -119,7 +119,7 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     auto* Top = new QHBoxLayout;
     Top->addLayout(Form, 1);
     auto* SeriesColumn = new QVBoxLayout;
-    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries:"), this);
+    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries or errors:"), this);
     SeriesLabel->setBuddy(SeriesBox);
     SeriesColumn->addWidget(SeriesLabel);
     SeriesColumn->addWidget(SeriesBox);
