@@ -9,6 +9,7 @@
 #include "test_document.h"
 #include "ui/import_table_dialog.h"
 #include "ui/program_windows.h"
+#include "ui/series_table_model.h"
 #include "ui/spread_window.h"
 
 #include <QClipboard>
@@ -127,6 +128,13 @@ TEST_F(ImportRolesTest, AnUncertaintyColumnIsFoundShownAndImportedAsTheYErrors) 
     EXPECT_EQ(BitsOf(S, DY, 2), "-");
     EXPECT_EQ(BitsOf(S, DY, 3), BitsOf("2.5e-3"));
     EXPECT_TRUE(Prompts_->Messages.empty());
+    // The window shows the column.
+    const TSeriesTableModel& Shown =
+        qobject_cast<TSpreadF*>(Frame.SeriesList().at(0))->StringGrid1->CellModel();
+    ASSERT_EQ(Shown.columnCount(), S.ColumnCount() - 1);
+    EXPECT_EQ(Shown.headerData(DY - 1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString::fromStdString(S.Cell(DY, 0)));
+    EXPECT_EQ(Shown.CellIndex(DY, 3).data().toString(), QString::fromStdString(S.Cell(DY, 3)));
 
     // Save Graph, then the file read again: the errors to the last bit.
     Prompts_->ChooseSave(PathOf("measured.gra"));
