@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,12 +92,13 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     NamesBox = new QSpinBox(this);
     NamesBox->setSpecialValueText(QStringLiteral("none"));
     XColumnBox = new QComboBox(this);
-    SeriesBox = new QListWidget(this);
-    SeriesBox->setMaximumHeight(120);
+    // Made before the list beside them: Tab goes down the form first.
     RoleColumnBox = new QComboBox(this);
     RoleBox = new QComboBox(this);
     for (const ColumnRole Role : AllColumnRoles)
         RoleBox->addItem(Caption(Role));
+    SeriesBox = new QListWidget(this);
+    SeriesBox->setMaximumHeight(120);
     PreviewGrid = new QTableWidget(this);
     PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PreviewGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -236,6 +238,17 @@ void TImportTableF::RoleColumnChanged(int Column) {
     if (Showing_ || Column < 0) return;
     RoleColumn_ = Column;
     ShowRole();
+    MarkRoleColumn();
+}
+
+void TImportTableF::MarkRoleColumn() {
+    for (int Col = 0; Col < PreviewGrid->columnCount(); ++Col) {
+        QTableWidgetItem* Header = PreviewGrid->horizontalHeaderItem(Col);
+        if (!Header) continue;
+        QFont Font = Header->font();
+        Font.setBold(Col == RoleColumn_);
+        Header->setFont(Font);
+    }
 }
 
 void TImportTableF::RoleChanged(int Index) {
@@ -388,6 +401,7 @@ void TImportTableF::ShowPreview() {
             PreviewGrid->setItem(Row, Col, Item);
         }
     }
+    MarkRoleColumn();
     PreviewGrid->resizeColumnsToContents();
     QString Summary = QString::number(Now.YColumns.size()) + QStringLiteral(" series");
     if (Unreadable > 0)

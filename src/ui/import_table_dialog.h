@@ -93,6 +93,8 @@ private:
     void ShowColumns();
     void ShowPreview();
     void ShowRole();
+    // The header of the column whose role is shown stands out.
+    void MarkRoleColumn();
     void ShowCommaDoubt();
     void CommaReadingChosen(DecimalSeparator Decimal);
     QString ColumnCaption(int Column) const;

@@ -187,6 +187,13 @@ TEST_F(ImportRolesTest, RolesAreSetByTheKeysAndThePreviewFollows) {
                                                   "4: c\n(Y error)"}));
         EXPECT_EQ(D.SeriesBox->item(0)->checkState(), Qt::Unchecked);
         EXPECT_EQ(D.SummaryLabel->text(), "1 series.");
+        // Tab goes from the X column down to the role of a column.
+        Typed(Qt::Key_X, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), D.XColumnBox);
+        Typed(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), D.RoleColumnBox);
+        Typed(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), D.RoleBox);
         Typed(Qt::Key_Return);
     });
     ASSERT_EQ(Frame.SeriesList().size(), 1u);
@@ -214,6 +221,8 @@ TEST_F(ImportRolesTest, ErrorsThatNoSeriesTakesAreShownLeftOut) {
         QTest::mouseClick(D.PreviewGrid->viewport(), Qt::LeftButton, {},
                           D.PreviewGrid->visualItemRect(D.PreviewGrid->item(0, 1)).center());
         EXPECT_EQ(D.RoleColumnBox->currentText(), "2: y");
+        EXPECT_TRUE(D.PreviewGrid->horizontalHeaderItem(1)->font().bold());
+        EXPECT_FALSE(D.PreviewGrid->horizontalHeaderItem(3)->font().bold());
         D.RoleBox->setCurrentText("Y error");
         EXPECT_EQ(PreviewHeaders(D).at(1), "2: y\n(Y error, left out)");
         EXPECT_EQ(D.PreviewGrid->horizontalHeaderItem(1)->toolTip(),
