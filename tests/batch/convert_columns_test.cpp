@@ -101,6 +101,26 @@ TEST_F(ConvertColumnsTest, ATableOfXYAndItsUncertaintyGivesASeriesWithYErrorsKep
     const BatchRun Again = Run({"convert", Path("given.gra"), Path("again.gra")});
     ASSERT_EQ(Again.Exit, 0) << Again.Err;
     EXPECT_EQ(Bytes(Path("again.gra")), Bytes(Path("given.gra")));
+
+    // export-csv gives the errors back as the values they are.
+    const BatchRun Csv = Run({"export-csv", Path("again.gra"), Path("out.csv")});
+    ASSERT_EQ(Csv.Exit, 0) << Csv.Err;
+    std::istringstream Lines(Bytes(Path("out.csv")));
+    std::vector<std::vector<std::string>> Rows;
+    for (std::string Line; std::getline(Lines, Line);) {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        Rows.emplace_back();
+        std::istringstream Fields(Line);
+        for (std::string Field; std::getline(Fields, Field, ',');)
+            Rows.back().push_back(Field);
+    }
+    ASSERT_EQ(Rows.size(), 4u);
+    EXPECT_EQ(Rows[0], std::vector<std::string>({"X1", "Y1", "dY1"}));
+    ASSERT_EQ(Rows[1].size(), 3u);
+    EXPECT_EQ(Exact(Rows[1][2].c_str()), Exact("0.1234567890123456789"));
+    EXPECT_EQ(Rows[2], std::vector<std::string>({"2", "19.5"})); // an empty last field
+    ASSERT_EQ(Rows[3].size(), 3u);
+    EXPECT_EQ(Exact(Rows[3][2].c_str()), Exact("2.5e-3"));
 }
 
 TEST_F(ConvertColumnsTest, RolesMakeSeriesWithLowerUpperAndXErrorsAndSkipTheRest) {
