@@ -3,6 +3,7 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
 #include "core/data_file.h"
+#include "core/error_commands.h"
 #include "core/file_checks.h"
 #include "core/series.h"
 #include "core/undo_history.h"
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
@@ -482,6 +484,8 @@ TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
     StringGrid1->SetCurrentCell(Series::ColX, 1);
     StringGrid1->SetEditingOption(false);
     StringGrid1->HideEditor();
+    // A series read with errors shows their columns.
+    if (Series_->ColumnCount() > 4) ShowAllColumns();
 }
 
 TSpreadF::~TSpreadF() {
@@ -553,7 +557,25 @@ QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContex
     return AddMenu(Group, Caption, HelpContext);
 }
 
+void TSpreadF::SyncColumns() {
+    if (Model_->KnownColumns() == Series_->Columns()) return;
+    const int Col = StringGrid1->Col(), Row = StringGrid1->Row();
+    // The editor goes before the view loses its cells (what it holds is
+    // in its cell already), and comes back on the same cell.
+    StringGrid1->HideEditor();
+    Model_->SyncColumns();
+    // New columns leave the grid without a current cell: it stays where it
+    // was, or goes to the last column left.
+    if (Row >= 1) {
+        StringGrid1->SetCurrentCell(
+            std::min(std::max(Col, int(Series::ColX)), Series_->ColumnCount() - 1), Row);
+        StringGrid1->ShowEditor();
+    }
+    ShowAllColumns();
+}
+
 void TSpreadF::GridChanged() {
+    SyncColumns();
     Model_->CellsChanged();
     StringGrid1->ReloadEditor();
 }
@@ -617,7 +639,8 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     Extended Value = 0;
-    if (!ParseCellNumber(S.EditNewText, Value)) {
+    // An error is never below 0: such an entry is refused as text is.
+    if (!ParseCellNumber(S.EditNewText, Value) || !CellTakes(S.KindOfColumn(Col), Value)) {
         S.SetContent(Col, Row, S.EditOldContent);
         S.Doc().Notify(DocumentChange::Cells, &S);
         CurrentPrompts().Beep();
@@ -961,10 +984,23 @@ void TSpreadF::SeriesCellsChanged() {
 
 void TSpreadF::SeriesRecordChanged() {
     // The headers (the Y Fit one names the fit) are cells of the fixed row.
-    Model_->SyncColumns();
+    SyncColumns();
     for (int Col = Series::ColX; Col < Series_->ColumnCount(); ++Col)
         Model_->CellChanged(Col, 0);
     UpdateCaption();
+}
+
+void TSpreadF::ShowAllColumns() {
+    // As wide as the columns need, within the frame's work area, moved to
+    // the left as far as that takes; the grid scrolls sideways beyond it.
+    const int Needed = WindowWidth + (Series_->ColumnCount() - 4) * DataColumnWidth;
+    int Width = std::max(width(), Needed);
+    if (const QMdiArea* Area = mdiArea()) {
+        const int Room = Area->viewport()->width();
+        Width = std::min(Width, std::max(Room, width()));
+        if (x() + Width > Room) move(std::max(0, Room - Width), y());
+    }
+    if (Width != width()) resize(Width, height());
 }
 
 bool TSpreadF::AppendRow() {

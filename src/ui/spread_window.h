@@ -179,6 +179,10 @@ protected:
 private:
     void BuildMenus();
     void WriteData(const QString& Name);
+    // Widens the window to show every column of the series.
+    void ShowAllColumns();
+    // The grid takes the series' columns when they changed.
+    void SyncColumns();
     void DeleteSelection();
 
     Series* Series_;

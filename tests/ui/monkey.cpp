@@ -76,14 +76,15 @@ int CommandWeight(const QString& Path, std::size_t SeriesCount) {
         int Weight;
     };
     static const Rule Rules[] = {
-        {"E&xit", 1},        {"&Open", 25},        {"New  &Text", 3},     {"&About", 2},
-        {"&Help/", 1},       {"&Prefer", 4},       {"C&lose All", 3},     {"Clear  &All", 3},
-        {"&Window/Tile", 2}, {"&Cascade", 2},      {"&Paste", 25},        {"&Copy", 8},
-        {"Cu&t", 6},         {"&Math/", 3},        {"&Select  YFit", 30}, {"&Clear YFit", 8},
-        {"&Fit Error %", 8}, {"&Graph/&View", 15}, {"L&egend/", 5},       {"&Type/&Points", 4},
-        {"&Type/Select", 4}, {"&Type/", 6},        {"&Save Data", 12},    {"Save &Graph", 8},
-        {"&Save Graph", 8},  {"Save &Bitmap", 1},  {"&Close", 5},         {"Print &Data", 2},
-        {"&Print", 2},       {"P&rint Setup", 2},  {"&Save Text", 4},
+        {"E&xit", 1},         {"&Open", 25},         {"New  &Text", 3},     {"&About", 2},
+        {"&Help/", 1},        {"&Prefer", 4},        {"C&lose All", 3},     {"Clear  &All", 3},
+        {"&Window/Tile", 2},  {"&Cascade", 2},       {"&Paste", 25},        {"&Copy", 8},
+        {"Cu&t", 6},          {"Errors...", 25},     {"Re&move Errors", 4}, {"E&rror Bars", 4},
+        {"&Math/", 3},        {"&Select  YFit", 30}, {"&Clear YFit", 8},    {"&Fit Error %", 8},
+        {"&Graph/&View", 15}, {"L&egend/", 5},       {"&Type/&Points", 4},  {"&Type/Select", 4},
+        {"&Type/", 6},        {"&Save Data", 12},    {"Save &Graph", 8},    {"&Save Graph", 8},
+        {"Save &Bitmap", 1},  {"&Close", 5},         {"Print &Data", 2},    {"&Print", 2},
+        {"P&rint Setup", 2},  {"&Save Text", 4},
     };
     if (Path.endsWith(QLatin1String("&New  Data"))) return SeriesCount < 8 ? 40 : 8;
     if (Path.startsWith(QLatin1String("&Window/")) && Path.size() > 8 &&
@@ -645,8 +646,11 @@ void Monkey::PressKeys(TSpreadF& W) {
 void Monkey::ClickCell(TSpreadF& W) {
     QWidget* View = W.StringGrid1->viewport();
     // Mostly the X and Y columns, where the data goes; now and then the Y
-    // Fit column or the empty area beyond the rows.
-    const int Col = Pick<int>({0, 0, 0, 0, 1, 1, 1, 1, 2});
+    // Fit column, the error columns or the empty area beyond the rows.
+    int Col = Pick<int>({0, 0, 0, 0, 1, 1, 1, 1, 2});
+    // The error columns, when the series has them, as often as Y.
+    if (const int Columns = W.StringGrid1->model()->columnCount(); Columns > 3 && Chance(30))
+        Col = Int(3, Columns - 1);
     const int Top = W.StringGrid1->rowAt(0), Bottom = W.StringGrid1->rowAt(View->height() - 1);
     const int Row =
         Top < 0 ? 0 : Int(Top, Bottom < 0 ? W.StringGrid1->model()->rowCount() - 1 : Bottom);

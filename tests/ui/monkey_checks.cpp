@@ -95,7 +95,11 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         {"Blue", Menus->Blue1, S.Look.PrintColorCode == PrintBlue},
         {"Bands", Menus->ShowBands1, S.Look.ShowBands},
         {"Bands", Menus->ShowBands2, S.Look.ShowBands},
+        {"Error Bars", Menus->ErrorBars1, S.Look.ShowErrorBars},
     };
+    if (Menus->ErrorBars1->isEnabled() != S.Errors().Any())
+        Broken.push_back(Who + "Error Bars offered " + (S.Errors().Any() ? "not " : "") +
+                         "for a series " + (S.Errors().Any() ? "with" : "without") + " errors");
     for (const Mark& M : Marks)
         if (M.Item->isChecked() != M.Wanted) {
             Broken.push_back(Who + M.Name + (M.Wanted ? " not marked" : " marked"));
@@ -154,6 +158,26 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
     if (S.Cell(Series::ColX, 0) != Series::XHeader(S.SeriesNumber) ||
         S.Cell(Series::ColY, 0) != Series::YHeader(S.SeriesNumber))
         Fail("X or Y header changed");
+
+    // The columns are those of the errors, the grid shows them all, and no
+    // error cell holds a negative number or text no longer being typed.
+    if (S.Columns() != ColumnLayout(S.Errors())) Fail("columns do not match the errors");
+    if (W.StringGrid1->CellModel().columnCount() != S.ColumnCount() - 1)
+        Fail("grid columns " + Num(W.StringGrid1->CellModel().columnCount()));
+    for (int Col = Series::ColYFit + 1; Col < S.ColumnCount(); ++Col) {
+        if (S.Cell(Col, 0) != ColumnHeader(S.KindOfColumn(Col), S.SeriesNumber))
+            Fail("header '" + S.Cell(Col, 0) + "' of column " + Num(Col));
+        for (int Row = 1; Row <= S.MaxIndex; ++Row) {
+            if (BeingEdited(W, Col, Row)) continue;
+            Extended Error = 0;
+            const bool Number = S.CellNumber(Col, Row, Error);
+            if (S.DataCellKind(Col, Row) == CellKind::Typed || (Number && !(Error >= 0))) {
+                Fail("error cell (" + Num(Col) + ", " + Num(Row) + ") holds '" +
+                     S.DataCell(Col, Row) + "'");
+                return;
+            }
+        }
+    }
 
     const std::string FitHeader = S.Cell(Series::ColYFit, 0);
     const bool ShowsFit = FitHeader == Series::YFitHeader(S.SeriesNumber);
@@ -376,7 +400,12 @@ SeriesPicture PictureOf(const Series& S) {
                            S.DataCell(Series::ColYFit, Row)});
         P.FileValues.push_back(
             {ThroughFile(S, Series::ColX, Row), ThroughFile(S, Series::ColY, Row)});
+        std::vector<std::string> Errors;
+        for (int Col = Series::ColYFit + 1; Col < S.ColumnCount(); ++Col)
+            Errors.push_back(S.DataCell(Col, Row));
+        P.ErrorCells.push_back(std::move(Errors));
     }
+    P.Errors = S.Errors();
     P.FitHeader = S.Cell(Series::ColYFit, 0);
     return P;
 }
@@ -405,6 +434,12 @@ void Refit(SeriesPicture& P, const Series& Original) {
             for (int Col : {Series::ColX, Series::ColY})
                 if (const auto& V = P.FileValues[std::size_t(Row - 1)][std::size_t(Col - 1)])
                     Scratch.SetCellValue(Col, Row, *V);
+        // The errors go with their points as the fit puts them in order.
+        Scratch.SetErrorShapes(P.Errors);
+        for (int Row = 1; Row <= P.MaxIndex; ++Row)
+            for (std::size_t C = 0; C < P.ErrorCells[std::size_t(Row - 1)].size(); ++C)
+                if (const std::string& Text = P.ErrorCells[std::size_t(Row - 1)][C]; !Text.empty())
+                    Scratch.SetCell(Series::ColYFit + 1 + int(C), Row, Text);
         Scratch.GridToData();
         Scratch.DataToGrid();
         Scratch.FitPresent = true;
@@ -417,6 +452,7 @@ void Refit(SeriesPicture& P, const Series& Original) {
         Scratch.FitObj.RunFit();
         const SeriesPicture Fitted = PictureOf(Scratch);
         P.Cells = Fitted.Cells;
+        P.ErrorCells = Fitted.ErrorCells;
         P.Coef = Fitted.Coef;
     }
 }
@@ -437,10 +473,20 @@ ProgramPicture PictureAfterReopen(const TMDIMainF& Frame) {
         SeriesPicture& P = Picture.Series[I];
         P.Look.Title = OneLine(P.Look.Title);
         P.FitHeader = Series::YFitHeader(P.Number);
+        const Series& S = Frame.SeriesList()[I]->SeriesRecord();
         for (std::size_t R = 0; R < P.Cells.size(); ++R) {
             P.Cells[R][0] = CellText(P.FileValues[R][0]);
             P.Cells[R][1] = CellText(P.FileValues[R][1]);
             P.Cells[R][2].clear();
+            // Errors are kept to the last bit; text being typed as the
+            // number it reads as, when that is an error.
+            for (std::size_t C = 0; C < P.ErrorCells[R].size(); ++C) {
+                Extended Error = 0;
+                const int Col = Series::ColYFit + 1 + int(C);
+                P.ErrorCells[R][C] = S.CellNumber(Col, int(R) + 1, Error) && Error >= 0
+                                         ? FormatCell(Error)
+                                         : std::string();
+            }
         }
         for (std::string& C : P.Coef)
             C = FormatRealField(ReadReal(C));
@@ -476,6 +522,8 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         // A part of the look not named above still counts.
         if (E.Look != A.Look && Found.size() == FoundBefore)
             Found.push_back(Who + "look came back different");
+        Compare("Y errors", Num(int(E.Errors.Y)), Num(int(A.Errors.Y)));
+        Compare("X errors", Num(int(E.Errors.X)), Num(int(A.Errors.X)));
         Compare("fit present", Num(E.FitPresent), Num(A.FitPresent));
         Compare("fit type", Num(E.FitType), Num(A.FitType));
         Compare("Y Fit header", E.FitHeader, A.FitHeader);
@@ -490,6 +538,17 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
                     R = Rows;
                     break;
                 }
+        const std::size_t ErrorRows = std::min(E.ErrorCells.size(), A.ErrorCells.size());
+        for (std::size_t R = 0; R < ErrorRows; ++R)
+            if (E.ErrorCells[R] != A.ErrorCells[R]) {
+                for (std::size_t C = 0;
+                     C < std::min(E.ErrorCells[R].size(), A.ErrorCells[R].size()); ++C)
+                    Compare("error", E.ErrorCells[R][C], A.ErrorCells[R][C]);
+                if (E.ErrorCells[R].size() != A.ErrorCells[R].size())
+                    Found.push_back(Who + "error columns came back different");
+                Found.back() += " in row " + Num(long(R + 1));
+                break;
+            }
     }
     for (std::size_t I = 0; I < std::min(Expected.Settings.size(), Actual.Settings.size()); ++I)
         if (Expected.Settings[I] != Actual.Settings[I])
@@ -526,7 +585,7 @@ std::string ChartPicture(const TMDIMainF& Frame) {
     std::string Text = GraphFileText(Frame.Doc());
     for (const Series* S : Frame.Doc().SeriesList())
         for (int Row = 0; Row <= S->MaxIndex; ++Row)
-            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            for (int Col = Series::ColX; Col < S->ColumnCount(); ++Col) {
                 Text += S->Cell(Col, Row);
                 Text += '|';
             }
