@@ -3,6 +3,7 @@
 #include "chart_context.h"
 #include "core/parallel.h"
 #include "core/series.h"
+#include "error_bars.h"
 #include "fit_bands.h"
 #include "fit_curve.h"
 #include "markers.h"
@@ -155,6 +156,7 @@ struct SeriesPlan {
     CanvasFigure Marker;
     std::vector<bool> MarkerDrawnOver;
     std::vector<std::optional<int>> FitRows;
+    std::vector<ErrorBarPixels> ErrorBars;
 };
 
 template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
@@ -287,15 +289,18 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
 }
 
 // What is worked out before a series is drawn, besides its pixels: the rows
-// of its fit curve and, on a surface that can tell, which of its markers
-// the later ones paint over. Series are shared among the cores when they
+// of its fit curve, its error bars and, on a surface that can tell, which of
+// its markers the later ones paint over. Series are shared among the cores when they
 // are many.
 void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    // What only paints pixels again is left out on a surface that writes them.
     const bool Markers = C.Surface.WritesPixelsDirectly();
+    const BarThinning Bars = Markers ? BarThinning::Repeats : BarThinning::None;
     std::size_t Work = 0;
     for (const SeriesPlan& Plan : Plans) {
         if (Plan.Skip) continue;
         if (Markers && Plan.W->Look.ShowPoints) Work += Plan.Pixels.size();
+        if (ShowsErrorBars(*Plan.W)) Work += Plan.Sorted.Count;
         // A fitted value costs some markers.
         if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
     }
@@ -310,6 +315,9 @@ void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
                 FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
         if (Markers && Plan.W->Look.ShowPoints)
             Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
+        if (ShowsErrorBars(*Plan.W))
+            Plan.ErrorBars =
+                ErrorBarsOf(C.Settings, C.Layout, *Plan.W, Plan.Sorted, Plan.Scales, Bars);
     });
 }
 
@@ -403,6 +411,8 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (Plan.Skip) continue;
         if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
         if (ShowsFitBands(W)) DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
+        // Behind the markers, which cover the bars' middles.
+        DrawErrorBars(C.Surface, C.Layout, Plan.ErrorBars);
         DrawPoints(C, Plan);
     }
     if (KeyColor) {

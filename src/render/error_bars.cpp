@@ -1,0 +1,204 @@
+#include "error_bars.h"
+
+#include "value_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+namespace tessel {
+
+bool ShowsErrorBars(const Series& W) {
+    if (!W.Errors().Any() || !W.Look.ShowErrorBars) return false;
+    const std::int32_t Style = W.Look.Style;
+    return W.Look.ShowPoints || (Style != StyleFit && Style != StyleNone);
+}
+
+namespace {
+
+// A pixel along an axis as the points are placed (Origin + Sign x
+// trunc(Offset)), in a wide integer: an end far beyond the plot stays far
+// beyond it instead of failing. Nothing for a value that is no number.
+std::optional<std::int64_t> WidePixel(int Origin, int Sign, int Length, Extended Value,
+                                      const AxisScale& Scale) {
+    Extended Offset = Extended(Length) * (Value - Scale.Base) / Scale.Span;
+    if (std::isnan(Offset)) return std::nullopt;
+    constexpr Extended Far = 1E12L;
+    Offset = std::clamp(Offset, -Far, Far);
+    return std::int64_t(Origin) + Sign * std::int64_t(Offset);
+}
+
+// Where one axis places the bars: the transform of the axis and the plot's
+// pixels along it, Low the pixel of its lower end.
+struct AxisPlace {
+    bool Log = false;
+    int Origin = 0, Sign = 1, Length = 0;
+    std::int64_t Low = 0, High = 0; // the plot's first and last pixel, Low <= High
+    const AxisScale* Scale = nullptr;
+
+    std::optional<std::int64_t> Of(Extended Value) const {
+        return WidePixel(Origin, Sign, Length, Log ? std::log(Value) : Value, *Scale);
+    }
+    bool Holds(std::int64_t Pixel) const { return Pixel >= Low && Pixel <= High; }
+};
+
+// A bar from Value - Below to Value + Above along an axis, cut at the plot:
+// its first and last pixel (First <= Last) and whether each is a true end.
+struct Span {
+    int First = 0, Last = 0;
+    bool FirstCap = false, LastCap = false;
+};
+
+std::optional<Span> BarSpan(const AxisPlace& A, Extended Value, Extended Below, Extended Above) {
+    const Extended LowEnd = Value - Below, HighEnd = Value + Above;
+    std::optional<std::int64_t> LowPixel, HighPixel;
+    bool LowCapped = true;
+    if (A.Log && !(LowEnd > 0)) {
+        // Down to the axis' lower end, which is no end of the bar.
+        LowPixel = A.Sign > 0 ? A.Low : A.High;
+        LowCapped = false;
+    } else {
+        LowPixel = A.Of(LowEnd);
+    }
+    HighPixel = A.Of(HighEnd);
+    if (!LowPixel || !HighPixel) return std::nullopt;
+    std::int64_t First = *LowPixel, Last = *HighPixel;
+    bool FirstCap = LowCapped, LastCap = true;
+    if (First > Last) {
+        std::swap(First, Last);
+        std::swap(FirstCap, LastCap);
+    }
+    if (Last < A.Low || First > A.High) return std::nullopt;
+    if (First < A.Low) {
+        First = A.Low;
+        FirstCap = false;
+    }
+    if (Last > A.High) {
+        Last = A.High;
+        LastCap = false;
+    }
+    return Span{int(First), int(Last), FirstCap, LastCap};
+}
+
+std::optional<ErrorBarPixels> BarsOfPoint(const Series& W, const AxisPlace& AX, const AxisPlace& AY,
+                                          Extended X, Extended Y, std::int32_t Row) {
+    if (Row <= 0) return std::nullopt;
+    if ((AX.Log && !(X > 0)) || (AY.Log && !(Y > 0))) return std::nullopt;
+    ErrorBarPixels Bar;
+    Extended Below = 0, Above = 0;
+    if (W.YErrorBar(Row, Below, Above) && (Below > 0 || Above > 0)) {
+        const std::optional<std::int64_t> Column = AX.Of(X);
+        if (Column && AX.Holds(*Column))
+            if (const std::optional<Span> S = BarSpan(AY, Y, Below, Above)) {
+                Bar.Vertical = true;
+                Bar.Column = int(*Column);
+                // Y grows upwards, pixels downwards: the span's first pixel
+                // is the bar's top.
+                Bar.Top = S->First;
+                Bar.Bottom = S->Last;
+                Bar.TopCap = S->FirstCap;
+                Bar.BottomCap = S->LastCap;
+            }
+    }
+    if (W.XErrorBar(Row, Below, Above) && (Below > 0 || Above > 0)) {
+        const std::optional<std::int64_t> PixelRow = AY.Of(Y);
+        if (PixelRow && AY.Holds(*PixelRow))
+            if (const std::optional<Span> S = BarSpan(AX, X, Below, Above)) {
+                Bar.Horizontal = true;
+                Bar.Row = int(*PixelRow);
+                Bar.Left = S->First;
+                Bar.Right = S->Last;
+                Bar.LeftCap = S->FirstCap;
+                Bar.RightCap = S->LastCap;
+            }
+    }
+    if (!Bar.Vertical && !Bar.Horizontal) return std::nullopt;
+    return Bar;
+}
+
+struct BarHash {
+    std::size_t operator()(const ErrorBarPixels& B) const {
+        std::uint64_t H = 0;
+        const auto Mix = [&H](std::uint64_t V) { H = (H ^ V) * 0x100000001B3ULL + (H >> 29); };
+        Mix(std::uint64_t(std::uint32_t(B.Column)) << 32 | std::uint32_t(B.Top));
+        Mix(std::uint64_t(std::uint32_t(B.Bottom)) << 32 | std::uint32_t(B.Row));
+        Mix(std::uint64_t(std::uint32_t(B.Left)) << 32 | std::uint32_t(B.Right));
+        Mix(std::uint64_t(B.Vertical) | std::uint64_t(B.TopCap) << 1 |
+            std::uint64_t(B.BottomCap) << 2 | std::uint64_t(B.Horizontal) << 3 |
+            std::uint64_t(B.LeftCap) << 4 | std::uint64_t(B.RightCap) << 5);
+        return std::size_t(H);
+    }
+};
+
+// Each bar once, in the order of its first appearance, and the last bar
+// again at the end when it appeared before.
+void LeaveOutRepeats(std::vector<ErrorBarPixels>& Bars) {
+    if (Bars.size() < 2) return;
+    const ErrorBarPixels Last = Bars.back();
+    std::unordered_set<ErrorBarPixels, BarHash> Seen;
+    Seen.reserve(Bars.size());
+    std::size_t Kept = 0;
+    for (const ErrorBarPixels& Bar : Bars)
+        if (Seen.insert(Bar).second) Bars[Kept++] = Bar;
+    Bars.resize(Kept);
+    if (!(Bars.back() == Last)) Bars.push_back(Last);
+}
+
+} // namespace
+
+std::vector<ErrorBarPixels> ErrorBarsOf(const TGraphSettings& G, const ChartLayout& L,
+                                        const Series& W, const SortedPoints& Sorted,
+                                        const SeriesScales& Scales, BarThinning Thinning) {
+    std::vector<ErrorBarPixels> Bars;
+    const AxisPlace AX{G.LogX, L.PlotLeft, 1, L.PlotWidth, L.PlotLeft, L.PlotRight(), &Scales.X};
+    const AxisPlace AY{G.LogY,      L.PlotBottom, -1,       L.PlotHeight,
+                       L.PlotTop(), L.PlotBottom, &Scales.Y};
+    // A value whose transform fails (a logarithm too large) is no number or
+    // lies far out; the flags it raises are nobody's concern.
+    const FloatGuard Guard;
+    for (std::size_t I = 0; I < Sorted.Count; ++I)
+        if (const std::optional<ErrorBarPixels> Bar =
+                BarsOfPoint(W, AX, AY, Sorted.X(I), Sorted.Y(I), Sorted.Row(I)))
+            Bars.push_back(*Bar);
+    if (Thinning == BarThinning::Repeats) LeaveOutRepeats(Bars);
+    return Bars;
+}
+
+void DrawErrorBars(Canvas& Surface, const ChartLayout& L, std::span<const ErrorBarPixels> Bars) {
+    // A one-pixel pen leaves out the lower or right end pixel of a line: the
+    // bar runs a pixel on to cover it. A wider pen's square ends cover it.
+    const int Reach = L.SeriesPenWidth <= 1 ? 1 : 0;
+    const int S = L.MarkerSize;
+    const int Right = L.PlotRight() + Reach, Bottom = L.PlotBottom + Reach;
+    for (const ErrorBarPixels& B : Bars) {
+        if (B.Vertical) {
+            Surface.MoveTo(B.Column, B.Top);
+            Surface.LineTo(B.Column, B.Bottom + Reach);
+            const int CapLeft = std::max(B.Column - S, L.PlotLeft);
+            const int CapRight = std::min(B.Column + S, Right);
+            const auto Cap = [&](int Y) {
+                Surface.MoveTo(CapLeft, Y);
+                Surface.LineTo(CapRight, Y);
+            };
+            if (B.TopCap) Cap(B.Top);
+            if (B.BottomCap) Cap(B.Bottom);
+        }
+        if (B.Horizontal) {
+            Surface.MoveTo(B.Left, B.Row);
+            Surface.LineTo(B.Right + Reach, B.Row);
+            const int CapTop = std::max(B.Row - S, L.PlotTop());
+            const int CapBottom = std::min(B.Row + S, Bottom);
+            const auto Cap = [&](int X) {
+                Surface.MoveTo(X, CapTop);
+                Surface.LineTo(X, CapBottom);
+            };
+            if (B.LeftCap) Cap(B.Left);
+            if (B.RightCap) Cap(B.Right);
+        }
+    }
+}
+
+} // namespace tessel
