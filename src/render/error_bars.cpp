@@ -1,5 +1,6 @@
 #include "error_bars.h"
 
+#include "core/parallel.h"
 #include "value_mapping.h"
 
 #include <algorithm>
@@ -133,37 +134,68 @@ struct BarHash {
     }
 };
 
-// Each bar once, in the order of its first appearance, and the last bar
-// again at the end when it appeared before.
+// Each bar once, in the order of its first appearance.
 void LeaveOutRepeats(std::vector<ErrorBarPixels>& Bars) {
     if (Bars.size() < 2) return;
-    const ErrorBarPixels Last = Bars.back();
     std::unordered_set<ErrorBarPixels, BarHash> Seen;
     Seen.reserve(Bars.size());
     std::size_t Kept = 0;
     for (const ErrorBarPixels& Bar : Bars)
         if (Seen.insert(Bar).second) Bars[Kept++] = Bar;
     Bars.resize(Kept);
-    if (!(Bars.back() == Last)) Bars.push_back(Last);
 }
+
+// The points are taken in blocks of a fixed size, on several threads for a
+// large series; a bar is left out when one before it in its block is the
+// same, so that the bars drawn depend on the points alone.
+constexpr std::size_t BlockPoints = 65536;
 
 } // namespace
 
 std::vector<ErrorBarPixels> ErrorBarsOf(const TGraphSettings& G, const ChartLayout& L,
                                         const Series& W, const SortedPoints& Sorted,
                                         const SeriesScales& Scales, BarThinning Thinning) {
-    std::vector<ErrorBarPixels> Bars;
     const AxisPlace AX{G.LogX, L.PlotLeft, 1, L.PlotWidth, L.PlotLeft, L.PlotRight(), &Scales.X};
     const AxisPlace AY{G.LogY,      L.PlotBottom, -1,       L.PlotHeight,
                        L.PlotTop(), L.PlotBottom, &Scales.Y};
-    // A value whose transform fails (a logarithm too large) is no number or
-    // lies far out; the flags it raises are nobody's concern.
-    const FloatGuard Guard;
-    for (std::size_t I = 0; I < Sorted.Count; ++I)
-        if (const std::optional<ErrorBarPixels> Bar =
-                BarsOfPoint(W, AX, AY, Sorted.X(I), Sorted.Y(I), Sorted.Row(I)))
-            Bars.push_back(*Bar);
-    if (Thinning == BarThinning::Repeats) LeaveOutRepeats(Bars);
+    const std::size_t Blocks = (Sorted.Count + BlockPoints - 1) / BlockPoints;
+    struct Block {
+        std::vector<ErrorBarPixels> Bars;
+        std::optional<ErrorBarPixels> Last; // before any is left out
+    };
+    std::vector<Block> Parts(Blocks);
+    ForEachItem(Blocks, WorkThreads(), [&](std::size_t K) {
+        // A value whose transform fails (a logarithm too large) is no
+        // number or lies far out; the flags it raises are nobody's concern.
+        const FloatGuard Guard;
+        Block& Part = Parts[K];
+        const std::size_t First = K * BlockPoints,
+                          Last = std::min(Sorted.Count, First + BlockPoints);
+        for (std::size_t I = First; I < Last; ++I)
+            if (const std::optional<ErrorBarPixels> Bar =
+                    BarsOfPoint(W, AX, AY, Sorted.X(I), Sorted.Y(I), Sorted.Row(I)))
+                Part.Bars.push_back(*Bar);
+        if (Part.Bars.empty()) return;
+        Part.Last = Part.Bars.back();
+        if (Thinning == BarThinning::Repeats) LeaveOutRepeats(Part.Bars);
+    });
+    std::size_t Count = 0;
+    std::optional<ErrorBarPixels> Last;
+    for (const Block& Part : Parts) {
+        Count += Part.Bars.size();
+        if (Part.Last) Last = Part.Last;
+    }
+    std::vector<ErrorBarPixels> Bars;
+    if (Parts.size() == 1) {
+        Bars = std::move(Parts[0].Bars);
+    } else {
+        Bars.reserve(Count + 1);
+        for (const Block& Part : Parts)
+            Bars.insert(Bars.end(), Part.Bars.begin(), Part.Bars.end());
+    }
+    // The last bar is drawn last, as without leaving any out, so that what
+    // the series draws next starts alike.
+    if (Last && !(Bars.back() == *Last)) Bars.push_back(*Last);
     return Bars;
 }
 

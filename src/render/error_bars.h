@@ -40,8 +40,10 @@ enum class BarThinning { None, Repeats };
 // The error bars of the Sorted points of W, in point order, as the series'
 // Scales place them: those of points with a place on the axes (above 0 on
 // a logarithmic one) and a part within the plot. Thinned, a bar that an
-// earlier one of the list drew already is left out, but for the last one,
-// after which the series goes on as after every bar.
+// earlier one drew already is left out (looked for among the bars of the
+// same block of 65 536 points, so that large series are worked out on
+// several threads), but for the last one, after which the series goes on
+// as after every bar.
 std::vector<ErrorBarPixels> ErrorBarsOf(const TGraphSettings& G, const ChartLayout& L,
                                         const Series& W, const SortedPoints& Sorted,
                                         const SeriesScales& Scales, BarThinning Thinning);
