@@ -287,6 +287,32 @@ TEST_F(ErrorBarsTest, OnlySeriesShowingTheirPointsDrawBars) {
     }
 }
 
+// A series whose bars are hidden, or whose error cells are all empty, draws
+// exactly what it draws without errors.
+TEST_F(ErrorBarsTest, HiddenOrEmptyErrorsDrawAsNoErrors) {
+    const auto Ops = [&](int Errors) {
+        Series& S = AddSeries({{"1", "2"}, {"5", "8"}, {"9", "4"}});
+        S.Look.Style = StyleLineBar;
+        S.Look.Title = "A";
+        if (Errors > 0) {
+            S.SetErrorShapes({ErrorShape::Asymmetric, ErrorShape::Symmetric});
+            if (Errors == 1) {
+                for (int Row = 1; Row <= 3; ++Row)
+                    S.SetCell(S.ColumnOf(ColumnKind::YErrorHigh), Row, "1");
+                S.Look.ShowErrorBars = false;
+            }
+        }
+        CommonAxes(0, 10, 0, 10);
+        DrawScreen();
+        const std::vector<CanvasOp> Drawn = Surface.Ops;
+        CloseAllSeries();
+        return Drawn;
+    };
+    const std::vector<CanvasOp> Plain = Ops(0);
+    EXPECT_EQ(Ops(1), Plain) << "hidden";
+    EXPECT_EQ(Ops(2), Plain) << "empty";
+}
+
 // On paper every bar is drawn, in the paper colour of the series and with
 // caps of the paper's markers.
 TEST_F(ErrorBarsTest, PaperDrawsEveryBarInThePrintColour) {
