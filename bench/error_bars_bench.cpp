@@ -1,7 +1,8 @@
 // Error bars on screen: the redraw benchmark's chart (21 series of 10 000
 // points) with a Y error on every point, drawn into a 1600 x 1000 QImage,
 // beside the same chart with its bars hidden; one series of a million
-// points with Y and X errors, drawn and given Auto Axes.
+// points with Y and X errors, drawn (and with its bars hidden) and given
+// Auto Axes.
 // Run: build/bin/error_bars_bench
 #include "device/qt_canvas.h"
 #include "offscreen_main.h"
@@ -77,8 +78,9 @@ struct BigSeries {
     }
 };
 
-void BM_RedrawMillionWithErrorBars(benchmark::State& State) {
+void RedrawMillion(benchmark::State& State, bool ShowBars) {
     BigSeries B;
+    B.Doc.SeriesList()[0]->Look.ShowErrorBars = ShowBars;
     QImage Image(1600, 1000, QImage::Format_RGB32);
     for (auto _ : State) {
         QPainter Painter(&Image);
@@ -91,7 +93,16 @@ void BM_RedrawMillionWithErrorBars(benchmark::State& State) {
     }
     State.counters["points"] = Million;
 }
+
+void BM_RedrawMillionWithErrorBars(benchmark::State& State) {
+    RedrawMillion(State, true);
+}
 BENCHMARK(BM_RedrawMillionWithErrorBars)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawMillionWithErrorBarsHidden(benchmark::State& State) {
+    RedrawMillion(State, false);
+}
+BENCHMARK(BM_RedrawMillionWithErrorBarsHidden)->Unit(benchmark::kMillisecond);
 
 void BM_AutoAxesMillionWithErrorBars(benchmark::State& State) {
     BigSeries B;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace tessel {
@@ -130,18 +130,42 @@ struct BarHash {
         Mix(std::uint64_t(B.Vertical) | std::uint64_t(B.TopCap) << 1 |
             std::uint64_t(B.BottomCap) << 2 | std::uint64_t(B.Horizontal) << 3 |
             std::uint64_t(B.LeftCap) << 4 | std::uint64_t(B.RightCap) << 5);
+        // Every bit of the fields into the low bits, which pick the slot.
+        H ^= H >> 33;
+        H *= 0xFF51AFD7ED558CCDULL;
+        H ^= H >> 33;
+        H *= 0xC4CEB9FE1A85EC53ULL;
+        H ^= H >> 33;
         return std::size_t(H);
     }
 };
 
-// Each bar once, in the order of its first appearance.
+// Each bar once, in the order of its first appearance: the bars kept so far
+// are looked up in a table of their places, open to the next free slot.
 void LeaveOutRepeats(std::vector<ErrorBarPixels>& Bars) {
     if (Bars.size() < 2) return;
-    std::unordered_set<ErrorBarPixels, BarHash> Seen;
-    Seen.reserve(Bars.size());
+    std::size_t Size = 16;
+    while (Size < 2 * Bars.size())
+        Size *= 2;
+    constexpr std::uint32_t Free = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> Slots(Size, Free);
+    const BarHash Hash;
     std::size_t Kept = 0;
-    for (const ErrorBarPixels& Bar : Bars)
-        if (Seen.insert(Bar).second) Bars[Kept++] = Bar;
+    for (std::size_t I = 0; I < Bars.size(); ++I) {
+        const ErrorBarPixels Bar = Bars[I];
+        std::size_t Slot = Hash(Bar) & (Size - 1);
+        bool Seen = false;
+        while (Slots[Slot] != Free) {
+            if (Bars[Slots[Slot]] == Bar) {
+                Seen = true;
+                break;
+            }
+            Slot = (Slot + 1) & (Size - 1);
+        }
+        if (Seen) continue;
+        Slots[Slot] = std::uint32_t(Kept);
+        Bars[Kept++] = Bar;
+    }
     Bars.resize(Kept);
 }
 
