@@ -95,6 +95,12 @@ std::string CopyCellsText(const Series& S, const GridRect& Selection) {
     return Text;
 }
 
+std::string CopySeriesText(const Series& S) {
+    // Without a fit the Y Fit column holds nothing to take along.
+    const int Last = S.FitPresent ? Series::ColYFit : Series::ColY;
+    return CopyCellsText(S, GridRect{Series::ColX, 1, Last, S.MaxIndex});
+}
+
 CutResult CutCells(Series& S, const GridRect& Selection) {
     CutResult Result;
     const GridRect R = DataCells(S, Selection);
@@ -163,6 +169,13 @@ std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
 
 std::string_view PastedText(std::string_view Clipboard) {
     return Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+}
+
+std::string PasteCutMessage(bool TableOffered) {
+    std::string Text = "Paste took the first " + std::to_string(PasteTextLimit) +
+                       " characters of the clipboard; the rest was left out.";
+    if (TableOffered) Text += " Paste as Table takes all of it.";
+    return Text;
 }
 
 std::string ColumnsLeftOutMessage(int Columns) {
