@@ -1,5 +1,8 @@
 #include "ui/key_script.h"
 
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -128,6 +131,8 @@ void TKeyScript::Activate() {
     QWidget* Top = QApplication::activeModalWidget();
     if (Top == nullptr) Top = QApplication::activePopupWidget();
     if (Top == nullptr) Top = QApplication::activeWindow();
+    // Between windows (a dialog just closed), the frame worked in last.
+    if (Top == nullptr) Top = MDIMainF;
     if (Top == nullptr) Top = Frame_;
     if (Top == nullptr) return;
     if (QApplication::activeWindow() != Top) {
@@ -159,6 +164,7 @@ bool TKeyScript::Run(const QString& Command) {
     } else if (Verb == QLatin1String("menu")) {
         // Once the frame is free for it and the item is there.
         QMainWindow* Frame = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+        if (Frame == nullptr) Frame = MDIMainF;
         if (Frame == nullptr) Frame = Frame_;
         if (Frame == nullptr) return false;
         QAction* A = ActionNamed(Frame->menuBar()->actions(), Rest);

@@ -22,8 +22,9 @@ namespace tessel::ui {
 //                ("Return", "Tab", "Ctrl+N", "Alt+Y")
 //   wait-modal   waits until a modal window (a dialog, a question) is up
 //   menu NAME    chooses the menu item of that object name in the menu bar
-//                of the active frame (else of Frame), as a click on it
-//                does, once it is there and no modal window is up
+//                of the active frame (else of the frame worked in last, else
+//                of Frame), as a click on it does, once it is there and no
+//                modal window is up
 // The commands are carried out in order, each once the ones before it are
 // done or have opened a window of their own.
 class TKeyScript final : public QObject {
