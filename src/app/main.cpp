@@ -22,13 +22,15 @@ using namespace tessel::ui;
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessel [FILE...]\n"
+    "usage: tessel [FILE]\n"
     "       tessel --help | --version\n"
+    "       tessel FILE FILE...\n"
     "\n"
     "Tessel Graphics: X/Y series, charts and least-squares fits.\n"
-    "Each FILE opens at start-up in a window of its own: a data file (.prn) as\n"
-    "Open opens one, a text file (.txt) in a text window, a table (.csv, .tsv)\n"
-    "through Import Table, any other file as a graph file (.gra).\n"
+    "FILE opens at start-up: a data file (.prn) as Open opens one, a text file\n"
+    "(.txt) in a text window, a table (.csv, .tsv) through Import Table, any\n"
+    "other file as a graph file (.gra). Each of several files opens in a\n"
+    "window of its own.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
