@@ -500,8 +500,11 @@ void TMDIMainF::OpenInNewWindow1Click() {
     if (!Hooks_.NewFrame) return;
     const std::optional<FileChoice> Choice = AskFileToOpen();
     if (!Choice) return;
-    if (TMDIMainF* Beside = Hooks_.NewFrame(*this))
-        Beside->OpenFile(Choice->FileName, Choice->FilterIndex);
+    TMDIMainF* Beside = Hooks_.NewFrame(*this);
+    if (!Beside) return;
+    Beside->OpenFile(Choice->FileName, Choice->FilterIndex);
+    // A file that could not be read leaves no empty frame behind.
+    if (Beside->SeriesList().empty() && Beside->TextList().empty()) Beside->close();
 }
 
 std::optional<FileChoice> TMDIMainF::AskFileToOpen() {
@@ -889,7 +892,9 @@ void TMDIMainF::OpenDroppedFiles(const QStringList& Files, Qt::KeyboardModifiers
     const bool Beside = (With & Qt::ShiftModifier) && Hooks_.NewFrame && !SeriesList_.empty();
     for (const QString& File : Files) {
         TMDIMainF* Into = Beside ? Hooks_.NewFrame(*this) : this;
-        if (Into) Into->OpenFileOfKind(File);
+        if (!Into) continue;
+        Into->OpenFileOfKind(File);
+        if (Into != this && Into->SeriesList().empty() && Into->TextList().empty()) Into->close();
     }
 }
 

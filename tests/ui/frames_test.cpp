@@ -188,6 +188,15 @@ TEST_F(FramesTest, OpenInNewWindowOpensAChartBesideAnUnsavedOneWithoutAQuestion)
     EXPECT_EQ(First.SeriesList().size(), 1u);
     EXPECT_EQ(First.SeriesList().front()->SeriesRecord().DataCell(Series::ColX, 1), "5");
     EXPECT_EQ(First.Doc().GraphFileName, NoNameGraph);
+
+    // A file that cannot be read is reported and leaves no empty frame.
+    WriteBytes(QStringLiteral("bad.gra"), "3\r\nnot a graph file\r\n");
+    Prompts_->ChooseOpen(PathOf(QStringLiteral("bad.gra")), 2);
+    First.OpenInNewWindow1Click();
+    ProcessEvents();
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    EXPECT_EQ(Prompts_->Messages[1].Icon, MessageIcon::Error);
+    EXPECT_EQ(Set->Frames().size(), 2u);
 }
 
 TEST_F(FramesTest, AChartDroppedWithShiftOnAFrameHoldingOneOpensBeside) {
