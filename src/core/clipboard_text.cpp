@@ -101,6 +101,12 @@ std::string CopySeriesText(const Series& S) {
     return CopyCellsText(S, GridRect{Series::ColX, 1, Last, S.MaxIndex});
 }
 
+int FirstRowWithoutX(const Series& S) {
+    for (int Row = 1; Row <= S.MaxIndex; ++Row)
+        if (S.CellEmpty(Series::ColX, Row) && !S.CellEmpty(Series::ColY, Row)) return Row;
+    return 0;
+}
+
 CutResult CutCells(Series& S, const GridRect& Selection) {
     CutResult Result;
     const GridRect R = DataCells(S, Selection);

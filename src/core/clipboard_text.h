@@ -26,6 +26,9 @@ std::string CopyCellsText(const Series& S, const GridRect& Selection);
 // the X column of another series makes the same points there; other
 // programs take it as a table.
 std::string CopySeriesText(const Series& S);
+// The first row that holds a Y but no X, 0 for none: Paste reads the first
+// number of a line into X, so such a row does not paste back as it was.
+int FirstRowWithoutX(const Series& S);
 
 struct CutResult {
     std::string Text;   // for the clipboard, as CopyCellsText gives it

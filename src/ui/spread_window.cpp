@@ -890,6 +890,9 @@ void TSpreadF::CopySeries1Click() {
     // What is being typed is part of the series copied.
     SettleEdit();
     QGuiApplication::clipboard()->setText(QString::fromStdString(CopySeriesText(*Series_)));
+    if (const int Row = FirstRowWithoutX(*Series_))
+        ShowStatusNote(MainF(), QStringLiteral("Row ") + QString::number(Row) +
+                                    QStringLiteral(" holds a Y but no X: Paste puts that Y in X."));
 }
 
 void TSpreadF::Cut1Click() {

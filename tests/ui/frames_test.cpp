@@ -270,6 +270,8 @@ TEST_F(FramesTest, CopySeriesAndPasteMakeTheSeriesInAnotherChart) {
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
               "1.5\t-2000\r\n2\t.125\r\n\t\r\n4\t16\r\n");
 
+    // Every row of this one pastes back as it was: nothing to say.
+    EXPECT_EQ(First.statusBar()->currentMessage(), QString());
     TSpreadF& B = NewTypingSeries(Second, 2);
     B.Paste1->trigger();
     ProcessEvents();
@@ -284,6 +286,12 @@ TEST_F(FramesTest, CopySeriesAndPasteMakeTheSeriesInAnotherChart) {
     Second.UndoStep();
     EXPECT_EQ(To.DataCell(Series::ColX, 1), "");
     EXPECT_EQ(From.DataCell(Series::ColX, 1), "1.5");
+
+    // A row with a Y and no X would not come back so: the user is told.
+    TypeCell(A, 2, 3, QStringLiteral("9"));
+    A.CopySeries1->trigger();
+    EXPECT_EQ(First.statusBar()->currentMessage(),
+              QStringLiteral("Row 3 holds a Y but no X: Paste puts that Y in X."));
 }
 
 TEST_F(FramesTest, ExitClosesItsFrameAndTheLastOneToCloseKeepsItsPlace) {
