@@ -111,8 +111,9 @@ const std::vector<CommandEntry>& BatchCommands() {
         {"export-csv",
          "export-csv FILE.gra OUT.csv",
          "Writes the series of a graph file side by side as CSV: a header X1,Y1,X2,Y2,...\n"
-         "by series number, full-precision values, empty fields for empty cells and\n"
-         "beyond a shorter series' end, CR LF line ends.",
+         "by series number, each series followed by the errors it carries (dY1 or\n"
+         "dY1-,dY1+, then dX1 or dX1-,dX1+), full-precision values, empty fields for\n"
+         "empty cells and beyond a shorter series' end, CR LF line ends.",
          {},
          2,
          ExportCsvCommand},

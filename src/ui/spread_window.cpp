@@ -582,7 +582,7 @@ void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
 
 void TSpreadF::EditorTextEdited(const QString& Text) {
     Series& S = *Series_;
-    if (S.EditCol < Series::ColX || S.EditCol > Series::ColYFit || S.EditRow < 1 ||
+    if (S.EditCol < Series::ColX || S.EditCol >= S.ColumnCount() || S.EditRow < 1 ||
         S.EditRow > S.MaxIndex)
         return;
     S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
@@ -802,6 +802,10 @@ void TSpreadF::WriteData(const QString& Name) {
         return;
     }
     MainF().NoteRecentFile(AbsoluteFileName(Name));
+    // A data file holds X and Y alone.
+    if (Series_->Errors().Any())
+        ShowStatusNote(MainF(), QStringLiteral("The errors are kept in the graph file and in CSV, "
+                                               "not in the data file."));
 }
 
 void TSpreadF::SaveGraph1Click() {
@@ -976,7 +980,8 @@ void TSpreadF::SeriesCellsChanged() {
 
 void TSpreadF::SeriesRecordChanged() {
     // The headers (the Y Fit one names the fit) are cells of the fixed row.
-    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
+    Model_->SyncColumns();
+    for (int Col = Series::ColX; Col < Series_->ColumnCount(); ++Col)
         Model_->CellChanged(Col, 0);
     UpdateCaption();
 }
