@@ -96,8 +96,11 @@ std::string CopyCellsText(const Series& S, const GridRect& Selection) {
 }
 
 std::string CopySeriesText(const Series& S) {
-    // Without a fit the Y Fit column holds nothing to take along.
-    const int Last = S.FitPresent ? Series::ColYFit : Series::ColY;
+    // Without a fit the Y Fit column holds nothing to take along, unless
+    // error columns follow it.
+    const int Last = S.Errors().Any() ? S.ColumnCount() - 1
+                     : S.FitPresent   ? Series::ColYFit
+                                      : Series::ColY;
     return CopyCellsText(S, GridRect{Series::ColX, 1, Last, S.MaxIndex});
 }
 

@@ -22,9 +22,9 @@ inline constexpr std::size_t PasteTextLimit = 99998;
 // (columns 1..3, rows 1..MaxIndex) are taken, whatever Selection reaches.
 std::string CopyCellsText(const Series& S, const GridRect& Selection);
 // Copy Series: the series whole, as CopyCellsText gives a selection of every
-// row and of its X and Y columns, and of Y Fit while it has a fit. Paste in
-// the X column of another series makes the same points there; other
-// programs take it as a table.
+// row and of its X and Y columns, of Y Fit while it has a fit, and of every
+// column after them when it carries errors. Paste in the X column of another
+// series makes the same points there; other programs take it as a table.
 std::string CopySeriesText(const Series& S);
 // The first row that holds a Y but no X, 0 for none: Paste reads the first
 // number of a line into X, so such a row does not paste back as it was.

@@ -67,6 +67,11 @@ TEST_F(ClipboardCopyTest, CopySeriesTakesEveryRowAndTheYFitOnlyWhileThereIsAFit)
     EXPECT_EQ(CopySeriesText(*S), "1\t3\t3\r\n2\t5\t5\r\n\t.5\t\r\n");
     EXPECT_EQ(CopySeriesText(*MakeSeries(0, {})), "");
     EXPECT_EQ(FirstRowWithoutX(*S), 3);
+    // The errors a series carries go along, after Y Fit.
+    S->SetErrorShapes({ErrorShape::Symmetric, ErrorShape::None});
+    S->SetCell(Series::ColYFit + 1, 1, ".25");
+    EXPECT_EQ(CopySeriesText(*S), CopyCellsText(*S, {X, 1, YFit + 1, 3}));
+    EXPECT_EQ(CopySeriesText(*S).substr(0, 11), "1\t3\t3\t.25\r\n");
 }
 
 TEST_F(ClipboardCopyTest, ACopiedSeriesOfWholeRowsPastesBackTheSame) {
