@@ -287,6 +287,16 @@ TEST_F(FramesTest, CopySeriesAndPasteMakeTheSeriesInAnotherChart) {
     EXPECT_EQ(To.DataCell(Series::ColX, 1), "");
     EXPECT_EQ(From.DataCell(Series::ColX, 1), "1.5");
 
+    // Cells copied in one chart paste into the other as they do in one.
+    A.StringGrid1->SetSelection({Series::ColX, 1, Series::ColY, 2});
+    A.Copy1->trigger();
+    B.StringGrid1->SetCurrentCell(Series::ColY, 1);
+    B.Paste1->trigger();
+    ProcessEvents();
+    EXPECT_EQ(To.DataCell(Series::ColY, 1), "1.5");
+    EXPECT_EQ(To.DataCell(Series::ColY, 2), "2");
+    EXPECT_EQ(To.DataCell(Series::ColX, 1), "");
+
     // A row with a Y and no X would not come back so: the user is told.
     TypeCell(A, 2, 3, QStringLiteral("9"));
     A.CopySeries1->trigger();

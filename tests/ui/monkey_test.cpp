@@ -5,6 +5,7 @@
 // A long run by hand, any seed and as many steps as wanted:
 //   TESSEL_MONKEY_STEPS=100000 TESSEL_MONKEY_SEED=7 build/bin/ui_tests
 //       --gtest_filter='MonkeyTest.LongRun*'
+// and in several frames, --gtest_filter='FramesMonkeyLongTest.LongRun*'.
 
 #include "core/graph_settings.h"
 #include "core/series_numbers.h"
@@ -179,6 +180,16 @@ TEST_F(MonkeyTest, LongRunFromTheEnvironment) {
         GTEST_SKIP() << "set TESSEL_MONKEY_STEPS (and TESSEL_MONKEY_SEED) for a long run";
     const auto Seed = std::uint32_t(EnvironmentNumber("TESSEL_MONKEY_SEED", 1));
     EXPECT_TRUE(RunMonkey(Seed, Steps, EnvironmentNumber("TESSEL_MONKEY_ROUND_TRIP", 50)));
+}
+
+using FramesMonkeyLongTest = FramesMonkeyTest;
+
+TEST_F(FramesMonkeyLongTest, LongRunFromTheEnvironment) {
+    const int Steps = EnvironmentNumber("TESSEL_MONKEY_STEPS", 0);
+    if (Steps <= 0)
+        GTEST_SKIP() << "set TESSEL_MONKEY_STEPS (and TESSEL_MONKEY_SEED) for a long run";
+    const auto Seed = std::uint32_t(EnvironmentNumber("TESSEL_MONKEY_SEED", 1));
+    EXPECT_TRUE(RunFramesMonkey(Seed, Steps, EnvironmentNumber("TESSEL_MONKEY_ROUND_TRIP", 50)));
 }
 
 } // namespace
