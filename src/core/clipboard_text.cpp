@@ -96,6 +96,21 @@ std::string CopyCellsText(const Series& S, const GridRect& Selection) {
     return Text;
 }
 
+std::string CopySeriesText(const Series& S) {
+    // Without a fit the Y Fit column holds nothing to take along, unless
+    // error columns follow it.
+    const int Last = S.Errors().Any() ? S.ColumnCount() - 1
+                     : S.FitPresent   ? Series::ColYFit
+                                      : Series::ColY;
+    return CopyCellsText(S, GridRect{Series::ColX, 1, Last, S.MaxIndex});
+}
+
+int FirstRowWithoutX(const Series& S) {
+    for (int Row = 1; Row <= S.MaxIndex; ++Row)
+        if (S.CellEmpty(Series::ColX, Row) && !S.CellEmpty(Series::ColY, Row)) return Row;
+    return 0;
+}
+
 CutResult CutCells(Series& S, const GridRect& Selection) {
     CutResult Result;
     const GridRect R = DataCells(S, Selection);
@@ -181,6 +196,13 @@ std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
 
 std::string_view PastedText(std::string_view Clipboard) {
     return Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+}
+
+std::string PasteCutMessage(bool TableOffered) {
+    std::string Text = "Paste took the first " + std::to_string(PasteTextLimit) +
+                       " characters of the clipboard; the rest was left out.";
+    if (TableOffered) Text += " Paste as Table takes all of it.";
+    return Text;
 }
 
 std::string ColumnsLeftOutMessage(int Columns) {

@@ -22,6 +22,14 @@ inline constexpr std::size_t PasteTextLimit = 99998;
 // (columns from 1, error columns included; rows 1..MaxIndex) are taken,
 // whatever Selection reaches.
 std::string CopyCellsText(const Series& S, const GridRect& Selection);
+// Copy Series: the series whole, as CopyCellsText gives a selection of every
+// row and of its X and Y columns, of Y Fit while it has a fit, and of every
+// column after them when it carries errors. Paste in the X column of another
+// series makes the same points there; other programs take it as a table.
+std::string CopySeriesText(const Series& S);
+// The first row that holds a Y but no X, 0 for none: Paste reads the first
+// number of a line into X, so such a row does not paste back as it was.
+int FirstRowWithoutX(const Series& S);
 
 struct CutResult {
     std::string Text;   // for the clipboard, as CopyCellsText gives it
@@ -85,6 +93,10 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
 // The part of the clipboard text that Paste reads: its first PasteTextLimit
 // characters.
 std::string_view PastedText(std::string_view Clipboard);
+
+// What the status bar says after a paste of a clipboard text longer than
+// PastedText reads, and whether Paste as Table is there to take it whole.
+std::string PasteCutMessage(bool TableOffered);
 
 // What the status bar says after a paste that left numbers out.
 std::string ColumnsLeftOutMessage(int Columns);

@@ -537,6 +537,13 @@ void TSpreadF::BuildMenus() {
                        TopicSeries, [this] { Cut1Click(); });
     Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
                         TopicSeries, [this] { Copy1Click(); });
+    // A series moves whole to the chart of another frame (and to other
+    // programs), where the program offers other frames.
+    if (Main.Hooks().NewFrame) {
+        CopySeries1 = AddMenuItem(Edit1, QStringLiteral("Copy &Series"), {}, TopicSeries,
+                                  [this] { CopySeries1Click(); });
+        CopySeries1->setObjectName(QStringLiteral("CopySeries1"));
+    }
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          TopicSeries, [this] { Paste1Click(); });
     if (Main.Hooks().PasteTable)
@@ -906,6 +913,15 @@ void TSpreadF::Copy1Click() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
 }
 
+void TSpreadF::CopySeries1Click() {
+    // What is being typed is part of the series copied.
+    SettleEdit();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(CopySeriesText(*Series_)));
+    if (const int Row = FirstRowWithoutX(*Series_))
+        ShowStatusNote(MainF(), QStringLiteral("Row ") + QString::number(Row) +
+                                    QStringLiteral(" holds a Y but no X: Paste puts that Y in X."));
+}
+
 void TSpreadF::Cut1Click() {
     CutResult Result;
     {
@@ -937,6 +953,9 @@ void TSpreadF::Paste1Click() {
     // How the commas were read, and what the paste left out, is said where
     // it does not stop the work.
     std::string Note = CommaReadingMessage(Commas);
+    // Lines past the limit are not in the series: the user must know.
+    if (PastedText(Pasted).size() < Pasted.size())
+        Note += (Note.empty() ? "" : " ") + PasteCutMessage(bool(MainF().Hooks().PasteTable));
     if (Result.ColumnsLeftOut > 0)
         Note += (Note.empty() ? "" : " ") + ColumnsLeftOutMessage(Result.ColumnsLeftOut);
     if (!Note.empty()) ShowStatusNote(MainF(), QString::fromStdString(Note));

@@ -70,7 +70,7 @@ std::vector<MenuLeaf> MenuBarLeaves(QMenuBar* Bar) {
 
 // How often the monkey picks a command, out of the weights of all the
 // commands on offer: building data and fitting it often, leaving rarely.
-int CommandWeight(const QString& Path, std::size_t SeriesCount) {
+int CommandWeight(const QString& Path, std::size_t SeriesCount, std::size_t FrameCount) {
     struct Rule {
         const char* Part;
         int Weight;
@@ -87,6 +87,9 @@ int CommandWeight(const QString& Path, std::size_t SeriesCount) {
         {"P&rint Setup", 2},  {"&Save Text", 4},
     };
     if (Path.endsWith(QLatin1String("&New  Data"))) return SeriesCount < 8 ? 40 : 8;
+    // Other frames now and then, a few at most.
+    if (Path.endsWith(QLatin1String("New &Window"))) return FrameCount < 3 ? 2 : 0;
+    if (Path.contains(QLatin1String("Op&en in New Window"))) return FrameCount < 3 ? 4 : 0;
     if (Path.startsWith(QLatin1String("&Window/")) && Path.size() > 8 &&
         (Path[8] == QLatin1Char('&') || Path[8].isDigit()))
         return 12; // the list of windows
@@ -367,10 +370,40 @@ void Monkey::ProcessEvents() {
 }
 
 void Monkey::Restart() {
+    if (Host_.Frames && !Host_.Frames().empty()) {
+        Note("   the frame closed; on in another");
+        ChooseFrame();
+        return;
+    }
     Note("   the program ended; started again");
     ++Tally_.Restarts;
     Frame_ = &Host_.StartProgram();
     ProcessEvents();
+}
+
+std::vector<TMDIMainF*> Monkey::AllFrames() const {
+    if (Host_.Frames) return Host_.Frames();
+    std::vector<TMDIMainF*> One;
+    if (Frame_) One.push_back(Frame_);
+    return One;
+}
+
+void Monkey::ChooseFrame() {
+    if (!Host_.Frames) return;
+    const std::vector<TMDIMainF*> Open = Host_.Frames();
+    if (Open.empty()) {
+        Restart();
+        return;
+    }
+    auto* Active = qobject_cast<TMDIMainF*>(QApplication::activeWindow());
+    const bool Followed = Active && std::find(Open.begin(), Open.end(), Active) != Open.end();
+    TMDIMainF* Next = Followed && Chance(70) ? Active : Pick(Open);
+    if (Next != Frame_ && Open.size() > 1)
+        Log_.Add("   to frame " +
+                 std::to_string(std::find(Open.begin(), Open.end(), Next) - Open.begin() + 1) +
+                 " of " + std::to_string(Open.size()));
+    Frame_ = Next;
+    QApplication::setActiveWindow(Frame_);
 }
 
 void Monkey::WriteFixtures() {
@@ -508,7 +541,8 @@ void Monkey::MenuCommand() {
     std::vector<int> Weights;
     int Total = 0;
     for (const MenuLeaf& Leaf : Leaves) {
-        Weights.push_back(CommandWeight(Leaf.Path, Frame().SeriesList().size()));
+        Weights.push_back(
+            CommandWeight(Leaf.Path, Frame().SeriesList().size(), AllFrames().size()));
         Total += Weights.back();
     }
     int Roll = Int(0, Total - 1);
@@ -821,7 +855,7 @@ void Monkey::Step() {
         std::chrono::steady_clock::now() - Start);
     if (Took.count() >= 200) Note("   took " + std::to_string(Took.count()) + " ms");
 
-    if (!Frame().isVisible()) Restart();
+    if (!Frame_ || !Frame().isVisible()) Restart();
 
     std::string Shown;
     for (const std::string& Event : P.Events)
@@ -977,8 +1011,12 @@ bool Monkey::Check(const char* When) {
     std::vector<std::string> Broken = StepFailures_;
     Log_.SetCurrent(std::string("checking the rules ") + When + " step " +
                     std::to_string(Tally_.Steps));
-    for (std::string& Rule : CheckInvariants(Frame()))
-        Broken.push_back(std::move(Rule));
+    const std::vector<TMDIMainF*> Frames = AllFrames();
+    for (std::size_t I = 0; I < Frames.size(); ++I)
+        for (std::string& Rule : CheckInvariants(*Frames[I]))
+            Broken.push_back(Frames.size() > 1 && Frames[I] != Frame_
+                                 ? "frame " + std::to_string(I + 1) + ": " + Rule
+                                 : std::move(Rule));
     Log_.SetCurrent("");
     if (Broken.empty() && !::testing::Test::HasFailure()) return true;
     std::string Report;
@@ -1008,6 +1046,7 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     const auto Start = std::chrono::steady_clock::now();
     while (Kept && Tally_.Steps < Steps) {
         Events.Restart();
+        ChooseFrame();
         // What the step records must undo to this and redo to what it made.
         const TUndoHistory& History = Frame_->Doc().History;
         const bool Settled = !AnyEditorOpen(*Frame_);

@@ -107,8 +107,8 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         }
 }
 
-void CheckSettings(std::vector<std::string>& Broken) {
-    const TGraphSettings& G = Doc().GraphSettings;
+void CheckSettings(const TDocument& Chart, std::vector<std::string>& Broken) {
+    const TGraphSettings& G = Chart.GraphSettings;
     struct Range {
         const char* Name;
         std::int32_t Value, Low, High;
@@ -124,8 +124,8 @@ void CheckSettings(std::vector<std::string>& Broken) {
         {"XDec", G.XDec, DecMin, DecMax},
         {"YLDec", G.YLDec, DecMin, DecMax},
         {"YRDec", G.YRDec, DecMin, DecMax},
-        {"MaxDataIndex", Doc().MaxDataIndex, 1, MaxDataIndexLimit},
-        {"BarWidth", Doc().BarWidth, 1, BarWidthLimit},
+        {"MaxDataIndex", Chart.MaxDataIndex, 1, MaxDataIndexLimit},
+        {"BarWidth", Chart.BarWidth, 1, BarWidthLimit},
     };
     for (const Range& R : Ranges)
         if (R.Value < R.Low || R.Value > R.High)
@@ -215,6 +215,7 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
 
 std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
     std::vector<std::string> Broken;
+    const TDocument& Chart = Frame.Doc();
     const std::vector<TSeriesForm*>& List = Frame.SeriesList();
 
     for (std::size_t I = 0; I + 1 < List.size(); ++I)
@@ -245,19 +246,20 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
             Broken.push_back("series " + Num(N) + " is not a spreadsheet window");
     }
     for (std::size_t I = 0; I < InUse.size(); ++I)
-        if (Doc().SeriesSlotUsed[I] != InUse[I])
+        if (Chart.SeriesSlotUsed[I] != InUse[I])
             Broken.push_back("SeriesSlotUsed[" + Num(long(I)) + "] is " +
-                             (Doc().SeriesSlotUsed[I] ? "true" : "false"));
+                             (Chart.SeriesSlotUsed[I] ? "true" : "false"));
 
-    if (FrameGraph() && List.empty()) Broken.push_back("a graph window without any series");
-    if (FrameGraph() && FrameGraph()->Caption() != FromFileSystemName(GraphCaption(Doc())))
-        Broken.push_back("graph window caption '" + FrameGraph()->Caption().toStdString() +
-                         "' for " + Doc().GraphFileName);
+    const TGraphForm* Graph = Frame.GraphForm();
+    if (Graph && List.empty()) Broken.push_back("a graph window without any series");
+    if (Graph && Graph->Caption() != FromFileSystemName(GraphCaption(Chart)))
+        Broken.push_back("graph window caption '" + Graph->Caption().toStdString() + "' for " +
+                         Chart.GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
-    CheckSettings(Broken);
+    CheckSettings(Chart, Broken);
     if (GraphWindows.size() > 1) Broken.push_back("more than one graph window");
-    if (FrameGraph() ? GraphWindows.count(FrameGraph()) == 0 : !GraphWindows.empty())
+    if (Graph ? GraphWindows.count(Graph) == 0 : !GraphWindows.empty())
         Broken.push_back("the frame does not name its graph window");
 
     const std::vector<TTextF*>& Texts = Frame.TextList();
@@ -318,8 +320,8 @@ std::string OneLine(std::string Text) {
     return Text;
 }
 
-std::vector<std::string> SettingsPicture() {
-    const TGraphSettings& G = Doc().GraphSettings;
+std::vector<std::string> SettingsPicture(const TDocument& Chart) {
+    const TGraphSettings& G = Chart.GraphSettings;
     std::vector<std::string> All;
     auto Real = [&All](const char* Name, Extended V) {
         All.push_back(std::string(Name) + "=" + FormatRealField(V));
@@ -361,9 +363,9 @@ std::vector<std::string> SettingsPicture() {
     Text("TitX3", G.TitX3);
     Text("TitYL", G.TitYL);
     Text("TitYR", G.TitYR);
-    Real("ConstantK", Doc().ConstantK);
-    Int("MaxDataIndex", Doc().MaxDataIndex);
-    Int("BarWidth", Doc().BarWidth);
+    Real("ConstantK", Chart.ConstantK);
+    Int("MaxDataIndex", Chart.MaxDataIndex);
+    Int("BarWidth", Chart.BarWidth);
     return All;
 }
 
@@ -463,7 +465,7 @@ ProgramPicture PictureOf(const TMDIMainF& Frame) {
     ProgramPicture Picture;
     for (const TSeriesForm* Window : Frame.SeriesList())
         Picture.Series.push_back(PictureOf(Window->SeriesRecord()));
-    Picture.Settings = SettingsPicture();
+    Picture.Settings = SettingsPicture(Frame.Doc());
     return Picture;
 }
 
