@@ -83,10 +83,11 @@ TEST_F(ClipboardCopyTest, ACopiedSeriesOfWholeRowsPastesBackTheSame) {
     for (int Row = 1; Row <= 4; ++Row)
         for (const int Col : {X, Y}) {
             ASSERT_EQ(Copy->CellEmpty(Col, Row), S->CellEmpty(Col, Row)) << Col << "," << Row;
-            if (!S->CellEmpty(Col, Row))
+            if (!S->CellEmpty(Col, Row)) {
                 EXPECT_EQ(Copy->ColumnValues(Col)[std::size_t(Row - 1)],
                           S->ColumnValues(Col)[std::size_t(Row - 1)])
                     << Col << "," << Row;
+            }
         }
 }
 
