@@ -538,22 +538,26 @@ ErrorShapes ShapesOf(const std::vector<TableErrorColumn>& Errors) {
 
 // Gives S the error columns Errors, read into Columns from First on. An
 // error cannot be negative: a table writes one to mark it missing, so it is
-// left empty, and counted.
+// left empty, and counted, once for a table column that several series
+// share (Counted: the table columns counted already).
 void AdoptErrorColumns(Series& S, const std::vector<TableErrorColumn>& Errors,
                        std::vector<TableColumn>& Columns, std::size_t First,
-                       TableOpenResult& Result) {
+                       TableOpenResult& Result, std::vector<int>& Counted) {
     if (Errors.empty()) return;
     S.SetErrorShapes(ShapesOf(Errors));
     const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
     for (std::size_t E = 0; E < Errors.size(); ++E) {
         TableColumn& Read = Columns[First + E];
-        Result.UnreadableCells += Read.Unreadable;
+        const bool Count =
+            std::find(Counted.begin(), Counted.end(), Errors[E].Column) == Counted.end();
+        if (Count) Counted.push_back(Errors[E].Column);
+        if (Count) Result.UnreadableCells += Read.Unreadable;
         ValueColumn Values(Rows);
         KindColumn Kinds(Rows);
         for (std::size_t R = 0; R < Rows; ++R) {
             const bool Present = R < Read.Present.size() && Read.Present[R] != 0;
             const bool Negative = Present && Read.Values[R] < 0;
-            Result.NegativeErrors += Negative ? 1 : 0;
+            Result.NegativeErrors += Negative && Count ? 1 : 0;
             const bool Kept = Present && !Negative;
             Values[R] = Kept ? Read.Values[R] : 0;
             Kinds[R] = Kept ? CellKind::Number : CellKind::Empty;
@@ -612,6 +616,7 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
         std::vector<TableColumn> Columns =
             ReadTableColumns(Text, Choice.Format, Wanted, Plan.Rows, Ticker);
         std::size_t NextError = std::size_t(Count) + 1;
+        std::vector<int> Counted;
         const TableColumn& X = Columns[0];
         Result.UnreadableCells += X.Unreadable;
         for (int I = 0; I < Count; ++I) {
@@ -633,7 +638,7 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
             S->DataToGrid();
             if (std::size_t(I) < Choice.Errors.size()) {
                 const std::vector<TableErrorColumn>& Errors = Choice.Errors[std::size_t(I)];
-                AdoptErrorColumns(*S, Errors, Columns, NextError, Result);
+                AdoptErrorColumns(*S, Errors, Columns, NextError, Result, Counted);
                 NextError += Errors.size();
             }
         }

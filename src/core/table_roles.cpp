@@ -16,6 +16,11 @@ bool IsErrorRole(ColumnRole Role) {
     return Role != ColumnRole::X && Role != ColumnRole::Y && Role != ColumnRole::Skip;
 }
 
+bool IsXErrorRole(ColumnRole Role) {
+    return Role == ColumnRole::XError || Role == ColumnRole::XErrorLow ||
+           Role == ColumnRole::XErrorHigh;
+}
+
 // The other error indexes of the same axis that an error of index I cannot
 // go with: the symmetric error (0 or 3) against the lower and upper (1, 2
 // or 4, 5).
@@ -99,7 +104,7 @@ std::string_view RoleCaption(ColumnRole Role) {
 
 RoleUse RoleTracker::Check(ColumnRole Role) const {
     if (!IsErrorRole(Role)) return RoleUse::Used;
-    if (CurrentY_ < 0) return RoleUse::NoYBefore;
+    if (CurrentY_ < 0 && !IsXErrorRole(Role)) return RoleUse::NoYBefore;
     const int I = ErrorIndex(Role);
     if (Columns_[I] >= 0) return RoleUse::Repeated;
     for (const int R : Rivals(I))
@@ -108,7 +113,7 @@ RoleUse RoleTracker::Check(ColumnRole Role) const {
 }
 
 int RoleTracker::ClashingColumn(ColumnRole Role) const {
-    if (!IsErrorRole(Role) || CurrentY_ < 0) return -1;
+    if (!IsErrorRole(Role) || (CurrentY_ < 0 && !IsXErrorRole(Role))) return -1;
     const int I = ErrorIndex(Role);
     if (Columns_[I] >= 0) return Columns_[I];
     for (const int R : Rivals(I))
@@ -311,6 +316,11 @@ std::vector<ColumnRole> DetectColumnRoles(const std::vector<std::string>& Names,
                 ErrorRoleOfName(Names[Col], Names[std::size_t(Y)], XName);
             // An error its Y cannot take is read as a column of its own.
             if (Error && Tracker.Check(*Error) == RoleUse::Used) Role = *Error;
+        } else if (XColumn >= 0) {
+            // Before the first Y only an X error has a place: the shared X's.
+            const std::optional<ColumnRole> Error = ErrorRoleOfName(Names[Col], "", XName);
+            if (Error && IsXErrorRole(*Error) && Tracker.Check(*Error) == RoleUse::Used)
+                Role = *Error;
         }
         Tracker.Add(Role, int(Col));
     }
@@ -324,6 +334,7 @@ void ApplyColumnRoles(const std::vector<ColumnRole>& Roles, TableImportChoice& C
     const auto X = std::find(Roles.begin(), Roles.end(), ColumnRole::X);
     if (X != Roles.end()) Choice.XColumn = int(X - Roles.begin());
     RoleTracker Tracker;
+    std::vector<TableErrorColumn> Shared;
     for (std::size_t Col = 0; Col < Roles.size(); ++Col) {
         const ColumnRole Role = Roles[Col];
         if (Tracker.Add(Role, int(Col)) != RoleUse::Used) continue;
@@ -331,9 +342,13 @@ void ApplyColumnRoles(const std::vector<ColumnRole>& Roles, TableImportChoice& C
             Choice.YColumns.push_back(int(Col));
             Choice.Errors.emplace_back();
         } else if (const std::optional<ColumnKind> Kind = ErrorKindOfRole(Role)) {
-            Choice.Errors.back().push_back({int(Col), *Kind});
+            (Choice.Errors.empty() ? Shared : Choice.Errors.back()).push_back({int(Col), *Kind});
         }
     }
+    for (std::vector<TableErrorColumn>& Own : Choice.Errors)
+        if (std::none_of(Own.begin(), Own.end(),
+                         [](const TableErrorColumn& E) { return IsXErrorColumn(E.Kind); }))
+            Own.insert(Own.end(), Shared.begin(), Shared.end());
 }
 
 namespace {
@@ -391,8 +406,9 @@ ParsedRoles ParseColumnRoles(std::string_view List) {
         case RoleUse::Repeated:
         case RoleUse::Mixed:
             Parsed.Error = Numbered(Roles[std::size_t(Clash)], std::size_t(Clash)) + " and " +
-                           Numbered(Roles[I], I) + " both give errors of the y of role " +
-                           std::to_string(Y + 1);
+                           Numbered(Roles[I], I) + " both give errors of " +
+                           (Y < 0 ? std::string("the x every series shares")
+                                  : "the y of role " + std::to_string(Y + 1));
             break;
         }
         return Parsed;

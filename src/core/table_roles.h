@@ -43,10 +43,12 @@ std::string_view RoleCaption(ColumnRole Role);
 
 // Whether an error role finds its place: the Y column before it takes one
 // error of each kind, and on each axis either one error or a lower and an
-// upper one.
+// upper one. X errors before the first Y column (x, dx, y, dy) are those
+// of the X every series shares: each series takes them unless it has X
+// errors of its own.
 enum class RoleUse : std::uint8_t {
     Used,
-    NoYBefore, // no Y column comes before it
+    NoYBefore, // a Y error with no Y column before it
     Repeated,  // its Y has an error of this kind already
     Mixed,     // its Y has errors of the other shape on this axis
 };
@@ -59,7 +61,8 @@ public:
     RoleUse Check(ColumnRole Role) const;
     // Adds the role of the next column; what it gave.
     RoleUse Add(ColumnRole Role, int Column);
-    // The column of the Y the errors go to now, -1 before the first Y.
+    // The column of the Y the errors go to now, -1 before the first Y
+    // (where only the X errors every series shares go).
     int CurrentY() const { return CurrentY_; }
     // The earlier column of the current Y that Role would repeat or mix
     // with, -1 for none.
@@ -67,7 +70,8 @@ public:
 
 private:
     int CurrentY_ = -1;
-    // The columns of the current Y's errors by kind, -1 for none.
+    // The columns of the current Y's errors by kind, -1 for none; before
+    // the first Y, those of the shared X errors.
     int Columns_[6] = {-1, -1, -1, -1, -1, -1};
 };
 
@@ -90,8 +94,9 @@ std::optional<ColumnRole> ErrorRoleOfName(std::string_view Name, std::string_vie
 std::vector<ColumnRole> DetectColumnRoles(const std::vector<std::string>& Names, int XColumn);
 
 // The series the roles make: X from the first X column, a series for each
-// Y column in order, each with the error columns that land on it. Columns
-// of no role are left out.
+// Y column in order, each with the error columns that land on it (and the
+// shared X errors, when it has none of its own). Columns of no role are left
+// out.
 void ApplyColumnRoles(const std::vector<ColumnRole>& Roles, TableImportChoice& Choice);
 
 // A list of roles as a command line gives it ("x,y,dy"): the roles, or

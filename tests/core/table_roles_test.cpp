@@ -84,9 +84,12 @@ TEST_F(TableRolesTest, DetectedRolesGiveEachErrorToTheYBeforeIt) {
         {{"x", "a", "b", "c"}, 0, {R::X, R::Y, R::Y, R::Y}}, // no error names: as always
         {{"", "", ""}, 0, {R::X, R::Y, R::Y}},
         {{"x", "y", "dy-", "dy+", "dx"}, 0, {R::X, R::Y, R::YErrorLow, R::YErrorHigh, R::XError}},
-        // An error before any Y, a second error of one kind and a mix of
+        // A Y error before any Y, a second error of one kind and a mix of
         // shapes are columns of their own.
         {{"x", "err", "y"}, 0, {R::X, R::Y, R::Y}},
+        // An X error before the first Y is the shared X's.
+        {{"t", "dt", "a", "da", "b"}, 0, {R::X, R::XError, R::Y, R::YError, R::Y}},
+        {{"x", "x err-", "x err+", "y"}, 0, {R::X, R::XErrorLow, R::XErrorHigh, R::Y}},
         {{"x", "y", "dy", "err"}, 0, {R::X, R::Y, R::YError, R::Y}},
         {{"x", "y", "dy", "dy+"}, 0, {R::X, R::Y, R::YError, R::Y}},
         // X need not come first.
@@ -123,6 +126,10 @@ TEST_F(TableRolesTest, RoleListsOfTheCommandLine) {
         {"x,y,x", {}, "the roles name more than one x column"},
         {"x,skip", {}, "the roles name no y column"},
         {"x,dy,y", {}, "dy (role 2) has no y before it"},
+        {"x,dx,y,dy,y", {R::X, R::XError, R::Y, R::YError, R::Y}, ""},
+        {"x,dx,dx-,y",
+         {},
+         "dx (role 2) and dx- (role 3) both give errors of the x every series shares"},
         {"x,y,dy,dy", {}, "dy (role 3) and dy (role 4) both give errors of the y of role 2"},
         {"x,y,dy+,skip,dy", {}, "dy+ (role 3) and dy (role 5) both give errors of the y of role 2"},
         {"x,y,dx,y,dx,dx-", {}, "dx (role 5) and dx- (role 6) both give errors of the y of role 4"},
@@ -152,6 +159,36 @@ TEST_F(TableRolesTest, RolesMakeASeriesPerYWithTheErrorsThatLandOnIt) {
     EXPECT_EQ(RoleUses({R::X, R::YError, R::Y, R::YError, R::YErrorLow, R::YError}),
               std::vector<RoleUse>({RoleUse::Used, RoleUse::NoYBefore, RoleUse::Used, RoleUse::Used,
                                     RoleUse::Mixed, RoleUse::Repeated}));
+
+    // X errors before the first Y go to every series without X errors of
+    // its own.
+    ApplyColumnRoles({R::X, R::XError, R::Y, R::Y, R::XErrorLow, R::XErrorHigh, R::Y, R::YError},
+                     Choice);
+    const std::vector<std::vector<TableErrorColumn>> Shared = {
+        {E{1, ColumnKind::XError}},
+        {E{4, ColumnKind::XErrorLow}, E{5, ColumnKind::XErrorHigh}},
+        {E{7, ColumnKind::YError}, E{1, ColumnKind::XError}}};
+    EXPECT_EQ(Choice.Errors, Shared);
+}
+
+TEST_F(TableRolesTest, AnXErrorBeforeTheFirstYIsEverySeriesAndCountedOnce) {
+    const std::string Text = "t,dt,a,b\n"
+                             "1,0.5,10,20\n"
+                             "2,-1,11,21\n";
+    TableImportChoice Choice;
+    Choice.Format = DetectTableFormat(Text);
+    Choice.Format.SkipLines = Choice.Format.NamesLine = 1;
+    ApplyColumnRoles(DetectColumnRoles({"t", "dt", "a", "b"}, 0), Choice);
+    const TableOpenResult Read = ImportTableText(Text, "run.csv", Choice, Doc(), nullptr);
+    ASSERT_EQ(Read.Created.size(), 2u);
+    EXPECT_EQ(Read.NegativeErrors, 1);
+    for (const Series* S : Read.Created) {
+        EXPECT_EQ(S->Errors(), (ErrorShapes{ErrorShape::None, ErrorShape::Symmetric}));
+        Extended V = 0;
+        ASSERT_TRUE(S->XSigma(1, V));
+        EXPECT_EQ(V, 0.5L);
+        EXPECT_FALSE(S->XSigma(2, V));
+    }
 }
 
 // A series' cells, column by column, as kind:bits.
