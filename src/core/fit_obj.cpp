@@ -14,10 +14,11 @@
 
 namespace tessel {
 
-Extended FitResult::Covariance(std::size_t I, std::size_t J) const {
-    const std::size_t P = StandardErrors.size();
+Extended FitResult::Covariance(std::size_t I, std::size_t J, ErrorScaling Scaling) const {
+    const std::vector<Extended>& Errors = ErrorsFor(Scaling);
+    const std::size_t P = Errors.size();
     if (I >= P || J >= P || Correlations.size() != P * P) return 0;
-    return StandardErrors[I] * Correlations[I * P + J] * StandardErrors[J];
+    return Errors[I] * Correlations[I * P + J] * Errors[J];
 }
 
 const FitModel* TFitObj::Model() const {
