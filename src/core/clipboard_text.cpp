@@ -20,7 +20,7 @@ GridRect DataCells(const Series& S, GridRect R) {
     if (R.Left > R.Right) std::swap(R.Left, R.Right);
     if (R.Top > R.Bottom) std::swap(R.Top, R.Bottom);
     R.Left = std::max(R.Left, int(Series::ColX));
-    R.Right = std::min(R.Right, int(Series::ColYFit));
+    R.Right = std::min(R.Right, S.ColumnCount() - 1);
     R.Top = std::max(R.Top, 1);
     R.Bottom = std::min(R.Bottom, int(S.MaxIndex));
     return R;
@@ -179,7 +179,7 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
     // number; it is dropped instead.
     const bool LastTokenCut =
         Text.size() < Clipboard.size() && InToken(Clipboard[Text.size()], Commas);
-    if (CurrentCol < Series::ColX || CurrentCol > Series::ColYFit || CurrentRow < 1 ||
+    if (CurrentCol < Series::ColX || CurrentCol >= S.ColumnCount() || CurrentRow < 1 ||
         CurrentRow > S.MaxIndex)
         return Result;
 

@@ -180,7 +180,7 @@ void TDocument::Apply(UndoStep& Step, bool Forward) {
             for (std::size_t I = 0; I < Count; ++I) {
                 const CellContent C = Cells.Next();
                 const std::int32_t Row = Run.FirstRow + std::int32_t(I);
-                if (Row <= S.MaxIndex) S.SetContent(Run.Col, Row, C);
+                if (Row <= S.MaxIndex && Run.Col < S.ColumnCount()) S.SetContent(Run.Col, Row, C);
             }
         }
         S.GridToData();

@@ -57,6 +57,9 @@ public:
     // Solve by the accurate solver (centred and scaled X, QR factorisation)
     // instead of the normal equations.
     bool Accurate = false;
+    // Weigh each point by its Y error (1 / dY^2); rows without one are left
+    // out of the fit.
+    bool Weighted = false;
     // The result of the last fit that gave one; empty before the first and
     // after a clear. A committed result never changes: whoever keeps the fit
     // (undo) shares it.

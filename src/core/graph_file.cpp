@@ -164,10 +164,20 @@ bool HoldsEquation(const Series& S) {
     return S.FitObj.FitType == FitUserEquation && EquationModelOf(S.FitObj) != nullptr;
 }
 
+// After the paper colours' tag, the errors of the series that carry them,
+// in a block of their own (docs/graph-file-options.md).
+constexpr std::string_view ErrorsMarker = "#TESSEL-ERRORS 1";
+constexpr std::string_view ErrorsEnd = "#TESSEL-ERRORS-END";
+
+bool HoldsErrors(const Series& S) {
+    return S.Errors().Any() || !S.Look.ShowErrorBars || S.FitObj.Weighted;
+}
+
 bool HasOptions(const TDocument& Doc) {
     if (Doc.GraphSettings.ShowEquations || Doc.GraphSettings.PaperColours) return true;
     for (const Series* S : Doc.SeriesList())
-        if (S->FitObj.Accurate || S->Look.ShowBands || HoldsEquation(*S)) return true;
+        if (S->FitObj.Accurate || S->Look.ShowBands || HoldsEquation(*S) || HoldsErrors(*S))
+            return true;
     return false;
 }
 
@@ -220,6 +230,37 @@ void PutEquations(std::string& Out, const TDocument& Doc) {
         PutInteger(Out, R.Iterations);
     }
     PutText(Out, std::string(EquationsEnd));
+}
+
+void PutErrors(GraphOut& Into, const TDocument& Doc, TProgressTicker& Ticker) {
+    std::vector<const Series*> Carrying;
+    for (const Series* S : Doc.SeriesList())
+        if (HoldsErrors(*S)) Carrying.push_back(S);
+    if (Carrying.empty()) return;
+    std::string& Out = Into.Text;
+    PutText(Out, std::string(ErrorsMarker));
+    PutInteger(Out, static_cast<long long>(Carrying.size()));
+    for (const Series* S : Carrying) {
+        PutInteger(Out, S->SeriesNumber);
+        PutInteger(Out, static_cast<long long>(S->Errors().Y));
+        PutInteger(Out, static_cast<long long>(S->Errors().X));
+        PutBoolean(Out, S->Look.ShowErrorBars);
+        PutBoolean(Out, S->FitObj.Weighted);
+        PutInteger(Out, S->MaxIndex);
+        for (int Col = Series::ColYFit + 1; Col < S->ColumnCount(); ++Col)
+            for (int Row = 1; Row <= S->MaxIndex; ++Row) {
+                Extended Value = 0;
+                if (S->CellNumber(Col, Row, Value))
+                    PutExactReal(Out, Value);
+                else
+                    Out += LineEnd;
+                if ((Row & 0xFFFF) == 0) {
+                    Ticker.At(Into.Made());
+                    Into.Piece();
+                }
+            }
+    }
+    PutText(Out, std::string(ErrorsEnd));
 }
 
 void PutOptions(std::string& Out, const TDocument& Doc) {
@@ -865,21 +906,6 @@ std::string TrimmedLine(std::string Line) {
     return Line;
 }
 
-// The chart's paper colours, from the tagged line and its value after the
-// series entries: read whole or not at all. Lines before the tag that this
-// reader does not know are passed over; Line is the first of them, read
-// already.
-bool ReadPaperColours(GraphTextReader& In, std::string Line) {
-    for (;;) {
-        if (TrimmedLine(Line) == PaperMarker) {
-            if (In.Tokens().AtEnd()) return false;
-            return TrimmedLine(In.Text(ValueAt::LastOfFile)) == "0";
-        }
-        if (In.Tokens().AtEnd()) return false;
-        Line = In.Text(ValueAt::LastOfFile);
-    }
-}
-
 // The equations block of PutEquations after its marker line, which
 // follows the options block: taken whole or not at all, as that block is. A formula
 // that does not read, or reads with other parameters than the block lists,
@@ -946,6 +972,66 @@ void ReadEquations(GraphTextReader& In, const std::vector<Series*>& Created) {
             }
 }
 
+// The errors block of PutErrors after its marker line: taken whole or not at
+// all. An entry for a series the file does not hold, or of another row
+// count, is passed over.
+void ReadErrors(GraphTextReader& In, const std::vector<Series*>& Created) {
+    struct Entry {
+        std::int32_t Number = 0;
+        ErrorShapes Shapes;
+        bool Bars = true, Weighted = false;
+        std::int32_t Rows = 0;
+        std::vector<ValueColumn> Values;
+        std::vector<KindColumn> Kinds;
+    };
+    std::int32_t Count = 0;
+    if (!In.Integer(Count) || Count < 1 || Count > MaxSeries) return;
+    std::vector<Entry> Read(static_cast<std::size_t>(Count));
+    for (Entry& E : Read) {
+        std::int32_t Y = 0, X = 0;
+        if (!In.Integer(E.Number) || !In.Integer(Y) || !In.Integer(X) || Y < 0 || Y > 2 || X < 0 ||
+            X > 2 || !In.Boolean(E.Bars) || !In.Boolean(E.Weighted) || !In.Integer(E.Rows) ||
+            E.Rows < 0 || E.Rows > MaxGraphFileRows)
+            return;
+        E.Shapes = {ErrorShape(Y), ErrorShape(X)};
+        const std::size_t Columns = ColumnLayout(E.Shapes).size() - 3;
+        const std::size_t Rows = std::size_t(E.Rows);
+        // An empty cell is an empty line of two bytes.
+        if (!In.CanHoldValues(std::uint64_t(Columns) * Rows)) return;
+        E.Values.resize(Columns);
+        E.Kinds.resize(Columns);
+        for (std::size_t C = 0; C < Columns; ++C) {
+            E.Values[C].resize(Rows);
+            E.Kinds[C].resize(Rows);
+            for (std::size_t R = 0; R < Rows; ++R) {
+                const std::string Line = TrimmedLine(In.Text());
+                Extended Value = 0;
+                if (Line.empty()) {
+                    E.Values[C][R] = 0;
+                    E.Kinds[C][R] = CellKind::Empty;
+                    continue;
+                }
+                if (!RealToken(Line, Value) || !(Value >= 0)) return;
+                E.Values[C][R] = Value;
+                E.Kinds[C][R] = CellKind::Number;
+            }
+            In.Report();
+        }
+    }
+    const std::string End = TrimmedLine(In.Text(ValueAt::LastOfFile));
+    if (In.EndedEarly() || End != ErrorsEnd) return;
+    for (Entry& E : Read)
+        for (Series* S : Created) {
+            if (S->SeriesNumber != E.Number || S->MaxIndex != E.Rows) continue;
+            S->SetErrorShapes(E.Shapes);
+            for (std::size_t C = 0; C < E.Values.size(); ++C)
+                S->AdoptColumn(Series::ColYFit + 1 + int(C), std::move(E.Values[C]),
+                               std::move(E.Kinds[C]));
+            S->Look.ShowErrorBars = E.Bars;
+            S->FitObj.Weighted = E.Weighted && S->Errors().Y != ErrorShape::None;
+        }
+}
+
 // The block of PutOptions, if the file has one; a block that is damaged is
 // passed over whole, as anything else after the last title line is.
 // A block the file ends inside is passed over as well, and the file has
@@ -988,7 +1074,19 @@ void ReadOptions(GraphTextReader& In, TDocument& Doc, const std::vector<Series*>
         if (In.Tokens().AtEnd()) return;
         Next = In.Text(ValueAt::LastOfFile);
     }
-    Doc.GraphSettings.PaperColours = ReadPaperColours(In, Next);
+    // Then the tagged lines, in any order, past any line this reader does
+    // not know.
+    for (;;) {
+        const std::string Tag = TrimmedLine(Next);
+        if (Tag == PaperMarker) {
+            if (In.Tokens().AtEnd()) return;
+            Doc.GraphSettings.PaperColours = TrimmedLine(In.Text(ValueAt::LastOfFile)) == "0";
+        } else if (Tag == ErrorsMarker) {
+            ReadErrors(In, Created);
+        }
+        if (In.Tokens().AtEnd()) return;
+        Next = In.Text(ValueAt::LastOfFile);
+    }
 }
 
 bool ReadAll(GraphTextReader& In, TDocument& Doc, std::vector<Series*>& Created) {
@@ -1042,6 +1140,7 @@ void PutGraph(GraphOut& Into, const TDocument& Doc, TProgressTicker& Ticker) {
         PutSeries(Into, *S, Ticker);
     PutSettings(Into.Text, Doc);
     PutOptions(Into.Text, Doc);
+    PutErrors(Into, Doc, Ticker);
     Into.Flush();
 }
 

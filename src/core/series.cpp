@@ -51,12 +51,18 @@ Series::Series(TDocument& Document, std::int32_t Number, std::int32_t Rows, std:
     Look.PrintColorCode = PrintColor;
     MaxIndex = std::max<std::int32_t>(Rows, 0);
     Points.assign(std::size_t(MaxIndex), Tdata{});
+    for (std::size_t R = 0; R < Points.size(); ++R)
+        Points[R].Row = std::int32_t(R + 1);
     // The Y Fit column holds no cells until a fit or the user puts one in.
+    Values_.resize(Layout_.size());
+    Kinds_.resize(Layout_.size());
     for (int C = 0; C < 2; ++C) {
         Values_[C].assign(std::size_t(MaxIndex), 0);
         Kinds_[C].assign(std::size_t(MaxIndex), CellKind::Empty);
     }
-    Headers_ = {" Index", XHeader(SeriesNumber), YHeader(SeriesNumber), YFitHeader(SeriesNumber)};
+    Headers_ = {" Index"};
+    for (const ColumnKind Kind : Layout_)
+        Headers_.push_back(ColumnHeader(Kind, SeriesNumber));
     FitObj.SeriesNo = SeriesNumber;
     Caption = "Series Number: " + std::to_string(SeriesNumber);
 }
@@ -66,13 +72,123 @@ void Series::SetFileCaption(const std::string& Path) {
 }
 
 std::string Series::XHeader(std::int32_t Number) {
-    return "             X" + std::to_string(Number);
+    return ColumnHeader(ColumnKind::X, Number);
 }
 std::string Series::YHeader(std::int32_t Number) {
-    return "             Y" + std::to_string(Number);
+    return ColumnHeader(ColumnKind::Y, Number);
 }
 std::string Series::YFitHeader(std::int32_t Number) {
-    return "          Y" + std::to_string(Number) + " Fit";
+    return ColumnHeader(ColumnKind::YFit, Number);
+}
+
+int Series::ColumnOf(ColumnKind Kind) const {
+    const auto At = std::find(Layout_.begin(), Layout_.end(), Kind);
+    return At == Layout_.end() ? -1 : int(At - Layout_.begin()) + 1;
+}
+
+const KindColumn& Series::ColumnKinds(int Col) const {
+    static const KindColumn None;
+    return Col >= 1 && std::size_t(Col) <= Kinds_.size() ? Kinds_[std::size_t(Col - 1)] : None;
+}
+
+const ValueColumn& Series::ColumnValues(int Col) const {
+    static const ValueColumn None;
+    return Col >= 1 && std::size_t(Col) <= Values_.size() ? Values_[std::size_t(Col - 1)] : None;
+}
+
+void Series::SetErrorShapes(ErrorShapes Shapes) {
+    if (Shapes == Errors_) return;
+    const std::vector<ColumnKind> Layout = ColumnLayout(Shapes);
+    std::vector<ValueColumn> Values(Layout.size());
+    std::vector<KindColumn> Kinds(Layout.size());
+    std::vector<std::string> Headers{Headers_[0]};
+    std::unordered_map<std::uint64_t, std::string> Typed;
+    for (std::size_t C = 0; C < Layout.size(); ++C) {
+        const int Old = ColumnOf(Layout[C]);
+        if (Old < 0) {
+            Headers.push_back(ColumnHeader(Layout[C], SeriesNumber));
+            continue;
+        }
+        Values[C] = std::move(Values_[std::size_t(Old - 1)]);
+        Kinds[C] = std::move(Kinds_[std::size_t(Old - 1)]);
+        Headers.push_back(std::move(Headers_[std::size_t(Old)]));
+        for (const auto& [Key, Text] : TypedTexts_)
+            if (Key >> 32 == std::uint64_t(Old))
+                Typed[TypedKey(int(C) + 1, int(Key & 0xFFFFFFFFu))] = Text;
+    }
+    Errors_ = Shapes;
+    Layout_ = Layout;
+    Values_ = std::move(Values);
+    Kinds_ = std::move(Kinds);
+    Headers_ = std::move(Headers);
+    TypedTexts_ = std::move(Typed);
+    if (EditCol >= ColumnCount()) EditRow = EditCol = 0;
+    GridChanged();
+}
+
+bool Series::ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row,
+                        Extended& Below, Extended& Above) const {
+    Extended Value = 0;
+    if (const int Col = ColumnOf(Symmetric); Col > 0) {
+        if (!CellNumber(Col, Row, Value)) return false;
+        Below = Above = std::max<Extended>(Value, 0);
+        return true;
+    }
+    const int LowCol = ColumnOf(Low), HighCol = ColumnOf(High);
+    if (LowCol < 0) return false;
+    bool Any = false;
+    Below = Above = 0;
+    if (CellNumber(LowCol, Row, Value)) {
+        Below = std::max<Extended>(Value, 0);
+        Any = true;
+    }
+    if (CellNumber(HighCol, Row, Value)) {
+        Above = std::max<Extended>(Value, 0);
+        Any = true;
+    }
+    return Any;
+}
+
+bool Series::YErrorBar(int Row, Extended& Low, Extended& High) const {
+    return ErrorBarOf(ColumnKind::YError, ColumnKind::YErrorLow, ColumnKind::YErrorHigh, Row, Low,
+                      High);
+}
+
+bool Series::XErrorBar(int Row, Extended& Low, Extended& High) const {
+    return ErrorBarOf(ColumnKind::XError, ColumnKind::XErrorLow, ColumnKind::XErrorHigh, Row, Low,
+                      High);
+}
+
+namespace {
+
+// The standard uncertainty of an error bar: the mean of its sides, or the
+// side it has.
+bool SigmaOf(const Series& S, bool OfY, int Row, Extended& Sigma) {
+    Extended Low = 0, High = 0;
+    if (!(OfY ? S.YErrorBar(Row, Low, High) : S.XErrorBar(Row, Low, High))) return false;
+    const ErrorShape Shape = OfY ? S.Errors().Y : S.Errors().X;
+    if (Shape == ErrorShape::Symmetric) {
+        Sigma = Low;
+        return true;
+    }
+    const auto Col = [&](ColumnKind K) { return S.ColumnOf(K); };
+    Extended Value = 0;
+    const bool HasLow = S.CellNumber(Col(OfY ? ColumnKind::YErrorLow : ColumnKind::XErrorLow), Row,
+                                     Value),
+               HasHigh = S.CellNumber(Col(OfY ? ColumnKind::YErrorHigh : ColumnKind::XErrorHigh),
+                                      Row, Value);
+    Sigma = HasLow && HasHigh ? (Low + High) / 2 : HasLow ? Low : High;
+    return true;
+}
+
+} // namespace
+
+bool Series::YSigma(int Row, Extended& Sigma) const {
+    return SigmaOf(*this, true, Row, Sigma);
+}
+
+bool Series::XSigma(int Row, Extended& Sigma) const {
+    return SigmaOf(*this, false, Row, Sigma);
 }
 
 std::string Series::Cell(int Col, int Row) const {
@@ -169,10 +285,12 @@ void Series::SetContent(int Col, int Row, const CellContent& Content) {
     }
 }
 
-void Series::SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values) {
+void Series::SetColumns(std::vector<KindColumn> Kinds, std::vector<ValueColumn> Values) {
     TypedTexts_.clear();
-    for (std::size_t C = 0; C < 3; ++C) {
-        if (C == 2 && Kinds[C].empty()) {
+    Kinds.resize(Layout_.size());
+    Values.resize(Layout_.size());
+    for (std::size_t C = 0; C < Layout_.size(); ++C) {
+        if (C >= 2 && Kinds[C].empty()) {
             Kinds_[C] = KindColumn();
             Values_[C] = ValueColumn();
             continue;
@@ -194,14 +312,19 @@ void Series::SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn,
 void Series::SetRowCount(std::int32_t NewMaxIndex) {
     NewMaxIndex = std::max<std::int32_t>(NewMaxIndex, 0);
     for (std::int32_t Row = NewMaxIndex + 1; Row <= MaxIndex; ++Row)
-        for (int Col = ColX; Col <= ColYFit; ++Col)
+        for (int Col = ColX; Col < ColumnCount(); ++Col)
             ClearCell(Col, Row); // no typed text outlives its row
-    for (int C = 0; C < 3; ++C) {
-        if (C == 2 && Kinds_[C].empty()) continue; // stays without cells
+    for (std::size_t C = 0; C < Layout_.size(); ++C) {
+        if (C >= 2 && Kinds_[C].empty()) continue; // stays without cells
         Values_[C].resize(std::size_t(NewMaxIndex), 0);
         Kinds_[C].resize(std::size_t(NewMaxIndex), CellKind::Empty);
     }
-    if (PointsHeld_) Points.resize(std::size_t(NewMaxIndex));
+    if (PointsHeld_) {
+        const std::size_t Held = Points.size();
+        Points.resize(std::size_t(NewMaxIndex));
+        for (std::size_t R = Held; R < Points.size(); ++R)
+            Points[R].Row = std::int32_t(R + 1);
+    }
     MaxIndex = NewMaxIndex;
     GridChanged();
     if (EditRow > MaxIndex) EditRow = EditCol = 0;
@@ -221,7 +344,13 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     Kinds_[0] = std::move(XKinds);
     Values_[1] = std::move(Y);
     Kinds_[1] = std::move(YKinds);
-    // The fitted column starts empty, without cells until a fit fills it.
+    // The fitted column starts empty, without cells until a fit fills it;
+    // the series carries no errors.
+    Errors_ = {};
+    Layout_ = ColumnLayout({});
+    Values_.resize(Layout_.size());
+    Kinds_.resize(Layout_.size());
+    Headers_.resize(std::size_t(ColumnCount()));
     Values_[2] = ValueColumn();
     Kinds_[2] = KindColumn();
     MaxIndex = std::int32_t(N);
@@ -229,6 +358,18 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     Points.clear();
     Points.shrink_to_fit();
     PointsHeld_ = false;
+    GridChanged();
+}
+
+void Series::AdoptColumn(int Col, ValueColumn&& Values, KindColumn&& Kinds) {
+    const std::size_t C = std::size_t(Col - 1), N = std::size_t(std::max(MaxIndex, 0));
+    Values.resize(N, 0);
+    Kinds.resize(N, CellKind::Empty);
+    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+        Typed =
+            Typed->first >> 32 == std::uint64_t(Col) ? TypedTexts_.erase(Typed) : std::next(Typed);
+    Values_[C] = std::move(Values);
+    Kinds_[C] = std::move(Kinds);
     GridChanged();
 }
 
@@ -257,6 +398,7 @@ Tdata Series::PointOfRow(std::size_t R) const {
     P.YValid = Kinds_[1][R] != CellKind::Empty;
     P.YFit = ValueAt(2, int(R));
     P.YFitValid = KindAt(2, int(R)) != CellKind::Empty;
+    P.Row = std::int32_t(R + 1);
     return P;
 }
 
@@ -283,6 +425,7 @@ void Series::DataToGrid() {
         },
         [](bool& All, bool Part) { All = All || Part; });
     if (AnyFitted) StoreColumn(2);
+    if (Layout_.size() > 3) FollowPoints(Rows);
     const int Columns = Kinds_[2].empty() ? 2 : 3;
     const auto Store = [this, Columns](std::size_t First, std::size_t Last) {
         for (int C = 0; C < Columns; ++C) {
@@ -303,6 +446,38 @@ void Series::DataToGrid() {
         ForEachRange(Rows, 65536, Store);
     else
         Store(0, Rows);
+}
+
+void Series::FollowPoints(std::size_t Rows) {
+    const bool Moved = SumOfBlocks(
+        Rows,
+        [this](std::size_t First, std::size_t Last) {
+            for (std::size_t R = First; R < Last; ++R)
+                if (Points[R].Row != std::int32_t(R + 1)) return true;
+            return false;
+        },
+        [](bool& All, bool Part) { All = All || Part; });
+    if (!Moved) return;
+    for (std::size_t C = 3; C < Layout_.size(); ++C) {
+        if (Kinds_[C].empty()) continue;
+        ValueColumn Values(Values_[C].size());
+        KindColumn Kinds(Kinds_[C].size());
+        for (std::size_t R = 0; R < Kinds.size(); ++R) {
+            const std::int32_t From = R < Rows ? Points[R].Row : std::int32_t(R + 1);
+            const bool Held = From >= 1 && From <= MaxIndex;
+            // A typed cell moves as the number its text reads as.
+            Kinds[R] = Held && Kinds_[C][std::size_t(From - 1)] != CellKind::Empty
+                           ? CellKind::Number
+                           : CellKind::Empty;
+            Values[R] = Kinds[R] == CellKind::Number ? Values_[C][std::size_t(From - 1)] : 0;
+        }
+        for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+            Typed = Typed->first >> 32 == C + 1 ? TypedTexts_.erase(Typed) : std::next(Typed);
+        Values_[C] = std::move(Values);
+        Kinds_[C] = std::move(Kinds);
+    }
+    for (std::size_t R = 0; R < Rows; ++R)
+        Points[R].Row = std::int32_t(R + 1);
 }
 
 void Series::GridToData() {
@@ -472,6 +647,10 @@ SortedPoints Series::HeldView() const {
         View.YValues = &Points[0].Y;
     }
     View.Stride = sizeof(Tdata) / sizeof(Extended);
+    if (!Points.empty()) {
+        View.Rows = &Points[0].Row;
+        View.RowStride = sizeof(Tdata) / sizeof(std::int32_t);
+    }
     View.Count = std::size_t(std::clamp<std::int64_t>(ValidCount, 0, std::int64_t(Points.size())));
     return View;
 }

@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "fit_obj.h"
+#include "series_columns.h"
 #include "series_look.h"
 #include "tdata.h"
 #include "uninitialised_allocator.h"
@@ -33,9 +34,17 @@ struct SortedPoints {
     const Extended* YValues = nullptr;
     std::size_t Stride = 1; // in Extended values
     std::size_t Count = 0;
+    // The grid rows of the points (Tdata::Row), RowStride apart; none when
+    // the points are the grid's first Count rows in order.
+    const std::int32_t* Rows = nullptr;
+    std::size_t RowStride = 1; // in std::int32_t values
 
     Extended X(std::size_t I) const { return XValues[I * Stride]; }
     Extended Y(std::size_t I) const { return YValues[I * Stride]; }
+    // The grid row (1-based) point I stands in.
+    std::int32_t Row(std::size_t I) const {
+        return Rows != nullptr ? Rows[I * RowStride] : std::int32_t(I + 1);
+    }
 };
 
 inline constexpr const char* NoNameData = "NoName.prn";
@@ -58,14 +67,15 @@ struct CellContent {
 };
 
 // One data series: the record behind a spreadsheet window. Its grid (rows
-// 0..MaxIndex, columns 0..3; row 0 the headers, column 0 the index) holds
+// 0..MaxIndex; row 0 the headers, column 0 the index, then a column for each
+// kind of its layout: X, Y, Y Fit and the error columns it carries) holds
 // each data cell's value at full extended precision as the master copy of its
 // numbers; a cell's text is made from the value (FormatCell) when it is shown,
 // copied or printed. Points is the working copy that GridToData refreshes.
 class Series {
 public:
+    // X, Y and Y Fit keep their places; error columns follow Y Fit.
     static constexpr int ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3;
-    static constexpr int ColumnCount = 4;
 
     // A series of Document with the number Number, Rows empty rows and the
     // print colour code PrintColor; made by its document (NewSeries), which
@@ -116,6 +126,30 @@ public:
     // The cell the editor opened on last, as it was then.
     CellContent EditOldContent;
 
+    // The grid's columns: the index column and one for each data column.
+    int ColumnCount() const { return 1 + int(Layout_.size()); }
+    // The data columns in grid order (grid column I + 1 holds Columns()[I]).
+    const std::vector<ColumnKind>& Columns() const { return Layout_; }
+    ColumnKind KindOfColumn(int Col) const { return Layout_[std::size_t(Col - 1)]; }
+    // The grid column of Kind, or -1 when the series has none.
+    int ColumnOf(ColumnKind Kind) const;
+
+    // The errors the series carries. Setting other shapes keeps the columns
+    // of the kinds both layouts have (cells and headers), drops the others
+    // and adds new ones empty, with the headers of a new window.
+    const ErrorShapes& Errors() const { return Errors_; }
+    void SetErrorShapes(ErrorShapes Shapes);
+    // The error bar of grid row Row on an axis: how far below and above the
+    // value it reaches (a missing side reaches 0); false when the row has no
+    // error on that axis.
+    bool YErrorBar(int Row, Extended& Low, Extended& High) const;
+    bool XErrorBar(int Row, Extended& Low, Extended& High) const;
+    // One standard uncertainty of grid row Row: its symmetric error, or the
+    // mean of its lower and upper errors (the one it has, of one side only);
+    // false when the row has none.
+    bool YSigma(int Row, Extended& Sigma) const;
+    bool XSigma(int Row, Extended& Sigma) const;
+
     // Grid cells. Column 0 and row 0 are fixed; Cell(0, r) is the row number
     // right-aligned in 7 characters. A data cell's text is FormatCell of its
     // value, a typed cell's text what was typed, an empty cell's text empty.
@@ -126,10 +160,11 @@ public:
     // A data column's kinds and values as stored (a typed cell's value is the
     // number its text reads as), for code that compares whole columns fast.
     // A column that holds no cells is empty, and its every cell is empty:
-    // the Y Fit column keeps none until a value is put into it, so a series
-    // without a fit takes no memory for it. X and Y hold all their rows.
-    const KindColumn& ColumnKinds(int Col) const { return Kinds_[Col - 1]; }
-    const ValueColumn& ColumnValues(int Col) const { return Values_[Col - 1]; }
+    // the Y Fit and error columns keep none until a value is put into them,
+    // so a series without a fit takes no memory for it. X and Y hold all
+    // their rows. A column past the last one holds no cells either.
+    const KindColumn& ColumnKinds(int Col) const;
+    const ValueColumn& ColumnValues(int Col) const;
     bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
     // The number a data cell holds: its value, or the number its typed text
     // reads as; false for an empty cell and for typed text that is no number.
@@ -143,11 +178,12 @@ public:
     CellContent Content(int Col, int Row) const;
     void SetContent(int Col, int Row, const CellContent& Content);
 
-    // Every data cell at once from whole columns of MaxIndex cells each (a
-    // copy of another series' columns; an empty Y Fit column is one of empty
-    // cells, kept without cells); a typed cell becomes the number its text
-    // reads as.
-    void SetColumns(std::array<KindColumn, 3> Kinds, std::array<ValueColumn, 3> Values);
+    // Every data cell at once from whole columns of MaxIndex cells each, in
+    // the order of Columns() (a copy of another series' columns; an empty
+    // column other than X and Y, or one past the end of the lists, is one of
+    // empty cells, kept without cells); a typed cell becomes the number its
+    // text reads as.
+    void SetColumns(std::vector<KindColumn> Kinds, std::vector<ValueColumn> Values);
 
     // Grows (or shrinks) the series to NewMaxIndex rows; new rows are empty.
     void SetRowCount(std::int32_t NewMaxIndex);
@@ -158,11 +194,16 @@ public:
     static std::string YFitHeader(std::int32_t Number);
 
     // The X and Y columns of rows 1..Rows from a reader, moved in: the
-    // series gets Rows rows, no fitted values and no working copy of its
-    // points. Kinds are Empty or Number.
+    // series gets Rows rows, no fitted values, no errors and no working copy
+    // of its points. Kinds are Empty or Number.
     void AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKinds, ValueColumn&& Y,
                       KindColumn&& YKinds);
+    // The cells of grid column Col (an error column) from a reader, moved
+    // in: MaxIndex values and kinds (Empty or Number).
+    void AdoptColumn(int Col, ValueColumn&& Values, KindColumn&& Kinds);
 
+    // Writes the points back into the grid's rows, in their order; each
+    // row's errors go with its point (Tdata::Row).
     void DataToGrid();
     void GridToData();
     void Compact();
@@ -203,6 +244,11 @@ private:
     // a value is put into it.
     void StoreColumn(int C);
     bool GridInAscendingOrder() const;
+    bool ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row, Extended& Below,
+                    Extended& Above) const;
+    // The error columns' cells in the order of the points: row R takes the
+    // cells of the row its point came from.
+    void FollowPoints(std::size_t Rows);
     void XRangeOfSorted(const SortedPoints& View);
     void YRangeOf(const SortedPoints& View);
     SortedPoints HeldView() const;
@@ -229,11 +275,13 @@ private:
         return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);
     }
 
-    std::array<std::string, ColumnCount> Headers_;
+    ErrorShapes Errors_;
+    std::vector<ColumnKind> Layout_ = ColumnLayout({});
+    std::vector<std::string> Headers_;
     // A typed cell's value is the number its text reads as (0 for text that
     // is no number), set when it is typed, so GridToData never parses.
-    std::array<ValueColumn, 3> Values_;
-    std::array<KindColumn, 3> Kinds_;
+    std::vector<ValueColumn> Values_;
+    std::vector<KindColumn> Kinds_;
     // The texts of the typed cells; there are only as many as editors open.
     std::unordered_map<std::uint64_t, std::string> TypedTexts_;
 };

@@ -29,6 +29,9 @@ struct SeriesLook {
     // The 95 % confidence and prediction bands of the fit are drawn with it.
     bool ShowBands = false;
     bool LeftAxis = true;
+    // The error bars of a series that carries errors are drawn (Type >
+    // Error Bars).
+    bool ShowErrorBars = true;
     std::int32_t PrintColorCode = PrintDefault;
     friend bool operator==(const SeriesLook&, const SeriesLook&) = default;
 };

@@ -477,9 +477,9 @@ SnapshotJob SessionSnapshotter::Take(const TDocument& Doc,
                 SeriesCopy Copy;
                 Copy.Number = S->SeriesNumber;
                 Copy.Record = RecordStateOf(*S);
-                for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-                    Copy.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
-                    Copy.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
+                for (int Col = Series::ColX; Col < S->ColumnCount(); ++Col) {
+                    Copy.Kinds.push_back(S->ColumnKinds(Col));
+                    Copy.Values.push_back(S->ColumnValues(Col));
                 }
                 Job.NewSeries.emplace_back(File, std::move(Copy));
                 Job.NewSeriesKeys.push_back({S, S->Revision, File});

@@ -82,8 +82,8 @@ bool SessionUnsaved(const TDocument& Doc, const std::vector<TextWindowState>& Te
 struct SeriesCopy {
     std::int32_t Number = 0;
     SeriesRecordState Record;
-    std::array<KindColumn, 3> Kinds;
-    std::array<ValueColumn, 3> Values;
+    std::vector<KindColumn> Kinds;
+    std::vector<ValueColumn> Values;
 };
 
 // The chart's part of a snapshot: what a graph file holds besides the series.

@@ -2,6 +2,8 @@
 
 #include "extended.h"
 
+#include <cstdint>
+
 namespace tessel {
 
 // One data point. A value is 0 when its flag is false. A point with both X
@@ -14,6 +16,9 @@ public:
     bool XValid = false;
     bool YValid = false;
     bool YFitValid = false;
+    // The grid row (1-based) the point was read from, 0 for one made
+    // elsewhere: a point moved by a sort takes that row's errors with it.
+    std::int32_t Row = 0;
 
     bool Complete() const { return XValid && YValid; }
 

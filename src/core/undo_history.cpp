@@ -27,8 +27,8 @@ void AddCellRuns(int Col, const std::vector<std::pair<std::int32_t, std::int32_t
 }
 
 FitState FitStateOf(const TFitObj& F) {
-    return {F.Coef,        F.FitType,  F.FitOk,          F.InDomain,
-            F.LastRefusal, F.Accurate, F.SharedResult(), F.OwnModel()};
+    return {F.Coef,     F.FitType,  F.FitOk,          F.InDomain,  F.LastRefusal,
+            F.Accurate, F.Weighted, F.SharedResult(), F.OwnModel()};
 }
 
 void RestoreFit(TFitObj& F, const FitState& State) {
@@ -38,6 +38,7 @@ void RestoreFit(TFitObj& F, const FitState& State) {
     F.InDomain = State.InDomain;
     F.LastRefusal = State.LastRefusal;
     F.Accurate = State.Accurate;
+    F.Weighted = State.Weighted;
     F.RestoreResult(State.Result);
     F.SetModel(State.Model);
 }
@@ -65,8 +66,9 @@ const std::string NoName;
 SeriesRecordState RecordStateOf(const Series& S) {
     SeriesRecordState State;
     State.Rows = S.MaxIndex;
-    for (int Col = 0; Col < Series::ColumnCount; ++Col)
-        State.Headers[std::size_t(Col)] = Col == Series::ColIndex ? std::string() : S.Cell(Col, 0);
+    State.Errors = S.Errors();
+    for (int Col = 0; Col < S.ColumnCount(); ++Col)
+        State.Headers.push_back(Col == Series::ColIndex ? std::string() : S.Cell(Col, 0));
     State.Look = S.Look;
     State.FitPresent = S.FitPresent;
     State.Fit = FitStateOf(S.FitObj);
@@ -75,7 +77,9 @@ SeriesRecordState RecordStateOf(const Series& S) {
 
 void RestoreRecordState(Series& S, const SeriesRecordState& State) {
     if (S.MaxIndex != State.Rows) S.SetRowCount(State.Rows);
-    for (int Col = Series::ColX; Col < Series::ColumnCount; ++Col)
+    S.SetErrorShapes(State.Errors);
+    for (int Col = Series::ColX; Col < S.ColumnCount() && std::size_t(Col) < State.Headers.size();
+         ++Col)
         S.SetCell(Col, 0, State.Headers[std::size_t(Col)]);
     S.Look = State.Look;
     S.FitPresent = State.FitPresent;
@@ -229,7 +233,11 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, std::vector<Serie
         Taken T;
         T.Target = S;
         T.Record = RecordStateOf(*S);
-        for (int Col = Series::ColX; Content == Cells::Changed && Col <= Series::ColYFit; ++Col) {
+        if (Content == Cells::Changed) {
+            T.Kinds.resize(S->Columns().size());
+            T.Values.resize(S->Columns().size());
+        }
+        for (int Col = Series::ColX; Content == Cells::Changed && Col < S->ColumnCount(); ++Col) {
             T.Kinds[std::size_t(Col - 1)] = S->ColumnKinds(Col);
             T.Values[std::size_t(Col - 1)] = S->ColumnValues(Col);
             const KindColumn& Kinds = T.Kinds[std::size_t(Col - 1)];
@@ -254,7 +262,10 @@ TUndoRecorder::TUndoRecorder(TDocument& Doc, std::string Name, Series& Touched,
     T.Target = &Touched;
     T.Record = RecordStateOf(Touched);
     T.Areas = true;
-    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+    T.Kinds.resize(Touched.Columns().size());
+    T.Values.resize(Touched.Columns().size());
+    T.Ranges.resize(Touched.Columns().size());
+    for (int Col = Series::ColX; Col < Touched.ColumnCount(); ++Col) {
         const std::size_t C = std::size_t(Col - 1);
         auto& Ranges = T.Ranges[C];
         for (const GridRect& A : Areas) {
@@ -305,7 +316,11 @@ TUndoRecorder::~TUndoRecorder() {
 void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
     Series& S = *T.Target;
     const std::int32_t Rows = std::max(Change.Before.Rows, Change.After.Rows);
-    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+    // Columns the command added or took away compare with empty ones.
+    const int Columns = std::max(int(T.Kinds.size()) + 1, S.ColumnCount());
+    T.Kinds.resize(std::size_t(Columns - 1));
+    T.Values.resize(std::size_t(Columns - 1));
+    for (int Col = Series::ColX; Col < Columns; ++Col) {
         const KindColumn& OldKinds = T.Kinds[std::size_t(Col - 1)];
         const ValueColumn& OldValues = T.Values[std::size_t(Col - 1)];
         const KindColumn& NewKinds = S.ColumnKinds(Col);
@@ -321,7 +336,7 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
             return C;
         };
         auto Now = [&S, Col](std::int32_t Row) {
-            return Row <= S.MaxIndex ? S.Content(Col, Row) : CellContent{};
+            return Row <= S.MaxIndex && Col < S.ColumnCount() ? S.Content(Col, Row) : CellContent{};
         };
         auto Same = [&](std::int32_t Row) {
             const std::size_t R = std::size_t(Row - 1);
@@ -348,7 +363,8 @@ void TUndoRecorder::CompareCells(Taken& T, SeriesChange& Change) const {
 void TUndoRecorder::CompareAreas(Taken& T, SeriesChange& Change) const {
     Series& S = *T.Target;
     const std::int32_t OldRows = Change.Before.Rows, NewRows = Change.After.Rows;
-    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+    const int Columns = std::min(int(T.Ranges.size()) + 1, S.ColumnCount());
+    for (int Col = Series::ColX; Col < Columns; ++Col) {
         const std::size_t C = std::size_t(Col - 1);
         const auto& Ranges = T.Ranges[C];
         const KindColumn& OldKinds = T.Kinds[C];

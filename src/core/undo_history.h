@@ -25,6 +25,7 @@ struct FitState {
     bool InDomain = true;
     FitRefusal LastRefusal = FitRefusal::None;
     bool Accurate = false;
+    bool Weighted = false;
     // Shared with the fit it was taken from.
     std::shared_ptr<const FitResult> Result;
     // The series' own model (a typed equation), or none.
@@ -34,7 +35,8 @@ struct FitState {
             A.Result == B.Result || (A.Result && B.Result && *A.Result == *B.Result);
         return A.Coef == B.Coef && A.FitType == B.FitType && A.FitOk == B.FitOk &&
                A.InDomain == B.InDomain && A.LastRefusal == B.LastRefusal &&
-               A.Accurate == B.Accurate && SameResult && A.Model == B.Model;
+               A.Accurate == B.Accurate && A.Weighted == B.Weighted && SameResult &&
+               A.Model == B.Model;
     }
 };
 
@@ -43,7 +45,9 @@ struct FitState {
 // (a save is no step, and undo does not take it back).
 struct SeriesRecordState {
     std::int32_t Rows = 0;
-    std::array<std::string, Series::ColumnCount> Headers;
+    // The errors it carries, which decide its columns, and their headers.
+    ErrorShapes Errors;
+    std::vector<std::string> Headers;
     SeriesLook Look;
     bool FitPresent = false;
     FitState Fit;
@@ -211,14 +215,14 @@ private:
     struct Taken {
         Series* Target = nullptr;
         SeriesRecordState Record;
-        std::array<KindColumn, 3> Kinds;
-        std::array<ValueColumn, 3> Values;
+        std::vector<KindColumn> Kinds;
+        std::vector<ValueColumn> Values;
         std::vector<std::pair<std::int32_t, CellContent>> Typed; // (col * 2^24 + row, content)
         // With areas: per column, the [first, last] row ranges of the areas
         // (sorted, apart), and in Kinds, Values and Typed only their cells,
         // range after range.
         bool Areas = false;
-        std::array<std::vector<std::pair<std::int32_t, std::int32_t>>, 3> Ranges;
+        std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> Ranges;
     };
     void CompareCells(Taken& T, SeriesChange& Change) const;
     void CompareAreas(Taken& T, SeriesChange& Change) const;

@@ -13,7 +13,17 @@ constexpr int TextMargin = 2;
 } // namespace
 
 TSeriesTableModel::TSeriesTableModel(Series& S, QObject* Parent)
-    : QAbstractTableModel(Parent), Series_(S), Rows_(S.MaxIndex) {}
+    : QAbstractTableModel(Parent), Series_(S), Rows_(S.MaxIndex), Layout_(S.Columns()),
+      Columns_(int(Layout_.size())) {}
+
+void TSeriesTableModel::SyncColumns() {
+    if (Series_.Columns() == Layout_) return;
+    beginResetModel();
+    Layout_ = Series_.Columns();
+    Columns_ = int(Layout_.size());
+    Rows_ = Series_.MaxIndex;
+    endResetModel();
+}
 
 int TSeriesTableModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : Rows_;
@@ -33,7 +43,7 @@ void TSeriesTableModel::SyncRowCount() {
 }
 
 int TSeriesTableModel::columnCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : Series::ColumnCount - 1;
+    return Parent.isValid() ? 0 : Columns_;
 }
 
 QVariant TSeriesTableModel::data(const QModelIndex& Index, int Role) const {
@@ -69,6 +79,7 @@ QString TSeriesTableModel::CellText(int Col, int Row) const {
 }
 
 void TSeriesTableModel::CellsChanged() {
+    SyncColumns();
     SyncRowCount();
     if (Rows_ > 0)
         emit dataChanged(index(0, 0), index(Rows_ - 1, columnCount() - 1),

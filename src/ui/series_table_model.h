@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/series_columns.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHeaderView>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -14,8 +17,9 @@ class Series;
 namespace tessel::ui {
 
 // The cells of a series as a table view shows them. Model rows 0..MaxIndex-1
-// are grid rows 1..MaxIndex and model columns 0..2 the grid columns X, Y and
-// Y Fit; the fixed row and column (grid row 0 and column 0) are header data.
+// are grid rows 1..MaxIndex and model columns the grid's data columns (X, Y,
+// Y Fit and the error columns the series carries); the fixed row and column
+// (grid row 0 and column 0) are header data.
 // Every text is read from the series when it is drawn, so a series of a
 // million rows costs the view nothing until its rows scroll into sight.
 class TSeriesTableModel final : public QAbstractTableModel {
@@ -43,11 +47,17 @@ public:
     void CellChanged(int Col, int Row);
     // The series grew or shrank: the view gets its rows added or removed.
     void SyncRowCount();
+    // The series' columns changed (errors added or taken away): the view
+    // is given the new ones.
+    void SyncColumns();
 
 private:
     Series& Series_;
     // The row count the view knows, which SyncRowCount brings up to date.
     int Rows_ = 0;
+    // The data columns the view knows.
+    std::vector<ColumnKind> Layout_;
+    int Columns_ = 0;
 };
 
 // The fixed row or the fixed column of the grid: cells in the series colour

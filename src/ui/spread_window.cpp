@@ -575,7 +575,7 @@ void TSpreadF::StringGrid1GetEditText(int ACol, int ARow) {
 
 void TSpreadF::EditorTextEdited(const QString& Text) {
     Series& S = *Series_;
-    if (S.EditCol < Series::ColX || S.EditCol > Series::ColYFit || S.EditRow < 1 ||
+    if (S.EditCol < Series::ColX || S.EditCol >= S.ColumnCount() || S.EditRow < 1 ||
         S.EditRow > S.MaxIndex)
         return;
     S.SetCell(S.EditCol, S.EditRow, Text.toStdString());
@@ -957,7 +957,8 @@ void TSpreadF::SeriesCellsChanged() {
 
 void TSpreadF::SeriesRecordChanged() {
     // The headers (the Y Fit one names the fit) are cells of the fixed row.
-    for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col)
+    Model_->SyncColumns();
+    for (int Col = Series::ColX; Col < Series_->ColumnCount(); ++Col)
         Model_->CellChanged(Col, 0);
     UpdateCaption();
 }

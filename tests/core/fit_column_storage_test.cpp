@@ -106,8 +106,8 @@ TEST_F(FitColumnStorageTest, AColumnWithoutCellsReadsAsOneOfEmptyCells) {
         Copy.Number = 1;
         Copy.Record = RecordStateOf(S);
         for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-            Copy.Kinds[std::size_t(Col - 1)] = S.ColumnKinds(Col);
-            Copy.Values[std::size_t(Col - 1)] = S.ColumnValues(Col);
+            Copy.Kinds.push_back(S.ColumnKinds(Col));
+            Copy.Values.push_back(S.ColumnValues(Col));
         }
         return SnapshotGraphText(ChartCopy{}, &Copy);
     };

@@ -148,10 +148,11 @@ TEST_F(SeriesTest, CompactKeepsCompletePointsInRowOrderAndLeavesTheGrid) {
     EXPECT_EQ(S->Points[0].X, 3);
     EXPECT_EQ(S->Points[1].X, 2);
     EXPECT_EQ(S->Points[2].X, 5);
-    // Then the rows with only an X or only a Y, in row order, then the rest.
-    EXPECT_EQ(S->Points[3], (Tdata{1, 0, 0, true, false, false}));
-    EXPECT_EQ(S->Points[4], (Tdata{0, 7, 0, false, true, false}));
-    EXPECT_EQ(S->Points[5], Tdata{});
+    // Then the rows with only an X or only a Y, in row order, then the rest;
+    // each point knows the row it came from.
+    EXPECT_EQ(S->Points[3], (Tdata{1, 0, 0, true, false, false, 2}));
+    EXPECT_EQ(S->Points[4], (Tdata{0, 7, 0, false, true, false, 3}));
+    EXPECT_EQ(S->Points[5], (Tdata{0, 0, 0, false, false, false, 5}));
     EXPECT_EQ(S->Cell(1, 2), "1"); // the grid is unchanged
     S->GridToData();               // and restores the row correspondence
     EXPECT_EQ(S->Points[1].X, 1);
@@ -227,8 +228,8 @@ TEST_F(SeriesTest, SetColumnsReplacesThePointsAndTheRememberedSort) {
     S->SortByX(SortDirection::Ascending); // a working copy, and its sort remembered
     ASSERT_TRUE(S->PointsHeld());
     const std::uint64_t Before = S->GridStamp();
-    std::array<KindColumn, 3> Kinds;
-    std::array<ValueColumn, 3> Values;
+    std::vector<KindColumn> Kinds(3);
+    std::vector<ValueColumn> Values(3);
     Kinds[0] = Kinds[1] = KindColumn(3, CellKind::Number);
     Values[0] = ValueColumn{30, 10, 20};
     Values[1] = ValueColumn{-1, -2, -3};
