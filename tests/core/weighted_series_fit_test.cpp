@@ -1,9 +1,12 @@
 // A series fitted weighted by the errors in its grid: which rows the fit
 // takes, with which errors, and what its report says.
 #include "core/equation_fit_model.h"
+#include "core/equation_with_errors.h"
 #include "core/fit_model_registry.h"
 #include "core/fit_report_text.h"
+#include "core/graph_file.h"
 #include "core/series.h"
+#include "core/value_with_error.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -135,6 +138,45 @@ TEST_F(WeightedSeriesFitTest, TooFewRowsWithErrorsRefuseTheFitAndKeepTheLastOne)
     EXPECT_EQ(S->FitObj.LastRefusal, FitRefusal::TooFewPoints);
     EXPECT_EQ(S->FitObj.Coef, Before);
     EXPECT_EQ(Beeps, BeepsBefore + 1);
+}
+
+// The chart's equation line gives a weighted fit's errors as asked; an
+// unweighted fit's are the same either way.
+TEST_F(WeightedSeriesFitTest, TheEquationLineGivesTheErrorsAsAsked) {
+    auto S = MeasuredSeries();
+    S->FitObj.FitType = FitLinear;
+    S->FitObj.RunFit();
+    EXPECT_EQ(LegendEquationLineWithErrors(S->FitObj, ErrorScaling::Absolute),
+              LegendEquationLineWithErrors(S->FitObj));
+    S->FitObj.Weighted = true;
+    S->FitObj.RunFit();
+    const FitResult& R = S->FitObj.Result();
+    const std::string Scaled = LegendEquationLineWithErrors(S->FitObj);
+    const std::string Absolute = LegendEquationLineWithErrors(S->FitObj, ErrorScaling::Absolute);
+    EXPECT_NE(Scaled.find(ValueWithError(R.Parameters[1], R.StandardErrors[1])), std::string::npos)
+        << Scaled;
+    EXPECT_NE(Absolute.find(ValueWithError(R.Parameters[1], R.AbsoluteStandardErrors[1])),
+              std::string::npos)
+        << Absolute;
+    EXPECT_NE(Scaled, Absolute);
+}
+
+// A chart saved with a weighted fit opens with the same fit: the errors and
+// the choice are read before the fit is run again.
+TEST_F(WeightedSeriesFitTest, AGraphFileReopensWithTheWeightedFit) {
+    auto S = MeasuredSeries();
+    S->FitObj.FitType = FitQuad;
+    S->FitObj.Weighted = true;
+    S->Look.Style = StyleFit;
+    S->FitObj.RunFit();
+    ASSERT_TRUE(S->FitObj.Result().Weighted);
+    TDocument Back;
+    ASSERT_TRUE(ReadGraphText(Back, GraphFileText(Doc())).Ok);
+    const Series& B = *Back.SeriesList()[0];
+    EXPECT_TRUE(B.FitObj.Weighted);
+    EXPECT_TRUE(B.FitObj.Result().Weighted);
+    EXPECT_EQ(B.FitObj.Coef, S->FitObj.Coef);
+    EXPECT_EQ(B.FitObj.Result().LeftOut, 2);
 }
 
 } // namespace
