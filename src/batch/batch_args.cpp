@@ -101,26 +101,35 @@ const std::vector<CommandEntry>& BatchCommands() {
          FitCommand},
         {"convert",
          "convert IN.prn|IN.gra|IN.csv|IN.tsv OUT.gra [--delimiter C] [--decimal-comma] "
-         "[--skip N] [--x-column K] [--auto-axes]",
+         "[--skip N] [--x-column K] [--columns ROLES] [--auto-axes]",
          "Builds the chart as Open does (a data file gives one series per Y column, with\n"
          "the default chart settings) and writes it as Save Graph does. A CSV or TSV\n"
          "table is read as File > Import Table reads it: its delimiter, decimal separator\n"
          "and header lines are detected; --delimiter (, ; tab space), --decimal-comma and\n"
          "--skip N (header lines) override them. X is column K (1 by default), every\n"
-         "other column a series named after its column. --auto-axes gives the chart the\n"
-         "axes of Graph > Auto Axes before it is written.",
+         "other column a series named after its column, but for a column whose name makes\n"
+         "it an error of the Y column before it (dy, err, sigma, unc, u(y), +/-, std, sd,\n"
+         "...; lower and upper errors by dy-, dy+, lower, upper). --columns gives each\n"
+         "column its role instead, ROLES naming them in column order with commas between\n"
+         "(x,y,dy): x, y, dy (Y error), dx (X error), dy- dy+ dx- dx+ (lower and upper\n"
+         "errors) or skip; a y starts a new series, an error belongs to the y before it,\n"
+         "columns beyond the list are skipped. A negative error is read as missing, and\n"
+         "counted on stderr. --auto-axes gives the chart the axes of Graph > Auto Axes\n"
+         "before it is written.",
          {{"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},
           {"--x-column", "K"},
+          {"--columns", "ROLES"},
           {"--auto-axes", ""}},
          2,
          ConvertCommand},
         {"export-csv",
          "export-csv FILE.gra OUT.csv",
          "Writes the series of a graph file side by side as CSV: a header X1,Y1,X2,Y2,...\n"
-         "by series number, full-precision values, empty fields for empty cells and\n"
-         "beyond a shorter series' end, CR LF line ends.",
+         "by series number, each series followed by the errors it carries (dY1 or\n"
+         "dY1-,dY1+, then dX1 or dX1-,dX1+), full-precision values, empty fields for\n"
+         "empty cells and beyond a shorter series' end, CR LF line ends.",
          {},
          2,
          ExportCsvCommand},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace tessel {
 
@@ -16,19 +17,43 @@ void PutCell(std::string& Out, const Series& S, int Col, int Row) {
     if (Row <= S.MaxIndex && S.CellNumber(Col, Row, Value)) Out += CsvNumber(Value);
 }
 
-bool RowHoldsSomething(const Series& S, int Row, int LastCol) {
-    for (int Col = Series::ColX; Col <= LastCol; ++Col) {
+bool RowHoldsSomething(const Series& S, int Row, const std::vector<int>& Cols) {
+    for (const int Col : Cols) {
         Extended Value = 0;
         if (S.CellNumber(Col, Row, Value)) return true;
     }
     return false;
 }
 
-int LastRowWithData(const Series& S, int LastCol) {
+int LastRowWithData(const Series& S, const std::vector<int>& Cols) {
     int Row = S.MaxIndex;
-    while (Row > 0 && !RowHoldsSomething(S, Row, LastCol))
+    while (Row > 0 && !RowHoldsSomething(S, Row, Cols))
         --Row;
     return Row;
+}
+
+// Every data column of S in grid order.
+std::vector<int> AllColumns(const Series& S) {
+    std::vector<int> Cols;
+    for (int Col = Series::ColX; Col < S.ColumnCount(); ++Col)
+        Cols.push_back(Col);
+    return Cols;
+}
+
+// The columns a series gives the table of all series: its X and Y and the
+// errors it carries; the fitted values are the fit's, not the data's.
+std::vector<int> TableColumns(const Series& S) {
+    std::vector<int> Cols;
+    for (int Col = Series::ColX; Col < S.ColumnCount(); ++Col)
+        if (S.KindOfColumn(Col) != ColumnKind::YFit) Cols.push_back(Col);
+    return Cols;
+}
+
+// The window's header of a column without the blanks that right-align it:
+// "X1", "dY1", "dY1-".
+std::string TableHeader(const Series& S, int Col) {
+    const std::string Header = ColumnHeader(S.KindOfColumn(Col), S.SeriesNumber);
+    return Header.substr(std::min(Header.find_first_not_of(' '), Header.size()));
 }
 
 } // namespace
@@ -40,39 +65,45 @@ std::string CsvNumber(Extended Value) {
 }
 
 std::string SeriesCsvBytes(const Series& S) {
-    std::string Out = "X,Y,Y Fit";
+    const std::vector<int> Cols = AllColumns(S);
+    std::string Out;
+    for (const int Col : Cols) {
+        if (Col != Cols.front()) Out += ',';
+        Out += ColumnName(S.KindOfColumn(Col));
+    }
     Out += LineEnd;
-    const int Rows = LastRowWithData(S, Series::ColYFit);
+    const int Rows = LastRowWithData(S, Cols);
     for (int Row = 1; Row <= Rows; ++Row) {
-        PutCell(Out, S, Series::ColX, Row);
-        Out += ',';
-        PutCell(Out, S, Series::ColY, Row);
-        Out += ',';
-        PutCell(Out, S, Series::ColYFit, Row);
+        for (const int Col : Cols) {
+            if (Col != Cols.front()) Out += ',';
+            PutCell(Out, S, Col, Row);
+        }
         Out += LineEnd;
     }
     return Out;
 }
 
 std::string SeriesTableCsvBytes(std::span<Series* const> List) {
+    std::vector<std::vector<int>> Cols;
     std::string Out;
     int Rows = 0;
     for (const Series* S : List) {
-        if (!Out.empty()) Out += ',';
-        const std::string N = std::to_string(S->SeriesNumber);
-        Out += "X" + N + ",Y" + N;
-        Rows = std::max(Rows, LastRowWithData(*S, Series::ColY));
+        Cols.push_back(TableColumns(*S));
+        for (const int Col : Cols.back()) {
+            if (!Out.empty()) Out += ',';
+            Out += TableHeader(*S, Col);
+        }
+        Rows = std::max(Rows, LastRowWithData(*S, Cols.back()));
     }
     Out += LineEnd;
     for (int Row = 1; Row <= Rows; ++Row) {
         bool First = true;
-        for (const Series* S : List) {
-            if (!First) Out += ',';
-            First = false;
-            PutCell(Out, *S, Series::ColX, Row);
-            Out += ',';
-            PutCell(Out, *S, Series::ColY, Row);
-        }
+        for (std::size_t I = 0; I < List.size(); ++I)
+            for (const int Col : Cols[I]) {
+                if (!First) Out += ',';
+                First = false;
+                PutCell(Out, *List[I], Col, Row);
+            }
         Out += LineEnd;
     }
     return Out;

@@ -17,11 +17,14 @@ class Series;
 // The shortest text that reads back as exactly Value (std::to_chars).
 std::string CsvNumber(Extended Value);
 
-// One series: "X,Y,Y Fit", then its rows at full precision.
+// One series: a header of its columns' names ("X,Y,Y Fit", then the errors
+// it carries: "dY", "dY-,dY+", "dX", ...), then its rows at full precision.
 std::string SeriesCsvBytes(const Series& S);
 
 // Several series side by side, in the order given: "X1,Y1,X2,Y2,..." by
-// their series numbers, the shorter ones padded with empty fields.
+// their series numbers, each followed by the errors it carries, headed as
+// in its window ("X1,Y1,dY1,X2,Y2,dY2-,dY2+,dX2"); the shorter ones padded
+// with empty fields.
 std::string SeriesTableCsvBytes(std::span<Series* const> List);
 
 } // namespace tessel

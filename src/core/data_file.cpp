@@ -399,7 +399,9 @@ WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Pro
     if (Result.Ok) {
         S.FileName = Name;
         S.SetFileCaption(Name);
-        S.SavedRevision = S.Revision;
+        // The file holds X and Y alone: a series' errors are still kept
+        // nowhere but in the series.
+        if (!S.Errors().Any()) S.SavedRevision = S.Revision;
     }
     return Result;
 }

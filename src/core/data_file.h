@@ -81,8 +81,9 @@ struct WriteDataResult {
 };
 
 // Saves the series to Name, from its grid. FileName and the caption name
-// Name once the file is written; a failed save leaves them, and the old file,
-// as they were. A save stopped through Progress throws TCancelled and leaves
+// Name once the file is written, and the series counts as saved unless it
+// carries errors, which the file does not hold; a failed save leaves them,
+// and the old file, as they were. A save stopped through Progress throws TCancelled and leaves
 // the same as a failed one, no temporary file either.
 WriteDataResult WriteDataFile(Series& S, const std::string& Name, TProgress* Progress = nullptr);
 

@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "core/progress.h"
 #include "core/series.h"
+#include "data_table_columns.h"
 
 #include <algorithm>
 #include <array>
@@ -22,16 +23,9 @@ namespace {
 constexpr TColor Black = RGB(0, 0, 0);
 constexpr TColor White = RGB(255, 255, 255);
 
-// Column positions in percent of the printable width.
-struct Columns {
-    int Index, X, Y, YFit;
-};
-constexpr Columns FittedColumns{15, 35, 55, 75};
-constexpr Columns PlainColumns{20, 45, 70, 0};
+// Positions in percent of the printable width.
 constexpr int CoefficientColumn = 35;
 constexpr int CentreColumn = 50;
-
-enum class Table { Fitted, Plain };
 
 // Printing writes every line; counting only follows the lines and pages, so
 // that the pages of millions of rows are known in moments.
@@ -69,23 +63,30 @@ public:
 private:
     enum FontKind { Heading, Row };
 
-    void SetFont(FontKind Kind, TColor Color) {
+    void SetFont(FontKind Kind, TColor Color, int PointSize = DataTablePointSize) {
         Kind_ = Kind;
         CanvasFont F;
         F.Name = DataTableTypeface;
-        F.PointSize = DataTablePointSize;
+        F.PointSize = PointSize;
         F.Bold = true;
         F.Underline = Kind == Heading;
         F.Color = Color;
         Document_.Page().SetFont(F);
     }
     void SetColor(TColor Color) { SetFont(Kind_, Color); }
+    // The font of the rows printing now: the table's cells, or the lines
+    // after them.
+    void RowFont() { SetFont(Row, Black, RowPointSize_); }
 
     void Text(int Percent, const std::string& S, TextAlign Align) {
         if (Counting_) return;
         Document_.Page().DrawTextAt(Unit_ * Percent, DataLinePitch * Line_, S, Align);
     }
     void Centred(const std::string& S) { Text(CentreColumn, S, TextAlign::Center); }
+    void LeftAt(int X, const std::string& S) {
+        if (Counting_) return;
+        Document_.Page().DrawTextAt(X, DataLinePitch * Line_, S, TextAlign::Left);
+    }
     void Left(int Percent, const std::string& S) { Text(Percent, S, TextAlign::Left); }
 
     void TitleBlock() {
@@ -117,18 +118,33 @@ private:
         Line_ += 2;
     }
 
-    void Headings(Table Kind) {
-        const Columns& C = Kind == Table::Fitted ? FittedColumns : PlainColumns;
-        Left(C.Index, "Index");
-        Left(C.X, "X");
-        Left(C.Y, "Y");
-        if (Kind == Table::Fitted) Left(C.YFit, "YFit");
+    // The column headings, in the size of the table's rows.
+    void Headings() {
+        const bool OwnSize = Layout_.PointSize != DataTablePointSize;
+        if (OwnSize) SetFont(Heading, Black, Layout_.PointSize);
+        for (const PrintedColumn& C : Layout_.Columns)
+            LeftAt(C.X, C.Heading);
+        if (OwnSize) SetFont(Heading, Black);
         Line_ += 2;
+    }
+
+    void StartTable(const Series& S, DataTableKind Kind) {
+        const Canvas& Page = Document_.Page();
+        Layout_ = DataTableColumns(S, Kind, Page.Width(), Page.DotsPerInch());
+        Headings();
+        RowPointSize_ = Layout_.PointSize;
+        RowFont();
+    }
+    // The lines after the table's rows are in the size of the other lines.
+    void EndTableRows() {
+        if (RowPointSize_ == DataTablePointSize) return;
+        RowPointSize_ = DataTablePointSize;
+        RowFont();
     }
 
     // When the line has passed the last one: a continuation page for S,
     // with the column headings again if WithHeadings.
-    void CheckPage(const Series& S, Table Kind, bool WithHeadings) {
+    void CheckPage(const Series& S, bool WithHeadings) {
         if (Line_ <= LastLine_) return;
         SetFont(Heading, Black);
         StartPage();
@@ -136,8 +152,8 @@ private:
         Centred("Series #" + std::to_string(S.SeriesNumber) + "  (continued)");
         SetColor(Black);
         Line_ += 2;
-        if (WithHeadings) Headings(Kind);
-        SetFont(Row, Black);
+        if (WithHeadings) Headings();
+        RowFont();
     }
 
     void PrintSeries(const Series& S) {
@@ -159,9 +175,7 @@ private:
     }
 
     void FittedTable(const Series& S) {
-        const Columns& C = FittedColumns;
-        Headings(Table::Fitted);
-        SetFont(Row, Black);
+        StartTable(S, DataTableKind::Fitted);
         std::size_t N = 0;
         const std::vector<Tdata> Points = Counting_ ? std::vector<Tdata>() : S.CurrentPoints();
         if (Counting_)
@@ -171,17 +185,12 @@ private:
                 if (P.XValid || P.YValid || P.YFitValid) ++N;
         for (std::size_t I = 0; I < N; ++I) {
             Row_ = I;
-            if (!Counting_) {
-                const Tdata& P = Points[I];
-                Left(C.Index, std::to_string(I + 1));
-                if (P.XValid) Left(C.X, FormatCell(P.X));
-                if (P.YValid) Left(C.Y, FormatCell(P.Y));
-                if (P.YFitValid) Left(C.YFit, FormatCell(P.YFit));
-            }
+            if (!Counting_) PointRow(S, Points[I], I + 1);
             ++Line_;
             // The row just printed always counts as below the total.
-            CheckPage(S, Table::Fitted, true);
+            CheckPage(S, true);
         }
+        EndTableRows();
         ++Line_;
         if (S.FitObj.FitType == FitUserEquation) {
             EquationLines(S);
@@ -193,12 +202,12 @@ private:
             const std::string Name(CoefficientNames[std::size_t(J)]);
             Left(CoefficientColumn, Name + "   = " + FormatCell(S.FitObj.Coef[std::size_t(J)]));
             ++Line_;
-            CheckPage(S, Table::Fitted, J + 1 < K);
+            CheckPage(S, J + 1 < K);
         }
         Left(CoefficientColumn,
              std::string(R2Name) + " = " + FormatCell(S.FitObj.Coef[TFitObj::R2Index]));
         ++Line_;
-        CheckPage(S, Table::Fitted, false);
+        CheckPage(S, false);
         if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
         Left(CoefficientColumn, EquationText(S.FitObj.FitType));
         ++Line_;
@@ -217,7 +226,7 @@ private:
             Left(CoefficientColumn, L.Name + std::string(Width - L.Name.size(), ' ') + " = " +
                                         (L.Defined ? FormatCell(L.Value) : "undefined"));
             ++Line_;
-            CheckPage(S, Table::Fitted, J + 1 < Lines.size());
+            CheckPage(S, J + 1 < Lines.size());
         }
         if (WithStatistics_ && S.FitObj.FitOk) StatisticsLines(S);
         Left(CoefficientColumn, EquationPrintedLine(S.FitObj));
@@ -233,14 +242,30 @@ private:
         for (const std::string& Text : Lines) {
             Left(CoefficientColumn, Text);
             ++Line_;
-            CheckPage(S, Table::Fitted, false);
+            CheckPage(S, false);
+        }
+    }
+
+    // A point of the fitted table, Number in the index column; its errors
+    // are those of the grid row it stands in.
+    void PointRow(const Series& S, const Tdata& P, std::size_t Number) {
+        for (const PrintedColumn& C : Layout_.Columns) {
+            if (C.Col == Series::ColIndex)
+                LeftAt(C.X, std::to_string(Number));
+            else if (C.Col == Series::ColX && P.XValid)
+                LeftAt(C.X, FormatCell(P.X));
+            else if (C.Col == Series::ColY && P.YValid)
+                LeftAt(C.X, FormatCell(P.Y));
+            else if (C.Col == Series::ColYFit && P.YFitValid)
+                LeftAt(C.X, FormatCell(P.YFit));
+            else if (C.Col > Series::ColYFit && P.Row >= 1 && P.Row <= S.MaxIndex &&
+                     !S.CellEmpty(C.Col, P.Row))
+                LeftAt(C.X, S.Cell(C.Col, P.Row));
         }
     }
 
     void PlainTable(const Series& S) {
-        const Columns& C = PlainColumns;
-        Headings(Table::Plain);
-        SetFont(Row, Black);
+        StartTable(S, DataTableKind::Plain);
         const auto Shown = [this, &S](int R) {
             if (Counting_) return !S.CellEmpty(Series::ColX, R) || !S.CellEmpty(Series::ColY, R);
             return !S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty();
@@ -252,19 +277,24 @@ private:
             Row_ = std::uint64_t(R);
             if (Counting_) {
                 if (Shown(R)) ++Line_;
-                CheckPage(S, Table::Plain, R < Filled);
+                CheckPage(S, R < Filled);
                 continue;
             }
             const std::string X = S.Cell(Series::ColX, R);
             const std::string Y = S.Cell(Series::ColY, R);
             if (!X.empty() || !Y.empty()) {
-                Left(C.Index, std::to_string(R));
-                if (!X.empty()) Left(C.X, X);
-                if (!Y.empty()) Left(C.Y, Y);
+                for (const PrintedColumn& C : Layout_.Columns) {
+                    const std::string Text = C.Col == Series::ColIndex ? std::to_string(R)
+                                             : C.Col == Series::ColX   ? X
+                                             : C.Col == Series::ColY   ? Y
+                                                                       : S.Cell(C.Col, R);
+                    if (!Text.empty()) LeftAt(C.X, Text);
+                }
                 ++Line_;
             }
-            CheckPage(S, Table::Plain, R < Filled);
+            CheckPage(S, R < Filled);
         }
+        EndTableRows();
     }
 
     // The points of S's fitted table, as CurrentPoints gives them, without
@@ -294,6 +324,10 @@ private:
     std::uint64_t RowsBefore_ = 0, RowsTotal_ = 0, Row_ = 0;
     int Unit_ = 0;
     int LastLine_ = 0;
+    // The columns of the series' table printing now, and the size of its
+    // rows while they print.
+    PrintedTableLayout Layout_;
+    int RowPointSize_ = DataTablePointSize;
     int Line_ = 3;
     FontKind Kind_ = Heading;
 };

@@ -41,7 +41,8 @@ std::string EquationText(int FitType);
 // Print Data's document: the page titles (or the graph file name) of Chart,
 // then one block per series of Chart in its list order, a fitted table with coefficients, R^2 and
 // the equation for a series with an equation chosen, else the filled rows of
-// its grid; new pages with a "Page " heading whenever a page is full. With
+// its grid, each with a column per error the series carries
+// (DataTableColumns); new pages with a "Page " heading whenever a page is full. With
 // WithStatistics the statistics of each fit ("SE A = ...", adjusted R^2,
 // residual SD, degrees of freedom, and chi^2 for a weighted fit) follow its
 // R^2 line, a weighted fit's errors as Scaling gives them.

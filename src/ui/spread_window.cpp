@@ -795,6 +795,10 @@ void TSpreadF::WriteData(const QString& Name) {
         return;
     }
     MainF().NoteRecentFile(AbsoluteFileName(Name));
+    // A data file holds X and Y alone.
+    if (Series_->Errors().Any())
+        ShowStatusNote(MainF(), QStringLiteral("The errors are kept in the graph file and in CSV, "
+                                               "not in the data file."));
 }
 
 void TSpreadF::SaveGraph1Click() {

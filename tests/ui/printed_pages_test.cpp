@@ -1,6 +1,8 @@
 // The pages the windows print, on printers of any resolution, against the
 // pages of the batch tool, which lays them out on a 300 dpi PDF page.
 
+#include "core/document.h"
+#include "core/graph_file.h"
 #include "graph_test_support.h"
 #include "pdf_pages.h"
 #include "pdf_words.h"
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace tessel::ui::test {
 namespace {
@@ -306,6 +309,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DataPrintCase{"series", Paper1200Portrait, 2, PrintDataOfTheLastSeriesWindow},
                       DataPrintCase{"series", Paper600Landscape, 4, PrintDataOfTheLastSeriesWindow},
                       DataPrintCase{"graph", Paper1200Portrait, 2, PrintDataOfTheGraphWindow}));
+
+// A chart whose series carry errors: the window prints a column per error,
+// as the batch tool does.
+TEST_F(PrintedPagesTest, PrintDataPrintsAColumnPerErrorAsTheBatchToolDoes) {
+    TDocument Chart;
+    Series& S = Chart.NewSeriesNumbered(40, 1);
+    for (int R = 1; R <= S.MaxIndex; ++R) {
+        S.SetCellValue(Series::ColX, R, R);
+        S.SetCellValue(Series::ColY, R, Extended(R) * R / 3);
+    }
+    S.SetErrorShapes({ErrorShape::Asymmetric, ErrorShape::Symmetric});
+    for (int R = 1; R <= S.MaxIndex; ++R) {
+        S.SetCellValue(4, R, 0.3L * R);
+        S.SetCellValue(5, R, 0.5L * R);
+        S.SetCellValue(6, R, 0.125L);
+    }
+    WriteBytes("errors.gra", QByteArray::fromStdString(GraphFileText(Chart)));
+    TMDIMainF& Frame = MakeFrame(ProgramWindowHooks());
+    Frame.OpenFile(PathOf("errors.gra"), 2);
+    ProcessEvents();
+    ASSERT_EQ(Frame.SeriesList().size(), 1u);
+    UsePrinter(Paper1200Portrait, "data.pdf");
+    Prompts_->PrintAnswers.push_back(true);
+    PrintDataOfTheLastSeriesWindow(Frame);
+    EXPECT_TRUE(Prompts_->StandardErrors.empty());
+    ExpectSamePages(Printed("data.pdf"),
+                    BatchPages("print-data", PathOf("errors.gra"), Paper1200Portrait));
+    const QList<PdfWordPage> Pages = PdfWordsOf(PathOf("data.pdf"));
+    ASSERT_FALSE(Pages.isEmpty());
+    // The first word Text on the page, or none.
+    const auto Find = [&Pages](const QString& Text) -> const PdfWord* {
+        for (const PdfWord& Word : Pages[0].Words)
+            if (Word.Text == Text) return &Word;
+        return nullptr;
+    };
+    // Row 1's errors stand under their headings, on the line of its Y.
+    const PdfWord* Y = Find(".333333333333");
+    ASSERT_NE(Y, nullptr);
+    for (const auto& [Heading, Value] :
+         {std::pair<QString, QString>{"dY-", ".3"}, {"dY+", ".5"}, {"dX", ".125"}}) {
+        const PdfWord* H = Find(Heading);
+        const PdfWord* V = Find(Value);
+        ASSERT_NE(H, nullptr) << Heading.toStdString();
+        ASSERT_NE(V, nullptr) << Value.toStdString();
+        EXPECT_NEAR(V->Box.left(), H->Box.left(), 0.5) << Heading.toStdString();
+        EXPECT_NEAR(V->Box.top(), Y->Box.top(), 0.5) << Value.toStdString();
+        EXPECT_GT(H->Box.left(), Y->Box.right());
+    }
+}
 
 // A job of more than a thousand pages is asked for first; Abort prints none.
 TEST_F(PrintedPagesTest, PrintDataAsksBeforeAJobOfThousandsOfPages) {
