@@ -44,7 +44,8 @@ const std::vector<CommandEntry>& BatchCommands() {
         {"fit",
          "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
          "[--column K] [--at X]... [--accurate] [--weighted] [--stats] [--points] [--delimiter C] "
-         "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
+         "[--decimal-comma] [--skip N] [--x-column K] [--columns ROLES] "
+         "FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
          "reads it, with the same options), K 1 by default, with equation N: 1 to 5 a\n"
@@ -96,7 +97,8 @@ const std::vector<CommandEntry>& BatchCommands() {
           {"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},
-          {"--x-column", "K"}},
+          {"--x-column", "K"},
+          {"--columns", "ROLES"}},
          1,
          FitCommand},
         {"convert",

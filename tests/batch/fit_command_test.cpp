@@ -304,7 +304,7 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
                 "[--fix NAME=V]... [--column K] [--at X]... "
                 "[--accurate] [--weighted] [--stats] [--points] [--delimiter C] [--decimal-comma] "
                 "[--skip N] "
-                "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
+                "[--x-column K] [--columns ROLES] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
         EXPECT_TRUE(Out.empty());
     }
 }

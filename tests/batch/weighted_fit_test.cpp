@@ -9,6 +9,7 @@
 #include "core/series.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -93,6 +94,27 @@ TEST_F(WeightedFitTest, FitsByTheYErrorsAndAddsChiSquareToTheStatistics) {
     EXPECT_EQ(Out[12].substr(0, 9), "CONF\t3.5\t");
     EXPECT_EQ(Out[12].find("undefined"), std::string::npos);
     EXPECT_EQ(Out[13], "PRED\t3.5\tundefined\tundefined\tundefined\tundefined");
+}
+
+// A table of x, y and u(y): the error column is found by its name, or
+// given by --columns, and the fit is the same as of the graph file.
+TEST_F(WeightedFitTest, ATableWithAnErrorColumnIsFittedByIt) {
+    const std::string Graph = Chart(true);
+    const std::string Named = (Dir / "named.csv").string(), Bare = (Dir / "bare.csv").string();
+    const std::string Rows = "1,2.1,0.1\n2,3.9,0.2\n3,6.2,0.2\n4,8.1,\n5,9.7,0.4\n6,12.4,0.8\n";
+    std::ofstream(Named, std::ios::binary) << "x,y,u(y)\n" << Rows;
+    std::ofstream(Bare, std::ios::binary) << Rows;
+    const test::BatchRun FromGraph = Batch({"fit", "--weighted", "--stats", Graph});
+    ASSERT_EQ(FromGraph.Exit, 0) << FromGraph.Err;
+    const test::BatchRun FromNamed = Batch({"fit", "--weighted", "--stats", Named});
+    EXPECT_EQ(FromNamed.Exit, 0) << FromNamed.Err;
+    EXPECT_EQ(FromNamed.Out, FromGraph.Out);
+    const test::BatchRun FromBare =
+        Batch({"fit", "--weighted", "--stats", "--columns", "x,y,dy", Bare});
+    EXPECT_EQ(FromBare.Exit, 0) << FromBare.Err;
+    EXPECT_EQ(FromBare.Out, FromGraph.Out);
+    // Without the roles the third column is a series of its own, without errors.
+    EXPECT_EQ(Batch({"fit", "--weighted", Bare}).Exit, 2);
 }
 
 TEST_F(WeightedFitTest, ASeriesWithoutYErrorsIsAUsageError) {
