@@ -85,7 +85,12 @@ bool ShowsFitBands(const Series& W) {
     return W.Look.ShowBands && W.FitPresent && FitDrawn && Spread;
 }
 
-std::string BandKeyText() {
+PredictionBand PredictionBandOf(const Series& W) {
+    return W.FitObj.Result().Weighted ? PredictionBand::None : PredictionBand::Drawn;
+}
+
+std::string BandKeyText(PredictionBand Prediction) {
+    if (Prediction == PredictionBand::None) return "- - 95 % confidence band";
     return "- - 95 % confidence band, . . . 95 % prediction band";
 }
 

@@ -125,9 +125,9 @@ void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& 
     C.Surface.DrawTextAt(At.X, At.Y, Line, TextAlign::Left);
 }
 
-void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop) {
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop, PredictionBand Prediction) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(), TextAlign::Left);
+    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(Prediction), TextAlign::Left);
 }
 
 } // namespace tessel

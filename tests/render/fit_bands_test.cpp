@@ -197,6 +197,13 @@ TEST_F(FitBandsTest, AWeightedFitHasAConfidenceBandOnly) {
     ASSERT_EQ(Unscaled.size(), 3u);
     EXPECT_EQ(Unscaled[0], Scaled[0]);
     EXPECT_NE(Unscaled[1], Scaled[1]);
+    // The key under the equations names the confidence band alone.
+    Doc().GraphSettings.ShowEquations = true;
+    DrawScreen();
+    EXPECT_EQ(Surface.FindText(BandKeyText()), nullptr);
+    ASSERT_NE(Surface.FindText(BandKeyText(PredictionBand::None)), nullptr);
+    EXPECT_EQ(BandKeyText(PredictionBand::None), "- - 95 % confidence band");
+    Doc().GraphSettings.ShowEquations = false;
 
     S.FitObj.FitType = FitUserEquation;
     S.FitObj.SetModel(EquationFitModel::FromText("a + b*x", {}));
