@@ -43,8 +43,9 @@ const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
          "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
-         "[--column K] [--at X]... [--accurate] [--stats] [--points] [--delimiter C] "
-         "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
+         "[--column K] [--at X]... [--accurate] [--weighted] [--stats] [--points] [--delimiter C] "
+         "[--decimal-comma] [--skip N] [--x-column K] [--columns ROLES] "
+         "FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
          "reads it, with the same options), K 1 by default, with equation N: 1 to 5 a\n"
@@ -54,6 +55,13 @@ const std::vector<CommandEntry>& BatchCommands() {
          "fitted points (X, Y and Y Fit cell texts, a line a point, in the grid's order).\n"
          "--accurate solves with X centred and scaled, by a QR factorisation, instead of\n"
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
+         "--weighted weighs each point by its Y error (1 / dY^2, through the transform of\n"
+         "6 to 8; of a typed equation with X errors by effective variance) and leaves out\n"
+         "the rows without an error above 0; a series without Y errors gives status 2 (a\n"
+         "graph file's series otherwise keeps its own choice). Its standard errors are\n"
+         "scaled by the square root of the reduced chi^2; --stats adds chi^2, reduced\n"
+         "chi^2 and, where rows were left out, rows left out after the other statistics,\n"
+         "and it has no prediction limits (PRED undefined).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
          "residual standard deviation and the degrees of freedom (of the line fitted to\n"
          "the transformed data for 6 to 8; \"undefined\" without degrees of freedom), and\n"
@@ -83,12 +91,14 @@ const std::vector<CommandEntry>& BatchCommands() {
           {"--column", "K"},
           {"--at", "X"},
           {"--accurate", ""},
+          {"--weighted", ""},
           {"--stats", ""},
           {"--points", ""},
           {"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},
-          {"--x-column", "K"}},
+          {"--x-column", "K"},
+          {"--columns", "ROLES"}},
          1,
          FitCommand},
         {"convert",

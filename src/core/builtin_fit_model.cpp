@@ -5,6 +5,7 @@
 #include "parallel.h"
 #include "progress_ticker.h"
 #include "qr_solver.h"
+#include "weighted_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +316,11 @@ FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const
     // The points as the fit takes them (logarithms where the equation asks).
     const TransformedPoints Fitted(Data, Equation);
     const StridedValues FitX = Fitted.X, FitY = Fitted.Y;
+    if (!Data.YErrors.empty()) {
+        const std::vector<Extended> Weights = FitWeights(Equation, Data.Y, Data.YErrors);
+        if (Weights.empty()) return RefusedFor(FitRefusal::InvalidInput);
+        return SolveWeighted(Equation, Solver_, FitX, FitY, Weights, Data.Quantiles, Progress);
+    }
     const NormalSums Sums = SumsOf(FitX, FitY, Progress);
 
     // The accurate solver's QR in wide arithmetic, and the sums of squares

@@ -56,7 +56,9 @@ public:
     // polynomial, whatever its order.
     Extended Evaluate(Extended X, std::span<const Extended> Parameters,
                       bool& Inside) const override;
-    // Every point weighs the same: Data.Weights is not read.
+    // Data.Weights is not read. Without Data.YErrors every point weighs the
+    // same; with them the fit is weighted by them (SolveWeighted), a point of
+    // an error 0 refused as InvalidInput.
     FitResult Solve(const FitData& Data, TProgress* Progress) const override;
 
 private:

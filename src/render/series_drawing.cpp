@@ -404,6 +404,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
 
     int LegendEntry = 0, EquationRow = 0;
     std::optional<TColor> KeyColor; // the colour of the first series with a band key
+    PredictionBand Prediction = PredictionBand::None;
     for (const SeriesPlan& Plan : Plans) {
         Series& W = *Plan.W;
         C.Surface.SetPen({Plan.Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
@@ -413,7 +414,11 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (!W.Look.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
         if (ShowsEquation(C.Settings, W)) {
             DrawEquationRow(C, EquationRow++, LegendTop, W);
-            if (!KeyColor && ShowsFitBands(W)) KeyColor = Plan.Color;
+            if (ShowsFitBands(W)) {
+                if (!KeyColor) KeyColor = Plan.Color;
+                if (PredictionBandOf(W) == PredictionBand::Drawn)
+                    Prediction = PredictionBand::Drawn;
+            }
         }
         if (Plan.Skip) continue;
         if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
@@ -428,7 +433,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         // Not underlined: its dashes and dots stay apart from a line.
         Font.Underline = false;
         C.Surface.SetFont(Font);
-        DrawBandKeyRow(C, EquationRow, LegendTop);
+        DrawBandKeyRow(C, EquationRow, LegendTop, Prediction);
     }
 }
 

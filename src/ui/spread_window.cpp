@@ -886,7 +886,7 @@ void TSpreadF::PrintData() {
                             throw TCancelled{};
                         TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
-                                        &Progress);
+                                        FitErrorScaling(), &Progress);
                     } catch (const TCancelled&) {
                         Stopped = true;
                         Printer.abort();
