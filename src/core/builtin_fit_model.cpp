@@ -101,36 +101,6 @@ NormalSums SumsOf(StridedValues X, StridedValues Y, TProgress* Progress) {
     return Sums;
 }
 
-FitResult RefusedFor(FitRefusal Why) {
-    FitResult Result;
-    Result.Outcome = FitOutcome::Refused;
-    Result.Refusal = Why;
-    return Result;
-}
-
-// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
-// squares of Qr's polynomial in centred and scaled X), or a zero
-// determinant where the design matrix is rank-deficient (its normal
-// equations have a zero determinant: refused as the normal equations
-// refuse it).
-NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
-    NormalSolution Solution;
-    if (!Qr.Determined) {
-        Solution.ZeroDeterminant = true;
-        return Solution;
-    }
-    for (int J = 0; J <= Qr.Order; ++J)
-        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
-    if (Sums.Constant) {
-        Solution.Coef[R2Index] = 1.0L;
-        Solution.ConstantY = true;
-    } else {
-        Solution.Coef[R2Index] = R2Of(Sums);
-    }
-    if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
-    return Solution;
-}
-
 // Whether two values agree to 6 significant digits.
 bool SameSixDigits(Extended A, Extended B) {
     if (A == B) return true;
@@ -284,6 +254,36 @@ void DescribeResult(const FitEquation& Equation, FitResult& Result) {
 }
 
 } // namespace
+
+FitResult RefusedFor(FitRefusal Why) {
+    FitResult Result;
+    Result.Outcome = FitOutcome::Refused;
+    Result.Refusal = Why;
+    return Result;
+}
+
+// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
+// squares of Qr's polynomial in centred and scaled X), or a zero
+// determinant where the design matrix is rank-deficient (its normal
+// equations have a zero determinant: refused as the normal equations
+// refuse it).
+NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
+    NormalSolution Solution;
+    if (!Qr.Determined) {
+        Solution.ZeroDeterminant = true;
+        return Solution;
+    }
+    for (int J = 0; J <= Qr.Order; ++J)
+        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    if (Sums.Constant) {
+        Solution.Coef[R2Index] = 1.0L;
+        Solution.ConstantY = true;
+    } else {
+        Solution.Coef[R2Index] = R2Of(Sums);
+    }
+    if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
+    return Solution;
+}
 
 std::vector<std::string> BuiltInFitModel::ParameterNames() const {
     std::vector<std::string> Names;

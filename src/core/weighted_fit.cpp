@@ -78,29 +78,6 @@ SumsOfSquares WeightedSumsAbout(StridedValues X, StridedValues Y, StridedValues 
     return Sums;
 }
 
-FitResult Refused(FitRefusal Why) {
-    FitResult Result;
-    Result.Outcome = FitOutcome::Refused;
-    Result.Refusal = Why;
-    return Result;
-}
-
-// The accurate solution of the points: A..F and R^2, or a zero determinant
-// where the points do not determine the polynomial.
-NormalSolution AccurateSolution(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
-    NormalSolution Solution;
-    if (!Qr.Determined) {
-        Solution.ZeroDeterminant = true;
-        return Solution;
-    }
-    for (int J = 0; J <= Qr.Order; ++J)
-        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
-    Solution.ConstantY = Sums.Constant;
-    Solution.Coef[R2Index] = Sums.Constant ? 1.0L : R2Of(Sums);
-    if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
-    return Solution;
-}
-
 // Whether the line of the normal equations (ln A for a fit to ln Y) and its
 // R^2 differ from the accurate solution in their first 6 digits; a term too
 // small to change any fitted value by a digit in 10^10 of the largest Y is
@@ -198,7 +175,7 @@ FitResult SolveWeighted(const FitEquation& Equation, FitSolver Solver, StridedVa
     const PolynomialQr Qr = FitPolynomialQr(X, Y, K, Weights);
     const SumsOfSquares OfQr =
         Qr.Determined ? WeightedSumsOfSquaresOf(X, Y, Weights, Qr.Centred) : SumsOfSquares{};
-    const NormalSolution Solution = Accurate ? AccurateSolution(Qr, OfQr, Equation.LogY)
+    const NormalSolution Solution = Accurate ? SolveAccurately(Qr, OfQr, Equation.LogY)
                                              : SolveNormalEquations(Sums, K, Equation.LogY);
 
     FitResult Result;
@@ -212,7 +189,7 @@ FitResult SolveWeighted(const FitEquation& Equation, FitSolver Solver, StridedVa
         return Result;
     }
     if (!AllFinite(Solution.Coef) || (Accurate && !PlausibleR2(Solution.Coef[R2Index])))
-        return Refused(FitRefusal::Overflow);
+        return RefusedFor(FitRefusal::Overflow);
     Result.Outcome = FitOutcome::Fitted;
     Result.Parameters.assign(Solution.Coef.begin(),
                              Solution.Coef.begin() + Equation.CoefficientCount);
