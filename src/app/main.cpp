@@ -1,27 +1,16 @@
-#include "core/document.h"
 #include "core/session_snapshot.h"
 #include "core/version.h"
 #include "ui/about_box.h"
-#include "ui/constant_dialog.h"
-#include "ui/fit_dialog.h"
 #include "ui/fonts.h"
-#include "ui/grid_dialog.h"
+#include "ui/frame_set.h"
 #include "ui/key_script.h"
-#include "ui/log_scale_dialog.h"
 #include "ui/main_window.h"
-#include "ui/prefer_dialog.h"
-#include "ui/program_windows.h"
 #include "ui/prompts.h"
 #include "ui/qt_prompts.h"
-#include "ui/recovery.h"
-#include "ui/scale_dialog.h"
-#include "ui/series_title_dialog.h"
 #include "ui/tessel_application.h"
-#include "ui/title_dialogs.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QStatusBar>
 #include <QStringList>
 #include <clocale>
 #include <cstdio>
@@ -35,11 +24,13 @@ namespace {
 constexpr const char* Usage =
     "usage: tessel [FILE]\n"
     "       tessel --help | --version\n"
+    "       tessel FILE FILE...\n"
     "\n"
     "Tessel Graphics: X/Y series, charts and least-squares fits.\n"
     "FILE opens at start-up: a data file (.prn) as Open opens one, a text file\n"
     "(.txt) in a text window, a table (.csv, .tsv) through Import Table, any\n"
-    "other file as a graph file (.gra).\n"
+    "other file as a graph file (.gra). Each of several files opens in a\n"
+    "window of its own.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
@@ -59,12 +50,12 @@ StartAction StartActionOf(int argc, char* argv[]) {
     return StartAction::Run;
 }
 
-// The file named on the command line once Qt has taken its options; a "--"
-// before it lets a name start with "-".
-QString StartupFileOf(const QStringList& Arguments) {
+// The files named on the command line once Qt has taken its options; a "--"
+// before them lets a name start with "-".
+QStringList StartupFilesOf(const QStringList& Arguments) {
     qsizetype First = 1;
     if (First < Arguments.size() && Arguments.at(First) == QLatin1String("--")) ++First;
-    return First < Arguments.size() ? Arguments.at(First) : QString();
+    return Arguments.mid(First);
 }
 
 } // namespace
@@ -89,32 +80,22 @@ int main(int argc, char* argv[]) {
     InstallFontStandIns();
     QApplication::setWindowIcon(QIcon(AboutPicture(32)));
 
-    // New Data, Prefer and the data- and graph-file branches of Open come
-    // through the hooks; the frame leaves out what has none.
-    TWindowHooks Hooks = ProgramWindowHooks();
-    tessel::TDocument Chart;
-    TMDIMainF MainF(Chart, std::move(Hooks));
-    // The dialogs are made once, hidden, in this order, and kept for the run.
-    TPreferF::Instance(MainF);
-    ConstantF(MainF);
-    TScaleF::Instance(MainF);
-    TLogScaleF::Instance(MainF);
-    TGridF::Instance(MainF);
-    TTitleTF::Instance(MainF);
-    TTitleXF::Instance(MainF);
-    TTitleYF::Instance(MainF);
-    TitleSerF(MainF);
-    FitF(MainF);
-
-    // Unsaved work goes to the user's state folder as it is typed, and a
-    // session that did not end cleanly is offered at start-up.
-    TRecovery Recovery(MainF, tessel::RecoveryRoot());
-    MainF.SetStartupStep([&Recovery] { Recovery.OfferAbandoned(); });
-    MainF.SetStartupFile(StartupFileOf(QApplication::arguments()));
-    MainF.KeepPlaceAcrossRuns();
-    // Where the pointer's readout over the chart goes.
-    MainF.statusBar()->show();
-    MainF.show();
+    // A frame per chart, each keeping its unsaved work in the user's state
+    // folder as it is typed.
+    TFrameSet Frames(tessel::RecoveryRoot());
+    const QStringList Files = StartupFilesOf(QApplication::arguments());
+    TMDIMainF& MainF = Frames.NewFrame(nullptr, [&Frames, &Files](TMDIMainF& First) {
+        // Sessions that did not end cleanly are offered first; then every
+        // file named after the first opens in a frame of its own.
+        First.SetStartupStep([&Frames, &Files, &First] {
+            Frames.OfferAbandoned(First);
+            for (qsizetype I = 1; I < Files.size(); ++I) {
+                const QString File = Files.at(I);
+                Frames.NewFrame(&First, [File](TMDIMainF& F) { F.SetStartupFile(File); });
+            }
+        });
+        if (!Files.isEmpty()) First.SetStartupFile(Files.first());
+    });
     // Keys from a test that drives the program as a process.
     const std::unique_ptr<TKeyScript> Keys = KeyScriptFromEnvironment(MainF);
     return App.exec();

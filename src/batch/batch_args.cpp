@@ -43,8 +43,9 @@ const std::vector<CommandEntry>& BatchCommands() {
     static const std::vector<CommandEntry> Commands = {
         {"fit",
          "fit [--type N] [--equation EXPR] [--start NAME=V]... [--fix NAME=V]... "
-         "[--column K] [--at X]... [--accurate] [--stats] [--points] [--delimiter C] "
-         "[--decimal-comma] [--skip N] [--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
+         "[--column K] [--at X]... [--accurate] [--weighted] [--stats] [--points] [--delimiter C] "
+         "[--decimal-comma] [--skip N] [--x-column K] [--columns ROLES] "
+         "FILE.prn|FILE.gra|FILE.csv|FILE.tsv",
          "Fits Y column K of a data file, the K-th series of a graph file (in\n"
          "series-number order) or the K-th Y column of a CSV or TSV table (read as convert\n"
          "reads it, with the same options), K 1 by default, with equation N: 1 to 5 a\n"
@@ -54,6 +55,13 @@ const std::vector<CommandEntry>& BatchCommands() {
          "fitted points (X, Y and Y Fit cell texts, a line a point, in the grid's order).\n"
          "--accurate solves with X centred and scaled, by a QR factorisation, instead of\n"
          "by the normal equations (a graph file's series otherwise keeps its own choice).\n"
+         "--weighted weighs each point by its Y error (1 / dY^2, through the transform of\n"
+         "6 to 8; of a typed equation with X errors by effective variance) and leaves out\n"
+         "the rows without an error above 0; a series without Y errors gives status 2 (a\n"
+         "graph file's series otherwise keeps its own choice). Its standard errors are\n"
+         "scaled by the square root of the reduced chi^2; --stats adds chi^2, reduced\n"
+         "chi^2 and, where rows were left out, rows left out after the other statistics,\n"
+         "and it has no prediction limits (PRED undefined).\n"
          "--stats adds after R^2 the standard error of each coefficient, adjusted R^2, the\n"
          "residual standard deviation and the degrees of freedom (of the line fitted to\n"
          "the transformed data for 6 to 8; \"undefined\" without degrees of freedom), and\n"
@@ -83,28 +91,38 @@ const std::vector<CommandEntry>& BatchCommands() {
           {"--column", "K"},
           {"--at", "X"},
           {"--accurate", ""},
+          {"--weighted", ""},
           {"--stats", ""},
           {"--points", ""},
           {"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},
-          {"--x-column", "K"}},
+          {"--x-column", "K"},
+          {"--columns", "ROLES"}},
          1,
          FitCommand},
         {"convert",
          "convert IN.prn|IN.gra|IN.csv|IN.tsv OUT.gra [--delimiter C] [--decimal-comma] "
-         "[--skip N] [--x-column K] [--auto-axes]",
+         "[--skip N] [--x-column K] [--columns ROLES] [--auto-axes]",
          "Builds the chart as Open does (a data file gives one series per Y column, with\n"
          "the default chart settings) and writes it as Save Graph does. A CSV or TSV\n"
          "table is read as File > Import Table reads it: its delimiter, decimal separator\n"
          "and header lines are detected; --delimiter (, ; tab space), --decimal-comma and\n"
          "--skip N (header lines) override them. X is column K (1 by default), every\n"
-         "other column a series named after its column. --auto-axes gives the chart the\n"
-         "axes of Graph > Auto Axes before it is written.",
+         "other column a series named after its column, but for a column whose name makes\n"
+         "it an error of the Y column before it (dy, err, sigma, unc, u(y), +/-, std, sd,\n"
+         "...; lower and upper errors by dy-, dy+, lower, upper). --columns gives each\n"
+         "column its role instead, ROLES naming them in column order with commas between\n"
+         "(x,y,dy): x, y, dy (Y error), dx (X error), dy- dy+ dx- dx+ (lower and upper\n"
+         "errors) or skip; a y starts a new series, an error belongs to the y before it,\n"
+         "columns beyond the list are skipped. A negative error is read as missing, and\n"
+         "counted on stderr. --auto-axes gives the chart the axes of Graph > Auto Axes\n"
+         "before it is written.",
          {{"--delimiter", "C"},
           {"--decimal-comma", ""},
           {"--skip", "N"},
           {"--x-column", "K"},
+          {"--columns", "ROLES"},
           {"--auto-axes", ""}},
          2,
          ConvertCommand},

@@ -155,6 +155,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     if (!Parsed) return Exit;
     int Type = FitLinear, Column = 1;
     const bool Accurate = Parsed->Has("--accurate"), Stats = Parsed->Has("--stats");
+    const bool Weighted = Parsed->Has("--weighted");
     std::vector<AtValue> Ats;
     for (const auto& [Option, Value] : Parsed->Options) {
         if (Option == "--type") {
@@ -196,6 +197,16 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
     // The accurate solver when asked for; otherwise a graph file's series
     // keeps the solver it was saved with.
     if (Accurate) Fit.Accurate = true;
+    // Weighted when asked for (and then only by errors the series has), or as
+    // a graph file's series was saved.
+    if (Weighted) {
+        if (S->Errors().Y == ErrorShape::None)
+            return UsageError("fit",
+                              "--weighted needs Y errors: series " + std::to_string(Column) +
+                                  " of " + FileName + " has none",
+                              Err);
+        Fit.Weighted = true;
+    }
     S->Look.Style = AddFitStyle(S->Look.Style); // as the fit explorer does
     // A million fitted points take longer to print than to fit: they are
     // worked out and printed when asked for.

@@ -295,7 +295,7 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     {
         // Thousands of pages take minutes: a person at a terminal sees them go.
         TerminalProgress Progress(Err, TerminalProgress::ShownOn(Err), "print-data", "rows");
-        PrintDataTables(Document, OrientationOf(*P), C, false, &Progress);
+        PrintDataTables(Document, OrientationOf(*P), C, false, ErrorScaling::Scaled, &Progress);
         Progress.Finished();
     }
     return ReportWrite(Document.Save(P->PdfFile), Err);

@@ -12,6 +12,7 @@
 #include "core/safe_file.h"
 #include "core/table_commas.h"
 #include "core/table_file.h"
+#include "core/table_roles.h"
 #include "core/text_encoding.h"
 
 #include <charconv>
@@ -48,7 +49,7 @@ std::string_view OptionValue(const ParsedArgs& Args, std::string_view Name) {
 
 bool HasTableOptions(const ParsedArgs& Args) {
     return Args.Has("--delimiter") || Args.Has("--decimal-comma") || Args.Has("--skip") ||
-           Args.Has("--x-column");
+           Args.Has("--x-column") || Args.Has("--columns");
 }
 
 bool IsTableFile(const std::string& FileName) {
@@ -67,6 +68,15 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
     if (Args.Has("--skip")) {
         Given.SkipLines = Count(OptionValue(Args, "--skip"), 0);
         if (!Given.SkipLines) return UsageError(Command, "--skip takes a count from 0", Err);
+    }
+    std::optional<std::vector<ColumnRole>> Roles;
+    if (Args.Has("--columns")) {
+        if (Args.Has("--x-column"))
+            return UsageError(Command, "--columns names the x column; --x-column goes with it",
+                              Err);
+        ParsedRoles Parsed = ParseColumnRoles(OptionValue(Args, "--columns"));
+        if (!Parsed.Error.empty()) return UsageError(Command, "--columns: " + Parsed.Error, Err);
+        Roles = std::move(Parsed.Roles);
     }
     int XColumn = 0;
     if (Args.Has("--x-column")) {
@@ -96,8 +106,25 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
             << (Columns == 1 ? " column" : " columns") << ", no column " << XColumn + 1 << ".\n";
         return ExitUsage;
     }
-    Choice.XColumn = XColumn;
-    Choice.YColumns = DefaultYColumns(Columns, XColumn);
+    if (Roles && int(Roles->size()) > Columns) {
+        Err << "The file " << FileName << " has " << Columns
+            << (Columns == 1 ? " column" : " columns") << ", --columns gives roles to "
+            << Roles->size() << ".\n";
+        return ExitUsage;
+    }
+    if (Roles) {
+        // The columns the list does not reach are left out.
+        Roles->resize(std::size_t(Columns), ColumnRole::Skip);
+        ApplyColumnRoles(*Roles, Choice);
+    } else if (std::vector<std::string> Names = TableColumnNames(Text, Choice.Format);
+               !Names.empty()) {
+        // As the import dialog finds them: error columns by their names.
+        Names.resize(std::size_t(Columns));
+        ApplyColumnRoles(DetectColumnRoles(Names, XColumn), Choice);
+    } else {
+        Choice.XColumn = XColumn;
+        Choice.YColumns = DefaultYColumns(Columns, XColumn);
+    }
     const TableOpenResult Read =
         ImportTableText(Text, FileName, Choice, Doc, nullptr, [&Err](const DataOpenPlan& Plan) {
             if (!Plan.Message.empty()) Err << Plan.Message << '\n';
@@ -110,7 +137,7 @@ int ReadTableChart(std::string_view Command, const std::string& FileName, const 
         Err << "The file " << FileName << " has no Y column.\n";
         return ExitUsage;
     }
-    if (Read.UnreadableCells > 0) Err << UnreadableCellsMessage(Read.UnreadableCells) << '\n';
+    if (const std::string Note = LeftEmptyMessage(Read); !Note.empty()) Err << Note << '\n';
     return ExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include "parallel.h"
 #include "progress_ticker.h"
 #include "qr_solver.h"
+#include "weighted_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,36 +99,6 @@ NormalSums SumsOf(StridedValues X, StridedValues Y, TProgress* Progress) {
     }
     Ticker.At(std::uint64_t(Count));
     return Sums;
-}
-
-FitResult RefusedFor(FitRefusal Why) {
-    FitResult Result;
-    Result.Outcome = FitOutcome::Refused;
-    Result.Refusal = Why;
-    return Result;
-}
-
-// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
-// squares of Qr's polynomial in centred and scaled X), or a zero
-// determinant where the design matrix is rank-deficient (its normal
-// equations have a zero determinant: refused as the normal equations
-// refuse it).
-NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
-    NormalSolution Solution;
-    if (!Qr.Determined) {
-        Solution.ZeroDeterminant = true;
-        return Solution;
-    }
-    for (int J = 0; J <= Qr.Order; ++J)
-        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
-    if (Sums.Constant) {
-        Solution.Coef[R2Index] = 1.0L;
-        Solution.ConstantY = true;
-    } else {
-        Solution.Coef[R2Index] = R2Of(Sums);
-    }
-    if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
-    return Solution;
 }
 
 // Whether two values agree to 6 significant digits.
@@ -284,6 +255,36 @@ void DescribeResult(const FitEquation& Equation, FitResult& Result) {
 
 } // namespace
 
+FitResult RefusedFor(FitRefusal Why) {
+    FitResult Result;
+    Result.Outcome = FitOutcome::Refused;
+    Result.Refusal = Why;
+    return Result;
+}
+
+// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
+// squares of Qr's polynomial in centred and scaled X), or a zero
+// determinant where the design matrix is rank-deficient (its normal
+// equations have a zero determinant: refused as the normal equations
+// refuse it).
+NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
+    NormalSolution Solution;
+    if (!Qr.Determined) {
+        Solution.ZeroDeterminant = true;
+        return Solution;
+    }
+    for (int J = 0; J <= Qr.Order; ++J)
+        Solution.Coef[std::size_t(J)] = Qr.Coef[std::size_t(J)].Value();
+    if (Sums.Constant) {
+        Solution.Coef[R2Index] = 1.0L;
+        Solution.ConstantY = true;
+    } else {
+        Solution.Coef[R2Index] = R2Of(Sums);
+    }
+    if (LogY) Solution.Coef[0] = std::exp(Solution.Coef[0]);
+    return Solution;
+}
+
 std::vector<std::string> BuiltInFitModel::ParameterNames() const {
     std::vector<std::string> Names;
     for (int J = 0; J < Equation_->CoefficientCount; ++J)
@@ -315,6 +316,11 @@ FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const
     // The points as the fit takes them (logarithms where the equation asks).
     const TransformedPoints Fitted(Data, Equation);
     const StridedValues FitX = Fitted.X, FitY = Fitted.Y;
+    if (!Data.YErrors.empty()) {
+        const std::vector<Extended> Weights = FitWeights(Equation, Data.Y, Data.YErrors);
+        if (Weights.empty()) return RefusedFor(FitRefusal::InvalidInput);
+        return SolveWeighted(Equation, Solver_, FitX, FitY, Weights, Data.Quantiles, Progress);
+    }
     const NormalSums Sums = SumsOf(FitX, FitY, Progress);
 
     // The accurate solver's QR in wide arithmetic, and the sums of squares

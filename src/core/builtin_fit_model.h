@@ -2,7 +2,10 @@
 
 #include "fit_equations.h"
 #include "fit_model.h"
+#include "fit_statistics.h"
+#include "normal_equations.h"
 #include "numeric.h"
+#include "qr_solver.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,6 +46,16 @@ inline Extended BuiltInValue(std::int32_t FitType, const Extended* C, Extended X
 // extended precision, in a fixed order of operations: it decides the
 // rounding. Its parameters are A..F (those of None too: None evaluates the
 // polynomial of whatever it is given, and fits nothing).
+// A fit that gave no result, for the reason Why.
+FitResult RefusedFor(FitRefusal Why);
+
+// The accurate solution of the points: A..F and R^2 (from Sums, the sums of
+// squares of Qr's polynomial in centred and scaled X), or a zero
+// determinant where the design matrix is rank-deficient (its normal
+// equations have a zero determinant: refused as the normal equations
+// refuse it). A fit to ln Y gives A as e^A.
+NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY);
+
 class BuiltInFitModel final : public FitModel {
 public:
     constexpr BuiltInFitModel(const FitEquation& Equation, FitSolver Solver)
@@ -56,7 +69,9 @@ public:
     // polynomial, whatever its order.
     Extended Evaluate(Extended X, std::span<const Extended> Parameters,
                       bool& Inside) const override;
-    // Every point weighs the same: Data.Weights is not read.
+    // Data.Weights is not read. Without Data.YErrors every point weighs the
+    // same; with them the fit is weighted by them (SolveWeighted), a point of
+    // an error 0 refused as InvalidInput.
     FitResult Solve(const FitData& Data, TProgress* Progress) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "clipboard_text.h"
 
 #include "data_file.h"
+#include "error_commands.h"
 #include "fit_obj.h"
 #include "number_parser.h"
 #include "number_text.h"
@@ -95,6 +96,21 @@ std::string CopyCellsText(const Series& S, const GridRect& Selection) {
     return Text;
 }
 
+std::string CopySeriesText(const Series& S) {
+    // Without a fit the Y Fit column holds nothing to take along, unless
+    // error columns follow it.
+    const int Last = S.Errors().Any() ? S.ColumnCount() - 1
+                     : S.FitPresent   ? Series::ColYFit
+                                      : Series::ColY;
+    return CopyCellsText(S, GridRect{Series::ColX, 1, Last, S.MaxIndex});
+}
+
+int FirstRowWithoutX(const Series& S) {
+    for (int Row = 1; Row <= S.MaxIndex; ++Row)
+        if (S.CellEmpty(Series::ColX, Row) && !S.CellEmpty(Series::ColY, Row)) return Row;
+    return 0;
+}
+
 CutResult CutCells(Series& S, const GridRect& Selection) {
     CutResult Result;
     const GridRect R = DataCells(S, Selection);
@@ -119,6 +135,11 @@ bool ParseCellNumber(std::string_view Text, Extended& Value) {
 
 void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
     S.SetCellValue(Col, Row, Value);
+    // An error changes no point: only a fit weighted by the errors goes.
+    if (IsErrorColumn(S.KindOfColumn(Col))) {
+        if (S.FitObj.Weighted) S.ClearFit();
+        return;
+    }
     if (Col != Series::ColX) {
         S.ClearFit();
         return;
@@ -135,6 +156,17 @@ void StoreCellNumber(Series& S, int Col, int Row, Extended Value) {
 }
 
 namespace {
+
+// The columns the numbers of a pasted line go to, from the current column
+// rightwards: X, Y and the error columns in grid order; never Y Fit, and
+// nothing from it.
+std::vector<int> PasteColumns(const Series& S, int CurrentCol) {
+    std::vector<int> Cols;
+    if (CurrentCol == Series::ColYFit) return Cols;
+    for (int Col = CurrentCol; Col < S.ColumnCount(); ++Col)
+        if (Col != Series::ColYFit) Cols.push_back(Col);
+    return Cols;
+}
 
 std::vector<GridRect> WithFitColumn(const Series& S, std::vector<GridRect> Areas) {
     if (S.FitPresent) Areas.push_back({Series::ColYFit, 1, Series::ColYFit, S.MaxIndex});
@@ -157,12 +189,20 @@ std::vector<GridRect> PasteArea(const Series& S, int CurrentCol, int CurrentRow,
     const std::size_t Ends = std::size_t(std::count(Text.begin(), Text.end(), '\n') +
                                          std::count(Text.begin(), Text.end(), '\r'));
     const int Last = int(std::min<std::size_t>(std::size_t(CurrentRow) + Ends, MaxDataRows));
-    const int Right = CurrentCol == Series::ColX ? int(Series::ColY) : CurrentCol;
+    const std::vector<int> Cols = PasteColumns(S, CurrentCol);
+    const int Right = Cols.empty() ? CurrentCol : Cols.back();
     return WithFitColumn(S, {{CurrentCol, CurrentRow, Right, Last}});
 }
 
 std::string_view PastedText(std::string_view Clipboard) {
     return Clipboard.substr(0, CharacterPrefix(Clipboard, PasteTextLimit));
+}
+
+std::string PasteCutMessage(bool TableOffered) {
+    std::string Text = "Paste took the first " + std::to_string(PasteTextLimit) +
+                       " characters of the clipboard; the rest was left out.";
+    if (TableOffered) Text += " Paste as Table takes all of it.";
+    return Text;
 }
 
 std::string ColumnsLeftOutMessage(int Columns) {
@@ -183,8 +223,10 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
         CurrentRow > S.MaxIndex)
         return Result;
 
-    // J is the column a number goes to, K the place of the token in its line.
-    int J = CurrentCol, K = CurrentCol, Row = CurrentRow;
+    const std::vector<int> Cols = PasteColumns(S, CurrentCol);
+    // K is the place of the token in its line: it goes to column Cols[K].
+    std::size_t K = 0;
+    int Row = CurrentRow;
     // Numbers of the line past the last column the paste fills.
     int LeftOut = 0;
     const auto EndLine = [&Result, &LeftOut] {
@@ -200,18 +242,19 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
         const bool Whole = !(LastTokenCut && Pos == Text.size());
         Extended Value = 0;
         if (Whole && !Token.empty() && ParsePastedToken(Token, Commas, Value)) {
-            if (K < 3) {
+            if (K >= Cols.size()) {
+                ++LeftOut;
+            } else if (CellTakes(S.KindOfColumn(Cols[K]), Value)) {
                 // The series grows to take every pasted line, up to the row limit.
                 if (Row > S.MaxIndex) S.SetRowCount(Row);
                 S.EditValue = Value;
-                StoreCellNumber(S, J, Row, Value);
+                StoreCellNumber(S, Cols[K], Row, Value);
                 ++Result.CellsStored;
-            } else {
-                ++LeftOut;
             }
+            // A negative error is refused as an unreadable token is: the
+            // cell keeps what it had.
         }
-        if (J < 2) ++J;
-        if (K < 3) ++K;
+        ++K;
 
         Pos = SkipSeparators(Text, Pos);
         if (Pos == Text.size()) break;
@@ -220,7 +263,7 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
             // CR LF is one line end; so is a CR or an LF alone.
             if (Text[Pos] == '\r' && Pos + 1 < Text.size() && Text[Pos + 1] == '\n') ++Pos;
             ++Pos;
-            J = K = CurrentCol;
+            K = 0;
             Pos = SkipSeparators(Text, Pos);
             if (Pos == Text.size()) break;
             if (++Row > MaxDataRows) {

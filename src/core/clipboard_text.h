@@ -19,8 +19,17 @@ inline constexpr std::size_t PasteTextLimit = 99998;
 // The clipboard text of Copy: per selected row, from the top, the cell texts
 // from left to right joined by tabs, each row ended by CR LF (the last one
 // too); an empty cell gives an empty field, no header row. Only data cells
-// (columns 1..3, rows 1..MaxIndex) are taken, whatever Selection reaches.
+// (columns from 1, error columns included; rows 1..MaxIndex) are taken,
+// whatever Selection reaches.
 std::string CopyCellsText(const Series& S, const GridRect& Selection);
+// Copy Series: the series whole, as CopyCellsText gives a selection of every
+// row and of its X and Y columns, of Y Fit while it has a fit, and of every
+// column after them when it carries errors. Paste in the X column of another
+// series makes the same points there; other programs take it as a table.
+std::string CopySeriesText(const Series& S);
+// The first row that holds a Y but no X, 0 for none: Paste reads the first
+// number of a line into X, so such a row does not paste back as it was.
+int FirstRowWithoutX(const Series& S);
 
 struct CutResult {
     std::string Text;   // for the clipboard, as CopyCellsText gives it
@@ -39,7 +48,8 @@ bool ParseCellNumber(std::string_view Text, Extended& Value);
 // What one number committed to a data cell does, whether typed or pasted:
 // the cell shows FormatCell(Value); a new X fills an empty Y of its row from
 // the chosen fit (when the X lies in the equation's domain) and otherwise
-// clears the fit; a number in any other column clears the fit. The caller
+// clears the fit; a number in an error column clears only a fit weighted by
+// the errors; a number in any other column clears the fit. The caller
 // redraws.
 void StoreCellNumber(Series& S, int Col, int Row, Extended Value);
 
@@ -65,8 +75,10 @@ struct PasteResult {
 
 // Paste of clipboard text (UTF-8) at the current cell (CurrentCol,
 // CurrentRow): one text line per grid row from CurrentRow down; in each line
-// the first number goes to the current column and, from column X, the second
-// to Y; anything else in the line is ignored. A number is a run of digits,
+// the numbers go to the current column and the data columns right of it, Y
+// Fit left out (from X: X, Y, then the error columns the series has, in
+// grid order; from Y Fit: none); anything else in the line is ignored. A
+// negative number for an error column is refused and stores nothing. A number is a run of digits,
 // "+", "-", ".", "E" and "e" that starts with a digit, a sign or a point and
 // that the program's number reader accepts; every other character separates.
 // Lines end at CR LF, CR or LF. Cells a line has no number for keep their
@@ -81,6 +93,10 @@ PasteResult PasteCells(Series& S, int CurrentCol, int CurrentRow, std::string_vi
 // The part of the clipboard text that Paste reads: its first PasteTextLimit
 // characters.
 std::string_view PastedText(std::string_view Clipboard);
+
+// What the status bar says after a paste of a clipboard text longer than
+// PastedText reads, and whether Paste as Table is there to take it whole.
+std::string PasteCutMessage(bool TableOffered);
 
 // What the status bar says after a paste that left numbers out.
 std::string ColumnsLeftOutMessage(int Columns);

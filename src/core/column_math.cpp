@@ -1,6 +1,7 @@
 #include "column_math.h"
 
 #include "document.h"
+#include "error_commands.h"
 #include "number_parser.h"
 #include "number_text.h"
 #include "numeric.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -149,6 +151,44 @@ Extended Apply(ColumnOp Op, Extended V, Extended K, bool& Undefined) {
     return V;
 }
 
+// How Op changes the errors of a value V it turned into Result: false
+// where they stay as they are (a shift, a rounding, an undefined cell, a
+// slope that is not known at V).
+bool ErrorScaleOf(ColumnOp Op, Extended V, Extended K, Extended Result, ErrorScale& Scale) {
+    switch (Op) {
+    case ColumnOp::Add:
+    case ColumnOp::Subtract:
+    case ColumnOp::Round:
+        return false;
+    case ColumnOp::Multiply:
+        Scale = {std::fabs(K), false, K < 0};
+        return true;
+    case ColumnOp::Divide:
+        if (K == 0) return false;
+        Scale = {std::fabs(K), true, K < 0};
+        return true;
+    case ColumnOp::Raise: {
+        // d(v^K)/dv = K v^(K-1) = K v^K / v.
+        if (V == 0) return false;
+        const Extended Slope = K * Result / V;
+        Scale = {std::fabs(Slope), false, Slope < 0};
+        return true;
+    }
+    case ColumnOp::Exp10:
+        Scale = {std::log(10.0L) * Result, false, false};
+        return true;
+    case ColumnOp::Log:
+        if (!(V > 0)) return false;
+        Scale = {V * std::log(10.0L), true, false};
+        return true;
+    case ColumnOp::Reciprocal:
+        if (V == 0) return false;
+        Scale = {V * V, true, true};
+        return true;
+    }
+    return false;
+}
+
 // Runs one computation with the floating-point flags cleared before and
 // read after it; returns the flags of the three reported failures. Callers
 // read the operands from and store the result to volatile copies inside the
@@ -172,14 +212,20 @@ void ClearFitOf(Series& S, MathOutcome& Out) {
     S.ClearFit();
 }
 
+// Errors: the axis whose errors go with the cells' values (the column
+// engines), none for the selection engine, which works on cells as they are.
 MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellRef>& Cells,
-                     TProgress* Progress) {
+                     TProgress* Progress, std::optional<ErrorAxis> Errors = std::nullopt) {
     MathOutcome Out;
     bool AnyUndefined = false;
     // Every result is found before the first is written, so that a command
     // stopped part way has changed no cell.
     std::vector<std::pair<CellRef, Extended>> Results;
     Results.reserve(Cells.size());
+    // The errors of the values, with the row they belong to.
+    std::vector<std::pair<int, ErrorCellValue>> ErrorResults;
+    std::vector<ErrorCellValue> RowErrors;
+    if (!S.Errors().Any()) Errors.reset();
     TProgressTicker Ticker(Progress, Cells.size(), ProgressPointsStep);
     bool Failed = false;
     for (std::size_t I = 0; I < Cells.size(); ++I) {
@@ -189,22 +235,44 @@ MathOutcome RunCells(Series& S, ColumnOp Op, Extended K, const std::vector<CellR
         if (!S.CellNumber(C.Col, C.Row, V)) continue;
         volatile Extended In = V, InK = K, Result = 0;
         bool Undefined = false;
-        const int Raised = Checked([&] { Result = Apply(Op, In, InK, Undefined); });
-        // A result no cell can hold overflows the cell's range.
-        if (Raised || !CellCanHold(Result)) {
+        ErrorScale Scale;
+        bool Scales = false;
+        RowErrors.clear();
+        const int Raised = Checked([&] {
+            Result = Apply(Op, In, InK, Undefined);
+            if (Errors && !Undefined) Scales = ErrorScaleOf(Op, In, InK, Result, Scale);
+        });
+        // A result no cell can hold overflows the cell's range, and so does
+        // an error scaled beyond it.
+        const bool Overflow = !CellCanHold(Result) ||
+                              (Scales && !ScaledRowErrors(S, *Errors, C.Row, Scale, RowErrors));
+        if (Raised || Overflow) {
             // The command stops here: the cells before keep their new text,
             // and neither the fit nor the picture is touched.
             Fail(Out, Raised ? Raised : FE_OVERFLOW);
             Failed = true;
             break;
         }
+        // An error is never below 0: such a result is undefined for the cell.
+        if (!CellTakes(S.KindOfColumn(C.Col), Result)) {
+            Undefined = true;
+            Result = V;
+        }
         AnyUndefined = AnyUndefined || Undefined;
         Results.emplace_back(C, Result);
+        for (const ErrorCellValue& E : RowErrors)
+            ErrorResults.emplace_back(C.Row, E);
     }
     Out.CellsWritten.reserve(Results.size());
     for (const auto& [C, Result] : Results) {
         S.SetCellValue(C.Col, C.Row, Result);
         Out.CellsWritten.push_back(C);
+    }
+    for (const auto& [Row, E] : ErrorResults) {
+        if (E.Empty)
+            S.ClearCell(E.Col, Row);
+        else
+            S.SetCellValue(E.Col, Row, E.Value);
     }
     if (Failed) return Out;
     if (AnyUndefined) {
@@ -307,7 +375,8 @@ MathOutcome RunColumnEngine(Series& S, MathEngine Engine, std::int32_t Code, Ext
     Cells.reserve(std::size_t(S.MaxIndex));
     for (int R = 1; R <= S.MaxIndex; ++R)
         Cells.push_back({Col, R});
-    return RunCells(S, Op, K, Cells, Progress);
+    return RunCells(S, Op, K, Cells, Progress,
+                    Engine == MathEngine::X ? ErrorAxis::X : ErrorAxis::Y);
 }
 
 MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const GridRect& Selection,
@@ -318,7 +387,7 @@ MathOutcome RunSelectionEngine(Series& S, std::int32_t Code, Extended K, const G
     if (CurrentCol != Series::ColYFit) {
         // Only data cells: the fixed row and column hold no numbers.
         const int Left = std::max(std::min(Selection.Left, Selection.Right), 1);
-        const int Right = std::min(std::max(Selection.Left, Selection.Right), 3);
+        const int Right = std::min(std::max(Selection.Left, Selection.Right), S.ColumnCount() - 1);
         const int Top = std::max(std::min(Selection.Top, Selection.Bottom), 1);
         const int Bottom = std::min(std::max(Selection.Top, Selection.Bottom), S.MaxIndex);
         for (int R = Top; R <= Bottom; ++R)
@@ -333,11 +402,17 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry, TProgress* Progress) {
         throw std::invalid_argument("no such X-and-Y command: " + std::to_string(Entry));
     MathOutcome Out;
     S.GridToData();
+    // The Y errors go with Y through the command's slope in Y (X is taken as
+    // exact: its errors are not added in).
+    const bool Errors = S.Errors().Y != ErrorShape::None;
+    std::vector<std::pair<int, ErrorCellValue>> ErrorResults;
+    std::vector<ErrorCellValue> RowErrors;
     TProgressTicker Ticker(Progress, S.Points.size(), ProgressPointsStep);
     for (Tdata& P : S.Points) {
         TickOverPoints(S, Ticker, std::uint64_t(&P - S.Points.data()));
         volatile Extended X = P.X, Y = P.Y, Result = 0;
         bool Applies = false;
+        ErrorScale Scale;
         const int Raised = Checked([&] {
             switch (Entry) {
             case 1:
@@ -356,8 +431,18 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry, TProgress* Progress) {
                 if ((Applies = P.XValid && X != 0)) Result = Y / X;
                 break;
             }
+            if (!Applies || !Errors) return;
+            // d/dY of X + Y, X - Y, X * Y, X / Y and Y / X.
+            if (Entry == 2) Scale = {1, false, true};
+            if (Entry == 3) Scale = {std::fabs(X), false, X < 0};
+            if (Entry == 4) Scale = {std::fabs(X) / (Y * Y), false, X > 0};
+            if (Entry == 5) Scale = {std::fabs(X), true, X < 0};
         });
-        if (Raised || (Applies && !CellCanHold(Result))) {
+        RowErrors.clear();
+        const int Row = int(&P - S.Points.data()) + 1;
+        if (Raised || (Applies && !CellCanHold(Result)) ||
+            (Applies && Errors && Entry != 1 &&
+             !ScaledRowErrors(S, ErrorAxis::Y, Row, Scale, RowErrors))) {
             // Nothing has reached the grid yet: leave it as it was.
             S.GridToData();
             Fail(Out, Raised ? Raised : FE_OVERFLOW);
@@ -366,11 +451,19 @@ MathOutcome RunXAndY(Series& S, std::int32_t Entry, TProgress* Progress) {
         if (!Applies) continue;
         P.Y = Result;
         P.YValid = true;
+        for (const ErrorCellValue& E : RowErrors)
+            ErrorResults.emplace_back(Row, E);
     }
     // New Y values belong to no fit: it is cleared and the picture redrawn,
     // as after every other command that changes numbers.
     ClearFitOf(S, Out);
     S.DataToGrid();
+    for (const auto& [Row, E] : ErrorResults) {
+        if (E.Empty)
+            S.ClearCell(E.Col, Row);
+        else
+            S.SetCellValue(E.Col, Row, E.Value);
+    }
     Out.GridRewritten = true;
     Out.Redraw = true;
     return Out;
@@ -420,6 +513,8 @@ MathOutcome RunSwitchXY(Series& S, TProgress* Progress) {
     }
     ClearFitOf(S, Out);
     S.DataToGrid();
+    // Each value takes its errors along to its new axis.
+    SwitchErrorAxes(S);
     Out.GridRewritten = true;
     Out.Redraw = true;
     return Out;

@@ -66,20 +66,104 @@ Extended EquationFitModel::Evaluate(Extended X, std::span<const Extended> Parame
     return Inside ? Value.Y : 0;
 }
 
+namespace {
+
+// The weights 1 / dY^2 of the points' Y errors, or none when an error is no
+// number above 0 or its weight leaves the extended range.
+std::vector<Extended> WeightsOf(StridedValues YErrors) {
+    std::vector<Extended> Weights(YErrors.size());
+    for (std::size_t I = 0; I < YErrors.size(); ++I) {
+        const Extended E = YErrors[I], W = 1 / (E * E);
+        if (!(E > 0) || !std::isfinite(W) || !(W > 0)) return {};
+        Weights[I] = W;
+    }
+    return Weights;
+}
+
+// The effective-variance weights 1 / (dY^2 + (f'(x) dX)^2) at the
+// parameters Params; false where f' cannot be had at a point or a weight
+// leaves the extended range.
+bool EffectiveWeights(const Formula& F, const FitData& Data, const std::vector<Extended>& Params,
+                      std::vector<Extended>& Weights) {
+    std::vector<Extended> Partials(F.ParameterCount());
+    for (std::size_t I = 0; I < Data.size(); ++I) {
+        Extended Slope = 0;
+        if (!F.EvaluateWithDerivatives(Data.X[I], Params, Partials, Slope).Inside()) return false;
+        const Extended DY = Data.YErrors[I], DX = Slope * Data.XErrors[I];
+        const Extended W = 1 / (DY * DY + DX * DX);
+        if (!std::isfinite(W) || !(W > 0)) return false;
+        Weights[I] = W;
+    }
+    return true;
+}
+
+// The rounds of the effective-variance fit: the weights of the next round
+// come from the parameters of the last, until they settle.
+constexpr int EffectiveVarianceRounds = 30;
+
+bool Settled(const std::vector<Extended>& Before, const std::vector<Extended>& After) {
+    constexpr Extended Tolerance = 1e-15L;
+    for (std::size_t I = 0; I < Before.size(); ++I)
+        if (!(std::fabs(After[I] - Before[I]) <= Tolerance * Before[I])) return false;
+    return true;
+}
+
+FitResult RefusedFor(FitRefusal Why) {
+    FitResult Result;
+    Result.Outcome = FitOutcome::Refused;
+    Result.Refusal = Why;
+    return Result;
+}
+
+} // namespace
+
 FitResult EquationFitModel::Solve(const FitData& Data, TProgress* Progress) const {
     LmFitInput Input;
     Input.X = Data.X;
     Input.Y = Data.Y;
-    if (!Data.Weights.empty()) Input.Weights = StridedValues(Data.Weights);
+    const bool Weighted = !Data.YErrors.empty();
+    std::vector<Extended> Weights;
+    if (Weighted) {
+        Weights = WeightsOf(Data.YErrors);
+        if (Weights.size() != Data.size() ||
+            (!Data.XErrors.empty() && Data.XErrors.size() != Data.size()))
+            return RefusedFor(FitRefusal::InvalidInput);
+        Input.Weights = StridedValues(Weights);
+    } else if (!Data.Weights.empty()) {
+        Input.Weights = StridedValues(Data.Weights);
+    }
     for (const EquationParameter& P : Starts_) {
         Input.Start.push_back(P.Start);
         Input.Fixed.push_back(P.Fixed);
     }
-    const LmFitResult Fit = LmFit(Formula_, Input, Progress);
+    LmFitResult Fit = LmFit(Formula_, Input, Progress);
+    int Iterations = Fit.Iterations;
+    if (Weighted && !Data.XErrors.empty() && Fit.Accepted()) {
+        // X errors enter by effective variance, the slope taken at the fit
+        // of the round before.
+        for (int Round = 0;; ++Round) {
+            std::vector<Extended> Next(Data.size());
+            if (!EffectiveWeights(Formula_, Data, Fit.Parameters, Next))
+                return RefusedFor(FitRefusal::InvalidInput);
+            // The last fit had these weights already.
+            if (Settled(Weights, Next)) break;
+            if (Round == EffectiveVarianceRounds) {
+                FitResult Result = RefusedFor(FitRefusal::NotConverged);
+                Result.Iterations = Iterations;
+                return Result;
+            }
+            Weights = std::move(Next);
+            Input.Weights = StridedValues(Weights);
+            Input.Start = Fit.Parameters;
+            Fit = LmFit(Formula_, Input, Progress);
+            Iterations += Fit.Iterations;
+            if (!Fit.Accepted()) break;
+        }
+    }
 
     FitResult Result;
     Result.Count = int(Fit.Count);
-    Result.Iterations = Fit.Iterations;
+    Result.Iterations = Iterations;
     if (!Fit.Accepted()) {
         Result.Outcome = FitOutcome::Refused;
         Result.Refusal = RefusalOf(Fit.Status);
@@ -88,6 +172,7 @@ FitResult EquationFitModel::Solve(const FitData& Data, TProgress* Progress) cons
         return Result;
     }
     Result.Outcome = FitOutcome::Fitted;
+    Result.Weighted = Weighted;
     Result.Parameters = Fit.Parameters;
     Result.ResidualSumOfSquares = Fit.RSS;
     Result.R2Defined = Fit.R2Known;
@@ -96,6 +181,7 @@ FitResult EquationFitModel::Solve(const FitData& Data, TProgress* Progress) cons
     if (Fit.ErrorsKnown) {
         Result.StandardErrors = Fit.StandardErrors;
         Result.Correlations = Fit.Correlation;
+        if (Weighted) Result.AbsoluteStandardErrors = Fit.AbsoluteStandardErrors;
     }
     return Result;
 }
@@ -124,7 +210,8 @@ std::string EquationFitModel::RefusalText(const FitResult& Refused) const {
     return LmStatusText(LmStatus::InvalidInput);
 }
 
-Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended X) const {
+Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended X,
+                                               ErrorScaling Scaling) const {
     const std::size_t P = Formula_.ParameterCount();
     if (Fitted.Parameters.size() != P || Fitted.StandardErrors.size() != P)
         return std::numeric_limits<Extended>::quiet_NaN();
@@ -137,7 +224,7 @@ Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended
     for (std::size_t I = 0; I < P; ++I) {
         Fit.Fixed[I] = Starts_[I].Fixed;
         for (std::size_t J = 0; J < P; ++J)
-            Fit.Covariance[I * P + J] = Fitted.Covariance(I, J);
+            Fit.Covariance[I * P + J] = Fitted.Covariance(I, J, Scaling);
     }
     return tessel::FittedValueVariance(Formula_, Fit, X);
 }
@@ -154,18 +241,21 @@ bool EquationHasBands(const TFitObj& Fit) {
            Made.StandardErrors.size() == Made.Parameters.size();
 }
 
-Extended EquationBandT(const TFitObj& Fit) {
+Extended EquationBandT(const TFitObj& Fit, ErrorScaling Scaling) {
     if (!EquationHasBands(Fit)) return 0;
+    if (Fit.Result().Weighted && Scaling == ErrorScaling::Absolute) return NormalQuantile95;
     return StudentTQuantile(0.975L, Extended(Fit.Result().DegreesOfFreedom));
 }
 
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T) {
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T,
+                             ErrorScaling Scaling) {
     if (!EquationHasBands(Fit)) return {};
     const FitResult& Made = Fit.Result();
+    if (Made.Weighted && Band == FitBand::Prediction) return {};
     bool Inside = true;
     const Extended Fitted = Fit.FittedValue(X, Inside);
     if (!Inside) return {};
-    Extended Variance = EquationModelOf(Fit)->FittedValueVariance(Made, X);
+    Extended Variance = EquationModelOf(Fit)->FittedValueVariance(Made, X, Scaling);
     if (Band == FitBand::Prediction)
         Variance += Made.ResidualSumOfSquares / Extended(Made.DegreesOfFreedom);
     const Extended Half = T * std::sqrt(Variance);
@@ -176,8 +266,8 @@ FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Exten
     return Limits;
 }
 
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band) {
-    return EquationBandLimits(Fit, X, Band, EquationBandT(Fit));
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, ErrorScaling Scaling) {
+    return EquationBandLimits(Fit, X, Band, EquationBandT(Fit, Scaling), Scaling);
 }
 
 } // namespace tessel

@@ -54,9 +54,11 @@ public:
 
     // The variance of the fitted value at X of Fitted, a result of this
     // model: g^T C g with g the formula's derivatives with respect to the
-    // parameters (a fixed one adds nothing); NaN where the result has no
-    // standard errors or the formula no derivatives at X.
-    Extended FittedValueVariance(const FitResult& Fitted, Extended X) const;
+    // parameters (a fixed one adds nothing) and C the covariance as Scaling
+    // gives it; NaN where the result has no standard errors or the formula
+    // no derivatives at X.
+    Extended FittedValueVariance(const FitResult& Fitted, Extended X,
+                                 ErrorScaling Scaling = ErrorScaling::Scaled) const;
 
 private:
     Formula Formula_;
@@ -71,14 +73,18 @@ const EquationFitModel* EquationModelOf(const TFitObj& Fit);
 // and degrees of freedom.
 bool EquationHasBands(const TFitObj& Fit);
 // The t of its 95 % bands (the 0.975 quantile of Student's t at its degrees
-// of freedom); 0 without bands. It takes a while: a drawing of the bands
+// of freedom; that of the normal distribution for a weighted fit whose errors
+// are Absolute); 0 without bands. It takes a while: a drawing of the bands
 // works it out once.
-Extended EquationBandT(const TFitObj& Fit);
+Extended EquationBandT(const TFitObj& Fit, ErrorScaling Scaling = ErrorScaling::Scaled);
 // The 95 % limits of Band at X about the last fit of Fit's typed equation:
 // the fitted value +- T s_f, with s_f^2 the variance of the fitted value
 // (plus s^2 for the prediction band) and T that of EquationBandT. None
-// without bands or where X lies outside the formula's domain.
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T);
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band);
+// without bands or where X lies outside the formula's domain; a weighted fit
+// has no prediction band (the error of a new observation at X is not known).
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T,
+                             ErrorScaling Scaling = ErrorScaling::Scaled);
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band,
+                             ErrorScaling Scaling = ErrorScaling::Scaled);
 
 } // namespace tessel

@@ -11,11 +11,11 @@
 
 namespace tessel {
 
-std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
+std::string LegendEquationLineWithErrors(const TFitObj& Fit, ErrorScaling Scaling) {
     // A typed equation: each parameter with its standard error.
     if (const std::vector<StatisticLine> Parameters = EquationParameterLines(Fit);
         !Parameters.empty()) {
-        const std::vector<StatisticLine> Errors = StatisticLines(Fit);
+        const std::vector<StatisticLine> Errors = StatisticLines(Fit, Scaling);
         std::string Text = EquationLegendStart(Fit);
         for (std::size_t J = 0; J < Parameters.size(); ++J) {
             const StatisticLine& P = Parameters[J];
@@ -30,7 +30,7 @@ std::string LegendEquationLineWithErrors(const TFitObj& Fit) {
         }
         return Text;
     }
-    const std::vector<StatisticLine> Lines = StatisticLines(Fit);
+    const std::vector<StatisticLine> Lines = StatisticLines(Fit, Scaling);
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     if (Lines.empty() || Equation == nullptr) return LegendEquationLine(Fit);
     std::string Text(Equation->Sample);

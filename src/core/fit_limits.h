@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "fit_statistics.h"
 
 namespace tessel {
 
@@ -18,8 +19,10 @@ struct FitLimits {
     Extended Low = 0, High = 0;
 };
 
-// The limits of Band at X of Fit's last fit. A fit to ln Y has its band on
-// ln Y: the fitted value times e^(-h) and e^(+h).
-FitLimits BandLimits(const TFitObj& Fit, Extended X, FitBand Band);
+// The limits of Band at X of Fit's last fit, with the covariance as Scaling
+// gives it. A fit to ln Y has its band on ln Y: the fitted value times
+// e^(-h) and e^(+h). A weighted fit has no prediction band.
+FitLimits BandLimits(const TFitObj& Fit, Extended X, FitBand Band,
+                     ErrorScaling Scaling = ErrorScaling::Scaled);
 
 } // namespace tessel

@@ -68,6 +68,12 @@ struct FitReport {
 struct FitData {
     StridedValues X, Y;
     std::span<const Extended> Weights;
+    // The standard uncertainty of each point's Y (and X), each above 0: a
+    // fit weighted by them when YErrors is not empty. XErrors is empty or of
+    // the same size; the typed equations take it by effective variance, the
+    // built-in equations do not read it. A model that is given them does not
+    // read Weights.
+    StridedValues YErrors, XErrors;
     // The quantile of Student's t of the last fit, kept by the caller for
     // the next one; may be null.
     TQuantileMemo* Quantiles = nullptr;
@@ -113,6 +119,15 @@ struct FitResult {
     // The iterations an iterative solver took; 0 for a solution in closed
     // form.
     int Iterations = 0;
+    // The fit was weighted by the points' errors: ResidualSumOfSquares is
+    // chi^2, StandardErrors are scaled by sqrt(chi^2 / DegreesOfFreedom),
+    // and AbsoluteStandardErrors holds them unscaled (empty with
+    // StandardErrors).
+    bool Weighted = false;
+    std::vector<Extended> AbsoluteStandardErrors;
+    // Rows of the series left out of a weighted fit: without an error, or
+    // with an error of 0.
+    int LeftOut = 0;
     // The fit found no variation in Y and took R^2 as 1: the run beeps.
     bool ConstantY = false;
     // What the built-in equations add.
@@ -122,7 +137,18 @@ struct FitResult {
     // The covariance of parameters I and J; 0 without standard errors (and
     // where it lies beyond the extended range, as it does for the
     // coefficients of a polynomial at X near 1E600).
-    Extended Covariance(std::size_t I, std::size_t J) const;
+    Extended Covariance(std::size_t I, std::size_t J,
+                        ErrorScaling Scaling = ErrorScaling::Scaled) const;
+    // The standard errors as Scaling gives them: the absolute ones only of a
+    // weighted fit.
+    const std::vector<Extended>& ErrorsFor(ErrorScaling Scaling) const {
+        return Weighted && Scaling == ErrorScaling::Absolute ? AbsoluteStandardErrors
+                                                             : StandardErrors;
+    }
+    // chi^2 / DegreesOfFreedom; 0 without degrees of freedom.
+    Extended ReducedChiSquare() const {
+        return DegreesOfFreedom > 0 ? ResidualSumOfSquares / Extended(DegreesOfFreedom) : 0;
+    }
 
     friend bool operator==(const FitResult&, const FitResult&) = default;
 };

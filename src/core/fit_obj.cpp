@@ -15,10 +15,11 @@
 
 namespace tessel {
 
-Extended FitResult::Covariance(std::size_t I, std::size_t J) const {
-    const std::size_t P = StandardErrors.size();
+Extended FitResult::Covariance(std::size_t I, std::size_t J, ErrorScaling Scaling) const {
+    const std::vector<Extended>& Errors = ErrorsFor(Scaling);
+    const std::size_t P = Errors.size();
     if (I >= P || J >= P || Correlations.size() != P * P) return 0;
-    return StandardErrors[I] * Correlations[I * P + J] * StandardErrors[J];
+    return Errors[I] * Correlations[I * P + J] * Errors[J];
 }
 
 const FitModel* TFitObj::Model() const {
@@ -54,8 +55,10 @@ void TFitObj::RunFit(TProgress* Progress, FittedValues Values) {
     // stands, without a working copy of its points: the fit reads X and Y
     // from its columns and writes the Y Fit column itself. Any other grid
     // is sorted into the points first.
+    // A weighted fit takes the errors of each point's row from the points.
     SortedPoints View;
-    if (!Owner_.PointsHeld() && !HoldsTypedCell(Owner_.ColumnKinds(Series::ColX)) &&
+    if (!WeighsPoints() && !Owner_.PointsHeld() &&
+        !HoldsTypedCell(Owner_.ColumnKinds(Series::ColX)) &&
         !HoldsTypedCell(Owner_.ColumnKinds(Series::ColY)) &&
         !HoldsTypedCell(Owner_.ColumnKinds(Series::ColYFit)))
         View = Owner_.SortedAscending();
@@ -75,9 +78,20 @@ void TFitObj::RunFit(TProgress* Progress, FittedValues Values) {
         Data.Y = StridedValues(&First->Y, Count, Stride);
     }
     Data.Quantiles = &Quantiles_;
+    // Every fitted point gets its fitted value, weighed or not.
+    const StridedValues FittedX = Data.X;
+    WeightedPoints Kept;
+    if (WeighsPoints()) {
+        Kept = WeightedPointsOf(Count);
+        Data.X = StridedValues(Kept.X);
+        Data.Y = StridedValues(Kept.Y);
+        Data.YErrors = StridedValues(Kept.YErrors);
+        Data.XErrors = StridedValues(Kept.XErrors);
+    }
     FitResult Made;
     try {
         Made = Fitted->Solve(Data, Progress);
+        Made.LeftOut = Kept.LeftOut;
     } catch (const TCancelled&) {
         // The points go back to what the grid holds.
         if (!OnGrid) Owner_.GridToData();
@@ -91,7 +105,32 @@ void TFitObj::RunFit(TProgress* Progress, FittedValues Values) {
         LastRefusalText = Fitted->RefusalText(Made);
         return;
     }
-    Commit(std::move(Made), Data.X, OnGrid, Values);
+    Commit(std::move(Made), FittedX, OnGrid, Values);
+}
+
+bool TFitObj::WeighsPoints() const {
+    return Weighted && Owner_.Errors().Y != ErrorShape::None;
+}
+
+TFitObj::WeightedPoints TFitObj::WeightedPointsOf(std::size_t Count) const {
+    WeightedPoints Kept;
+    // Only a typed equation takes X errors (by effective variance).
+    const bool WithX = Owner_.Errors().X != ErrorShape::None && Own_ != nullptr;
+    for (std::size_t I = 0; I < Count; ++I) {
+        const Tdata& P = Owner_.Points[I];
+        Extended DY = 0, DX = 0;
+        if (!Owner_.YSigma(P.Row, DY) || !(DY > 0) || !std::isfinite(DY)) {
+            ++Kept.LeftOut;
+            continue;
+        }
+        Kept.X.push_back(P.X);
+        Kept.Y.push_back(P.Y);
+        Kept.YErrors.push_back(DY);
+        if (!WithX) continue;
+        if (!Owner_.XSigma(P.Row, DX) || !std::isfinite(DX)) DX = 0;
+        Kept.XErrors.push_back(DX);
+    }
+    return Kept;
 }
 
 void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid, FittedValues Written) {

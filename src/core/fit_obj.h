@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tessel {
 
@@ -114,7 +115,19 @@ public:
         Result_ = std::make_shared<const FitResult>();
     }
 
+    // Whether the next fit is weighted: Weighted, and the series has Y
+    // errors (without them it is fitted as every fit was).
+    bool WeighsPoints() const;
+
 private:
+    // The points of a weighted fit: the complete points whose row has a Y
+    // error above 0, with their errors (and those of X, 0 where a row has
+    // none, for a typed equation); the rest are counted as left out.
+    struct WeightedPoints {
+        std::vector<Extended> X, Y, YErrors, XErrors;
+        int LeftOut = 0;
+    };
+    WeightedPoints WeightedPointsOf(std::size_t Count) const;
     // Whether the fitted values come from the accurate solver's polynomial
     // in centred and scaled X: they do while Coef holds what it gave.
     bool FromBasis() const;

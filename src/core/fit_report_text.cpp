@@ -27,19 +27,30 @@ const EquationFitModel* FittedEquation(const TFitObj& Fit) {
     return Model;
 }
 
-std::vector<StatisticLine> EquationStatisticLines(const EquationFitModel& Model,
-                                                  const FitResult& R) {
+// What a weighted fit adds after the other statistics: chi^2, the reduced
+// chi^2, and the rows it left out, where it left any.
+void AddWeightedLines(const FitResult& R, std::vector<StatisticLine>& Lines) {
+    if (!R.Weighted) return;
+    Lines.push_back({"chi^2", true, R.ResidualSumOfSquares});
+    Lines.push_back({"reduced chi^2", R.DegreesOfFreedom > 0, R.ReducedChiSquare()});
+    if (R.LeftOut > 0) Lines.push_back({"rows left out", true, Extended(R.LeftOut)});
+}
+
+std::vector<StatisticLine> EquationStatisticLines(const EquationFitModel& Model, const FitResult& R,
+                                                  ErrorScaling Scaling) {
     const std::vector<std::string>& Names = Model.Parsed().Parameters();
-    const bool Spread = R.DegreesOfFreedom > 0 && R.StandardErrors.size() == Names.size();
+    const std::vector<Extended>& Errors = R.ErrorsFor(Scaling);
+    const bool Spread = R.DegreesOfFreedom > 0 && Errors.size() == Names.size();
     std::vector<StatisticLine> Lines;
     for (std::size_t J = 0; J < Names.size(); ++J)
-        Lines.push_back({"SE " + Names[J], Spread, Spread ? R.StandardErrors[J] : 0});
+        Lines.push_back({"SE " + Names[J], Spread, Spread ? Errors[J] : 0});
     const Extended Variance =
         R.DegreesOfFreedom > 0 ? R.ResidualSumOfSquares / Extended(R.DegreesOfFreedom) : 0;
     Lines.push_back({"residual SD", R.DegreesOfFreedom > 0, std::sqrt(Variance)});
     Lines.push_back({"degrees of freedom", true, Extended(R.DegreesOfFreedom)});
     Lines.push_back({"residual sum of squares", true, R.ResidualSumOfSquares});
     Lines.push_back({"iterations", true, Extended(R.Iterations)});
+    AddWeightedLines(R, Lines);
     return Lines;
 }
 
@@ -87,23 +98,27 @@ bool HasLegendEquation(const TFitObj& Fit) {
     return IsFitEquation(Fit.FitType) || FittedEquation(Fit) != nullptr;
 }
 
-std::vector<StatisticLine> StatisticLines(const TFitObj& Fit) {
+std::vector<StatisticLine> StatisticLines(const TFitObj& Fit, ErrorScaling Scaling) {
     if (const EquationFitModel* Model = FittedEquation(Fit))
-        return EquationStatisticLines(*Model, Fit.Result());
+        return EquationStatisticLines(*Model, Fit.Result(), Scaling);
     const FitEquation* Equation = FindFitEquation(Fit.FitType);
     const FitStatistics& S = Fit.Result().Report.Statistics;
     if (!IsFitEquation(Fit.FitType) || !S.Available) return {};
     const bool Spread = S.HasSpread();
+    const bool Absolute = S.Weighted && Scaling == ErrorScaling::Absolute;
     std::vector<StatisticLine> Lines;
     for (int J = 0; J < Equation->CoefficientCount; ++J) {
         std::string Name = "SE ";
         if (J == 0 && Equation->LogY) Name += "ln ";
         Name += CoefficientNames[std::size_t(J)];
-        Lines.push_back({Name, Spread, S.StandardError[std::size_t(J)]});
+        Lines.push_back(
+            {Name, Spread,
+             Absolute ? S.AbsoluteStandardError[std::size_t(J)] : S.StandardError[std::size_t(J)]});
     }
     Lines.push_back({"adjusted R^2", Spread && S.R2Defined, S.AdjustedR2});
     Lines.push_back({Equation->LogY ? "residual SD of ln Y" : "residual SD", Spread, S.ResidualSD});
     Lines.push_back({"degrees of freedom", true, Extended(S.DegreesOfFreedom)});
+    AddWeightedLines(Fit.Result(), Lines);
     return Lines;
 }
 

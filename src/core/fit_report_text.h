@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extended.h"
+#include "fit_statistics.h"
 
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@ struct StatisticLine {
 // parameters, "residual SD", "degrees of freedom", "residual sum of
 // squares" and "iterations". The power, exponential and log fits describe the
 // straight line fitted to the transformed data: the names say so where it
-// matters ("SE ln A" and "residual SD of ln Y" for a fit to ln Y). Empty
-// without a fit or without statistics.
-std::vector<StatisticLine> StatisticLines(const TFitObj& Fit);
+// matters ("SE ln A" and "residual SD of ln Y" for a fit to ln Y). A fit
+// weighted by the Y errors gives its standard errors as Scaling asks, and
+// adds "chi^2", "reduced chi^2" and, where it left rows without an error out,
+// "rows left out". Empty without a fit or without statistics.
+std::vector<StatisticLine> StatisticLines(const TFitObj& Fit,
+                                          ErrorScaling Scaling = ErrorScaling::Scaled);
 
 // The parameters of the last fit of Fit's typed equation as they are shown:
 // each name (in the order the names first appear in the formula) with its

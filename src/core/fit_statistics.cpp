@@ -352,6 +352,8 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, in
         Norms[std::size_t(J)] = Sqrt(Sum);
         const WideReal Error = Sigma * Norms[std::size_t(J)];
         S.StandardError[std::size_t(J)] = std::scalbn(Error.Value(), Exponent);
+        S.AbsoluteStandardError[std::size_t(J)] =
+            std::scalbn(Norms[std::size_t(J)].Value(), Exponent);
     }
     if (!Finite(S)) return {};
     if (Correlations == nullptr) return S;
@@ -368,13 +370,15 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, in
     return S;
 }
 
-Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X) {
+Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X, ErrorScaling Scaling) {
     if (!S.HasSpread()) return 0;
+    if (S.Weighted && Scaling == ErrorScaling::Absolute)
+        return NormalQuantile95 * std::sqrt(LeverageAt(S, X));
     return S.T95 * S.ResidualSD * std::sqrt(LeverageAt(S, X));
 }
 
 Extended PredictionHalfWidth(const FitStatistics& S, Extended X) {
-    if (!S.HasSpread()) return 0;
+    if (!S.HasSpread() || S.Weighted) return 0;
     return S.T95 * S.ResidualSD * std::sqrt(1 + LeverageAt(S, X));
 }
 

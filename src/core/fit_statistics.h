@@ -9,6 +9,13 @@
 
 namespace tessel {
 
+// How the standard errors of a fit weighted by the points' errors are given:
+// scaled by the square root of the reduced chi^2 (the errors given are taken
+// as relative, as gnuplot and numpy take them), or as the errors given make
+// them, sqrt of the diagonal of (J^T W J)^-1 (the errors are absolute). A
+// fit without weights has its errors scaled whatever is asked.
+enum class ErrorScaling { Scaled, Absolute };
+
 // The statistics of a least-squares polynomial fit (for the power,
 // exponential and log fits, of the straight line fitted to the transformed
 // data), computed in wide arithmetic from the points the fit used. All zero
@@ -33,6 +40,13 @@ struct FitStatistics {
     Extended Centre = 0;
     Extended Scale = 1;
     std::array<Extended, QrMaxTerms * QrMaxTerms> RInverse{};
+    // Of a fit weighted by the points' errors: ResidualSumOfSquares is
+    // chi^2, ResidualSD the square root of the reduced chi^2, by which
+    // StandardError is scaled.
+    bool Weighted = false;
+    // The standard errors without that scaling: sqrt of the diagonal of
+    // (X^T W X)^-1 (with W the weights, 1 without).
+    std::array<Extended, QrMaxTerms> AbsoluteStandardError{};
 
     bool HasSpread() const { return Available && DegreesOfFreedom > 0; }
 
@@ -103,10 +117,18 @@ FitStatistics StatisticsOf(const PolynomialQr& Qr, const SumsOfSquares& Sums, in
                            Extended R2, TQuantileMemo* Quantiles = nullptr,
                            std::vector<Extended>* Correlations = nullptr);
 
+// The two-sided 95 % quantile of the normal distribution: the bands of a fit
+// whose errors are taken as absolute, which estimates no variance.
+inline constexpr Extended NormalQuantile95 = 1.959963984540054235524594430520182L;
+
 // Half the width of the 95 % confidence band of the fitted value at X (of
 // the transformed data), and of the 95 % prediction band of one new
-// observation there. Zero without HasSpread.
-Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X);
+// observation there. Zero without HasSpread. Of a weighted fit whose errors
+// are Absolute, the confidence band takes the covariance unscaled and the
+// normal quantile; a weighted fit has no prediction band (the error of a new
+// observation at X is not known): zero.
+Extended ConfidenceHalfWidth(const FitStatistics& S, Extended X,
+                             ErrorScaling Scaling = ErrorScaling::Scaled);
 Extended PredictionHalfWidth(const FitStatistics& S, Extended X);
 
 } // namespace tessel

@@ -250,7 +250,9 @@ void PutErrors(GraphOut& Into, const TDocument& Doc, TProgressTicker& Ticker) {
         for (int Col = Series::ColYFit + 1; Col < S->ColumnCount(); ++Col)
             for (int Row = 1; Row <= S->MaxIndex; ++Row) {
                 Extended Value = 0;
-                if (S->CellNumber(Col, Row, Value))
+                // A negative number can only be typed text not yet refused;
+                // the reader would take no error of the block for it.
+                if (S->CellNumber(Col, Row, Value) && Value >= 0)
                     PutExactReal(Out, Value);
                 else
                     Out += LineEnd;

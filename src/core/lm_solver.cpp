@@ -903,11 +903,15 @@ LmFitResult LmFit(const Formula& F, const LmFitInput& Input, TProgress* Progress
         }
     for (std::size_t K = 0; K < P; ++K)
         Result.StandardErrors[K] = Result.Fixed[K] ? 0 : std::sqrt(Result.Covariance[K * P + K]);
+    Result.AbsoluteStandardErrors.assign(P, 0);
+    for (std::size_t A = 0; A < Np; ++A)
+        Result.AbsoluteStandardErrors[std::size_t(Free[A])] = std::sqrt(Inverse[A * Np + A]);
     Result.ErrorsKnown = Result.Accepted() && Result.DegreesOfFreedom > 0;
     if (!Result.ErrorsKnown) {
         for (std::size_t K = 0; K < P; ++K)
             if (!Result.Fixed[K]) Result.StandardErrors[K] = NotANumber;
         std::fill(Result.Covariance.begin(), Result.Covariance.end(), NotANumber);
+        Result.AbsoluteStandardErrors = Result.StandardErrors;
     }
     return Result;
 }

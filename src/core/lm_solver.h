@@ -75,6 +75,10 @@ struct LmFitResult {
     // has 1 on their diagonal).
     std::vector<Extended> Covariance;
     std::vector<Extended> Correlation;
+    // sqrt(diag((J^T W J)^-1)): the standard errors the weights make
+    // without the scaling by s (of a fit weighted by the points' errors,
+    // those errors taken as absolute); known with StandardErrors.
+    std::vector<Extended> AbsoluteStandardErrors;
 
     // The sum of w (y - f)^2, sqrt(RSS / DegreesOfFreedom), and
     // 1 - RSS / TSS with TSS the sum of w (y - ybar)^2 about the weighted

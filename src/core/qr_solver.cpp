@@ -240,11 +240,39 @@ WideReal EvaluatePolynomial(const std::array<WideReal, QrMaxTerms>& Coef, int Or
     return Sum;
 }
 
-PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
+namespace {
+
+// The weighted mean of X, in wide arithmetic.
+WideReal WeightedMean(StridedValues X, StridedValues Weights) {
+    struct Sums {
+        WideReal WX, W;
+    };
+    const Sums Total = SumOfBlocks(
+        X.size(),
+        [&](std::size_t First, std::size_t Last) {
+            Sums Part;
+            for (std::size_t I = First; I < Last; ++I) {
+                Part.WX += WideReal(Weights[I]) * WideReal(X[I]);
+                Part.W += Weights[I];
+            }
+            return Part;
+        },
+        [](Sums& All, const Sums& Part) {
+            All.WX += Part.WX;
+            All.W += Part.W;
+        });
+    return Total.WX / Total.W;
+}
+
+} // namespace
+
+PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order, StridedValues Weights) {
     PolynomialQr Result;
     Result.Order = Order;
     const int N = int(X.size()), M = Order + 1;
-    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() || DistinctCount(X) < M)
+    const bool Weighted = !Weights.empty();
+    if (Order < 1 || Order > QrMaxOrder || N < M || Y.size() != X.size() ||
+        (Weighted && Weights.size() != X.size()) || DistinctCount(X) < M)
         return Result;
 
     const WideReal Sum = SumOfBlocks(
@@ -256,7 +284,7 @@ PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
             return Part;
         },
         [](WideReal& Total, WideReal Part) { Total += Part; });
-    const WideReal Centre = Sum / WideReal(Extended(N));
+    const WideReal Centre = Weighted ? WeightedMean(X, Weights) : Sum / WideReal(Extended(N));
     const Extended Scale = SumOfBlocks(
         X.size(),
         [&](std::size_t First, std::size_t Last) {
@@ -274,7 +302,7 @@ PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
         std::vector<std::vector<WideReal>>(std::size_t(M), std::vector<WideReal>(std::size_t(N)));
     for (int I = 0; I < N; ++I) {
         const WideReal T = (WideReal(X[std::size_t(I)]) - Centre) / WideReal(Scale);
-        WideReal Power = 1;
+        WideReal Power = Weighted ? Sqrt(WideReal(Weights[std::size_t(I)])) : WideReal(1);
         for (int J = 0; J < M; ++J) {
             A[std::size_t(J)][std::size_t(I)] = Power;
             Power = Power * T;
@@ -282,7 +310,7 @@ PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order) {
     }
     std::vector<WideReal> B(Y.size());
     for (std::size_t I = 0; I < Y.size(); ++I)
-        B[I] = Y[I];
+        B[I] = Weighted ? WideReal(Y[I]) * Sqrt(WideReal(Weights[I])) : WideReal(Y[I]);
 
     // Householder reflections H = I - v v^T / (v^T v / 2) applied column by column.
     for (int J = 0; J < M; ++J) {

@@ -59,7 +59,11 @@ struct PolynomialQr {
 };
 
 // Fits the polynomial of order Order (1..5) to the points (X[i], Y[i]).
-PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order);
+// With Weights (one above 0 a point) it minimises the sum of w (y - p(x))^2:
+// each row of the design and of Y is scaled by sqrt(w), X is centred on its
+// weighted mean, and R^-1 is that of the weighted design.
+PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order,
+                             StridedValues Weights = {});
 
 // The same polynomial, with the same centring and scaling, from the normal
 // equations of t in one pass over the points (their sums in extended, their

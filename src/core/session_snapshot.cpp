@@ -125,7 +125,14 @@ bool SessionOwner(std::string_view Name, long long& Pid, unsigned long long& Sta
         return false;
     const std::size_t Dash = Name.find('-');
     if (Dash == std::string_view::npos) return false;
-    return Number(Name.substr(0, Dash), Pid) && Number(Name.substr(Dash + 1), Start);
+    // The folders of a program's second and later frames end in "-FRAME".
+    std::string_view StartText = Name.substr(Dash + 1);
+    if (const std::size_t FrameDash = StartText.find('-'); FrameDash != std::string_view::npos) {
+        int Frame = 0;
+        if (!Number(StartText.substr(FrameDash + 1), Frame) || Frame < 2) return false;
+        StartText = StartText.substr(0, FrameDash);
+    }
+    return Number(Name.substr(0, Dash), Pid) && Number(StartText, Start);
 }
 
 // ---- The exact cells of a series file ----
@@ -589,10 +596,20 @@ bool PrepareRecoveryRoot(const std::string& Root, std::string& Error) {
     return MakePrivateFolder(Root, RecoveryAppFolder, Error);
 }
 
-std::string OwnSessionName() {
+std::string OwnSessionName(int Frame) {
     const long long Pid = ::getpid();
-    return std::string(SessionPrefix) + std::to_string(Pid) + "-" +
-           std::to_string(ProcessStart(Pid).value_or(0));
+    std::string Name = std::string(SessionPrefix) + std::to_string(Pid) + "-" +
+                       std::to_string(ProcessStart(Pid).value_or(0));
+    if (Frame > 1) Name += "-" + std::to_string(Frame);
+    return Name;
+}
+
+bool SessionsOfOneProgram(std::string_view FolderA, std::string_view FolderB) {
+    long long PidA = 0, PidB = 0;
+    unsigned long long StartA = 0, StartB = 0;
+    return SessionOwner(fs::path(FolderA).filename().string(), PidA, StartA) &&
+           SessionOwner(fs::path(FolderB).filename().string(), PidB, StartB) && PidA == PidB &&
+           StartA == StartB;
 }
 
 bool SessionOwnerRunning(std::string_view FolderName) {

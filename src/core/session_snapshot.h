@@ -193,8 +193,12 @@ std::string RecoveryRoot();
 // is not the user's alone (another user's, writable by others, a link):
 // then no session is kept there nor offered from there.
 bool PrepareRecoveryRoot(const std::string& Root, std::string& Error);
-// This process's folder name: "session-PID-START".
-std::string OwnSessionName();
+// This process's folder name: "session-PID-START" for its first frame,
+// "session-PID-START-FRAME" for the frame numbered FRAME (2, 3, ...).
+std::string OwnSessionName(int Frame = 1);
+// Whether two session folders (paths or names) were kept by one program, each
+// by one of its frames.
+bool SessionsOfOneProgram(std::string_view FolderA, std::string_view FolderB);
 
 // A snapshot of a program that did not end cleanly.
 struct AbandonedSession {

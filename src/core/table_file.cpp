@@ -438,6 +438,18 @@ TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int 
     return Preview;
 }
 
+std::vector<std::string> TableColumnNames(std::string_view Text, const TableFormat& Format) {
+    std::vector<std::string> Names;
+    RecordReader Reader(Text, Format.Delimiter);
+    std::vector<std::string> Fields;
+    for (int Line = 1; Line <= Format.NamesLine && Line <= Format.SkipLines && Reader.Next(Fields);
+         ++Line)
+        if (Line == Format.NamesLine)
+            for (const std::string& Field : Fields)
+                Names.push_back(CleanName(Field));
+    return Names;
+}
+
 int TableColumnCount(std::string_view Text, const TableFormat& Format) {
     RecordReader Reader(Text, Format.Delimiter);
     std::vector<std::string> Fields;
@@ -513,14 +525,62 @@ std::vector<TableColumn> ReadTableColumns(std::string_view Text, const TableForm
     return Columns;
 }
 
+ErrorShapes ShapesOf(const std::vector<TableErrorColumn>& Errors) {
+    ErrorShapes Shapes;
+    for (const TableErrorColumn& E : Errors) {
+        const ErrorShape Shape = E.Kind == ColumnKind::YError || E.Kind == ColumnKind::XError
+                                     ? ErrorShape::Symmetric
+                                     : ErrorShape::Asymmetric;
+        (IsYErrorColumn(E.Kind) ? Shapes.Y : Shapes.X) = Shape;
+    }
+    return Shapes;
+}
+
+// Gives S the error columns Errors, read into Columns from First on. An
+// error cannot be negative: a table writes one to mark it missing, so it is
+// left empty, and counted, once for a table column that several series
+// share (Counted: the table columns counted already).
+void AdoptErrorColumns(Series& S, const std::vector<TableErrorColumn>& Errors,
+                       std::vector<TableColumn>& Columns, std::size_t First,
+                       TableOpenResult& Result, std::vector<int>& Counted) {
+    if (Errors.empty()) return;
+    S.SetErrorShapes(ShapesOf(Errors));
+    const std::size_t Rows = std::size_t(std::max(S.MaxIndex, 0));
+    for (std::size_t E = 0; E < Errors.size(); ++E) {
+        TableColumn& Read = Columns[First + E];
+        const bool Count =
+            std::find(Counted.begin(), Counted.end(), Errors[E].Column) == Counted.end();
+        if (Count) Counted.push_back(Errors[E].Column);
+        if (Count) Result.UnreadableCells += Read.Unreadable;
+        ValueColumn Values(Rows);
+        KindColumn Kinds(Rows);
+        for (std::size_t R = 0; R < Rows; ++R) {
+            const bool Present = R < Read.Present.size() && Read.Present[R] != 0;
+            const bool Negative = Present && Read.Values[R] < 0;
+            Result.NegativeErrors += Negative && Count ? 1 : 0;
+            const bool Kept = Present && !Negative;
+            Values[R] = Kept ? Read.Values[R] : 0;
+            Kinds[R] = Kept ? CellKind::Number : CellKind::Empty;
+        }
+        // What was read is given back at once: a long table holds it twice
+        // only one column at a time.
+        Read = TableColumn();
+        S.AdoptColumn(S.ColumnOf(Errors[E].Kind), std::move(Values), std::move(Kinds));
+    }
+}
+
 } // namespace
 
-std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount) {
-    const std::uint64_t Cells = SeriesCount > 0 ? SeriesCount + 1 : 0;
+std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount,
+                              std::uint64_t ErrorColumns) {
+    const std::uint64_t Cells = SeriesCount > 0 ? SeriesCount + 1 + ErrorColumns : 0;
     constexpr std::uint64_t CellBytes = sizeof(Extended) + 1;
     const std::uint64_t Read = Rows * Cells * CellBytes;
+    // The error cells the series keep: a value and its kind each.
+    const std::uint64_t Kept = SeriesCount > 0 ? Rows * ErrorColumns * CellBytes : 0;
     const std::uint64_t Made = DataOpenNeed(Rows, SeriesCount);
-    return Made > UINT64_MAX - Read ? UINT64_MAX : Made + Read;
+    if (Made > UINT64_MAX - Read || Made + Read > UINT64_MAX - Kept) return UINT64_MAX;
+    return Made + Read + Kept;
 }
 
 TableOpenResult ImportTableText(std::string_view Text, const std::string& FileName,
@@ -536,8 +596,11 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
     const DataOpenPlan Plan = PlanDataOpen(Shape, int(Doc.SeriesList().size()));
     const int Count = std::min(Plan.SeriesToCreate, int(Choice.YColumns.size()));
     const std::string Name = FileName.empty() ? std::string(ClipboardTableName) : FileName;
-    const std::uint64_t Need =
-        TableImportNeed(std::uint64_t(std::max(Plan.Rows, 0)), std::uint64_t(std::max(Count, 0)));
+    std::uint64_t ErrorColumns = 0;
+    for (int I = 0; I < Count && std::size_t(I) < Choice.Errors.size(); ++I)
+        ErrorColumns += Choice.Errors[std::size_t(I)].size();
+    const std::uint64_t Need = TableImportNeed(std::uint64_t(std::max(Plan.Rows, 0)),
+                                               std::uint64_t(std::max(Count, 0)), ErrorColumns);
     Result.MemoryRefusal = MemoryRefusal(Name, Need, Doc.OpenMemoryLimits());
     if (!Result.MemoryRefusal.empty()) return Result;
     if (OnPlan) OnPlan(Plan);
@@ -546,8 +609,14 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
     ReadingWithNeed(Name, Need, [&] {
         std::vector<int> Wanted{Choice.XColumn};
         Wanted.insert(Wanted.end(), Choice.YColumns.begin(), Choice.YColumns.begin() + Count);
-        const std::vector<TableColumn> Columns =
+        // The error columns are read after the Y columns, series by series.
+        for (int I = 0; I < Count && std::size_t(I) < Choice.Errors.size(); ++I)
+            for (const TableErrorColumn& E : Choice.Errors[std::size_t(I)])
+                Wanted.push_back(E.Column);
+        std::vector<TableColumn> Columns =
             ReadTableColumns(Text, Choice.Format, Wanted, Plan.Rows, Ticker);
+        std::size_t NextError = std::size_t(Count) + 1;
+        std::vector<int> Counted;
         const TableColumn& X = Columns[0];
         Result.UnreadableCells += X.Unreadable;
         for (int I = 0; I < Count; ++I) {
@@ -567,9 +636,27 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
             S->Look.Title = Y.Name;
             if (!FileName.empty()) S->SetFileCaption(FileName);
             S->DataToGrid();
+            if (std::size_t(I) < Choice.Errors.size()) {
+                const std::vector<TableErrorColumn>& Errors = Choice.Errors[std::size_t(I)];
+                AdoptErrorColumns(*S, Errors, Columns, NextError, Result, Counted);
+                NextError += Errors.size();
+            }
         }
     });
     return Result;
+}
+
+std::string NegativeErrorsMessage(long long Count) {
+    return std::to_string(Count) + (Count == 1 ? " negative error was" : " negative errors were") +
+           " read as missing.";
+}
+
+std::string LeftEmptyMessage(const TableOpenResult& Result) {
+    std::string Text;
+    if (Result.UnreadableCells > 0) Text = UnreadableCellsMessage(Result.UnreadableCells);
+    if (Result.NegativeErrors > 0)
+        Text += (Text.empty() ? "" : "\n") + NegativeErrorsMessage(Result.NegativeErrors);
+    return Text;
 }
 
 std::string UnreadableCellsMessage(long long Count) {

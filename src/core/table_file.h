@@ -2,6 +2,7 @@
 
 #include "data_file.h"
 #include "extended.h"
+#include "series_columns.h"
 
 #include <cstdint>
 #include <functional>
@@ -123,12 +124,25 @@ TablePreview PreviewTable(std::string_view Text, const TableFormat& Format, int 
 // The columns of the table: the widest of its data rows.
 int TableColumnCount(std::string_view Text, const TableFormat& Format);
 
+// The names of the table's columns from its names line, "" for a column it
+// leaves unnamed; as many as the names line has fields.
+std::vector<std::string> TableColumnNames(std::string_view Text, const TableFormat& Format);
+
+// A column that fills an error column of a series.
+struct TableErrorColumn {
+    int Column = 0; // counted from 0
+    ColumnKind Kind = ColumnKind::YError;
+    friend bool operator==(const TableErrorColumn&, const TableErrorColumn&) = default;
+};
+
 // The series an import makes: X from one column, one series per Y column,
-// each named after its column.
+// each named after its column, with the error columns of Errors (one list
+// per Y column, in the order of YColumns; none where it is shorter).
 struct TableImportChoice {
     TableFormat Format;
     int XColumn = 0; // counted from 0
     std::vector<int> YColumns;
+    std::vector<std::vector<TableErrorColumn>> Errors;
 };
 
 // Every column but X.
@@ -144,12 +158,15 @@ struct TableOpenResult {
     std::string MemoryRefusal;
     std::vector<Series*> Created;
     long long UnreadableCells = 0;
+    // Negative errors, a table's mark of a missing one: left empty.
+    long long NegativeErrors = 0;
 };
 
 // The series of an import, made as Open makes those of a data file: the plan
 // (the 21-series and row limits with their messages, through OnPlan first),
 // then one series per planned Y column with the table's rows, X and Y filled,
-// its title the column's name, its caption naming the file (a table from
+// its errors from the error columns of its Y (a negative one left empty and
+// counted), its title the column's name, its caption naming the file (a table from
 // the clipboard has no FileName and keeps the plain caption). Only the cells
 // of the imported columns are counted as unreadable, and only they are read.
 // As Open does, the rows are counted first and an import whose series would
@@ -162,15 +179,22 @@ TableOpenResult ImportTableText(std::string_view Text, const std::string& FileNa
                                 const SeriesView& Show, const TablePlanHandler& OnPlan = nullptr,
                                 TProgress* Progress = nullptr);
 
-// What an import of Rows rows into SeriesCount series needs: the series as
-// Open makes them, and the columns read for them (the X column and each Y
-// column) while they are filled.
-std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount);
+// What an import of Rows rows into SeriesCount series with ErrorColumns
+// error columns among them needs: the series as Open makes them with their
+// error cells, and the columns read for them (the X column, each Y column
+// and each error column) while they are filled.
+std::uint64_t TableImportNeed(std::uint64_t Rows, std::uint64_t SeriesCount,
+                              std::uint64_t ErrorColumns = 0);
 
 // The name a refusal gives a table that came from the clipboard.
 inline constexpr std::string_view ClipboardTableName = "the table on the clipboard";
 
 // The message shown after an import that left cells empty.
 std::string UnreadableCellsMessage(long long Count);
+// The message shown after an import that read negative errors as missing.
+std::string NegativeErrorsMessage(long long Count);
+// What an import has to say of the cells it left empty: the messages
+// above, those that apply, in one text; empty when it left none.
+std::string LeftEmptyMessage(const TableOpenResult& Result);
 
 } // namespace tessel

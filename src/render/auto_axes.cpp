@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "core/range_find.h"
 #include "core/series.h"
+#include "error_bar_reach.h"
 
 #include <algorithm>
 #include <array>
@@ -286,6 +287,25 @@ DataUse UseOf(std::span<Series* const> SeriesList) {
     return Use;
 }
 
+// The drawn error bars widen the data's ranges (Found) to their ends.
+void TakeErrorBars(std::span<Series* const> SeriesList, bool LogX, bool LogY, TGraphSettings& Found,
+                   DataUse& Use) {
+    for (Series* S : SeriesList) {
+        if (S->ValidCount == 0) continue;
+        const ErrorBarReach R = ErrorBarReachOf(*S, LogX, LogY);
+        if (R.XLow) {
+            Found.MinX = std::min(Found.MinX, *R.XLow);
+            if (LogX && (!Use.LeastPositiveX || *R.XLow < *Use.LeastPositiveX))
+                Use.LeastPositiveX = R.XLow;
+        }
+        if (R.XHigh) Found.MaxX = std::max(Found.MaxX, *R.XHigh);
+        Extended& MinY = S->Look.LeftAxis ? Found.MinYL : Found.MinYR;
+        Extended& MaxY = S->Look.LeftAxis ? Found.MaxYL : Found.MaxYR;
+        if (R.YLow) MinY = std::min(MinY, *R.YLow);
+        if (R.YHigh) MaxY = std::max(MaxY, *R.YHigh);
+    }
+}
+
 void Store(const LinearAxisChoice& C, Extended& Min, Extended& Max, bool& MultiScale,
            std::int32_t& Ticks, std::int32_t& Decimals) {
     Min = C.Min;
@@ -343,7 +363,8 @@ void SetLog(Extended Lo, Extended Hi, Extended& Min, Extended& Max, bool& MultiS
 void AutoAxes(std::span<Series* const> SeriesList, TGraphSettings& G) {
     TGraphSettings Found = G;
     FindAllRanges(SeriesList, Found);
-    const DataUse Use = UseOf(SeriesList);
+    DataUse Use = UseOf(SeriesList);
+    TakeErrorBars(SeriesList, G.LogX, G.LogY, Found, Use);
     if (Use.X) {
         if (G.LogX) {
             SetLog(Use.LeastPositiveX.value_or(0), Found.MaxX, G.MinX, G.MaxX, G.MultiScaleX);

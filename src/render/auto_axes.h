@@ -66,7 +66,9 @@ LogAxisChoice ChooseLogAxis(Extended Lo, Extended Hi);
 
 // Auto Axes: every axis that some series uses gets a common range (its
 // multi-scale flag off) over the data of all series in SeriesList (each is
-// sorted, as the Scale dialog's Find does): a linear axis as
+// sorted, as the Scale dialog's Find does) and the ends of the error bars
+// they draw (those at or below 0 left out on a logarithmic axis): a linear
+// axis as
 // ChooseLinearAxis gives it, with its grid, tick count and decimals; a
 // logarithmic one whole decades over its positive values. Two linear Y axes
 // take the same count of steps, so that both number the same grid lines. A

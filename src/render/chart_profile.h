@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fit_statistics.h"
+
 namespace tessel {
 
 // Where the chart is drawn: the graph window's bitmap or a printer page.
@@ -38,16 +40,21 @@ struct ChartProfile {
     ScreenSurface Screen;   // read on screen only
     PrinterSurface Printer; // read on paper only
     EquationValues Equations = EquationValues::Plain;
+    // How the errors of a weighted fit are taken, for its bands and its
+    // equation line's errors.
+    ErrorScaling FitErrors = ErrorScaling::Scaled;
     // A figure of a physical size, laid out at 300 pixels to the inch: each
     // text row as high as its font and the margins as wide as the scale
     // numbers (FigureLayout), in the medium's colours, pens and fonts.
     bool Figure = false;
 
     static ChartProfile ForScreen(const ScreenSurface& Surface) {
-        return {ChartMedium::Screen, Surface, {}, EquationValues::Plain, false};
+        return {ChartMedium::Screen,  Surface, {}, EquationValues::Plain,
+                ErrorScaling::Scaled, false};
     }
     static ChartProfile ForPaper(const PrinterSurface& Printer) {
-        return {ChartMedium::Paper, {}, Printer, EquationValues::Plain, false};
+        return {ChartMedium::Paper,   {},   Printer, EquationValues::Plain,
+                ErrorScaling::Scaled, false};
     }
 };
 

@@ -43,6 +43,9 @@ public:
         Page.SetBrushColor(White);
     }
 
+    // How a weighted fit's standard errors are printed.
+    ErrorScaling Scaling = ErrorScaling::Scaled;
+
     void Print(std::span<Series* const> List) {
         Line_ = 3;
         SetFont(Heading, Black);
@@ -232,7 +235,7 @@ private:
 
     void StatisticsLines(const Series& S) {
         std::vector<std::string> Lines;
-        for (const StatisticLine& L : StatisticLines(S.FitObj))
+        for (const StatisticLine& L : StatisticLines(S.FitObj, Scaling))
             Lines.push_back(L.Name + " = " + (L.Defined ? FormatCell(L.Value) : "undefined"));
         if (!Lines.empty() && !StatisticsScope(S.FitObj).empty())
             Lines.push_back("(" + StatisticsScope(S.FitObj) + ")");
@@ -341,8 +344,10 @@ std::string EquationText(int FitType) {
 }
 
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
-                     bool WithStatistics, TProgress* Progress) {
-    DataPrinter(Document, Orientation, Chart, WithStatistics, Progress).Print(Chart.SeriesList());
+                     bool WithStatistics, ErrorScaling Scaling, TProgress* Progress) {
+    DataPrinter Printer(Document, Orientation, Chart, WithStatistics, Progress);
+    Printer.Scaling = Scaling;
+    Printer.Print(Chart.SeriesList());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "core/fit_statistics.h"
 
 #include <span>
 #include <string>
@@ -43,11 +44,13 @@ std::string EquationText(int FitType);
 // its grid, each with a column per error the series carries
 // (DataTableColumns); new pages with a "Page " heading whenever a page is full. With
 // WithStatistics the statistics of each fit ("SE A = ...", adjusted R^2,
-// residual SD, degrees of freedom) follow its R^2 line.
+// residual SD, degrees of freedom, and chi^2 for a weighted fit) follow its
+// R^2 line, a weighted fit's errors as Scaling gives them.
 // Progress hears of the rows printed at every new page; when it asks to stop,
 // TCancelled is thrown and the caller abandons the job.
 void PrintDataTables(PrintDocument& Document, PageOrientation Orientation, const TDocument& Chart,
-                     bool WithStatistics = false, TProgress* Progress = nullptr);
+                     bool WithStatistics = false, ErrorScaling Scaling = ErrorScaling::Scaled,
+                     TProgress* Progress = nullptr);
 
 // The pages PrintDataTables makes of Chart on pages of that printable area,
 // worked out without formatting a cell.

@@ -31,7 +31,8 @@ std::optional<int> EquationBandRow(const ChartContext& C, Series& W, int Column,
     const bool Prediction = Which == Band::PredictionLow || Which == Band::PredictionHigh;
     const bool Low = Which == Band::ConfidenceLow || Which == Band::PredictionLow;
     const FitLimits Limits =
-        EquationBandLimits(W.FitObj, X, Prediction ? FitBand::Prediction : FitBand::Confidence, T);
+        EquationBandLimits(W.FitObj, X, Prediction ? FitBand::Prediction : FitBand::Confidence, T,
+                           C.Profile.FitErrors);
     if (!Limits.Defined) return std::nullopt;
     Extended Y = Low ? Limits.Low : Limits.High;
     if (C.Settings.LogY) {
@@ -56,8 +57,11 @@ std::optional<int> BandRow(const ChartContext& C, Series& W, int Column, Band Wh
     const Extended Along = Equation.LogX ? std::log(X) : X;
     const bool Prediction = Which == Band::PredictionLow || Which == Band::PredictionHigh;
     const bool Low = Which == Band::ConfidenceLow || Which == Band::PredictionLow;
-    Extended Half =
-        Prediction ? PredictionHalfWidth(Stats, Along) : ConfidenceHalfWidth(Stats, Along);
+    // A weighted fit has no prediction band: the error of a new
+    // observation at X is not known.
+    if (Prediction && Stats.Weighted) return std::nullopt;
+    Extended Half = Prediction ? PredictionHalfWidth(Stats, Along)
+                               : ConfidenceHalfWidth(Stats, Along, C.Profile.FitErrors);
     if (Low) Half = -Half;
     // A fit to ln Y has its band on ln Y: e^(line +- h) is the fitted value times e^(+-h).
     Extended Y = Equation.LogY ? Fitted * std::exp(Half) : Fitted + Half;
@@ -81,7 +85,12 @@ bool ShowsFitBands(const Series& W) {
     return W.Look.ShowBands && W.FitPresent && FitDrawn && Spread;
 }
 
-std::string BandKeyText() {
+PredictionBand PredictionBandOf(const Series& W) {
+    return W.FitObj.Result().Weighted ? PredictionBand::None : PredictionBand::Drawn;
+}
+
+std::string BandKeyText(PredictionBand Prediction) {
+    if (Prediction == PredictionBand::None) return "- - 95 % confidence band";
     return "- - 95 % confidence band, . . . 95 % prediction band";
 }
 
@@ -90,7 +99,7 @@ void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const A
     if (!Typed &&
         (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread()))
         return;
-    const Extended T = Typed ? EquationBandT(W.FitObj) : 0;
+    const Extended T = Typed ? EquationBandT(W.FitObj, C.Profile.FitErrors) : 0;
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;

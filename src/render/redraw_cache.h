@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "core/extended.h"
+#include "error_bars.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,23 +14,25 @@ class Series;
 class TDocument;
 
 // What the redraws of one chart on screen keep for the next one: the pixels
-// of each series of moderate size, with what they were worked out from, so
-// that a redraw after a change of one series works out that series' pixels
-// alone. One cache serves the redraws of one document (the graph window
+// and error bars of each series of moderate size, with what they were worked
+// out from, so that a redraw after a change of one series works out that
+// series' pixels alone. One cache serves the redraws of one document (the graph window
 // keeps it); it forgets everything when it is given another document.
 class TRedrawCache {
 public:
     using Pixel = CanvasPoint;
 
-    // The inputs of a series' pixels, and the pixels.
+    // The inputs of a series' pixels and bars, and the pixels and bars.
     struct Entry {
         const Series* Owner = nullptr;
         std::uint64_t Stamp = 0;
         int Thinning = 0;
+        bool ErrorBars = false; // drawn
         bool LogX = false, LogY = false;
         Extended XBase = 0, XSpan = 0, YBase = 0, YSpan = 0;
         int Left = 0, Width = 0, Bottom = 0, Height = 0;
         std::vector<Pixel> Pixels;
+        std::vector<ErrorBarPixels> Bars;
 
         // Bit for bit the same inputs.
         bool SameInputs(const Entry& O) const;
@@ -43,6 +46,8 @@ public:
     void Serve(const TDocument& Doc);
     // The pixels kept for the inputs of Key, or null.
     const std::vector<Pixel>* Find(const Entry& Key) const;
+    // What was kept for the inputs of Key: pixels and error bars, or null.
+    const Entry* FindEntry(const Entry& Key) const;
     // Keeps Made in place of what was kept for its series, unless it holds
     // too many pixels; the oldest entry goes when the cache is full.
     void Keep(Entry Made);

@@ -3,6 +3,7 @@
 #include "chart_context.h"
 #include "core/parallel.h"
 #include "core/series.h"
+#include "error_bars.h"
 #include "fit_bands.h"
 #include "fit_curve.h"
 #include "markers.h"
@@ -155,6 +156,8 @@ struct SeriesPlan {
     CanvasFigure Marker;
     std::vector<bool> MarkerDrawnOver;
     std::vector<std::optional<int>> FitRows;
+    std::vector<ErrorBarPixels> ErrorBars;
+    bool ErrorBarsKnown = false; // taken from the cache
 };
 
 template <bool Guarded> void ComputePixelsOf(const ChartContext& C, SeriesPlan& Plan) {
@@ -183,6 +186,7 @@ TRedrawCache::Entry CacheKeyOf(const ChartContext& C, const SeriesPlan& Plan) {
     E.Owner = Plan.W;
     E.Stamp = Plan.W->GridStamp();
     E.Thinning = int(Plan.Mode);
+    E.ErrorBars = ShowsErrorBars(*Plan.W);
     E.LogX = C.Settings.LogX;
     E.LogY = C.Settings.LogY;
     E.XBase = Plan.Scales.X.Base;
@@ -287,15 +291,18 @@ void DrawPoints(const ChartContext& C, const SeriesPlan& Plan) {
 }
 
 // What is worked out before a series is drawn, besides its pixels: the rows
-// of its fit curve and, on a surface that can tell, which of its markers
-// the later ones paint over. Series are shared among the cores when they
+// of its fit curve, its error bars and, on a surface that can tell, which of
+// its markers the later ones paint over. Series are shared among the cores when they
 // are many.
 void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
+    // What only paints pixels again is left out on a surface that writes them.
     const bool Markers = C.Surface.WritesPixelsDirectly();
+    const BarThinning Bars = Markers ? BarThinning::Repeats : BarThinning::None;
     std::size_t Work = 0;
     for (const SeriesPlan& Plan : Plans) {
         if (Plan.Skip) continue;
         if (Markers && Plan.W->Look.ShowPoints) Work += Plan.Pixels.size();
+        if (ShowsErrorBars(*Plan.W) && !Plan.ErrorBarsKnown) Work += Plan.Sorted.Count;
         // A fitted value costs some markers.
         if (Plan.Features.Fit) Work += 4 * std::size_t(std::max(C.Layout.PlotWidth, 0));
     }
@@ -310,6 +317,9 @@ void PrepareDrawing(const ChartContext& C, std::vector<SeriesPlan>& Plans) {
                 FitCurveRows(C, *Plan.W, Plan.Scales.X, Plan.Scales.Y, Plan.Scales.CommonYBase);
         if (Markers && Plan.W->Look.ShowPoints)
             Plan.MarkerDrawnOver = C.Surface.FiguresDrawnOver(Plan.Marker, Pen, Plan.Pixels);
+        if (ShowsErrorBars(*Plan.W) && !Plan.ErrorBarsKnown)
+            Plan.ErrorBars =
+                ErrorBarsOf(C.Settings, C.Layout, *Plan.W, Plan.Sorted, Plan.Scales, Bars);
     });
 }
 
@@ -362,33 +372,39 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (W.Look.ShowPoints)
             Plan.Marker = MarkerFigure(W.SeriesNumber, C.Layout.MarkerSize, Form);
     }
-    // Pixels kept from an earlier redraw of the same series and scales.
+    // Pixels and error bars kept from an earlier redraw of the same series
+    // and scales.
     std::vector<bool> Known(Plans.size(), false);
     if (Cache != nullptr)
         for (std::size_t I = 0; I < Plans.size(); ++I) {
             if (Plans[I].Skip) continue;
-            if (const std::vector<Pixel>* Kept = Cache->Find(CacheKeyOf(C, Plans[I]))) {
-                Plans[I].Pixels = *Kept;
+            if (const TRedrawCache::Entry* Kept = Cache->FindEntry(CacheKeyOf(C, Plans[I]))) {
+                Plans[I].Pixels = Kept->Pixels;
+                Plans[I].ErrorBars = Kept->Bars;
+                Plans[I].ErrorBarsKnown = true;
                 Plans[I].Skip = true;
                 Known[I] = true;
             }
         }
     ComputeAllPixels(C, Plans);
+    for (std::size_t I = 0; I < Plans.size(); ++I)
+        if (Known[I]) Plans[I].Skip = false;
+    PrepareDrawing(C, Plans);
     for (std::size_t I = 0; I < Plans.size(); ++I) {
-        if (Known[I]) {
-            Plans[I].Skip = false;
+        const SeriesPlan& Plan = Plans[I];
+        if (Cache == nullptr || Known[I] || Plan.Skip) continue;
+        if (Plan.Pixels.size() > TRedrawCache::MaxPixels ||
+            Plan.ErrorBars.size() > TRedrawCache::MaxPixels)
             continue;
-        }
-        if (Cache == nullptr || Plans[I].Skip) continue;
-        TRedrawCache::Entry Made = CacheKeyOf(C, Plans[I]);
-        if (Plans[I].Pixels.size() > TRedrawCache::MaxPixels) continue;
-        Made.Pixels = Plans[I].Pixels;
+        TRedrawCache::Entry Made = CacheKeyOf(C, Plan);
+        Made.Pixels = Plan.Pixels;
+        Made.Bars = Plan.ErrorBars;
         Cache->Keep(std::move(Made));
     }
-    PrepareDrawing(C, Plans);
 
     int LegendEntry = 0, EquationRow = 0;
     std::optional<TColor> KeyColor; // the colour of the first series with a band key
+    PredictionBand Prediction = PredictionBand::None;
     for (const SeriesPlan& Plan : Plans) {
         Series& W = *Plan.W;
         C.Surface.SetPen({Plan.Color, C.Layout.SeriesPenWidth, PenStyle::Solid});
@@ -398,11 +414,17 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         if (!W.Look.Title.empty()) DrawLegendEntry(C, LegendEntry++, LegendTop, W);
         if (ShowsEquation(C.Settings, W)) {
             DrawEquationRow(C, EquationRow++, LegendTop, W);
-            if (!KeyColor && ShowsFitBands(W)) KeyColor = Plan.Color;
+            if (ShowsFitBands(W)) {
+                if (!KeyColor) KeyColor = Plan.Color;
+                if (PredictionBandOf(W) == PredictionBand::Drawn)
+                    Prediction = PredictionBand::Drawn;
+            }
         }
         if (Plan.Skip) continue;
         if (Plan.Features.Fit) DrawFitCurveRows(C, Plan.FitRows);
         if (ShowsFitBands(W)) DrawFitBands(C, W, Plan.Scales.X, Plan.Scales.Y);
+        // Behind the markers, which cover the bars' middles.
+        DrawErrorBars(C.Surface, C.Layout, Plan.ErrorBars);
         DrawPoints(C, Plan);
     }
     if (KeyColor) {
@@ -411,7 +433,7 @@ void DrawSeriesList(const ChartContext& C, std::span<Series* const> SeriesList, 
         // Not underlined: its dashes and dots stay apart from a line.
         Font.Underline = false;
         C.Surface.SetFont(Font);
-        DrawBandKeyRow(C, EquationRow, LegendTop);
+        DrawBandKeyRow(C, EquationRow, LegendTop, Prediction);
     }
 }
 

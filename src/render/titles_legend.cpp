@@ -120,14 +120,14 @@ CanvasPoint EquationRowAt(const ChartContext& C, int N, int LegendTop) {
 void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& W) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
     const std::string Line = C.Profile.Equations == EquationValues::WithErrors
-                                 ? LegendEquationLineWithErrors(W.FitObj)
+                                 ? LegendEquationLineWithErrors(W.FitObj, C.Profile.FitErrors)
                                  : LegendEquationLine(W.FitObj);
     C.Surface.DrawTextAt(At.X, At.Y, Line, TextAlign::Left);
 }
 
-void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop) {
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop, PredictionBand Prediction) {
     const CanvasPoint At = EquationRowAt(C, N, LegendTop);
-    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(), TextAlign::Left);
+    C.Surface.DrawTextAt(At.X, At.Y, BandKeyText(Prediction), TextAlign::Left);
 }
 
 } // namespace tessel

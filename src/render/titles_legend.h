@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "fit_bands.h"
 
 namespace tessel {
 
@@ -29,6 +30,6 @@ void DrawEquationRow(const ChartContext& C, int N, int LegendTop, const Series& 
 
 // The line after the equations, when a series whose equation is shown has
 // its bands drawn: which band is which (BandKeyText), in the current font.
-void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop);
+void DrawBandKeyRow(const ChartContext& C, int N, int LegendTop, PredictionBand Prediction);
 
 } // namespace tessel

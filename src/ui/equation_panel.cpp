@@ -2,6 +2,7 @@
 
 #include "core/number_parser.h"
 #include "core/number_text.h"
+#include "ui/fit_preferences.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -160,13 +161,13 @@ void TEquationPanel::ShowEquation(const EquationFitModel& Equation, const FitRes
 void TEquationPanel::ShowResult(const FitResult* Fitted) {
     const int Rows = ParameterTable->rowCount();
     const bool Fits = Fitted != nullptr && int(Fitted->Parameters.size()) == Rows;
-    const bool Errors = Fits && int(Fitted->StandardErrors.size()) == Rows;
+    const std::vector<Extended>* SE = Fits ? &Fitted->ErrorsFor(FitErrorScaling()) : nullptr;
+    const bool Errors = SE != nullptr && int(SE->size()) == Rows;
     for (int Row = 0; Row < Rows; ++Row) {
         ParameterTable->item(Row, ColResult)
             ->setText(Fits ? Trimmed(FormatCell(Fitted->Parameters[std::size_t(Row)])) : QString());
         ParameterTable->item(Row, ColSE)
-            ->setText(Errors ? Trimmed(FormatCell(Fitted->StandardErrors[std::size_t(Row)]))
-                             : QString());
+            ->setText(Errors ? Trimmed(FormatCell((*SE)[std::size_t(Row)])) : QString());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/constant_dialog.h"
 #include "ui/dialog_place.h"
 #include "ui/equation_panel.h"
+#include "ui/fit_preferences.h"
 #include "ui/fonts.h"
 #include "ui/help_topics.h"
 #include "ui/help_window.h"
@@ -180,25 +181,33 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     }
 
     StatisticsGroup = MakeGroup(this, "StatisticsGroup", QStringLiteral("Statistics"),
-                                QRect(19, FormHeight + 2, 414, 118));
-    ErrorsLabel = MakeLabel(StatisticsGroup, "ErrorsLabel", QString(), QRect(12, 18, 190, 96));
-    SpreadLabel = MakeLabel(StatisticsGroup, "SpreadLabel", QString(), QRect(206, 18, 204, 96));
+                                QRect(19, FormHeight + 2, 414, 118 + WeightedLines));
+    ErrorsLabel = MakeLabel(StatisticsGroup, "ErrorsLabel", QString(),
+                            QRect(12, 18, 190, 96 + WeightedLines));
+    SpreadLabel = MakeLabel(StatisticsGroup, "SpreadLabel", QString(),
+                            QRect(206, 18, 204, 96 + WeightedLines));
     for (QLabel* Label : {ErrorsLabel, SpreadLabel}) {
         Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label->setWordWrap(true);
     }
     AccurateBox = new QCheckBox(QStringLiteral("Accurate solver"), this);
     AccurateBox->setObjectName(QStringLiteral("AccurateBox"));
-    AccurateBox->setGeometry(24, FormHeight + 124, 200, 22);
+    AccurateBox->setGeometry(24, FormHeight + 124 + WeightedLines, 200, 22);
     AccurateBox->setToolTip(
         QStringLiteral("X centred and scaled, solved by a QR factorisation in extended precision"));
-    WarningLabel = MakeLabel(this, "WarningLabel", QString(), QRect(24, FormHeight + 148, 300, 28));
+    WeightedBox = new QCheckBox(QStringLiteral("Weighted by Y errors"), this);
+    WeightedBox->setObjectName(QStringLiteral("WeightedBox"));
+    WeightedBox->setGeometry(232, FormHeight + 124 + WeightedLines, 200, 22);
+    WeightedBox->setToolTip(
+        QStringLiteral("Each point weighed by 1/dY^2; rows without a Y error are left out"));
+    WarningLabel = MakeLabel(this, "WarningLabel", QString(),
+                             QRect(24, FormHeight + 148 + WeightedLines, 300, 28));
     WarningLabel->setWordWrap(true);
     QPalette Warning = WarningLabel->palette();
     Warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
     WarningLabel->setPalette(Warning);
     UseAccurateBtn = MakeButton(this, "UseAccurateBtn", QStringLiteral("Use Accurate"),
-                                QRect(333, FormHeight + 146, 100, 28));
+                                QRect(333, FormHeight + 146 + WeightedLines, 100, 28));
     WarningLabel->hide();
     UseAccurateBtn->hide();
     EquationBox = new TEquationPanel(this);
@@ -211,6 +220,9 @@ TFitF::TFitF(QWidget* Parent) : QDialog(Parent) {
     });
     connect(AccurateBox, &QCheckBox::toggled, this, [this](bool Checked) {
         if (!Selecting_) AccurateClick(Checked);
+    });
+    connect(WeightedBox, &QCheckBox::toggled, this, [this](bool Checked) {
+        if (!Selecting_) WeightedClick(Checked);
     });
     connect(UseAccurateBtn, &QPushButton::clicked, this, [this] { AccurateBox->setChecked(true); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -274,9 +286,13 @@ void TFitF::FormShow() {
     SavedInDomain = S.FitObj.InDomain;
     SavedFitOk = S.FitObj.FitOk;
     SavedAccurate = S.FitObj.Accurate;
+    SavedWeighted = S.FitObj.Weighted;
     S.FitObj.RunFit();
     Selecting_ = true;
     AccurateBox->setChecked(S.FitObj.Accurate);
+    // Only a series with Y errors can be weighted by them.
+    WeightedBox->setEnabled(S.Errors().Y != ErrorShape::None);
+    WeightedBox->setChecked(S.FitObj.WeighsPoints());
     Selecting_ = false;
     ShowStatistics();
     QPalette Colours = SampleLabel->palette();
@@ -378,6 +394,25 @@ void TFitF::AccurateClick(bool Checked) {
     Refresh();
 }
 
+void TFitF::WeightedClick(bool Checked) {
+    if (!Series_) return;
+    Series& S = *Series_;
+    const bool Before = S.FitObj.Weighted;
+    S.FitObj.Weighted = Checked;
+    const bool Fitted = IsFitEquation(S.FitObj.FitType) ||
+                        (S.FitObj.FitType == FitUserEquation && S.FitObj.OwnModel() != nullptr);
+    if (Fitted && !RunFitWithProgress(S)) {
+        // Stopped: the fit and the box as they were.
+        S.FitObj.Weighted = Before;
+        Selecting_ = true;
+        WeightedBox->setChecked(Before);
+        Selecting_ = false;
+        return;
+    }
+    ShowCoefficients();
+    Refresh();
+}
+
 bool TFitF::RunFitWithProgress(Series& S) {
     try {
         TProgressDialog Progress(this, QStringLiteral("Fitting"));
@@ -424,7 +459,7 @@ void TFitF::ShowStatistics() {
     // The statistics belong to the coefficients shown: a refused choice
     // shows none.
     const std::vector<StatisticLine> Lines =
-        Fit.FitOk ? StatisticLines(Fit) : std::vector<StatisticLine>();
+        Fit.FitOk ? StatisticLines(Fit, FitErrorScaling()) : std::vector<StatisticLine>();
     QStringList Errors, Spread;
     for (const StatisticLine& Line : Lines) {
         const QString Text = QString::fromStdString(Line.Name) + QStringLiteral(" = ") +
@@ -478,6 +513,7 @@ void TFitF::FormClose() {
     S.FitObj.InDomain = SavedInDomain;
     S.FitObj.FitOk = SavedFitOk;
     S.FitObj.Accurate = SavedAccurate;
+    S.FitObj.Weighted = SavedWeighted;
     S.FitObj.RunFit();
     // A fit its points no longer allow (too few of them since cells were
     // emptied) cannot be put back: the series is left without one, rather

@@ -95,6 +95,8 @@ public:
     QLabel* ErrorsLabel = nullptr;
     QLabel* SpreadLabel = nullptr;
     QCheckBox* AccurateBox = nullptr;
+    // "Weighted by Y errors": enabled when the series has Y errors.
+    QCheckBox* WeightedBox = nullptr;
     QLabel* WarningLabel = nullptr;
     // Shown with the warning: ticks AccurateBox.
     QPushButton* UseAccurateBtn = nullptr;
@@ -105,7 +107,9 @@ public:
     // The height of the described form; the statistics, the solver and the
     // warning lie below it.
     static constexpr int FormHeight = 383;
-    static constexpr int DialogHeight = 560;
+    // The room the statistics of a weighted fit take besides the others.
+    static constexpr int WeightedLines = 30;
+    static constexpr int DialogHeight = 560 + WeightedLines;
     // The width without the equation panel, and with it.
     static constexpr int DialogWidth = 452;
     static constexpr int EquationWidth = 440;
@@ -115,6 +119,7 @@ public:
     bool SavedInDomain = true;
     bool SavedFitOk = false;
     bool SavedAccurate = false;
+    bool SavedWeighted = false;
     // The series' typed equation when the dialog was shown.
     std::shared_ptr<const FitModel> SavedModel;
     bool OKPressed = false;
@@ -133,6 +138,7 @@ private:
     void ShowCoefficients();
     void ShowStatistics();
     void AccurateClick(bool Checked);
+    void WeightedClick(bool Checked);
     // "Equation..." chosen, or Fit: the panel's formula fitted; false when
     // the fit was stopped. A formula that cannot be read leaves the series
     // without a fit, and OK then acts as Cancel.

@@ -6,6 +6,7 @@ namespace tessel::ui {
 
 namespace {
 const QString Key = QStringLiteral("Print/FitStatistics");
+const QString AbsoluteKey = QStringLiteral("Fit/ErrorsAbsolute");
 } // namespace
 
 bool PrintFitStatistics() {
@@ -14,6 +15,19 @@ bool PrintFitStatistics() {
 
 EquationValues ChartEquationValues() {
     return PrintFitStatistics() ? EquationValues::WithErrors : EquationValues::Plain;
+}
+
+bool FitErrorsAbsolute() {
+    return UserSettings().value(AbsoluteKey, false).toBool();
+}
+
+void SetFitErrorsAbsolute(bool On) {
+    QSettings Settings = UserSettings();
+    Settings.setValue(AbsoluteKey, On);
+}
+
+ErrorScaling FitErrorScaling() {
+    return FitErrorsAbsolute() ? ErrorScaling::Absolute : ErrorScaling::Scaled;
 }
 
 void SetPrintFitStatistics(bool On) {

@@ -15,4 +15,13 @@ void SetPrintFitStatistics(bool On);
 // paper and in exported pictures.
 EquationValues ChartEquationValues();
 
+// The preference "Errors are absolute": the standard errors and bands of a
+// fit weighted by Y errors take those errors as they are (unscaled, sqrt of
+// the diagonal of (J^T W J)^-1) instead of scaling them by the square root
+// of the reduced chi^2. Off until the user turns it on; kept in the user's
+// settings.
+bool FitErrorsAbsolute();
+void SetFitErrorsAbsolute(bool On);
+ErrorScaling FitErrorScaling();
+
 } // namespace tessel::ui

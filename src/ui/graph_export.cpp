@@ -90,9 +90,11 @@ ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown) {
     const int Height = std::max(1, Shown.WindowHeight - 2 * Shown.MenuBarHeight);
     ChartProfile Profile = PaperColoursProfile(Width, Height);
     Profile.Equations = ChartEquationValues();
+    Profile.FitErrors = FitErrorScaling();
     if (PaperColoursChosen(Doc)) return {Doc, Profile, Width, Height};
     Profile = ChartProfile::ForScreen(Shown);
     Profile.Equations = ChartEquationValues();
+    Profile.FitErrors = FitErrorScaling();
     return {Doc, Profile, Width, Height};
 }
 

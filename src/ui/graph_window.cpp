@@ -354,6 +354,7 @@ void TGraphF::RedrawGraph() {
                              CanvasScale{Ratio});
             ChartProfile Profile = PaperColoursProfile(Size.width(), AreaHeight);
             Profile.Equations = ChartEquationValues();
+            Profile.FitErrors = FitErrorScaling();
             // The window's cache holds the screen layout's drawing.
             LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile);
         } else {
@@ -362,6 +363,7 @@ void TGraphF::RedrawGraph() {
                              CanvasScale{Ratio});
             ChartProfile Profile = ChartProfile::ForScreen(Screen);
             Profile.Equations = ChartEquationValues();
+            Profile.FitErrors = FitErrorScaling();
             LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile, &RedrawCache_);
         }
         ApplyRedraw(Doc, LastChart_);
@@ -476,6 +478,7 @@ void TGraphF::PrintGraph() {
         TDocument& Doc = MainF().Doc();
         ChartProfile Profile = ChartProfile::ForPaper(Facts);
         Profile.Equations = ChartEquationValues();
+        Profile.FitErrors = FitErrorScaling();
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, Profile));
         return QString();
     });

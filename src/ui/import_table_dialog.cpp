@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,6 +50,26 @@ template <class T, std::size_t N> int IndexOf(const T (&Items)[N], T Item) {
     return 0;
 }
 
+QString Caption(ColumnRole Role) {
+    const std::string_view Text = RoleCaption(Role);
+    return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+}
+
+// Why an error column finds no series to take it.
+QString UnusedReason(RoleUse Use) {
+    switch (Use) {
+    case RoleUse::NoYBefore:
+        return QStringLiteral("no Y column before it: left out");
+    case RoleUse::Repeated:
+        return QStringLiteral("its series has this error already: left out");
+    case RoleUse::Mixed:
+        return QStringLiteral("its series has errors of the other kind on this axis: left out");
+    case RoleUse::Used:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
@@ -71,6 +92,11 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     NamesBox = new QSpinBox(this);
     NamesBox->setSpecialValueText(QStringLiteral("none"));
     XColumnBox = new QComboBox(this);
+    // Made before the list beside them: Tab goes down the form first.
+    RoleColumnBox = new QComboBox(this);
+    RoleBox = new QComboBox(this);
+    for (const ColumnRole Role : AllColumnRoles)
+        RoleBox->addItem(Caption(Role));
     SeriesBox = new QListWidget(this);
     SeriesBox->setMaximumHeight(120);
     PreviewGrid = new QTableWidget(this);
@@ -90,10 +116,12 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     Form->addRow(QStringLiteral("&Header lines to skip:"), SkipBox);
     Form->addRow(QStringLiteral("Column &names in header line:"), NamesBox);
     Form->addRow(QStringLiteral("&X column:"), XColumnBox);
+    Form->addRow(QStringLiteral("Role of &column:"), RoleColumnBox);
+    Form->addRow(QStringLiteral("&Role:"), RoleBox);
     auto* Top = new QHBoxLayout;
     Top->addLayout(Form, 1);
     auto* SeriesColumn = new QVBoxLayout;
-    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries:"), this);
+    auto* SeriesLabel = new QLabel(QStringLiteral("Columns that become s&eries or errors:"), this);
     SeriesLabel->setBuddy(SeriesBox);
     SeriesColumn->addWidget(SeriesLabel);
     SeriesColumn->addWidget(SeriesBox);
@@ -125,6 +153,14 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
     connect(NamesBox, &QSpinBox::valueChanged, this, &TImportTableF::NamesChanged);
     connect(XColumnBox, &QComboBox::currentIndexChanged, this, &TImportTableF::XColumnChanged);
     connect(SeriesBox, &QListWidget::itemChanged, this, [this] { SeriesChanged(); });
+    connect(RoleColumnBox, &QComboBox::currentIndexChanged, this,
+            &TImportTableF::RoleColumnChanged);
+    connect(RoleBox, &QComboBox::currentIndexChanged, this, &TImportTableF::RoleChanged);
+    // A click in the preview chooses the column whose role is shown.
+    connect(PreviewGrid, &QTableWidget::cellClicked, RoleColumnBox,
+            [this](int, int Column) { RoleColumnBox->setCurrentIndex(Column); });
+    connect(PreviewGrid->horizontalHeader(), &QHeaderView::sectionClicked, RoleColumnBox,
+            [this](int Column) { RoleColumnBox->setCurrentIndex(Column); });
     connect(ThousandsBtn, &QRadioButton::clicked, this,
             [this] { CommaReadingChosen(DecimalSeparator::Point); });
     connect(DecimalCommasBtn, &QRadioButton::clicked, this,
@@ -136,9 +172,7 @@ TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
 TableImportChoice TImportTableF::Choice() const {
     TableImportChoice C;
     C.Format = Format_;
-    C.XColumn = XColumn_;
-    for (int Col = 0; Col < Columns_; ++Col)
-        if (Col != XColumn_ && Chosen_[std::size_t(Col)]) C.YColumns.push_back(Col);
+    ApplyColumnRoles(Roles_, C);
     return C;
 }
 
@@ -168,11 +202,16 @@ void TImportTableF::NamesChanged(int Line) {
     Redetect();
 }
 
+void TImportTableF::MoveX(int Column) {
+    // The column X leaves becomes a series again, as every other one is.
+    if (XColumn_ < Columns_ && XColumn_ != Column) Roles_[std::size_t(XColumn_)] = ColumnRole::Y;
+    XColumn_ = Column;
+    Roles_[std::size_t(Column)] = ColumnRole::X;
+}
+
 void TImportTableF::XColumnChanged(int Column) {
     if (Showing_ || Column < 0) return;
-    // The column X leaves becomes a series again, as every other one is.
-    if (XColumn_ < Columns_) Chosen_[std::size_t(XColumn_)] = true;
-    XColumn_ = Column;
+    MoveX(Column);
     ShowColumns();
     ShowPreview();
 }
@@ -181,9 +220,46 @@ void TImportTableF::SeriesChanged() {
     if (Showing_) return;
     for (int Row = 0; Row < SeriesBox->count(); ++Row) {
         const QListWidgetItem* Item = SeriesBox->item(Row);
-        const int Col = Item->data(Qt::UserRole).toInt();
-        Chosen_[std::size_t(Col)] = Item->checkState() == Qt::Checked;
+        const auto Col = std::size_t(Item->data(Qt::UserRole).toInt());
+        ColumnRole& Role = Roles_[Col];
+        if (Item->checkState() != Qt::Checked) {
+            Role = ColumnRole::Skip;
+        } else if (Role == ColumnRole::Skip) {
+            // A column taken in again gets the role it was found to have.
+            const ColumnRole Found = Detected_[Col];
+            Role = Found == ColumnRole::X || Found == ColumnRole::Skip ? ColumnRole::Y : Found;
+        }
     }
+    ShowRole();
+    ShowPreview();
+}
+
+void TImportTableF::RoleColumnChanged(int Column) {
+    if (Showing_ || Column < 0) return;
+    RoleColumn_ = Column;
+    ShowRole();
+    MarkRoleColumn();
+}
+
+void TImportTableF::MarkRoleColumn() {
+    for (int Col = 0; Col < PreviewGrid->columnCount(); ++Col) {
+        QTableWidgetItem* Header = PreviewGrid->horizontalHeaderItem(Col);
+        if (!Header) continue;
+        QFont Font = Header->font();
+        Font.setBold(Col == RoleColumn_);
+        Header->setFont(Font);
+    }
+}
+
+void TImportTableF::RoleChanged(int Index) {
+    if (Showing_ || Index < 0 || RoleColumn_ >= Columns_) return;
+    const ColumnRole Role = AllColumnRoles[Index];
+    if (Role == ColumnRole::X) {
+        MoveX(RoleColumn_);
+    } else if (RoleColumn_ != XColumn_) {
+        Roles_[std::size_t(RoleColumn_)] = Role;
+    }
+    ShowColumns();
     ShowPreview();
 }
 
@@ -200,8 +276,13 @@ void TImportTableF::Redetect() {
     const int Old = Columns_;
     Columns_ = int(Preview_.Names.size());
     if (Columns_ != Old) {
-        Chosen_.assign(std::size_t(Columns_), true);
         XColumn_ = 0;
+        RoleColumn_ = 0;
+    }
+    if (Columns_ != Old || Preview_.Names != Names_) {
+        Names_ = Preview_.Names;
+        Detected_ = DetectColumnRoles(Names_, XColumn_);
+        Roles_ = Detected_;
     }
     ShowFormat();
     ShowColumns();
@@ -251,16 +332,31 @@ void TImportTableF::ShowColumns() {
     Showing_ = true;
     XColumnBox->clear();
     SeriesBox->clear();
+    RoleColumnBox->clear();
     for (int Col = 0; Col < Columns_; ++Col) {
         XColumnBox->addItem(ColumnCaption(Col));
+        RoleColumnBox->addItem(ColumnCaption(Col));
         if (Col == XColumn_) continue;
         auto* Item = new QListWidgetItem(ColumnCaption(Col), SeriesBox);
         Item->setData(Qt::UserRole, Col);
         Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        Item->setCheckState(Chosen_[std::size_t(Col)] ? Qt::Checked : Qt::Unchecked);
+        Item->setCheckState(Roles_[std::size_t(Col)] != ColumnRole::Skip ? Qt::Checked
+                                                                         : Qt::Unchecked);
     }
     XColumnBox->setCurrentIndex(XColumn_);
+    RoleColumnBox->setCurrentIndex(RoleColumn_);
+    ShowRole();
     Showing_ = false;
+}
+
+void TImportTableF::ShowRole() {
+    const bool Was = Showing_;
+    Showing_ = true;
+    const bool Any = RoleColumn_ < Columns_;
+    if (Any) RoleBox->setCurrentIndex(IndexOf(AllColumnRoles, Roles_[std::size_t(RoleColumn_)]));
+    // X moves only to another column: the table always has one.
+    RoleBox->setEnabled(Any && RoleColumn_ != XColumn_);
+    Showing_ = Was;
 }
 
 void TImportTableF::ShowPreview() {
@@ -269,15 +365,22 @@ void TImportTableF::ShowPreview() {
     PreviewGrid->setColumnCount(Columns_);
     PreviewGrid->setRowCount(Rows);
     const TableImportChoice Now = Choice();
-    long long Unreadable = 0;
+    const std::vector<RoleUse> Uses = RoleUses(Roles_);
+    long long Unreadable = 0, Negative = 0;
     for (int Col = 0; Col < Columns_; ++Col) {
-        const bool IsX = Col == XColumn_;
-        const bool Used = IsX || Chosen_[std::size_t(Col)];
-        QString Caption = ColumnCaption(Col);
-        Caption += IsX    ? QStringLiteral("\n(X)")
-                   : Used ? QStringLiteral("\n(series)")
-                          : QStringLiteral("\n(left out)");
-        PreviewGrid->setHorizontalHeaderItem(Col, new QTableWidgetItem(Caption));
+        const ColumnRole Role = Roles_[std::size_t(Col)];
+        const RoleUse Use = Uses[std::size_t(Col)];
+        const bool IsError = ErrorKindOfRole(Role).has_value();
+        const bool Used = Role != ColumnRole::Skip && Use == RoleUse::Used;
+        QString Header = ColumnCaption(Col);
+        Header += Role == ColumnRole::X      ? QStringLiteral("\n(X)")
+                  : Role == ColumnRole::Y    ? QStringLiteral("\n(series)")
+                  : Role == ColumnRole::Skip ? QStringLiteral("\n(left out)")
+                  : Used ? QStringLiteral("\n(") + Caption(Role) + QLatin1Char(')')
+                         : QStringLiteral("\n(") + Caption(Role) + QStringLiteral(", left out)");
+        auto* HeaderItem = new QTableWidgetItem(Header);
+        HeaderItem->setToolTip(UnusedReason(Use));
+        PreviewGrid->setHorizontalHeaderItem(Col, HeaderItem);
         for (int Row = 0; Row < Rows; ++Row) {
             const TablePreviewCell& Cell = Preview_.Rows[std::size_t(Row)][std::size_t(Col)];
             auto* Item = new QTableWidgetItem(QString::fromStdString(Cell.Text));
@@ -288,15 +391,25 @@ void TImportTableF::ShowPreview() {
                 Item->setToolTip(QStringLiteral("not a number: left empty"));
                 if (Used) ++Unreadable;
             }
+            if (Used && IsError && Cell.Kind == FieldKind::Number && Cell.Text.starts_with('-')) {
+                // A table's mark of a missing error.
+                Item->setForeground(Qt::red);
+                Item->setToolTip(QStringLiteral("negative error: left empty"));
+                ++Negative;
+            }
             if (!Used) Item->setForeground(Qt::gray);
             PreviewGrid->setItem(Row, Col, Item);
         }
     }
+    MarkRoleColumn();
     PreviewGrid->resizeColumnsToContents();
     QString Summary = QString::number(Now.YColumns.size()) + QStringLiteral(" series");
     if (Unreadable > 0)
         Summary += QStringLiteral("; ") + QString::number(Unreadable) +
                    QStringLiteral(" cells of the preview are no numbers");
+    if (Negative > 0)
+        Summary += QStringLiteral("; ") + QString::number(Negative) +
+                   QStringLiteral(" errors of the preview are negative and will be left empty");
     Summary += QLatin1Char('.');
     if (Preview_.MoreColumns)
         Summary += QStringLiteral(" Only the first ") + QString::number(MaxColumns) +
@@ -394,10 +507,8 @@ void ImportTableWindows(TMDIMainF& Main, const TableTextSource& Source,
         Main.Doc().Notify(DocumentChange::History, nullptr);
     }
     Main.Doc().Notify(DocumentChange::Redraw, nullptr);
-    if (Result.UnreadableCells > 0)
-        CurrentPrompts().Message(
-            QString::fromStdString(UnreadableCellsMessage(Result.UnreadableCells)),
-            MessageIcon::Information, OkButton);
+    if (const std::string Note = LeftEmptyMessage(Result); !Note.empty())
+        CurrentPrompts().Message(QString::fromStdString(Note), MessageIcon::Information, OkButton);
 }
 
 } // namespace tessel::ui

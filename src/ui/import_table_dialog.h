@@ -2,6 +2,7 @@
 
 #include "core/table_commas.h"
 #include "core/table_file.h"
+#include "core/table_roles.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,10 +32,11 @@ struct TableTextSource {
 };
 
 // Import Table: how a CSV or TSV file, or a table on the clipboard, is to be
-// read, with a preview of its first rows as they will be read. Everything
-// starts as detected from the text; a choice the user makes is kept, and what
-// depends on it (the header lines on the delimiter, the names on the header
-// lines) is detected again.
+// read, with a preview of its first rows as they will be read and the role
+// of each column (X, a series, an error of the series before it, or left
+// out). Everything starts as detected from the text; a choice the user makes
+// is kept, and what depends on it (the header lines on the delimiter, the
+// names on the header lines, the roles on the names) is detected again.
 class TImportTableF final : public QDialog {
     Q_OBJECT
 
@@ -51,6 +53,7 @@ public:
     const TableFormat& Format() const { return Format_; }
     // Columns found in the first rows.
     int ColumnCount() const { return Columns_; }
+    const std::vector<ColumnRole>& Roles() const { return Roles_; }
 
     QLabel* FileLabel = nullptr;       // the file's name, or "Clipboard"
     QComboBox* DelimiterBox = nullptr; // Comma, Semicolon, Tab, Blanks
@@ -59,6 +62,10 @@ public:
     QSpinBox* NamesBox = nullptr; // 0 shows "none"
     QComboBox* XColumnBox = nullptr;
     QListWidget* SeriesBox = nullptr; // one checkable item per column
+    // The role of one column: the column (also chosen by a click in the
+    // preview), and its role.
+    QComboBox* RoleColumnBox = nullptr;
+    QComboBox* RoleBox = nullptr; // the captions of AllColumnRoles
     QTableWidget* PreviewGrid = nullptr;
     QLabel* SummaryLabel = nullptr;
     // Shown when the table's commas read both ways: the reading of its first
@@ -76,11 +83,18 @@ private:
     void NamesChanged(int Line);
     void XColumnChanged(int Column);
     void SeriesChanged();
+    void RoleColumnChanged(int Column);
+    void RoleChanged(int Index);
+    // X goes to Column; the column it leaves becomes a series.
+    void MoveX(int Column);
     // Detects what the user has not fixed, then shows it all again.
     void Redetect();
     void ShowFormat();
     void ShowColumns();
     void ShowPreview();
+    void ShowRole();
+    // The header of the column whose role is shown stands out.
+    void MarkRoleColumn();
     void ShowCommaDoubt();
     void CommaReadingChosen(DecimalSeparator Decimal);
     QString ColumnCaption(int Column) const;
@@ -92,7 +106,12 @@ private:
     std::optional<CommaDoubt> Doubt_;
     int Columns_ = 0;
     int XColumn_ = 0;
-    std::vector<bool> Chosen_;
+    // The names the roles were found from, the roles found, and the roles
+    // as they stand.
+    std::vector<std::string> Names_;
+    std::vector<ColumnRole> Detected_;
+    std::vector<ColumnRole> Roles_;
+    int RoleColumn_ = 0;
     bool Showing_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/key_script.h"
 
+#include "ui/main_window.h"
+#include "ui/program_state.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -61,7 +64,7 @@ QAction* ActionNamed(const QList<QAction*>& Actions, const QString& Name) {
 
 } // namespace
 
-TKeyScript::TKeyScript(QMainWindow& Frame, const QString& Path) : Frame_(Frame) {
+TKeyScript::TKeyScript(QMainWindow& Frame, const QString& Path) : Frame_(&Frame) {
     const QByteArray Name = Path.toLocal8Bit();
     // A FIFO is held open for writing too, so that it never reads as ended
     // between two writers.
@@ -128,7 +131,10 @@ void TKeyScript::Activate() {
     QWidget* Top = QApplication::activeModalWidget();
     if (Top == nullptr) Top = QApplication::activePopupWidget();
     if (Top == nullptr) Top = QApplication::activeWindow();
-    if (Top == nullptr) Top = &Frame_;
+    // Between windows (a dialog just closed), the frame worked in last.
+    if (Top == nullptr) Top = MDIMainF;
+    if (Top == nullptr) Top = Frame_;
+    if (Top == nullptr) return;
     if (QApplication::activeWindow() != Top) {
         Top->activateWindow();
         QApplication::setActiveWindow(Top);
@@ -157,7 +163,11 @@ bool TKeyScript::Run(const QString& Command) {
         }
     } else if (Verb == QLatin1String("menu")) {
         // Once the frame is free for it and the item is there.
-        QAction* A = ActionNamed(Frame_.menuBar()->actions(), Rest);
+        QMainWindow* Frame = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+        if (Frame == nullptr) Frame = MDIMainF;
+        if (Frame == nullptr) Frame = Frame_;
+        if (Frame == nullptr) return false;
+        QAction* A = ActionNamed(Frame->menuBar()->actions(), Rest);
         if (A == nullptr || !A->isEnabled() || QApplication::activeModalWidget() != nullptr)
             return false;
         A->trigger();

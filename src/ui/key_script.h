@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
@@ -20,8 +21,9 @@ namespace tessel::ui {
 //   key KEYS     one key with its modifiers, as QKeySequence spells it
 //                ("Return", "Tab", "Ctrl+N", "Alt+Y")
 //   wait-modal   waits until a modal window (a dialog, a question) is up
-//   menu NAME    chooses the menu item of that object name in the frame's
-//                menu bar, as a click on it does, once it is there and no
+//   menu NAME    chooses the menu item of that object name in the menu bar
+//                of the active frame (else of the frame worked in last, else
+//                of Frame), as a click on it does, once it is there and no
 //                modal window is up
 // The commands are carried out in order, each once the ones before it are
 // done or have opened a window of their own.
@@ -40,7 +42,7 @@ private:
     bool Run(const QString& Command);
     void Activate();
 
-    QMainWindow& Frame_;
+    QPointer<QMainWindow> Frame_;
     int Fd_ = -1;
     std::unique_ptr<QSocketNotifier> Notifier_;
     QTimer Retry_;

@@ -26,6 +26,7 @@
 #include "ui/tile_follower.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -146,7 +147,18 @@ TMDIMainF::~TMDIMainF() {
     const QList<QMdiSubWindow*> Rest = MdiArea_->subWindowList();
     for (QMdiSubWindow* Window : Rest)
         delete Window;
-    if (MDIMainF == this) MDIMainF = nullptr;
+    HandOverActiveFrame();
+}
+
+void TMDIMainF::HandOverActiveFrame() {
+    if (MDIMainF != this) return;
+    MDIMainF = nullptr;
+    // The frame still shown that is left, else any other one.
+    for (QWidget* Top : QApplication::topLevelWidgets()) {
+        auto* Frame = qobject_cast<TMDIMainF*>(Top);
+        if (!Frame || Frame == this || Frame->TearingDown_) continue;
+        if (!MDIMainF || (Frame->isVisible() && !MDIMainF->isVisible())) MDIMainF = Frame;
+    }
 }
 
 void TMDIMainF::BuildMenus() {
@@ -224,11 +236,20 @@ void TMDIMainF::AddNewAndOpenItems(QMenu* Menu) {
     Named(AddDeferredMenuItem(Menu, QStringLiteral("New  &Text"), {}, TopicFiles, this,
                               [this] { NewText1Click(); }),
           "NewText1");
+    if (Hooks_.NewFrame)
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("New &Window"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), TopicFiles, this,
+                                  [this] { NewWindow1Click(); }),
+              "NewWindow1");
     QAction* Open1 =
         Named(AddDeferredMenuItem(Menu, QStringLiteral("&Open"), QKeySequence(Qt::Key_F3),
                                   TopicFiles, this, [this] { Open1Click(); }),
               "Open1");
     Open1->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
+    if (Hooks_.NewFrame)
+        Named(AddDeferredMenuItem(Menu, QStringLiteral("Op&en in New Window..."), {}, TopicFiles,
+                                  this, [this] { OpenInNewWindow1Click(); }),
+              "OpenInNewWindow1");
     if (Hooks_.ImportTable)
         Named(AddDeferredMenuItem(Menu, QStringLiteral("&Import Table..."), {}, TopicFiles, this,
                                   [this] { Hooks_.ImportTable(*this); }),
@@ -412,6 +433,22 @@ void TMDIMainF::HistoryMoved() {
     for (TSeriesForm* Window : SeriesList_)
         Window->UpdateUndoItems();
     if (Graph_) Graph_->SetUnsavedMark(Document_.ChangedSinceSaved());
+    // A read or a save may have given the chart another name.
+    UpdateTitle();
+}
+
+std::vector<TMDIMainF*> TMDIMainF::OtherFrames() const {
+    std::vector<TMDIMainF*> Others = Hooks_.Frames ? Hooks_.Frames() : std::vector<TMDIMainF*>{};
+    std::erase(Others, this);
+    return Others;
+}
+
+void TMDIMainF::UpdateTitle() {
+    QString Title = QStringLiteral("Tessel Graphics");
+    if (!OtherFrames().empty())
+        Title +=
+            QStringLiteral(" - ") + FromFileSystemName(CaptionFileName(Document_.GraphFileName));
+    if (windowTitle() != Title) setWindowTitle(Title);
 }
 
 // ---- File menu -------------------------------------------------------------
@@ -451,6 +488,26 @@ TTextF* TMDIMainF::NewTextWindow() {
 }
 
 void TMDIMainF::Open1Click() {
+    if (const std::optional<FileChoice> Choice = AskFileToOpen())
+        OpenFile(Choice->FileName, Choice->FilterIndex);
+}
+
+void TMDIMainF::NewWindow1Click() {
+    if (Hooks_.NewFrame) Hooks_.NewFrame(*this);
+}
+
+void TMDIMainF::OpenInNewWindow1Click() {
+    if (!Hooks_.NewFrame) return;
+    const std::optional<FileChoice> Choice = AskFileToOpen();
+    if (!Choice) return;
+    TMDIMainF* Beside = Hooks_.NewFrame(*this);
+    if (!Beside) return;
+    Beside->OpenFile(Choice->FileName, Choice->FilterIndex);
+    // A file that could not be read leaves no empty frame behind.
+    if (Beside->SeriesList().empty() && Beside->TextList().empty()) Beside->close();
+}
+
+std::optional<FileChoice> TMDIMainF::AskFileToOpen() {
     FileDialogRequest Request;
     Request.Filters = {{QStringLiteral("Data File"), QStringLiteral("*.prn")},
                        {QStringLiteral("Graph File"), QStringLiteral("*.gra")},
@@ -461,11 +518,11 @@ void TMDIMainF::Open1Click() {
     Request.HideReadOnly = true;
     Request.MustExist = true;
     Request.HelpContext = TopicFiles;
-    const std::optional<FileChoice> Choice = CurrentPrompts().OpenFile(Request);
-    if (!Choice) return;
+    std::optional<FileChoice> Choice = CurrentPrompts().OpenFile(Request);
+    if (!Choice) return std::nullopt;
     OpenFilterIndex_ = Choice->FilterIndex;
     LastOpenName_ = Choice->FileName;
-    OpenFile(Choice->FileName, Choice->FilterIndex);
+    return Choice;
 }
 
 void TMDIMainF::OpenFile(const QString& Chosen, int FilterIndex) {
@@ -690,19 +747,23 @@ void TMDIMainF::RebuildWindowList() {
         const auto* Child = qobject_cast<TChildForm*>(Window);
         if (!Child || !Child->Destroying()) Windows.push_back(Window);
     }
-    if (Windows.empty()) return;
-    WindowListActions_.push_back(Window1->addSeparator());
-    const TChildForm* Active = ActiveChild();
     int Number = 1;
-    for (QMdiSubWindow* Window : Windows) {
-        const auto* Child = qobject_cast<TChildForm*>(Window);
-        const QString Caption = Child ? Child->Caption() : Window->windowTitle();
+    const auto AddEntry = [this, &Number](const QString& Caption) {
         const QString Prefix =
             Number <= 9 ? QStringLiteral("&%1 ").arg(Number) : QStringLiteral("%1 ").arg(Number);
+        ++Number;
         QAction* Entry = Window1->addAction(Prefix + LiteralMenuText(Caption));
+        SetHelpContext(Entry, TopicWindows);
+        WindowListActions_.push_back(Entry);
+        return Entry;
+    };
+    if (!Windows.empty()) WindowListActions_.push_back(Window1->addSeparator());
+    const TChildForm* Active = ActiveChild();
+    for (QMdiSubWindow* Window : Windows) {
+        const auto* Child = qobject_cast<TChildForm*>(Window);
+        QAction* Entry = AddEntry(Child ? Child->Caption() : Window->windowTitle());
         Entry->setCheckable(true);
         Entry->setChecked(Window == Active);
-        SetHelpContext(Entry, TopicWindows);
         const QPointer<QMdiSubWindow> Target(Window);
         // Activating rebuilds this list, so it waits until the menu is done.
         connect(Entry, &QAction::triggered, this, [this, Target] {
@@ -710,8 +771,25 @@ void TMDIMainF::RebuildWindowList() {
                 if (Target) MdiArea_->setActiveSubWindow(Target);
             });
         });
-        WindowListActions_.push_back(Entry);
-        ++Number;
+    }
+    // The other frames follow, each by its title, so that the keyboard
+    // reaches the other charts too.
+    const std::vector<TMDIMainF*> Others = OtherFrames();
+    if (Others.empty()) return;
+    WindowListActions_.push_back(Window1->addSeparator());
+    for (TMDIMainF* Other : Others) {
+        QAction* Entry = AddEntry(Other->windowTitle());
+        Entry->setObjectName(QStringLiteral("OtherFrame"));
+        const QPointer<TMDIMainF> Target(Other);
+        connect(Entry, &QAction::triggered, this, [this, Target] {
+            QTimer::singleShot(0, this, [Target] {
+                if (!Target) return;
+                if (Target->isMinimized()) Target->showNormal();
+                Target->raise();
+                Target->activateWindow();
+                QApplication::setActiveWindow(Target);
+            });
+        });
     }
 }
 
@@ -768,9 +846,21 @@ void TMDIMainF::closeEvent(QCloseEvent* Event) {
         CloseAllWindows(TextWindows::Close);
     }
     Closing_ = true;
-    CloseHelpWindow();
-    if (KeepsPlace_) SaveFramePlace(*this);
+    // Help and the place kept for the next run belong to the program: the
+    // last frame to close ends them.
+    if (OtherFrames().empty()) {
+        CloseHelpWindow();
+        if (KeepsPlace_) SaveFramePlace(*this);
+    }
     QMainWindow::closeEvent(Event);
+    HandOverActiveFrame();
+    emit Closed(this);
+}
+
+void TMDIMainF::changeEvent(QEvent* Event) {
+    QMainWindow::changeEvent(Event);
+    // The frame the user works in is where the program's boxes and help go.
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !Closing_) MDIMainF = this;
 }
 
 void TMDIMainF::showEvent(QShowEvent* Event) {
@@ -792,11 +882,20 @@ void TMDIMainF::dropEvent(QDropEvent* Event) {
     const QStringList Files = DroppedFiles(Event->mimeData());
     if (Files.isEmpty()) return;
     Event->acceptProposedAction();
+    const Qt::KeyboardModifiers With = Event->modifiers();
     // The drag's source waits for the drop to end; the questions come after.
-    QTimer::singleShot(0, this, [this, Files] {
-        for (const QString& File : Files)
-            OpenFileOfKind(File);
-    });
+    QTimer::singleShot(0, this, [this, Files, With] { OpenDroppedFiles(Files, With); });
+}
+
+void TMDIMainF::OpenDroppedFiles(const QStringList& Files, Qt::KeyboardModifiers With) {
+    // Shift keeps the chart here and opens the files beside it.
+    const bool Beside = (With & Qt::ShiftModifier) && Hooks_.NewFrame && !SeriesList_.empty();
+    for (const QString& File : Files) {
+        TMDIMainF* Into = Beside ? Hooks_.NewFrame(*this) : this;
+        if (!Into) continue;
+        Into->OpenFileOfKind(File);
+        if (Into != this && Into->SeriesList().empty() && Into->TextList().empty()) Into->close();
+    }
 }
 
 void TMDIMainF::OpenStartupFile() {

@@ -5,6 +5,7 @@
 #include "ui/graph_place.h"
 #include "ui/mdi_tiling.h"
 #include "ui/menu_groups.h"
+#include "ui/prompts.h"
 #include "ui/screen_facts.h"
 #include "ui/window_hooks.h"
 
@@ -158,6 +159,11 @@ public:
     void NewData1Click();
     void NewText1Click();
     void Open1Click();
+    // A new empty frame beside this one (File > New Window).
+    void NewWindow1Click();
+    // The file the open dialog gives, opened in a new frame beside this one
+    // whatever this one's chart holds (File > Open in New Window).
+    void OpenInNewWindow1Click();
     void Exit1Click();
     void Options1Click();
     void WindowTileHoz1Click();
@@ -228,7 +234,17 @@ public:
     QMenu* HelpMenu() const { return Help1; }
     // Rebuilds the menu bar for the active child and the Window menu's list.
     void RebuildMenuBar();
+    // "Tessel Graphics", or, while other frames are open, "Tessel Graphics -
+    // " and the name of the chart's graph file as captions show names.
+    void UpdateTitle();
+    // The frames of the program besides this one, in the order they were made.
+    std::vector<TMDIMainF*> OtherFrames() const;
 
+signals:
+    // The frame closed (its windows are gone): the program may let it go.
+    void Closed(TMDIMainF* Frame);
+
+public:
     // Bookkeeping of the child windows (their base classes call these).
     void AddToSeriesList(TSeriesForm* Window);
     void RemoveFromSeriesList(TSeriesForm* Window);
@@ -238,6 +254,7 @@ public:
     void ChildCaptionChanged(TChildForm* Window);
 
 protected:
+    void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -250,6 +267,13 @@ private:
     void SubWindowActivated(QMdiSubWindow* Window);
     TChildForm* ActiveChild() const;
     void OpenStartupFile();
+    // The file the open dialog gives; none when the user cancels.
+    std::optional<FileChoice> AskFileToOpen();
+    // Files dropped on the frame, in a new frame each when With holds Shift
+    // and this frame's chart is not empty.
+    void OpenDroppedFiles(const QStringList& Files, Qt::KeyboardModifiers With);
+    // MDIMainF, while it names this frame, names another one that is open.
+    void HandOverActiveFrame();
     // The error box and true when FileName cannot be read as a chart; true
     // without a word when the user stopped the check.
     bool RefusedGraphFile(const QString& FileName);

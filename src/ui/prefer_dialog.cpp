@@ -54,6 +54,12 @@ TPreferF::TPreferF(TMDIMainF& Main)
     FitStatistics1 = new QCheckBox(QStringLiteral("Print fit statistics"), PreferBox1);
     FitStatistics1->setObjectName(QStringLiteral("FitStatistics1"));
     Boxes->addRow(FitStatistics1);
+    ErrorsAbsolute1 = new QCheckBox(QStringLiteral("Errors are absolute"), PreferBox1);
+    ErrorsAbsolute1->setObjectName(QStringLiteral("ErrorsAbsolute1"));
+    ErrorsAbsolute1->setToolTip(QStringLiteral(
+        "Standard errors of weighted fits as the Y errors give them, not scaled by the reduced "
+        "chi^2"));
+    Boxes->addRow(ErrorsAbsolute1);
     PaperColours1 = new QCheckBox(QStringLiteral("Draw new charts on paper colours"), PreferBox1);
     PaperColours1->setObjectName(QStringLiteral("PaperColours1"));
     Boxes->addRow(PaperColours1);
@@ -85,6 +91,7 @@ void TPreferF::FormShow() {
     BarWidth1->setText(QString::number(Doc.BarWidth));
     AutoAxes1->setChecked(AutoAxesForNewCharts());
     FitStatistics1->setChecked(PrintFitStatistics());
+    ErrorsAbsolute1->setChecked(FitErrorsAbsolute());
     PaperColours1->setChecked(NewChartsOnPaper());
     FocusAndSelect(MaxLenth1);
 }
@@ -97,8 +104,10 @@ void TPreferF::OKBtnClick() {
     if (AutoAxes1->isChecked() != AutoAxesForNewCharts())
         SetAutoAxesForNewCharts(AutoAxes1->isChecked());
     // The chart's equation lines show the statistics too.
-    const bool RedrawEquations = FitStatistics1->isChecked() != PrintFitStatistics();
+    const bool RedrawEquations = FitStatistics1->isChecked() != PrintFitStatistics() ||
+                                 ErrorsAbsolute1->isChecked() != FitErrorsAbsolute();
     SetPrintFitStatistics(FitStatistics1->isChecked());
+    SetFitErrorsAbsolute(ErrorsAbsolute1->isChecked());
     if (RedrawEquations) MainF().RedrawGraphIfOpen();
     SetNewChartsOnPaper(PaperColours1->isChecked());
     std::string Error;

@@ -29,8 +29,9 @@ public:
     QLineEdit* BarWidth1 = nullptr;
     // Kept in the user's settings, not in the configuration file.
     QCheckBox* AutoAxes1 = nullptr;
-    QCheckBox* FitStatistics1 = nullptr; // "Print fit statistics"
-    QCheckBox* PaperColours1 = nullptr;  // "Draw new charts on paper colours"
+    QCheckBox* FitStatistics1 = nullptr;  // "Print fit statistics"
+    QCheckBox* ErrorsAbsolute1 = nullptr; // "Errors are absolute"
+    QCheckBox* PaperColours1 = nullptr;   // "Draw new charts on paper colours"
     QPushButton* HelpBtn = nullptr;
 
 protected:

@@ -54,10 +54,10 @@ SnapshotManifest Contents(SnapshotManifest M) {
 
 } // namespace
 
-TRecovery::TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times)
+TRecovery::TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times, int Frame)
     : Main_(Main), Times_(Times),
       Snapshots_(Root.empty() ? std::string()
-                              : (std::filesystem::path(Root) / OwnSessionName()).string()),
+                              : (std::filesystem::path(Root) / OwnSessionName(Frame)).string()),
       Root_(Root) {
     std::string Error;
     if (!PrepareRecoveryRoot(Root_, Error)) Keeping(false, Error);
@@ -251,26 +251,51 @@ void TRecovery::WaitForWrite() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-bool TRecovery::OfferAbandoned() {
+namespace {
+
+MessageButton AskToRecover(const SnapshotManifest& Manifest) {
+    const QString When = QDateTime::fromSecsSinceEpoch(Manifest.SavedAt)
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const std::string Names = RecoveredWorkNames(Manifest);
+    const QString Of = Names.empty()
+                           ? QString()
+                           : QStringLiteral(" (") + FromFileSystemName(Names) + QLatin1Char(')');
+    return CurrentPrompts().Message(QStringLiteral("Recover the unsaved work of ") + When + Of +
+                                        QStringLiteral("?"),
+                                    MessageIcon::Confirmation, YesNoButtons);
+}
+
+} // namespace
+
+bool TRecovery::OfferAbandoned(const std::function<TRecovery*()>& NextFrame) {
+    std::string Recovered; // the folder of the first snapshot taken back
     for (const AbandonedSession& Session : AbandonedSessions(Root_)) {
-        if (!ClaimSession(Session.Folder, Snapshots_.Folder())) continue;
-        RemoveUnnamedFiles(Snapshots_.Folder(), Session.Manifest);
-        const QString When = QDateTime::fromSecsSinceEpoch(Session.Manifest.SavedAt)
-                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        const std::string Names = RecoveredWorkNames(Session.Manifest);
-        const QString Of =
-            Names.empty() ? QString()
-                          : QStringLiteral(" (") + FromFileSystemName(Names) + QLatin1Char(')');
-        const MessageButton Answer = CurrentPrompts().Message(
-            QStringLiteral("Recover the unsaved work of ") + When + Of + QStringLiteral("?"),
-            MessageIcon::Confirmation, YesNoButtons);
-        if (Answer == MessageButton::Yes) {
-            Restore(Session.Manifest);
-            return true;
+        if (Recovered.empty()) {
+            if (!ClaimSession(Session.Folder, Snapshots_.Folder())) continue;
+            RemoveUnnamedFiles(Snapshots_.Folder(), Session.Manifest);
+            if (AskToRecover(Session.Manifest) == MessageButton::Yes) {
+                Restore(Session.Manifest);
+                Recovered = Session.Folder;
+                if (!NextFrame) return true;
+                continue;
+            }
+            SetSessionAside(Session, Snapshots_.Folder());
+            continue;
         }
-        SetSessionAside(Session, Snapshots_.Folder());
+        // The other charts of that program, which it kept in frames of their
+        // own; another program's work waits for the next start.
+        if (!SessionsOfOneProgram(Session.Folder, Recovered)) continue;
+        if (AskToRecover(Session.Manifest) != MessageButton::Yes) {
+            SetSessionAside(Session, Session.Folder);
+            continue;
+        }
+        TRecovery* Into = NextFrame();
+        if (Into == nullptr) break;
+        if (!ClaimSession(Session.Folder, Into->Snapshots_.Folder())) continue;
+        RemoveUnnamedFiles(Into->Snapshots_.Folder(), Session.Manifest);
+        Into->Restore(Session.Manifest);
     }
-    return false;
+    return !Recovered.empty();
 }
 
 void TRecovery::Restore(const SnapshotManifest& Manifest) {

@@ -38,18 +38,21 @@ class TRecovery final : public QObject, public TDocumentObserver {
     Q_OBJECT
 
 public:
-    // Root holds the folders of the sessions (RecoveryRoot() for the program).
-    // A Root that cannot be made, or that is not the user's alone, is told
-    // once; nothing is kept nor offered there.
-    TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times = {});
+    // Root holds the folders of the sessions (RecoveryRoot() for the program),
+    // one for each frame (Frame numbers them from 1). A Root that cannot be
+    // made, or that is not the user's alone, is told once; nothing is kept
+    // nor offered there.
+    TRecovery(TMDIMainF& Main, const std::string& Root, RecoveryTimes Times = {}, int Frame = 1);
     ~TRecovery() override;
 
     // Asks "Recover the unsaved work of <date time> (<what it holds>)?", the
     // chart and texts named as RecoveredWorkNames names them, for each snapshot of
     // an ended program, the newest first, until one is recovered: Yes opens
-    // it as it was, No keeps it aside for one more start. True when a
-    // snapshot was recovered.
-    bool OfferAbandoned();
+    // it as it was, No keeps it aside for one more start. When NextFrame is
+    // given, the snapshots of the other frames of the program recovered
+    // are offered too, each recovered into the frame NextFrame makes for it
+    // (the recovery of that frame). True when a snapshot was recovered.
+    bool OfferAbandoned(const std::function<TRecovery*()>& NextFrame = {});
 
     void DocumentChanged(DocumentChange What, Series* S) override;
 

@@ -6,6 +6,7 @@
 #include "core/graph_settings.h"
 #include "core/series.h"
 #include "core/undo_history.h"
+#include "ui/add_errors_dialog.h"
 #include "ui/auto_axes_command.h"
 #include "ui/constant_dialog.h"
 #include "ui/fit_display.h"
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 namespace tessel::ui {
@@ -127,6 +129,14 @@ void TSeriesMenus::BuildMathMenu(const AddMenuFunction& AddMenu) {
                         [this, Command] { MathCommandClick(Command); });
         }
     }
+    Math1->addSeparator();
+    AddYErrors1 = AddMenuItem(Math1, QStringLiteral("Add Y &Errors..."), {}, TopicMath,
+                              [this] { AddErrorsClick(ErrorAxis::Y); });
+    AddXErrors1 = AddMenuItem(Math1, QStringLiteral("Add X E&rrors..."), {}, TopicMath,
+                              [this] { AddErrorsClick(ErrorAxis::X); });
+    RemoveErrors1 = AddMenuItem(Math1, QStringLiteral("Re&move Errors"), {}, TopicMath,
+                                [this] { RemoveErrorsClick(); });
+    connect(Math1, &QMenu::aboutToShow, this, [this] { RefreshErrorItems(); });
 }
 
 void TSeriesMenus::BuildRegressionMenu(const AddMenuFunction& AddMenu) {
@@ -192,6 +202,9 @@ void TSeriesMenus::BuildTypeMenu(const AddMenuFunction& AddMenu) {
     ShowBands1 = AddMenuItem(Type1, QStringLiteral("&Show Bands"), {}, TopicRegression,
                              [this] { ShowBandsClick(ShowBands1->isChecked()); });
     ShowBands1->setCheckable(true);
+    ErrorBars1 = AddMenuItem(Type1, QStringLiteral("E&rror Bars"), {}, TopicSeries,
+                             [this] { ErrorBarsClick(ErrorBars1->isChecked()); });
+    ErrorBars1->setCheckable(true);
     connect(Type1, &QMenu::aboutToShow, this, [this] { Type1Click(); });
 }
 
@@ -256,9 +269,17 @@ void TSeriesMenus::RefreshTypeMarks() {
     }
 }
 
+void TSeriesMenus::RefreshErrorItems() {
+    const Series& S = TheSeries();
+    ErrorBars1->setChecked(S.Look.ShowErrorBars);
+    ErrorBars1->setEnabled(S.Errors().Any());
+    RemoveErrors1->setEnabled(S.Errors().Any());
+}
+
 void TSeriesMenus::UpdateCheckMarks() {
     const Series& S = TheSeries();
     RefreshTypeMarks();
+    RefreshErrorItems();
     for (QAction* Show : {Show1, Show2})
         Show->setChecked(S.Look.ShowPoints);
     for (QAction* Hide : {Hide1, Hide2})
@@ -279,6 +300,7 @@ void TSeriesMenus::UpdateCheckMarks() {
 
 void TSeriesMenus::Type1Click() {
     RefreshTypeMarks();
+    RefreshErrorItems();
 }
 
 void TSeriesMenus::PopupMenu1Popup() {
@@ -369,6 +391,26 @@ void TSeriesMenus::MathCommandClick(const MathCommand& Command) {
         CurrentPrompts().StandardError(QString::fromStdString(Outcome.Message));
 }
 
+void TSeriesMenus::AddErrorsClick(ErrorAxis Axis) {
+    SettleEdit();
+    Series& S = TheSeries();
+    const std::optional<ErrorsToAdd> Add = AddErrorsF(Main()).Execute(S, Axis);
+    if (!Add) return;
+    TUndoRecorder Step(S.Doc(), Axis == ErrorAxis::Y ? "Add Y Errors" : "Add X Errors", {&S});
+    Step.DrawWhenDone();
+    AddErrors(S, *Add);
+}
+
+// Both axes' errors go at once; undo brings them back.
+void TSeriesMenus::RemoveErrorsClick() {
+    SettleEdit();
+    Series& S = TheSeries();
+    if (!S.Errors().Any()) return;
+    TUndoRecorder Step(S.Doc(), "Remove Errors", {&S});
+    Step.DrawWhenDone();
+    RemoveErrors(S);
+}
+
 // ---- Regression ------------------------------------------------------------
 
 void TSeriesMenus::Yfit1Click() {
@@ -431,6 +473,15 @@ void TSeriesMenus::SetShowPoints(bool Show) {
                        TUndoRecorder::Scope::WithSettings, TUndoRecorder::Cells::Untouched);
     Step.DrawWhenDone();
     TheSeries().Look.ShowPoints = Show;
+}
+
+void TSeriesMenus::ErrorBarsClick(bool Show) {
+    Series& S = TheSeries();
+    if (!S.Errors().Any()) return;
+    TUndoRecorder Step(S.Doc(), "Error Bars", {&S}, TUndoRecorder::Scope::WithSettings,
+                       TUndoRecorder::Cells::Untouched);
+    Step.DrawWhenDone();
+    S.Look.ShowErrorBars = Show;
 }
 
 void TSeriesMenus::ShowBandsClick(bool Show) {

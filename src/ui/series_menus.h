@@ -2,6 +2,7 @@
 
 #include "core/column_math.h"
 #include "core/document.h"
+#include "core/error_commands.h"
 #include "ui/fit_dialog.h"
 
 #include <QObject>
@@ -61,6 +62,8 @@ public:
 
     // Math menu.
     void MathCommandClick(const MathCommand& Command);
+    void AddErrorsClick(ErrorAxis Axis);
+    void RemoveErrorsClick();
 
     // Regression menu and context menu.
     void Yfit1Click();
@@ -73,6 +76,7 @@ public:
 
     // Points and Y axis, in either menu.
     void SetShowPoints(bool Show);
+    void ErrorBarsClick(bool Show);
     void ShowBandsClick(bool Show);
     void ShowEquationsClick(bool Show);
     void SetLeftAxis(bool Left);
@@ -96,6 +100,9 @@ public:
     void PopupMenu1Popup();
 
     QMenu* Math1 = nullptr;
+    QAction* AddYErrors1 = nullptr;
+    QAction* AddXErrors1 = nullptr;
+    QAction* RemoveErrors1 = nullptr;
     QMenu* Regression1 = nullptr;
     QAction* Yfit1 = nullptr;
     QAction* clearFit1 = nullptr;
@@ -124,6 +131,8 @@ public:
     QAction* Left1 = nullptr;
     QAction* Right1 = nullptr;
     QAction* ShowBands1 = nullptr;
+    // Checked while the bars are drawn; only for a series that has errors.
+    QAction* ErrorBars1 = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QAction* SeriesTitle1 = nullptr;
@@ -153,6 +162,8 @@ private:
     void BuildTypeMenu(const AddMenuFunction& AddMenu);
     void BuildPopupMenu();
     void RefreshTypeMarks();
+    // The error entries are offered as the series' errors allow.
+    void RefreshErrorItems();
     TSeriesViews Views() const;
     Series& TheSeries() const;
     TMDIMainF& Main() const;

@@ -50,6 +50,8 @@ public:
     // The series' columns changed (errors added or taken away): the view
     // is given the new ones.
     void SyncColumns();
+    // The data columns the view knows.
+    const std::vector<ColumnKind>& KnownColumns() const { return Layout_; }
 
 private:
     Series& Series_;

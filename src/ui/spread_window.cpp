@@ -3,6 +3,7 @@
 #include "core/clipboard_text.h"
 #include "core/colors.h"
 #include "core/data_file.h"
+#include "core/error_commands.h"
 #include "core/file_checks.h"
 #include "core/series.h"
 #include "core/undo_history.h"
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
@@ -482,6 +484,8 @@ TSpreadF::TSpreadF(TMDIMainF& Main, Series& Record)
     StringGrid1->SetCurrentCell(Series::ColX, 1);
     StringGrid1->SetEditingOption(false);
     StringGrid1->HideEditor();
+    // A series read with errors shows their columns.
+    if (Series_->ColumnCount() > 4) ShowAllColumns();
 }
 
 TSpreadF::~TSpreadF() {
@@ -533,6 +537,13 @@ void TSpreadF::BuildMenus() {
                        TopicSeries, [this] { Cut1Click(); });
     Copy1 = AddMenuItem(Edit1, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
                         TopicSeries, [this] { Copy1Click(); });
+    // A series moves whole to the chart of another frame (and to other
+    // programs), where the program offers other frames.
+    if (Main.Hooks().NewFrame) {
+        CopySeries1 = AddMenuItem(Edit1, QStringLiteral("Copy &Series"), {}, TopicSeries,
+                                  [this] { CopySeries1Click(); });
+        CopySeries1->setObjectName(QStringLiteral("CopySeries1"));
+    }
     Paste1 = AddMenuItem(Edit1, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          TopicSeries, [this] { Paste1Click(); });
     if (Main.Hooks().PasteTable)
@@ -553,7 +564,25 @@ QMenu* TSpreadF::AddSeriesMenu(int Group, const QString& Caption, int HelpContex
     return AddMenu(Group, Caption, HelpContext);
 }
 
+void TSpreadF::SyncColumns() {
+    if (Model_->KnownColumns() == Series_->Columns()) return;
+    const int Col = StringGrid1->Col(), Row = StringGrid1->Row();
+    // The editor goes before the view loses its cells (what it holds is
+    // in its cell already), and comes back on the same cell.
+    StringGrid1->HideEditor();
+    Model_->SyncColumns();
+    // New columns leave the grid without a current cell: it stays where it
+    // was, or goes to the last column left.
+    if (Row >= 1) {
+        StringGrid1->SetCurrentCell(
+            std::min(std::max(Col, int(Series::ColX)), Series_->ColumnCount() - 1), Row);
+        StringGrid1->ShowEditor();
+    }
+    ShowAllColumns();
+}
+
 void TSpreadF::GridChanged() {
+    SyncColumns();
     Model_->CellsChanged();
     StringGrid1->ReloadEditor();
 }
@@ -617,7 +646,8 @@ void TSpreadF::CommitCellEdit() {
         return;
     }
     Extended Value = 0;
-    if (!ParseCellNumber(S.EditNewText, Value)) {
+    // An error is never below 0: such an entry is refused as text is.
+    if (!ParseCellNumber(S.EditNewText, Value) || !CellTakes(S.KindOfColumn(Col), Value)) {
         S.SetContent(Col, Row, S.EditOldContent);
         S.Doc().Notify(DocumentChange::Cells, &S);
         CurrentPrompts().Beep();
@@ -856,7 +886,7 @@ void TSpreadF::PrintData() {
                             throw TCancelled{};
                         TProgressDialog Progress(&MainF(), QStringLiteral("Printing"));
                         PrintDataTables(Document, Orientation, MainF().Doc(), PrintFitStatistics(),
-                                        &Progress);
+                                        FitErrorScaling(), &Progress);
                     } catch (const TCancelled&) {
                         Stopped = true;
                         Printer.abort();
@@ -881,6 +911,15 @@ void TSpreadF::PrintSetup1Click() {
 void TSpreadF::Copy1Click() {
     const std::string Text = CopyCellsText(*Series_, StringGrid1->Selection());
     QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+}
+
+void TSpreadF::CopySeries1Click() {
+    // What is being typed is part of the series copied.
+    SettleEdit();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(CopySeriesText(*Series_)));
+    if (const int Row = FirstRowWithoutX(*Series_))
+        ShowStatusNote(MainF(), QStringLiteral("Row ") + QString::number(Row) +
+                                    QStringLiteral(" holds a Y but no X: Paste puts that Y in X."));
 }
 
 void TSpreadF::Cut1Click() {
@@ -914,6 +953,9 @@ void TSpreadF::Paste1Click() {
     // How the commas were read, and what the paste left out, is said where
     // it does not stop the work.
     std::string Note = CommaReadingMessage(Commas);
+    // Lines past the limit are not in the series: the user must know.
+    if (PastedText(Pasted).size() < Pasted.size())
+        Note += (Note.empty() ? "" : " ") + PasteCutMessage(bool(MainF().Hooks().PasteTable));
     if (Result.ColumnsLeftOut > 0)
         Note += (Note.empty() ? "" : " ") + ColumnsLeftOutMessage(Result.ColumnsLeftOut);
     if (!Note.empty()) ShowStatusNote(MainF(), QString::fromStdString(Note));
@@ -961,10 +1003,23 @@ void TSpreadF::SeriesCellsChanged() {
 
 void TSpreadF::SeriesRecordChanged() {
     // The headers (the Y Fit one names the fit) are cells of the fixed row.
-    Model_->SyncColumns();
+    SyncColumns();
     for (int Col = Series::ColX; Col < Series_->ColumnCount(); ++Col)
         Model_->CellChanged(Col, 0);
     UpdateCaption();
+}
+
+void TSpreadF::ShowAllColumns() {
+    // As wide as the columns need, within the frame's work area, moved to
+    // the left as far as that takes; the grid scrolls sideways beyond it.
+    const int Needed = WindowWidth + (Series_->ColumnCount() - 4) * DataColumnWidth;
+    int Width = std::max(width(), Needed);
+    if (const QMdiArea* Area = mdiArea()) {
+        const int Room = Area->viewport()->width();
+        Width = std::min(Width, std::max(Room, width()));
+        if (x() + Width > Room) move(std::max(0, Room - Width), y());
+    }
+    if (Width != width()) resize(Width, height());
 }
 
 bool TSpreadF::AppendRow() {

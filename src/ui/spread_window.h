@@ -112,6 +112,7 @@ public:
     QMenu* Edit1 = nullptr;
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
+    QAction* CopySeries1 = nullptr; // when the program offers other frames
     QAction* Paste1 = nullptr;
     QAction* PasteTable1 = nullptr; // when the frame offers Paste as Table
     QAction* Undo1 = nullptr;
@@ -154,6 +155,8 @@ public:
     void PrintSetup1Click();
     void Cut1Click();
     void Copy1Click();
+    // Edit > Copy Series: the whole series to the clipboard as text.
+    void CopySeries1Click();
     void Paste1Click();
     // One empty row more at the end, or the row limit's message; true when
     // the row was added.
@@ -179,6 +182,10 @@ protected:
 private:
     void BuildMenus();
     void WriteData(const QString& Name);
+    // Widens the window to show every column of the series.
+    void ShowAllColumns();
+    // The grid takes the series' columns when they changed.
+    void SyncColumns();
     void DeleteSelection();
 
     Series* Series_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace tessel {
 class Series;
@@ -50,6 +51,12 @@ struct TWindowHooks {
     std::function<void(TMDIMainF&)> PasteTable;
     // Shows the Preferences dialog modally.
     std::function<void(TMDIMainF&)> ShowPreferences;
+    // File > New Window and Open in New Window: a new frame with an empty
+    // chart of its own, shown beside From and active.
+    std::function<TMDIMainF*(TMDIMainF& From)> NewFrame;
+    // Every frame of the program that is open, in the order they were made
+    // (the Window menu's list of the others, the titles that name charts).
+    std::function<std::vector<TMDIMainF*>()> Frames;
 };
 
 } // namespace tessel::ui

@@ -15,6 +15,7 @@
 #include "core/graph_file.h"
 #include "core/series.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -52,7 +54,8 @@ int EnvNumber(const char* Name, int Default) {
 
 class Program {
 public:
-    Program(const fs::path& Home, const fs::path& Keys, const fs::path& Log) {
+    Program(const fs::path& Home, const fs::path& Keys, const fs::path& Log,
+            const std::vector<std::string>& Files = {}) {
         Pid_ = ::fork();
         if (Pid_ == 0) {
             const int Err = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -65,7 +68,11 @@ public:
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("TESSEL_CONFIG", (Home / "tessel.cfg").c_str(), 1);
             ::setenv("TESSEL_KEY_SCRIPT", Keys.c_str(), 1);
-            ::execl(TESSEL_EXE, TESSEL_EXE, static_cast<char*>(nullptr));
+            std::vector<char*> Args{const_cast<char*>(TESSEL_EXE)};
+            for (const std::string& File : Files)
+                Args.push_back(const_cast<char*>(File.c_str()));
+            Args.push_back(nullptr);
+            ::execv(TESSEL_EXE, Args.data());
             ::_exit(127);
         }
         // The FIFO opens once the program holds its end: it is up.
@@ -95,13 +102,44 @@ private:
     int Fd_ = -1;
 };
 
-// A whole snapshot left behind: a manifest in a session folder.
-bool SnapshotLeft(const fs::path& Home) {
+// The whole snapshots left behind: session folders with a manifest.
+int SnapshotsLeft(const fs::path& Home) {
     std::error_code Ec;
     const fs::path Root = Home / ".local/state/tessel/recovery";
+    int Found = 0;
     for (const fs::directory_entry& E : fs::directory_iterator(Root, Ec))
-        if (fs::exists(E.path() / "manifest")) return true;
-    return false;
+        if (fs::exists(E.path() / "manifest")) ++Found;
+    return Found;
+}
+
+bool SnapshotLeft(const fs::path& Home) {
+    return SnapshotsLeft(Home) > 0;
+}
+
+// The X and Y cells of every series of a chart file, each in the order Tab
+// walks them up to its last cell that is not empty; sorted, so that charts
+// of the same series compare equal whatever their numbers.
+std::vector<std::vector<long double>> ChartCells(const fs::path& File) {
+    std::ifstream In(File, std::ios::binary);
+    std::stringstream Bytes;
+    Bytes << In.rdbuf();
+    tessel::TDocument Doc;
+    std::vector<std::vector<long double>> All;
+    if (!tessel::ReadGraphText(Doc, Bytes.str()).Ok) return All;
+    for (const tessel::Series* S : Doc.SeriesList()) {
+        std::vector<long double> Cells;
+        std::size_t Used = 0;
+        for (int Row = 1; Row <= S->MaxIndex; ++Row)
+            for (const int Col : {tessel::Series::ColX, tessel::Series::ColY}) {
+                const bool Empty = S->CellEmpty(Col, Row);
+                Cells.push_back(Empty ? 0 : S->ColumnValues(Col)[std::size_t(Row - 1)]);
+                if (!Empty) Used = Cells.size();
+            }
+        Cells.resize(Used);
+        All.push_back(Cells);
+    }
+    std::sort(All.begin(), All.end());
+    return All;
 }
 
 // The cells a save of the recovered chart holds, in the order Tab walks
@@ -232,6 +270,89 @@ TEST(ProgramKillTest, TheRealProgramKilledAtRandomGivesBackWhatWasTypedBeforeThe
     }
     std::printf("%d rounds: %d recovered and compared, %d killed before anything was kept\n",
                 Rounds, Recovered, Nothing);
+    fs::remove_all(Dir);
+}
+
+TEST(ProgramKillTest, TwoChartsNamedOnTheCommandLineComeBackEachWholeInAFrameOfItsOwn) {
+    const fs::path Dir =
+        fs::temp_directory_path() / ("tessel-kill-frames-" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    const fs::path Home = Dir / "home", Keys = Dir / "keys", Log = Dir / "stderr.txt";
+    fs::create_directories(Home);
+    ASSERT_EQ(::mkfifo(Keys.c_str(), 0600), 0);
+    const fs::path Climate = Dir / "climate.gra", Decay = Dir / "decay.gra";
+    fs::copy_file(fs::path(TESSEL_EXAMPLES_DIR) / "climate.gra", Climate);
+    fs::copy_file(fs::path(TESSEL_EXAMPLES_DIR) / "decay.gra", Decay);
+    const auto Wait = [](const std::function<bool()>& Done, int Seconds) {
+        const auto Until = Clock::now() + std::chrono::seconds(Seconds);
+        while (!Done() && Clock::now() < Until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Done();
+    };
+    {
+        Program First(Home, Keys, Log, {Climate.string(), Decay.string()});
+        ASSERT_TRUE(First.Up());
+        // A new series in the frame the keys go to, then one in the other.
+        // Both charts open first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        First.Send("key Ctrl+N\ntype 7\nkey Tab\ntype 8\nkey Tab\nmenu OtherFrame\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        First.Send("key Ctrl+N\ntype 1.5\nkey Tab\ntype 2.5\nkey Tab\n");
+        EXPECT_TRUE(Wait([&Home] { return SnapshotsLeft(Home) == 2; }, 15))
+            << SnapshotsLeft(Home) << " snapshots";
+        // Each frame's snapshot is on disk once the user paused.
+        std::this_thread::sleep_for(Seconds(QuietSeconds + SnapshotLateness));
+        First.Kill();
+    }
+    ASSERT_EQ(SnapshotsLeft(Home), 2);
+
+    const fs::path SavedA = Dir / "saved-a.gra", SavedB = Dir / "saved-b.gra";
+    Program Second(Home, Keys, Log);
+    ASSERT_TRUE(Second.Up());
+    // Two questions, one for each frame's chart, each answered once it is up.
+    Second.Send("wait-modal\nkey Alt+Y\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Second.Send("wait-modal\nkey Alt+Y\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Second.Send("menu SaveGraph1\nwait-modal\ntype " + SavedA.string() + "\nkey Return\n");
+    EXPECT_TRUE(Wait([&SavedA] { return fs::exists(SavedA); }, 30));
+    Second.Send("menu OtherFrame\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Second.Send("menu SaveGraph1\nwait-modal\ntype " + SavedB.string() + "\nkey Return\n");
+    EXPECT_TRUE(Wait([&SavedB] { return fs::exists(SavedB); }, 30));
+    Second.Kill();
+
+    // Each chart whole: the series of its file and the one typed into it.
+    std::vector<std::vector<std::vector<long double>>> Expected;
+    for (const auto& [File, Typed] : {std::pair(Climate, std::vector<long double>{7, 8}),
+                                      std::pair(Decay, std::vector<long double>{1.5L, 2.5L}),
+                                      std::pair(Climate, std::vector<long double>{1.5L, 2.5L}),
+                                      std::pair(Decay, std::vector<long double>{7, 8})}) {
+        std::vector<std::vector<long double>> Chart = ChartCells(File);
+        ASSERT_FALSE(Chart.empty());
+        Chart.push_back(Typed);
+        std::sort(Chart.begin(), Chart.end());
+        Expected.push_back(Chart);
+    }
+    const std::vector<std::vector<long double>> A = ChartCells(SavedA), B = ChartCells(SavedB);
+    // The frames the keys went to first are the program's to choose.
+    const bool OneWay =
+        (A == Expected[0] && B == Expected[1]) || (A == Expected[1] && B == Expected[0]);
+    const bool OtherWay =
+        (A == Expected[2] && B == Expected[3]) || (A == Expected[3] && B == Expected[2]);
+    const auto Told = [](const std::vector<std::vector<long double>>& Chart) {
+        std::string Text;
+        for (const std::vector<long double>& Cells : Chart) {
+            Text += " [" + std::to_string(Cells.size()) + " cells";
+            for (std::size_t I = 0; I < Cells.size() && I < 4; ++I)
+                Text += " " + std::to_string(double(Cells[I]));
+            Text += "]";
+        }
+        return Text;
+    };
+    EXPECT_TRUE(OneWay || OtherWay) << "saved" << Told(A) << " and" << Told(B) << "; expected"
+                                    << Told(Expected[0]) << " and" << Told(Expected[1]);
     fs::remove_all(Dir);
 }
 

@@ -302,8 +302,9 @@ TEST_F(FitCommandTest, AGraphFileWithoutTheAskedSeriesIsAUsageError) {
             "tessel-batch fit: " + C.Said +
                 "\nusage: tessel-batch fit [--type N] [--equation EXPR] [--start NAME=V]... "
                 "[--fix NAME=V]... [--column K] [--at X]... "
-                "[--accurate] [--stats] [--points] [--delimiter C] [--decimal-comma] [--skip N] "
-                "[--x-column K] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
+                "[--accurate] [--weighted] [--stats] [--points] [--delimiter C] [--decimal-comma] "
+                "[--skip N] "
+                "[--x-column K] [--columns ROLES] FILE.prn|FILE.gra|FILE.csv|FILE.tsv\n");
         EXPECT_TRUE(Out.empty());
     }
 }

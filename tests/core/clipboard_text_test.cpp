@@ -59,6 +59,38 @@ TEST_F(ClipboardCopyTest, EmptyCellsGiveEmptyFields) {
             << C.Selection.Bottom;
 }
 
+TEST_F(ClipboardCopyTest, CopySeriesTakesEveryRowAndTheYFitOnlyWhileThereIsAFit) {
+    auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}, {"", ".5"}});
+    EXPECT_EQ(CopySeriesText(*S), "1\t3\r\n2\t5\r\n\t.5\r\n");
+    FitLine(*S);
+    EXPECT_EQ(CopySeriesText(*S), CopyCellsText(*S, {X, 1, YFit, 3}));
+    EXPECT_EQ(CopySeriesText(*S), "1\t3\t3\r\n2\t5\t5\r\n\t.5\t\r\n");
+    EXPECT_EQ(CopySeriesText(*MakeSeries(0, {})), "");
+    EXPECT_EQ(FirstRowWithoutX(*S), 3);
+    // The errors a series carries go along, after Y Fit.
+    S->SetErrorShapes({ErrorShape::Symmetric, ErrorShape::None});
+    S->SetCell(Series::ColYFit + 1, 1, ".25");
+    EXPECT_EQ(CopySeriesText(*S), CopyCellsText(*S, {X, 1, YFit + 1, 3}));
+    EXPECT_EQ(CopySeriesText(*S).substr(0, 11), "1\t3\t3\t.25\r\n");
+}
+
+TEST_F(ClipboardCopyTest, ACopiedSeriesOfWholeRowsPastesBackTheSame) {
+    auto S = MakeSeries(4, {{"1", "3"}, {"-2e3", "5.25"}, {"", ""}, {"1e-7", "0"}});
+    EXPECT_EQ(FirstRowWithoutX(*S), 0);
+    auto Copy = MakeSeries(1, {});
+    PasteCells(*Copy, X, 1, CopySeriesText(*S));
+    ASSERT_EQ(Copy->MaxIndex, 4);
+    for (int Row = 1; Row <= 4; ++Row)
+        for (const int Col : {X, Y}) {
+            ASSERT_EQ(Copy->CellEmpty(Col, Row), S->CellEmpty(Col, Row)) << Col << "," << Row;
+            if (!S->CellEmpty(Col, Row)) {
+                EXPECT_EQ(Copy->ColumnValues(Col)[std::size_t(Row - 1)],
+                          S->ColumnValues(Col)[std::size_t(Row - 1)])
+                    << Col << "," << Row;
+            }
+        }
+}
+
 TEST_F(ClipboardCopyTest, TakesTheYFitColumnAsDisplayed) {
     auto S = MakeSeries(3, {{"1", "3"}, {"2", "5"}});
     FitLine(*S);

@@ -350,6 +350,37 @@ TEST_F(SessionSnapshotTest,
     EXPECT_EQ(AbandonedSessions(Root.string()).size(), 2u);
 }
 
+TEST_F(SessionSnapshotTest, EachFrameOfAProgramKeepsAFolderOfItsOwnKnownAsThatProgramsWork) {
+    const long long Gone = EndedPid();
+    const std::string Mine = OwnSessionName(), MineSecond = OwnSessionName(2);
+    EXPECT_EQ(MineSecond, Mine + "-2");
+    EXPECT_EQ(OwnSessionName(1), Mine);
+    EXPECT_TRUE(SessionOwnerRunning(MineSecond));
+    const std::string Ended = "session-" + std::to_string(Gone) + "-5";
+    struct Case {
+        std::string A, B;
+        bool OneProgram;
+    };
+    for (const Case& C : {Case{Mine, MineSecond, true}, Case{Ended, Ended + "-3", true},
+                          Case{(Root / Ended).string(), (Root / (Ended + "-2")).string(), true},
+                          Case{"kept-" + std::to_string(Gone) + "-5-2", Ended, true},
+                          Case{Ended, "session-" + std::to_string(Gone) + "-6-2", false},
+                          Case{Ended, Mine, false}, Case{Ended + "-1", Ended, false},
+                          Case{Ended + "-x", Ended, false}, Case{Ended + "-2-2", Ended, false}}) {
+        SCOPED_TRACE(C.A + " and " + C.B);
+        EXPECT_EQ(SessionsOfOneProgram(C.A, C.B), C.OneProgram);
+    }
+    // Both frames' work of the ended program is offered; this program's not.
+    WriteManifestIn(Root / Mine, 300);
+    WriteManifestIn(Root / MineSecond, 300);
+    WriteManifestIn(Root / Ended, 100);
+    WriteManifestIn(Root / (Ended + "-2"), 100);
+    const std::vector<AbandonedSession> Found = AbandonedSessions(Root.string());
+    ASSERT_EQ(Found.size(), 2u);
+    EXPECT_EQ(Found[0].Folder, (Root / Ended).string());
+    EXPECT_EQ(Found[1].Folder, (Root / (Ended + "-2")).string());
+}
+
 TEST_F(SessionSnapshotTest, FilesNoManifestNamesAreRemovedFromAKilledSnapshot) {
     const fs::path Folder = Root / "s";
     WriteManifestIn(Folder, 1);

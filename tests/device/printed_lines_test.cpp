@@ -123,5 +123,29 @@ TEST_F(PrintedLinesTest, APrintedDenseSeriesIsThePageOfEveryLineInFarFewerBytes)
     }
 }
 
+// A dense series with error bars on both axes, many of them alike and in
+// runs along a column: the printed page is the page of every line drawn.
+TEST_F(PrintedLinesTest, PrintedErrorBarsAreThePageOfEveryLine) {
+    TDocument Chart;
+    constexpr int Rows = 3000;
+    Series& W = Chart.NewSeries(Rows);
+    W.SetErrorShapes({ErrorShape::Asymmetric, ErrorShape::Symmetric});
+    for (int I = 1; I <= Rows; ++I) {
+        const double X = (I / 3) * 0.01;
+        W.SetCellValue(Series::ColX, I, X);
+        W.SetCellValue(Series::ColY, I, std::sin(X) + (I % 3) * 0.05);
+        W.SetCellValue(W.ColumnOf(ColumnKind::YErrorLow), I, 0.1 + (I % 4) * 0.05);
+        if (I % 5 != 0) W.SetCellValue(W.ColumnOf(ColumnKind::YErrorHigh), I, 0.2);
+        W.SetCellValue(W.ColumnOf(ColumnKind::XError), I, (I % 7) * 0.02);
+    }
+    W.Look.ShowPoints = false;
+    ASSERT_TRUE(WriteGraphFile(Chart, Graph).Ok);
+    const std::string Printed = Path("printed.pdf"), Every = Path("every.pdf");
+    std::ostringstream Out, Err;
+    ASSERT_EQ(PrintCommand({Graph, Printed}, Out, Err), ExitOk) << Err.str();
+    PrintEveryLine(Every, true);
+    EXPECT_TRUE(Rasterised(Printed, 300) == Rasterised(Every, 300));
+}
+
 } // namespace
 } // namespace tessel::batch

@@ -4,6 +4,7 @@
 #include "core/series.h"
 #include "device/qt_canvas.h"
 #include "device/raster_writer.h"
+#include "every_point_canvas.h"
 #include "render/markers.h"
 #include "render/redraw_graph.h"
 #include "render/series_scales.h"
@@ -125,6 +126,34 @@ TEST_F(RasterCanvasTest, TheChartHasThePaintersPixelsWithThinAndWidePens) {
         }
 }
 
+// The same chart with errors of every shape on its series, bars cut at the
+// plot's edges: the bars the canvas writes itself are the painter's.
+TEST_F(RasterCanvasTest, ErrorBarsHaveThePaintersPixels) {
+    ChartOf Chart;
+    const ErrorShape Shapes[] = {ErrorShape::Symmetric, ErrorShape::Asymmetric, ErrorShape::None};
+    int N = 0;
+    for (Series* S : Chart.Document.SeriesList()) {
+        S->SetErrorShapes({Shapes[N % 3], Shapes[(N / 3) % 3]});
+        for (int R = 1; R <= 37; ++R)
+            for (const ColumnKind Kind : S->Columns())
+                if (IsErrorColumn(Kind))
+                    S->SetCellValue(S->ColumnOf(Kind), R, 0.05L + (R % 5) * 0.3L);
+        ++N;
+    }
+    for (const double Scale : {1.0, 2.0, 1.5})
+        for (const QSize Size : {QSize(640, 480), QSize(1000, 700)}) {
+            ScreenSurface Screen;
+            Screen.WindowWidth = Size.width();
+            Screen.WindowHeight = Size.height();
+            const ChartProfile Profile = ChartProfile::ForScreen(Screen);
+            DrawBoth(
+                Size.width(), Size.height(), std::nullopt,
+                [&](Canvas& C) { RedrawGraph(C, Chart.Document, Profile); }, Scale);
+            EXPECT_EQ(FirstDifference(), "")
+                << Size.width() << " x " << Size.height() << " at a scale of " << Scale;
+        }
+}
+
 TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
     std::mt19937 Random(7);
     const auto Uniform = [&](int Low, int High) {
@@ -198,36 +227,6 @@ TEST_F(RasterCanvasTest, RandomDrawingHasThePaintersPixelsInsideAClip) {
         ASSERT_EQ(FirstDifference(), "") << "trial " << Trial;
     }
 }
-
-// The canvas under test, passed through but for one answer: it does not
-// write its pixels directly, so the drawing draws every point as it comes,
-// and every figure call by call.
-class EveryPointCanvas final : public Canvas {
-public:
-    explicit EveryPointCanvas(QtCanvas& Inner) : Inner_(Inner) {}
-    int Width() const override { return Inner_.Width(); }
-    int Height() const override { return Inner_.Height(); }
-    int DotsPerInch() const override { return Inner_.DotsPerInch(); }
-    void SetPen(const CanvasPen& Pen) override { Inner_.SetPen(Pen); }
-    void SetBrushColor(TColor Color) override { Inner_.SetBrushColor(Color); }
-    void SetFont(const CanvasFont& Font) override { Inner_.SetFont(Font); }
-    void MoveTo(int X, int Y) override { Inner_.MoveTo(X, Y); }
-    void LineTo(int X, int Y) override { Inner_.LineTo(X, Y); }
-    void Rectangle(int X1, int Y1, int X2, int Y2) override { Inner_.Rectangle(X1, Y1, X2, Y2); }
-    void Ellipse(int X1, int Y1, int X2, int Y2) override { Inner_.Ellipse(X1, Y1, X2, Y2); }
-    void Polygon(const std::vector<CanvasPoint>& Points) override { Inner_.Polygon(Points); }
-    void FillClip() override { Inner_.FillClip(); }
-    void DrawTextAt(int X, int Y, const std::string& Text, TextAlign Align) override {
-        Inner_.DrawTextAt(X, Y, Text, Align);
-    }
-    bool WritesPixelsDirectly() const override { return false; }
-    void DrawFigure(const CanvasFigure& Figure, int X, int Y) override {
-        Inner_.DrawFigureByCalls(Figure, X, Y);
-    }
-
-private:
-    QtCanvas& Inner_;
-};
 
 // Dense series, many points to a pixel column, that leave out what paints
 // pixels again: the picture must be the one of every point drawn.

@@ -169,6 +169,56 @@ TEST_F(FitBandsTest, ATypedEquationDrawsTheBandsOfItsCovariance) {
     EXPECT_FALSE(ShowsFitBands(Two));
 }
 
+// A fit weighted by Y errors draws its confidence band from the weighted
+// covariance, scaled by the reduced chi^2 or, when the errors are absolute,
+// as they give it; it has no prediction band. The built-in equation and the
+// same typed one draw the same band.
+TEST_F(FitBandsTest, AWeightedFitHasAConfidenceBandOnly) {
+    Series& S = FittedLine();
+    S.SetErrorShapes({ErrorShape::Symmetric, ErrorShape::None});
+    const int DY = S.ColumnOf(ColumnKind::YError);
+    for (int Row = 1; Row <= 5; ++Row)
+        S.SetCellValue(DY, Row, Extended(Row) / 4);
+    S.FitObj.Weighted = true;
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitObj.Result().Weighted);
+    S.Look.ShowBands = true;
+    DrawScreen();
+    const std::vector<std::map<int, int>> Scaled = CurveRows();
+    ASSERT_EQ(Scaled.size(), 3u);
+    ScreenSurface Screen;
+    Screen.WindowWidth = 640;
+    Screen.WindowHeight = 480;
+    ChartProfile Absolute = ChartProfile::ForScreen(Screen);
+    Absolute.FitErrors = ErrorScaling::Absolute;
+    Surface = RecordingCanvas(640, 480);
+    Draw(Absolute);
+    const std::vector<std::map<int, int>> Unscaled = CurveRows();
+    ASSERT_EQ(Unscaled.size(), 3u);
+    EXPECT_EQ(Unscaled[0], Scaled[0]);
+    EXPECT_NE(Unscaled[1], Scaled[1]);
+    // The key under the equations names the confidence band alone.
+    Doc().GraphSettings.ShowEquations = true;
+    DrawScreen();
+    EXPECT_EQ(Surface.FindText(BandKeyText()), nullptr);
+    ASSERT_NE(Surface.FindText(BandKeyText(PredictionBand::None)), nullptr);
+    EXPECT_EQ(BandKeyText(PredictionBand::None), "- - 95 % confidence band");
+    Doc().GraphSettings.ShowEquations = false;
+
+    S.FitObj.FitType = FitUserEquation;
+    S.FitObj.SetModel(EquationFitModel::FromText("a + b*x", {}));
+    S.FitObj.RunFit();
+    ASSERT_TRUE(S.FitObj.Result().Weighted);
+    DrawScreen();
+    const std::vector<std::map<int, int>> Typed = CurveRows();
+    ASSERT_EQ(Typed.size(), 3u);
+    for (std::size_t K = 1; K < 3; ++K)
+        for (const auto& [Column, Row] : Scaled[K])
+            if (Typed[K].count(Column)) {
+                EXPECT_NEAR(Typed[K].at(Column), Row, 1) << K;
+            }
+}
+
 struct PatternCase {
     const char* Name;
     int Dpi;

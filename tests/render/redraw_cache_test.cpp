@@ -43,6 +43,33 @@ TEST_F(RedrawCacheTest, CachedRedrawsDrawWhatAFreshRedrawDraws) {
     EXPECT_EQ(Picture(&Cache), Picture(nullptr));
 }
 
+// The error bars are kept with the pixels: an error changed, the bars shown
+// or hidden, or a style that shows no points draws what a fresh redraw draws.
+TEST_F(RedrawCacheTest, KeptErrorBarsAreThoseAFreshRedrawDraws) {
+    CommonAxes(0, 10, 0, 10);
+    Series& A = AddSeries({{"1", "2"}, {"3", "4"}, {"5", "1"}});
+    Series& B = AddSeries({{"2", "8"}, {"4", "6"}});
+    A.SetErrorShapes({ErrorShape::Symmetric, ErrorShape::None});
+    B.SetErrorShapes({ErrorShape::None, ErrorShape::Symmetric});
+    for (int Row = 1; Row <= 3; ++Row) {
+        A.SetCell(A.ColumnOf(ColumnKind::YError), Row, "1");
+        B.SetCell(B.ColumnOf(ColumnKind::XError), Row, "0.5");
+    }
+    TRedrawCache Cache;
+    EXPECT_EQ(Picture(&Cache), Picture(nullptr));
+    A.SetCell(A.ColumnOf(ColumnKind::YError), 2, "3");
+    EXPECT_EQ(Picture(&Cache), Picture(nullptr));
+    A.Look.ShowErrorBars = false;
+    EXPECT_EQ(Picture(&Cache), Picture(nullptr));
+    A.Look.ShowErrorBars = true;
+    EXPECT_EQ(Picture(&Cache), Picture(nullptr));
+    B.Look.Style = StyleFit;
+    B.Look.ShowPoints = false;
+    B.FitObj.FitType = FitLinear;
+    B.FitObj.RunFit();
+    EXPECT_EQ(Picture(&Cache), Picture(nullptr));
+}
+
 TEST_F(RedrawCacheTest, ACacheGivenAnotherDocumentForgetsTheFirst) {
     CommonAxes(0, 10, 0, 10);
     AddSeries({{"1", "2"}, {"3", "4"}});

@@ -381,7 +381,7 @@ TEST_P(ExampleChartTest, OpensWithoutAMessageAndShowsEverySeries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleChartTest,
-                         ::testing::Values("climate.gra", "decay.gra", "fits.gra"));
+                         ::testing::Values("climate.gra", "decay.gra", "fits.gra", "pendulum.gra"));
 
 } // namespace
 } // namespace tessel::ui::test

@@ -119,6 +119,31 @@ TEST_F(GraphZoomTest, TheWheelZoomsAboutThePointerAndFullRangeGoesBack) {
     EXPECT_EQ(Doc().History.UndoCount(), 3u);
 }
 
+// Auto Axes and Full Range take in the ends of the error bars drawn: Y
+// errors of 4 and X errors of 1 below and 5 above widen every axis.
+TEST_F(GraphZoomTest, AutoAxesAndFullRangeTakeInTheErrorBars) {
+    TMDIMainF& Frame = MakeGraphFrame();
+    Series& S = AddSeries(Frame, {{"1", "3"}, {"9", "7"}});
+    S.SetErrorShapes({ErrorShape::Symmetric, ErrorShape::Asymmetric});
+    for (int Row = 1; Row <= 2; ++Row) {
+        S.SetCell(S.ColumnOf(ColumnKind::YError), Row, "4");
+        S.SetCell(S.ColumnOf(ColumnKind::XErrorLow), Row, "1");
+        S.SetCell(S.ColumnOf(ColumnKind::XErrorHigh), Row, "5");
+    }
+    TGraphF* Graph = ShowAndDrawGraph(Frame);
+    ASSERT_NE(Graph, nullptr);
+    ActionNamed(Graph->Settings2, "&Auto Axes")->trigger();
+    const TGraphSettings Auto = Doc().GraphSettings;
+    EXPECT_EQ(Auto.MinX, 0);
+    EXPECT_EQ(Auto.MaxX, 14);
+    EXPECT_EQ(Auto.MinYL, -2);
+    EXPECT_EQ(Auto.MaxYL, 12);
+    Wheel(*Graph, PointOf(*Graph, 5, 5), 1);
+    ASSERT_NE(Doc().GraphSettings, Auto);
+    ActionNamed(Graph->PopupMenu1, "&Full Range")->trigger();
+    EXPECT_EQ(Doc().GraphSettings, Auto);
+}
+
 // Full Range after a zoom: the axes Auto Axes gives, round numbers around the
 // data rather than its raw extremes.
 TEST_F(GraphZoomTest, FullRangeAfterADragGivesTheAxesOfAutoAxes) {

@@ -1,3 +1,4 @@
+#include "ui/frame_set.h"
 #include "ui/program_state.h"
 #include "ui/program_windows.h"
 #include "ui/text_window.h"
@@ -8,6 +9,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -122,6 +125,30 @@ TEST_F(MenuLettersTest, NoMenuOfAnyWindowGivesOneLetterToTwoEntries) {
     EXPECT_EQ(Frame.SeriesList().size(), 1u);
     EXPECT_NE(FrameGraph(), nullptr);
     EXPECT_EQ(Frame.TextList().size(), 1u);
+}
+
+TEST_F(MenuLettersTest, NoMenuOfAFrameBesideOthersGivesOneLetterToTwoEntries) {
+    TFrameSet Frames(PathOf(QStringLiteral("recovery")).toStdString());
+    TMDIMainF& Other = Frames.NewFrame();
+    TMDIMainF& Frame = Frames.NewFrame(&Other);
+    Frame.NewData1Click();
+    Series& S = Frame.SeriesList().front()->SeriesRecord();
+    S.SetCell(Series::ColX, 1, "1");
+    S.SetCell(Series::ColY, 1, "2");
+    Frame.ShowGraph();
+    Frame.NewText1Click();
+    ProcessEvents();
+    for (QMdiSubWindow* Window : Frame.MdiArea()->subWindowList()) {
+        Frame.MdiArea()->setActiveSubWindow(Window);
+        ProcessEvents();
+        MenuWalk Walk;
+        Walk.Everything(Frame, Window->windowTitle());
+        EXPECT_TRUE(Walk.Shared.isEmpty()) << Walk.Shared.join(QLatin1Char('\n')).toStdString();
+    }
+    // The entries of several frames were there to be walked.
+    EXPECT_NE(Frame.findChild<QAction*>(QStringLiteral("NewWindow1")), nullptr);
+    EXPECT_NE(Frame.findChild<QAction*>(QStringLiteral("CopySeries1")), nullptr);
+    EXPECT_NE(Frame.findChild<QAction*>(QStringLiteral("OtherFrame")), nullptr);
 }
 
 // Alt and the menu's letter, then the entry's letter, as a user types them.

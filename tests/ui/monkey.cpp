@@ -70,22 +70,26 @@ std::vector<MenuLeaf> MenuBarLeaves(QMenuBar* Bar) {
 
 // How often the monkey picks a command, out of the weights of all the
 // commands on offer: building data and fitting it often, leaving rarely.
-int CommandWeight(const QString& Path, std::size_t SeriesCount) {
+int CommandWeight(const QString& Path, std::size_t SeriesCount, std::size_t FrameCount) {
     struct Rule {
         const char* Part;
         int Weight;
     };
     static const Rule Rules[] = {
-        {"E&xit", 1},        {"&Open", 25},        {"New  &Text", 3},     {"&About", 2},
-        {"&Help/", 1},       {"&Prefer", 4},       {"C&lose All", 3},     {"Clear  &All", 3},
-        {"&Window/Tile", 2}, {"&Cascade", 2},      {"&Paste", 25},        {"&Copy", 8},
-        {"Cu&t", 6},         {"&Math/", 3},        {"&Select  YFit", 30}, {"&Clear YFit", 8},
-        {"&Fit Error %", 8}, {"&Graph/&View", 15}, {"L&egend/", 5},       {"&Type/&Points", 4},
-        {"&Type/Select", 4}, {"&Type/", 6},        {"&Save Data", 12},    {"Save &Graph", 8},
-        {"&Save Graph", 8},  {"Save &Bitmap", 1},  {"&Close", 5},         {"Print &Data", 2},
-        {"&Print", 2},       {"P&rint Setup", 2},  {"&Save Text", 4},
+        {"E&xit", 1},         {"&Open", 25},         {"New  &Text", 3},     {"&About", 2},
+        {"&Help/", 1},        {"&Prefer", 4},        {"C&lose All", 3},     {"Clear  &All", 3},
+        {"&Window/Tile", 2},  {"&Cascade", 2},       {"&Paste", 25},        {"&Copy", 8},
+        {"Cu&t", 6},          {"Errors...", 25},     {"Re&move Errors", 4}, {"E&rror Bars", 4},
+        {"&Math/", 3},        {"&Select  YFit", 30}, {"&Clear YFit", 8},    {"&Fit Error %", 8},
+        {"&Graph/&View", 15}, {"L&egend/", 5},       {"&Type/&Points", 4},  {"&Type/Select", 4},
+        {"&Type/", 6},        {"&Save Data", 12},    {"Save &Graph", 8},    {"&Save Graph", 8},
+        {"Save &Bitmap", 1},  {"&Close", 5},         {"Print &Data", 2},    {"&Print", 2},
+        {"P&rint Setup", 2},  {"&Save Text", 4},
     };
     if (Path.endsWith(QLatin1String("&New  Data"))) return SeriesCount < 8 ? 40 : 8;
+    // Other frames now and then, a few at most.
+    if (Path.endsWith(QLatin1String("New &Window"))) return FrameCount < 3 ? 2 : 0;
+    if (Path.contains(QLatin1String("Op&en in New Window"))) return FrameCount < 3 ? 4 : 0;
     if (Path.startsWith(QLatin1String("&Window/")) && Path.size() > 8 &&
         (Path[8] == QLatin1Char('&') || Path[8].isDigit()))
         return 12; // the list of windows
@@ -366,10 +370,40 @@ void Monkey::ProcessEvents() {
 }
 
 void Monkey::Restart() {
+    if (Host_.Frames && !Host_.Frames().empty()) {
+        Note("   the frame closed; on in another");
+        ChooseFrame();
+        return;
+    }
     Note("   the program ended; started again");
     ++Tally_.Restarts;
     Frame_ = &Host_.StartProgram();
     ProcessEvents();
+}
+
+std::vector<TMDIMainF*> Monkey::AllFrames() const {
+    if (Host_.Frames) return Host_.Frames();
+    std::vector<TMDIMainF*> One;
+    if (Frame_) One.push_back(Frame_);
+    return One;
+}
+
+void Monkey::ChooseFrame() {
+    if (!Host_.Frames) return;
+    const std::vector<TMDIMainF*> Open = Host_.Frames();
+    if (Open.empty()) {
+        Restart();
+        return;
+    }
+    auto* Active = qobject_cast<TMDIMainF*>(QApplication::activeWindow());
+    const bool Followed = Active && std::find(Open.begin(), Open.end(), Active) != Open.end();
+    TMDIMainF* Next = Followed && Chance(70) ? Active : Pick(Open);
+    if (Next != Frame_ && Open.size() > 1)
+        Log_.Add("   to frame " +
+                 std::to_string(std::find(Open.begin(), Open.end(), Next) - Open.begin() + 1) +
+                 " of " + std::to_string(Open.size()));
+    Frame_ = Next;
+    QApplication::setActiveWindow(Frame_);
 }
 
 void Monkey::WriteFixtures() {
@@ -507,7 +541,8 @@ void Monkey::MenuCommand() {
     std::vector<int> Weights;
     int Total = 0;
     for (const MenuLeaf& Leaf : Leaves) {
-        Weights.push_back(CommandWeight(Leaf.Path, Frame().SeriesList().size()));
+        Weights.push_back(
+            CommandWeight(Leaf.Path, Frame().SeriesList().size(), AllFrames().size()));
         Total += Weights.back();
     }
     int Roll = Int(0, Total - 1);
@@ -645,8 +680,11 @@ void Monkey::PressKeys(TSpreadF& W) {
 void Monkey::ClickCell(TSpreadF& W) {
     QWidget* View = W.StringGrid1->viewport();
     // Mostly the X and Y columns, where the data goes; now and then the Y
-    // Fit column or the empty area beyond the rows.
-    const int Col = Pick<int>({0, 0, 0, 0, 1, 1, 1, 1, 2});
+    // Fit column, the error columns or the empty area beyond the rows.
+    int Col = Pick<int>({0, 0, 0, 0, 1, 1, 1, 1, 2});
+    // The error columns, when the series has them, as often as Y.
+    if (const int Columns = W.StringGrid1->model()->columnCount(); Columns > 3 && Chance(30))
+        Col = Int(3, Columns - 1);
     const int Top = W.StringGrid1->rowAt(0), Bottom = W.StringGrid1->rowAt(View->height() - 1);
     const int Row =
         Top < 0 ? 0 : Int(Top, Bottom < 0 ? W.StringGrid1->model()->rowCount() - 1 : Bottom);
@@ -817,7 +855,7 @@ void Monkey::Step() {
         std::chrono::steady_clock::now() - Start);
     if (Took.count() >= 200) Note("   took " + std::to_string(Took.count()) + " ms");
 
-    if (!Frame().isVisible()) Restart();
+    if (!Frame_ || !Frame().isVisible()) Restart();
 
     std::string Shown;
     for (const std::string& Event : P.Events)
@@ -973,8 +1011,12 @@ bool Monkey::Check(const char* When) {
     std::vector<std::string> Broken = StepFailures_;
     Log_.SetCurrent(std::string("checking the rules ") + When + " step " +
                     std::to_string(Tally_.Steps));
-    for (std::string& Rule : CheckInvariants(Frame()))
-        Broken.push_back(std::move(Rule));
+    const std::vector<TMDIMainF*> Frames = AllFrames();
+    for (std::size_t I = 0; I < Frames.size(); ++I)
+        for (std::string& Rule : CheckInvariants(*Frames[I]))
+            Broken.push_back(Frames.size() > 1 && Frames[I] != Frame_
+                                 ? "frame " + std::to_string(I + 1) + ": " + Rule
+                                 : std::move(Rule));
     Log_.SetCurrent("");
     if (Broken.empty() && !::testing::Test::HasFailure()) return true;
     std::string Report;
@@ -1004,6 +1046,7 @@ bool Monkey::Run(int Steps, int RoundTripEvery) {
     const auto Start = std::chrono::steady_clock::now();
     while (Kept && Tally_.Steps < Steps) {
         Events.Restart();
+        ChooseFrame();
         // What the step records must undo to this and redo to what it made.
         const TUndoHistory& History = Frame_->Doc().History;
         const bool Settled = !AnyEditorOpen(*Frame_);

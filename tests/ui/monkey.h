@@ -37,6 +37,10 @@ struct MonkeyHost {
     // Starts the program afresh (the process state as at start-up) and
     // returns its frame; the previous frame, if any, is gone.
     std::function<TMDIMainF&()> StartProgram;
+    // The open frames of a program of several, in the order they were made;
+    // unset for a program of one frame. Each step then takes place in one of
+    // them, and the rules are checked in each.
+    std::function<std::vector<TMDIMainF*>()> Frames;
     // The test's folder: every file the monkey opens or saves is in it.
     QString Folder;
     ScriptedPrompts* Prompts = nullptr;
@@ -108,6 +112,11 @@ private:
     TGraphF* CurrentGraphWindow() const;
     void ProcessEvents();
     void Restart();
+    // The frames whose rules are checked: every open one.
+    std::vector<TMDIMainF*> AllFrames() const;
+    // The frame the next step takes place in: most often the one the user
+    // went to last, else any open one.
+    void ChooseFrame();
     void WriteFixtures();
 
     // ---- steps
@@ -159,7 +168,7 @@ private:
     std::mt19937 Rng_;
     MonkeyLog Log_;
     MonkeyTally Tally_;
-    TMDIMainF* Frame_ = nullptr;
+    QPointer<TMDIMainF> Frame_;
     QTimer* ModalPoll_ = nullptr;
     std::set<QWidget*> Handling_;
     int SavesThisStep_ = 0;

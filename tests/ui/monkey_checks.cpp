@@ -95,7 +95,11 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         {"Blue", Menus->Blue1, S.Look.PrintColorCode == PrintBlue},
         {"Bands", Menus->ShowBands1, S.Look.ShowBands},
         {"Bands", Menus->ShowBands2, S.Look.ShowBands},
+        {"Error Bars", Menus->ErrorBars1, S.Look.ShowErrorBars},
     };
+    if (Menus->ErrorBars1->isEnabled() != S.Errors().Any())
+        Broken.push_back(Who + "Error Bars offered " + (S.Errors().Any() ? "not " : "") +
+                         "for a series " + (S.Errors().Any() ? "with" : "without") + " errors");
     for (const Mark& M : Marks)
         if (M.Item->isChecked() != M.Wanted) {
             Broken.push_back(Who + M.Name + (M.Wanted ? " not marked" : " marked"));
@@ -103,8 +107,8 @@ void CheckMarks(const TSpreadF& W, std::vector<std::string>& Broken) {
         }
 }
 
-void CheckSettings(std::vector<std::string>& Broken) {
-    const TGraphSettings& G = Doc().GraphSettings;
+void CheckSettings(const TDocument& Chart, std::vector<std::string>& Broken) {
+    const TGraphSettings& G = Chart.GraphSettings;
     struct Range {
         const char* Name;
         std::int32_t Value, Low, High;
@@ -120,8 +124,8 @@ void CheckSettings(std::vector<std::string>& Broken) {
         {"XDec", G.XDec, DecMin, DecMax},
         {"YLDec", G.YLDec, DecMin, DecMax},
         {"YRDec", G.YRDec, DecMin, DecMax},
-        {"MaxDataIndex", Doc().MaxDataIndex, 1, MaxDataIndexLimit},
-        {"BarWidth", Doc().BarWidth, 1, BarWidthLimit},
+        {"MaxDataIndex", Chart.MaxDataIndex, 1, MaxDataIndexLimit},
+        {"BarWidth", Chart.BarWidth, 1, BarWidthLimit},
     };
     for (const Range& R : Ranges)
         if (R.Value < R.Low || R.Value > R.High)
@@ -154,6 +158,26 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
     if (S.Cell(Series::ColX, 0) != Series::XHeader(S.SeriesNumber) ||
         S.Cell(Series::ColY, 0) != Series::YHeader(S.SeriesNumber))
         Fail("X or Y header changed");
+
+    // The columns are those of the errors, the grid shows them all, and no
+    // error cell holds a negative number or text no longer being typed.
+    if (S.Columns() != ColumnLayout(S.Errors())) Fail("columns do not match the errors");
+    if (W.StringGrid1->CellModel().columnCount() != S.ColumnCount() - 1)
+        Fail("grid columns " + Num(W.StringGrid1->CellModel().columnCount()));
+    for (int Col = Series::ColYFit + 1; Col < S.ColumnCount(); ++Col) {
+        if (S.Cell(Col, 0) != ColumnHeader(S.KindOfColumn(Col), S.SeriesNumber))
+            Fail("header '" + S.Cell(Col, 0) + "' of column " + Num(Col));
+        for (int Row = 1; Row <= S.MaxIndex; ++Row) {
+            if (BeingEdited(W, Col, Row)) continue;
+            Extended Error = 0;
+            const bool Number = S.CellNumber(Col, Row, Error);
+            if (S.DataCellKind(Col, Row) == CellKind::Typed || (Number && !(Error >= 0))) {
+                Fail("error cell (" + Num(Col) + ", " + Num(Row) + ") holds '" +
+                     S.DataCell(Col, Row) + "'");
+                return;
+            }
+        }
+    }
 
     const std::string FitHeader = S.Cell(Series::ColYFit, 0);
     const bool ShowsFit = FitHeader == Series::YFitHeader(S.SeriesNumber);
@@ -191,6 +215,7 @@ void CheckSeries(const TSpreadF& W, std::vector<std::string>& Broken) {
 
 std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
     std::vector<std::string> Broken;
+    const TDocument& Chart = Frame.Doc();
     const std::vector<TSeriesForm*>& List = Frame.SeriesList();
 
     for (std::size_t I = 0; I + 1 < List.size(); ++I)
@@ -221,19 +246,20 @@ std::vector<std::string> CheckInvariants(const TMDIMainF& Frame) {
             Broken.push_back("series " + Num(N) + " is not a spreadsheet window");
     }
     for (std::size_t I = 0; I < InUse.size(); ++I)
-        if (Doc().SeriesSlotUsed[I] != InUse[I])
+        if (Chart.SeriesSlotUsed[I] != InUse[I])
             Broken.push_back("SeriesSlotUsed[" + Num(long(I)) + "] is " +
-                             (Doc().SeriesSlotUsed[I] ? "true" : "false"));
+                             (Chart.SeriesSlotUsed[I] ? "true" : "false"));
 
-    if (FrameGraph() && List.empty()) Broken.push_back("a graph window without any series");
-    if (FrameGraph() && FrameGraph()->Caption() != FromFileSystemName(GraphCaption(Doc())))
-        Broken.push_back("graph window caption '" + FrameGraph()->Caption().toStdString() +
-                         "' for " + Doc().GraphFileName);
+    const TGraphForm* Graph = Frame.GraphForm();
+    if (Graph && List.empty()) Broken.push_back("a graph window without any series");
+    if (Graph && Graph->Caption() != FromFileSystemName(GraphCaption(Chart)))
+        Broken.push_back("graph window caption '" + Graph->Caption().toStdString() + "' for " +
+                         Chart.GraphFileName);
     if (const auto* Active = qobject_cast<const TSpreadF*>(Frame.MdiArea()->currentSubWindow()))
         CheckMarks(*Active, Broken);
-    CheckSettings(Broken);
+    CheckSettings(Chart, Broken);
     if (GraphWindows.size() > 1) Broken.push_back("more than one graph window");
-    if (FrameGraph() ? GraphWindows.count(FrameGraph()) == 0 : !GraphWindows.empty())
+    if (Graph ? GraphWindows.count(Graph) == 0 : !GraphWindows.empty())
         Broken.push_back("the frame does not name its graph window");
 
     const std::vector<TTextF*>& Texts = Frame.TextList();
@@ -296,8 +322,8 @@ std::string OneLine(std::string Text) {
     return Text;
 }
 
-std::vector<std::string> SettingsPicture() {
-    const TGraphSettings& G = Doc().GraphSettings;
+std::vector<std::string> SettingsPicture(const TDocument& Chart) {
+    const TGraphSettings& G = Chart.GraphSettings;
     std::vector<std::string> All;
     auto Real = [&All](const char* Name, Extended V) {
         All.push_back(std::string(Name) + "=" + FormatRealField(V));
@@ -339,9 +365,9 @@ std::vector<std::string> SettingsPicture() {
     Text("TitX3", G.TitX3);
     Text("TitYL", G.TitYL);
     Text("TitYR", G.TitYR);
-    Real("ConstantK", Doc().ConstantK);
-    Int("MaxDataIndex", Doc().MaxDataIndex);
-    Int("BarWidth", Doc().BarWidth);
+    Real("ConstantK", Chart.ConstantK);
+    Int("MaxDataIndex", Chart.MaxDataIndex);
+    Int("BarWidth", Chart.BarWidth);
     return All;
 }
 
@@ -378,7 +404,12 @@ SeriesPicture PictureOf(const Series& S) {
                            S.DataCell(Series::ColYFit, Row)});
         P.FileValues.push_back(
             {ThroughFile(S, Series::ColX, Row), ThroughFile(S, Series::ColY, Row)});
+        std::vector<std::string> Errors;
+        for (int Col = Series::ColYFit + 1; Col < S.ColumnCount(); ++Col)
+            Errors.push_back(S.DataCell(Col, Row));
+        P.ErrorCells.push_back(std::move(Errors));
     }
+    P.Errors = S.Errors();
     P.FitHeader = S.Cell(Series::ColYFit, 0);
     return P;
 }
@@ -407,6 +438,12 @@ void Refit(SeriesPicture& P, const Series& Original) {
             for (int Col : {Series::ColX, Series::ColY})
                 if (const auto& V = P.FileValues[std::size_t(Row - 1)][std::size_t(Col - 1)])
                     Scratch.SetCellValue(Col, Row, *V);
+        // The errors go with their points as the fit puts them in order.
+        Scratch.SetErrorShapes(P.Errors);
+        for (int Row = 1; Row <= P.MaxIndex; ++Row)
+            for (std::size_t C = 0; C < P.ErrorCells[std::size_t(Row - 1)].size(); ++C)
+                if (const std::string& Text = P.ErrorCells[std::size_t(Row - 1)][C]; !Text.empty())
+                    Scratch.SetCell(Series::ColYFit + 1 + int(C), Row, Text);
         Scratch.GridToData();
         Scratch.DataToGrid();
         Scratch.FitPresent = true;
@@ -419,6 +456,7 @@ void Refit(SeriesPicture& P, const Series& Original) {
         Scratch.FitObj.RunFit();
         const SeriesPicture Fitted = PictureOf(Scratch);
         P.Cells = Fitted.Cells;
+        P.ErrorCells = Fitted.ErrorCells;
         P.Coef = Fitted.Coef;
     }
 }
@@ -429,7 +467,7 @@ ProgramPicture PictureOf(const TMDIMainF& Frame) {
     ProgramPicture Picture;
     for (const TSeriesForm* Window : Frame.SeriesList())
         Picture.Series.push_back(PictureOf(Window->SeriesRecord()));
-    Picture.Settings = SettingsPicture();
+    Picture.Settings = SettingsPicture(Frame.Doc());
     return Picture;
 }
 
@@ -439,10 +477,20 @@ ProgramPicture PictureAfterReopen(const TMDIMainF& Frame) {
         SeriesPicture& P = Picture.Series[I];
         P.Look.Title = OneLine(P.Look.Title);
         P.FitHeader = Series::YFitHeader(P.Number);
+        const Series& S = Frame.SeriesList()[I]->SeriesRecord();
         for (std::size_t R = 0; R < P.Cells.size(); ++R) {
             P.Cells[R][0] = CellText(P.FileValues[R][0]);
             P.Cells[R][1] = CellText(P.FileValues[R][1]);
             P.Cells[R][2].clear();
+            // Errors are kept to the last bit; text being typed as the
+            // number it reads as, when that is an error.
+            for (std::size_t C = 0; C < P.ErrorCells[R].size(); ++C) {
+                Extended Error = 0;
+                const int Col = Series::ColYFit + 1 + int(C);
+                P.ErrorCells[R][C] = S.CellNumber(Col, int(R) + 1, Error) && Error >= 0
+                                         ? FormatCell(Error)
+                                         : std::string();
+            }
         }
         for (std::string& C : P.Coef)
             C = FormatRealField(ReadReal(C));
@@ -478,6 +526,8 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
         // A part of the look not named above still counts.
         if (E.Look != A.Look && Found.size() == FoundBefore)
             Found.push_back(Who + "look came back different");
+        Compare("Y errors", Num(int(E.Errors.Y)), Num(int(A.Errors.Y)));
+        Compare("X errors", Num(int(E.Errors.X)), Num(int(A.Errors.X)));
         Compare("fit present", Num(E.FitPresent), Num(A.FitPresent));
         Compare("fit type", Num(E.FitType), Num(A.FitType));
         Compare("Y Fit header", E.FitHeader, A.FitHeader);
@@ -492,6 +542,17 @@ std::vector<std::string> Differences(const ProgramPicture& Expected, const Progr
                     R = Rows;
                     break;
                 }
+        const std::size_t ErrorRows = std::min(E.ErrorCells.size(), A.ErrorCells.size());
+        for (std::size_t R = 0; R < ErrorRows; ++R)
+            if (E.ErrorCells[R] != A.ErrorCells[R]) {
+                for (std::size_t C = 0;
+                     C < std::min(E.ErrorCells[R].size(), A.ErrorCells[R].size()); ++C)
+                    Compare("error", E.ErrorCells[R][C], A.ErrorCells[R][C]);
+                if (E.ErrorCells[R].size() != A.ErrorCells[R].size())
+                    Found.push_back(Who + "error columns came back different");
+                Found.back() += " in row " + Num(long(R + 1));
+                break;
+            }
     }
     for (std::size_t I = 0; I < std::min(Expected.Settings.size(), Actual.Settings.size()); ++I)
         if (Expected.Settings[I] != Actual.Settings[I])
@@ -528,7 +589,7 @@ std::string ChartPicture(const TMDIMainF& Frame) {
     std::string Text = GraphFileText(Frame.Doc());
     for (const Series* S : Frame.Doc().SeriesList())
         for (int Row = 0; Row <= S->MaxIndex; ++Row)
-            for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
+            for (int Col = Series::ColX; Col < S->ColumnCount(); ++Col) {
                 Text += S->Cell(Col, Row);
                 Text += '|';
             }

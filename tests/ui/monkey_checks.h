@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/extended.h"
+#include "core/series_columns.h"
 #include "core/series_look.h"
 
 #include <array>
@@ -59,6 +60,9 @@ struct SeriesPicture {
     // Row by row: X and Y as a file gives them back (none: read as empty).
     std::vector<std::array<std::optional<Extended>, 2>> FileValues;
     std::string FitHeader;
+    ErrorShapes Errors;
+    // Row by row: the texts of the error columns.
+    std::vector<std::vector<std::string>> ErrorCells;
 };
 
 // The series and the chart's settings (reals as a file writes them).

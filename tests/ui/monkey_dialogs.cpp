@@ -6,6 +6,7 @@
 #include "dialog_test_support.h"
 #include "monkey.h"
 #include "ui/about_box.h"
+#include "ui/add_errors_dialog.h"
 #include "ui/constant_dialog.h"
 #include "ui/fit_dialog.h"
 #include "ui/grid_dialog.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace tessel::ui::test {
@@ -173,6 +175,18 @@ void Monkey::HandleModal(QWidget* Modal) {
             Type(Title->TitSer1, Typed);
         }
         FinishDialog(Title, Title->OKBtn, Title->CancelBtn);
+    } else if (auto* Errors = qobject_cast<TAddErrorsF*>(Modal)) {
+        QRadioButton* Shapes[] = {Errors->SymmetricBtn, Errors->AsymmetricBtn};
+        QRadioButton* Fills[] = {Errors->ConstantBtn, Errors->PercentageBtn, Errors->SquareRootBtn,
+                                 Errors->EmptyBtn};
+        const int Shape = Int(0, 1), Fill = Int(0, 3);
+        const QString Amount = Chance(85) ? NumberText() : JunkText();
+        Note("   errors: shape " + std::to_string(Shape) + ", fill " + std::to_string(Fill) +
+             ", amount '" + Amount.toStdString() + "'");
+        Click(Shapes[Shape]);
+        Click(Fills[Fill]);
+        if (Errors->AmountEdit->isEnabled()) Type(Errors->AmountEdit, Amount);
+        FinishDialog(Errors, Errors->OKBtn, Errors->CancelBtn);
     } else if (auto* About = qobject_cast<TAboutF*>(Modal)) {
         Note("   about box");
         FinishDialog(About, About->OKButton, About->OKButton);

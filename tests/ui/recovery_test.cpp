@@ -2,6 +2,7 @@
 #include "core/session_snapshot.h"
 #include "core/undo_history.h"
 #include "session_typing.h"
+#include "ui/frame_set.h"
 #include "ui/program_windows.h"
 #include "ui/recovery.h"
 #include "ui/spread_window.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sys/wait.h>
@@ -307,6 +309,54 @@ TEST_F(RecoveryTest, ARecoveredTextKeepsToTheWindowsLimitsAndTheRestIsOfferedAsA
     };
     EXPECT_EQ(Letters(Shown).size() + Letters(Rest).size(), Letters(Big).size() + 1);
     EXPECT_EQ(Letters(Shown + Rest).count(QLatin1Char('z')), 1);
+}
+
+TEST_F(RecoveryTest, TheUnsavedChartsOfTwoFramesComeBackEachInAFrameOfItsOwn) {
+    std::vector<std::string> Typed;
+    {
+        TFrameSet Frames(Root, Quick);
+        TMDIMainF& First = Frames.NewFrame();
+        TMDIMainF& Second = Frames.NewFrame(&First);
+        for (TMDIMainF* Frame : {&First, &Second}) {
+            int Writes = 0;
+            Frames.RecoveryOf(*Frame).Written = [&Writes](std::int64_t) { ++Writes; };
+            TSpreadF& W = NewTypingSeries(*Frame, 3);
+            TypeCell(W, 1, 1, Frame == &First ? QStringLiteral("1.5") : QStringLiteral("7"));
+            TypeCell(W, 2, 2, Frame == &First ? QStringLiteral("-2e3") : QStringLiteral("0.125"));
+            ProcessEvents();
+            ASSERT_TRUE(QTest::qWaitFor([&Writes] { return Writes > 0; }, 5000));
+            Frames.RecoveryOf(*Frame).WaitForWrite();
+            Frames.RecoveryOf(*Frame).Written = nullptr;
+            Typed.push_back(SessionDump(*Frame));
+        }
+        EXPECT_NE(Frames.RecoveryOf(First).Folder(), Frames.RecoveryOf(Second).Folder());
+        // Killed: the folders stay under the name of a program that is gone.
+        const pid_t Child = ::fork();
+        if (Child == 0) ::_exit(0);
+        ::waitpid(Child, nullptr, 0);
+        const std::string Gone = "session-" + std::to_string(Child) + "-1";
+        fs::rename(Frames.RecoveryOf(First).Folder(), fs::path(Root) / Gone);
+        fs::rename(Frames.RecoveryOf(Second).Folder(), fs::path(Root) / (Gone + "-2"));
+    }
+
+    TFrameSet Frames(Root, Quick);
+    TMDIMainF& First = Frames.NewFrame();
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    Prompts_->Answers.push_back(MessageButton::Yes);
+    EXPECT_TRUE(Frames.OfferAbandoned(First));
+    ProcessEvents();
+    ASSERT_EQ(Prompts_->Messages.size(), 2u);
+    ASSERT_EQ(Frames.Frames().size(), 2u);
+    std::vector<std::string> Back;
+    for (TMDIMainF* Frame : Frames.Frames())
+        Back.push_back(SessionDump(*Frame));
+    std::sort(Typed.begin(), Typed.end());
+    std::sort(Back.begin(), Back.end());
+    EXPECT_EQ(Back, Typed);
+    // Each frame keeps its chart in a folder of its own again; nothing else is left.
+    EXPECT_TRUE(fs::exists(Frames.RecoveryOf(*Frames.Frames()[0]).Folder()));
+    EXPECT_TRUE(fs::exists(Frames.RecoveryOf(*Frames.Frames()[1]).Folder()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 2);
 }
 
 } // namespace

@@ -73,7 +73,8 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
     EXPECT_EQ(Captions(M.Math1->actions()),
               QStringList({"Operate on &Selection", "Operate on &X", "Operate on &Y",
                            "&Operate on X && Y", "&Index X...", "I&ndex Y...", "Sort X &Ascending",
-                           "Sort X &Descending", "S&witch X && Y"}));
+                           "Sort X &Descending", "S&witch X && Y", "-", "Add Y &Errors...",
+                           "Add X E&rrors...", "Re&move Errors"}));
     EXPECT_EQ(Captions(Submenu(M.Math1, "Operate on &Selection")->actions()),
               QStringList({"&1  S=S+K", "&2  S=S-K", "&3  S=S*K", "&4  S=S/K", "&5  S=S^K",
                            "&6  S=10^S", "&7  S=Log10(S)", "&8  S=1/S", "&9  S=Round(S)"}));
@@ -92,7 +93,7 @@ TEST_F(SeriesCommandsTest, SeriesWindowBringsItsMenusInGroupOrder) {
     const QStringList Styles = {"&Line",        "&Bar",         "&Fit",       "&None",
                                 "L&ine && Bar", "Lin&e && Fit", "B&ar && Fit"};
     EXPECT_EQ(Captions(M.Type1->actions()),
-              Styles + QStringList({"&Points", "Select  &Y  Axis", "&Show Bands"}));
+              Styles + QStringList({"&Points", "Select  &Y  Axis", "&Show Bands", "E&rror Bars"}));
     EXPECT_EQ(Captions(M.Points1->actions()), QStringList({"&Show", "&Hide"}));
     EXPECT_EQ(Captions(M.YAxis1->actions()), QStringList({"&Left", "&Right"}));
     EXPECT_EQ(Captions(M.PopupMenu1->actions()),

@@ -60,8 +60,8 @@ TEST_F(StartPanelTest, TheExamplesAreFoundBesideTheProgramOrWhereTheEnvironmentS
     QStringList Names;
     for (const QString& File : ExampleFiles())
         Names << QFileInfo(File).fileName();
-    EXPECT_EQ(Names, QStringList({"climate.gra", "decay.gra", "fits.gra", "climate.prn",
-                                  "decay.prn", "quadratic.prn"}));
+    EXPECT_EQ(Names, QStringList({"climate.gra", "decay.gra", "fits.gra", "pendulum.gra",
+                                  "climate.prn", "decay.prn", "quadratic.prn"}));
 
     WriteBytes("b.prn", "1 2\r\n");
     WriteBytes("a.gra", "");
@@ -84,8 +84,9 @@ TEST_F(StartPanelTest, TheEmptyFrameShowsThePanelUntilAWindowOpensAndAgainOnceTh
     EXPECT_EQ(P.NewDataButton->text(), "New Data");
     EXPECT_EQ(P.OpenButton->text(), "Open...");
     EXPECT_EQ(P.ImportTableButton->text(), "Import Table...");
-    EXPECT_EQ(Texts(P.ExampleButtons), QStringList({"climate.gra", "decay.gra", "fits.gra",
-                                                    "climate.prn", "decay.prn", "quadratic.prn"}));
+    EXPECT_EQ(Texts(P.ExampleButtons),
+              QStringList({"climate.gra", "decay.gra", "fits.gra", "pendulum.gra", "climate.prn",
+                           "decay.prn", "quadratic.prn"}));
     EXPECT_EQ(Texts(P.RecentButtons), QStringList({"fits.gra", "decay.prn"}));
     EXPECT_EQ(P.RecentButtons[0]->toolTip(), QDir::toNativeSeparators(Examples + "/fits.gra"));
     // It lies in the middle of the empty area, and the menus stay as they are.
