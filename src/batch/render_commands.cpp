@@ -64,9 +64,17 @@ void EnsureGuiApplication() {
 bool OpenGraphWhileGuiStarts(TDocument& Doc, const std::string& FileName, std::ostream& Err,
                              bool& FontPresent) {
     GraphReadResult Read;
+    // Work of one thread is done on this one, the file first: a thread
+    // beside it would take as long and more processor time.
+    const unsigned Threads = WorkThreads();
+    if (Threads <= 1) {
+        Read = ReadGraphInput(Doc, FileName);
+        EnsureGuiApplication();
+        FontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
+        return FinishGraphOpen(Doc, Read, Err);
+    }
     std::exception_ptr Failure;
     // The reader shares its work among as many threads as the caller would.
-    const unsigned Threads = WorkThreads();
     std::thread Reader([&, Threads] {
         const TWorkThreadsLimit SameThreads(Threads);
         try {
