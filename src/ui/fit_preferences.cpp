@@ -30,6 +30,12 @@ ErrorScaling FitErrorScaling() {
     return FitErrorsAbsolute() ? ErrorScaling::Absolute : ErrorScaling::Scaled;
 }
 
+ChartProfile WithFitChoices(ChartProfile Profile) {
+    Profile.Equations = ChartEquationValues();
+    Profile.FitErrors = FitErrorScaling();
+    return Profile;
+}
+
 void SetPrintFitStatistics(bool On) {
     QSettings Settings = UserSettings();
     Settings.setValue(Key, On);

@@ -24,4 +24,8 @@ bool FitErrorsAbsolute();
 void SetFitErrorsAbsolute(bool On);
 ErrorScaling FitErrorScaling();
 
+// Profile with the user's choices for fits in force (the equation values and
+// the weighted fits' errors), as every surface the chart is drawn on takes them.
+ChartProfile WithFitChoices(ChartProfile Profile);
+
 } // namespace tessel::ui

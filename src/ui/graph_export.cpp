@@ -88,14 +88,9 @@ void SetNewChartsOnPaper(bool On) {
 ChartDrawing ExportDrawing(const TDocument& Doc, const ScreenSurface& Shown) {
     const int Width = Shown.WindowWidth;
     const int Height = std::max(1, Shown.WindowHeight - 2 * Shown.MenuBarHeight);
-    ChartProfile Profile = PaperColoursProfile(Width, Height);
-    Profile.Equations = ChartEquationValues();
-    Profile.FitErrors = FitErrorScaling();
-    if (PaperColoursChosen(Doc)) return {Doc, Profile, Width, Height};
-    Profile = ChartProfile::ForScreen(Shown);
-    Profile.Equations = ChartEquationValues();
-    Profile.FitErrors = FitErrorScaling();
-    return {Doc, Profile, Width, Height};
+    if (PaperColoursChosen(Doc))
+        return {Doc, WithFitChoices(PaperColoursProfile(Width, Height)), Width, Height};
+    return {Doc, WithFitChoices(ChartProfile::ForScreen(Shown)), Width, Height};
 }
 
 namespace {
@@ -175,9 +170,9 @@ ChartDrawing FigureExportDrawing(const TDocument& Doc, const ScreenSurface& Show
     // A window whose drawing area is that many pixels.
     Screen.WindowWidth = Pixels.width();
     Screen.WindowHeight = Pixels.height() + 2 * Shown.MenuBarHeight;
-    const ChartProfile Profile = Choice.PaperColours
-                                     ? PaperColoursProfile(Pixels.width(), Pixels.height())
-                                     : ChartProfile::ForScreen(Screen);
+    const ChartProfile Profile =
+        WithFitChoices(Choice.PaperColours ? PaperColoursProfile(Pixels.width(), Pixels.height())
+                                           : ChartProfile::ForScreen(Screen));
     if (Figure) return FigureDrawing(Doc, Profile, *Figure, Choice.Smooth);
     return {Doc, Profile, Pixels.width(), Pixels.height(), std::nullopt, Choice.Smooth};
 }

@@ -352,18 +352,15 @@ void TGraphF::RedrawGraph() {
             const int AreaHeight = std::max(1, Size.height() - 2 * Screen.MenuBarHeight);
             QtCanvas Surface(Painter, Size.width(), AreaHeight, ScreenDotsPerInch,
                              CanvasScale{Ratio});
-            ChartProfile Profile = PaperColoursProfile(Size.width(), AreaHeight);
-            Profile.Equations = ChartEquationValues();
-            Profile.FitErrors = FitErrorScaling();
+            const ChartProfile Profile =
+                WithFitChoices(PaperColoursProfile(Size.width(), AreaHeight));
             // The window's cache holds the screen layout's drawing.
             LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile);
         } else {
             QtCanvas Surface(Painter, int(std::lround(GraphBitmap.width() / Ratio)),
                              int(std::lround(GraphBitmap.height() / Ratio)), ScreenDotsPerInch,
                              CanvasScale{Ratio});
-            ChartProfile Profile = ChartProfile::ForScreen(Screen);
-            Profile.Equations = ChartEquationValues();
-            Profile.FitErrors = FitErrorScaling();
+            const ChartProfile Profile = WithFitChoices(ChartProfile::ForScreen(Screen));
             LastChart_ = ::tessel::RedrawGraph(Surface, Doc, Profile, &RedrawCache_);
         }
         ApplyRedraw(Doc, LastChart_);
@@ -476,9 +473,7 @@ void TGraphF::PrintGraph() {
         QtCanvas Page(Painter, PaperDotsPerInch);
         Page.JoinStraightRuns();
         TDocument& Doc = MainF().Doc();
-        ChartProfile Profile = ChartProfile::ForPaper(Facts);
-        Profile.Equations = ChartEquationValues();
-        Profile.FitErrors = FitErrorScaling();
+        const ChartProfile Profile = WithFitChoices(ChartProfile::ForPaper(Facts));
         ApplyRedraw(Doc, ::tessel::RedrawGraph(Page, Doc, Profile));
         return QString();
     });

@@ -1,6 +1,7 @@
 #include "dialog_test_support.h"
 #include "graph_test_support.h"
 #include "ui/export_figure_dialog.h"
+#include "ui/fit_preferences.h"
 #include "ui/graph_export.h"
 #include "ui/program_state.h"
 #include "ui/user_settings.h"
@@ -167,6 +168,32 @@ TEST_F(ExportFigureTest, CancellingTheFigureWritesNothingAndRemembersNothing) {
     Graph->SaveBitmap();
     EXPECT_FALSE(QFile::exists(PathOf("none.png")));
     EXPECT_FALSE(UserSettings().childGroups().contains("ExportFigure"));
+}
+
+// A figure shows the equation line as the window does: with the fit
+// statistics on, each coefficient with its standard error.
+TEST_F(ExportFigureTest, AFigureGivesTheEquationLineTheStandardErrorsTheWindowShows) {
+    Series& S = *Doc().SeriesList()[0];
+    S.SetCellValue(Series::ColY, 3, 7.5L); // a line that does not go through every point
+    S.FitObj.FitType = FitLinear;
+    S.Look.Style = StyleLineFit;
+    S.FitObj.RunFit();
+    Doc().GraphSettings.ShowEquations = true;
+    const auto Exported = [this](bool Statistics, const char* Name) {
+        SetPrintFitStatistics(Statistics);
+        FigureChoice Choice = Paper85x60();
+        Choice.PaperColours = false;
+        Prompts_->ChooseSave(PathOf(Name), 3);
+        Prompts_->FigureAnswers.push_back(Choice);
+        ActionNamed(Graph->Settings2, "E&xport Figure...")->trigger();
+        return QString::fromUtf8(ReadBytes(Name));
+    };
+    const QString Plain = Exported(false, "plain.svg");
+    const QString WithErrors = Exported(true, "errors.svg");
+    SetPrintFitStatistics(false);
+    EXPECT_FALSE(Plain.contains(QChar(0xB1)) || Plain.contains("&#177;"));
+    EXPECT_TRUE(WithErrors.contains(QChar(0xB1)) || WithErrors.contains("&#177;"))
+        << WithErrors.toStdString().substr(0, 2000);
 }
 
 } // namespace

@@ -886,6 +886,10 @@ void Monkey::Step() {
                 StepFailures_.push_back("the fit of series " + std::to_string(S.SeriesNumber) +
                                         " left the accurate solver " +
                                         (S.FitObj.Accurate ? "on" : "off"));
+            if (S.FitObj.Weighted != (F.Accepted ? F.ChosenWeighted : F.SavedWeighted))
+                StepFailures_.push_back("the fit of series " + std::to_string(S.SeriesNumber) +
+                                        " left the weighting " +
+                                        (S.FitObj.Weighted ? "on" : "off"));
             if (F.Accepted) {
                 for (std::string& Broken : CheckAcceptedFit(S, F.Chosen))
                     StepFailures_.push_back(std::move(Broken));

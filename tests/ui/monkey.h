@@ -182,6 +182,8 @@ private:
         std::int32_t SavedStyle = 0;
         bool SavedAccurate = false;
         bool ChosenAccurate = false;
+        bool SavedWeighted = false;
+        bool ChosenWeighted = false;
         int SeriesNumber = 0;
     };
     std::optional<FitOutcome> Fit_;

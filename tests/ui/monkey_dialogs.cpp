@@ -67,6 +67,7 @@ void Monkey::FitDialog(TFitF& F) {
     Outcome.SavedFitType = F.SavedFitType;
     Outcome.SavedStyle = F.SavedStyle;
     Outcome.SavedAccurate = F.SavedAccurate;
+    Outcome.SavedWeighted = F.SavedWeighted;
     const QString Label = F.SeriesLabel->text();
     Outcome.SeriesNumber = Label.mid(Label.lastIndexOf(' ') + 1).toInt();
     std::string Items;
@@ -80,6 +81,12 @@ void Monkey::FitDialog(TFitF& F) {
         Items += " accurate " + std::to_string(F.AccurateBox->isChecked());
     }
     Outcome.ChosenAccurate = F.AccurateBox->isChecked();
+    // The box is offered only for a series with Y errors.
+    if (F.WeightedBox->isEnabled() && Chance(30)) {
+        Click(F.WeightedBox);
+        Items += " weighted " + std::to_string(F.WeightedBox->isChecked());
+    }
+    Outcome.ChosenWeighted = F.WeightedBox->isChecked();
     Note("   fit dialog of series " + std::to_string(Outcome.SeriesNumber) + ", items" + Items +
          ", shown as " + std::to_string(F.ItemIndex()));
     Outcome.Chosen = F.ItemIndex() < 0 ? FitNone : F.ItemIndex();
