@@ -114,8 +114,9 @@ const std::vector<CommandEntry>& BatchCommands() {
          "...; lower and upper errors by dy-, dy+, lower, upper). --columns gives each\n"
          "column its role instead, ROLES naming them in column order with commas between\n"
          "(x,y,dy): x, y, dy (Y error), dx (X error), dy- dy+ dx- dx+ (lower and upper\n"
-         "errors) or skip; a y starts a new series, an error belongs to the y before it,\n"
-         "columns beyond the list are skipped. A negative error is read as missing, and\n"
+         "errors) or skip; a y starts a new series, an error belongs to the y before it\n"
+         "(X errors before the first y are those of the X every series shares), columns\n"
+         "beyond the list are skipped. A negative error is read as missing, and\n"
          "counted on stderr. --auto-axes gives the chart the axes of Graph > Auto Axes\n"
          "before it is written.",
          {{"--delimiter", "C"},
