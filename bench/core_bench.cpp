@@ -94,6 +94,33 @@ void BM_RunFitFifthInOrder(benchmark::State& State) {
 }
 BENCHMARK(BM_RunFitFifthInOrder)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same rows as a reader leaves them: the fit reads and writes the grid's
+// columns, with no working copy of the points.
+void BM_RunFitFifthOfReadGrid(benchmark::State& State) {
+    TDocument Doc;
+    const int Count = int(State.range(0));
+    Series& S = Doc.NewSeries(0);
+    std::mt19937_64 Rng(7);
+    std::normal_distribution<double> Noise(0, 1);
+    const std::size_t Rows = std::size_t(Count);
+    ValueColumn X(Rows), Y(Rows);
+    KindColumn XKinds(std::size_t(Count), CellKind::Number),
+        YKinds(std::size_t(Count), CellKind::Number);
+    for (int R = 0; R < Count; ++R) {
+        X[std::size_t(R)] = Extended(R + 1) / Count * 4 - 2;
+        const Extended V = X[std::size_t(R)];
+        Y[std::size_t(R)] = 1 + V - V * V + 0.5L * V * V * V + Extended(Noise(Rng));
+    }
+    S.AdoptColumns(Count, std::move(X), std::move(XKinds), std::move(Y), std::move(YKinds));
+    S.FitObj.FitType = FitFifth;
+    for (auto _ : State) {
+        S.FitObj.RunFit();
+        benchmark::DoNotOptimize(S.FitObj.Coef);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RunFitFifthOfReadGrid)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

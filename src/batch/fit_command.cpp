@@ -80,7 +80,8 @@ Series* ReadDataSeries(const std::string& FileName, int Column, TDocument& Doc, 
         return nullptr;
     }
     return ReadingWithNeed(FileName, DataOpenNeed(std::uint64_t(Shape.Lines), 1), [&]() -> Series* {
-        Series& S = Doc.NewSeries(Shape.Lines);
+        // The reader gives the series its rows.
+        Series& S = Doc.NewSeries(0);
         std::vector<Series*> Targets(std::size_t(Column), nullptr);
         Targets.back() = &S;
         if (Pipe) {
@@ -207,7 +208,11 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         Fit.Weighted = true;
     }
     S->Look.Style = AddFitStyle(S->Look.Style); // as the fit explorer does
-    Fit.RunFit();
+    // A million fitted points take longer to print than to fit: they are
+    // worked out and printed when asked for.
+    const bool Points = Parsed->Has("--points");
+    Fit.RunFit(nullptr,
+               Points ? TFitObj::FittedValues::Written : TFitObj::FittedValues::NotWritten);
     if (!Fit.FitOk) {
         if (Typed)
             Err << "fit refused: " << Fit.LastRefusalText << '\n';
@@ -240,9 +245,7 @@ int FitCommand(const std::vector<std::string>& Args, std::ostream& Out, std::ost
                 Out << "\tundefined\tundefined\tundefined\tundefined\n";
         }
     }
-    // A million fitted points take longer to print than to fit: they are
-    // printed when asked for.
-    if (Parsed->Has("--points"))
+    if (Points)
         for (int Row = 1; Row <= S->ValidCount; ++Row)
             Out << S->Cell(Series::ColX, Row) << '\t' << S->Cell(Series::ColY, Row) << '\t'
                 << S->Cell(Series::ColYFit, Row) << '\n';

@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "core/graph_file.h"
 #include "core/graph_settings.h"
+#include "core/parallel.h"
 #include "core/series.h"
 #include "device/bitmap_file.h"
 #include "device/chart_export.h"
@@ -15,6 +16,7 @@
 #include "render/data_tables.h"
 #include "render/redraw_graph.h"
 #include "terminal_progress.h"
+#include "usable_cores.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -62,8 +64,19 @@ void EnsureGuiApplication() {
 bool OpenGraphWhileGuiStarts(TDocument& Doc, const std::string& FileName, std::ostream& Err,
                              bool& FontPresent) {
     GraphReadResult Read;
+    // Work of one thread is done on this one, the file first: a thread
+    // beside it would take as long and more processor time.
+    const unsigned Threads = WorkThreads();
+    if (Threads <= 1) {
+        Read = ReadGraphInput(Doc, FileName);
+        EnsureGuiApplication();
+        FontPresent = QFontDatabase::hasFamily(QString::fromLatin1(GraphFontName));
+        return FinishGraphOpen(Doc, Read, Err);
+    }
     std::exception_ptr Failure;
-    std::thread Reader([&] {
+    // The reader shares its work among as many threads as the caller would.
+    std::thread Reader([&, Threads] {
+        const TWorkThreadsLimit SameThreads(Threads);
         try {
             Read = ReadGraphInput(Doc, FileName);
         } catch (...) {
@@ -231,6 +244,7 @@ int RenderCommandBody(const std::vector<std::string>& Args, std::ostream& Out, s
     if (!Format)
         return UsageError("render", Names[1] + " is no .bmp, .png, .svg or .pdf file", Err);
 
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(Names[0], WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, Names[0], Err, FontPresent)) return ExitUsage;
@@ -264,6 +278,7 @@ int PrintCommandBody(const std::vector<std::string>& Args, std::ostream& Out, st
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print", Args, Out, Err, Exit);
     if (!P) return Exit;
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(P->GraphFile, WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;
@@ -280,6 +295,7 @@ int PrintDataCommandBody(const std::vector<std::string>& Args, std::ostream& Out
     int Exit = ExitOk;
     const std::optional<PrintArgs> P = ParsePrintArgs("print-data", Args, Out, Err, Exit);
     if (!P) return Exit;
+    const TWorkThreadsLimit ForItsSize(ThreadsWorthTheChart(P->GraphFile, WorkThreads()));
     TDocument C;
     bool FontPresent = false;
     if (!OpenGraphWhileGuiStarts(C, P->GraphFile, Err, FontPresent)) return ExitUsage;

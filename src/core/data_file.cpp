@@ -49,17 +49,33 @@ public:
 
     bool AtEnd() { return !Available(1) || Buffer_[Pos_] == 26; }
 
+    // The scans below pass over the bytes in the buffer first and look for
+    // more of the file only where they reach its end.
     std::string_view NextToken() {
-        while (!AtEnd() && IsSeparator())
-            ++Pos_;
-        if (AtEnd()) return {};
+        if (!SkipSeparators()) return {};
         return TokenHere();
     }
 
+    // Skips every separator, line ends included: true at a token.
+    bool SkipSeparators() {
+        for (;;) {
+            const char* const Data = Buffer_.data();
+            while (Pos_ < End_ && static_cast<unsigned char>(Data[Pos_]) <= 32 && Data[Pos_] != 26)
+                ++Pos_;
+            if (Pos_ < End_) return Data[Pos_] != 26;
+            if (!Available(1)) return false;
+        }
+    }
+
     bool SeekFurtherValue() {
-        while (!AtEnd() && IsSeparator() && !IsLineEnd())
-            ++Pos_;
-        return !AtEnd() && !IsLineEnd();
+        for (;;) {
+            const char* const Data = Buffer_.data();
+            while (Pos_ < End_ && static_cast<unsigned char>(Data[Pos_]) <= 32 &&
+                   Data[Pos_] != 26 && Data[Pos_] != '\r' && Data[Pos_] != '\n')
+                ++Pos_;
+            if (Pos_ < End_) return static_cast<unsigned char>(Data[Pos_]) > 32;
+            if (!Available(1)) return false;
+        }
     }
 
     std::string_view TokenHere() {
@@ -70,10 +86,30 @@ public:
         return {Buffer_.data() + Start, Pos_ - Start};
     }
 
+    // The token here read as DataTokenValue reads it: whether it holds a
+    // value, and the value.
+    bool ValueHere(Extended& Value) {
+        // The whole token and the byte after it lie in the buffer, or the
+        // file ends first.
+        Available(MaxTokenLength + 1);
+        bool Valid = false;
+        const char* const Start = Buffer_.data() + Pos_;
+        if (const char* const Past = ShortDataValueAt(Start, Buffer_.data() + End_, Valid, Value)) {
+            Pos_ += std::size_t(Past - Start);
+            return Valid;
+        }
+        return DataTokenValue(TokenHere(), Value);
+    }
+
     void SkipLine() {
-        while (!AtEnd() && !IsLineEnd())
-            ++Pos_;
-        if (AtEnd()) return;
+        for (;;) {
+            const char* const Data = Buffer_.data();
+            while (Pos_ < End_ && Data[Pos_] != 26 && Data[Pos_] != '\r' && Data[Pos_] != '\n')
+                ++Pos_;
+            if (Pos_ < End_) break;
+            if (!Available(1)) return;
+        }
+        if (Buffer_[Pos_] == 26) return;
         if (Buffer_[Pos_++] == '\r' && Available(1) && Buffer_[Pos_] == '\n') ++Pos_;
     }
 
@@ -181,47 +217,65 @@ DataFileShape CountLines(Reader& R, int LineLimit, TProgressTicker* Ticker = nul
 }
 
 // What a data file holds for its targets, read before any series is
-// touched: the X of each line, and for each target its Y and whether the
-// line reached its column (a line that does not leaves the target's row
-// empty, its X as well).
+// touched: for each target the cells of its rows, X and Y, as the series
+// takes them. A line that does not reach a target's column leaves the
+// target's row empty, its X as well.
+struct TargetColumns {
+    ValueColumn X, Y;
+    KindColumn XKinds, YKinds;
+};
 struct DataColumns {
-    enum : std::uint8_t { Absent = 0, EmptyY = 1, NumberY = 2 };
-    std::vector<Extended> X;
-    std::vector<CellKind> XKinds;
-    std::vector<std::vector<Extended>> Y;
-    std::vector<std::vector<std::uint8_t>> YStates;
+    // One for each Y column; those not wanted hold no rows.
+    std::vector<TargetColumns> Targets;
 };
 
-// Wanted says which of the Y columns are kept.
+// Wanted says which of the Y columns are kept. The values go straight to
+// the cells of their targets, each row written once.
 template <class Reader>
 void ReadColumns(Reader& R, const std::vector<bool>& Wanted, int LineCount, DataColumns& Out) {
     const std::size_t Rows = std::size_t(std::max(LineCount, 0));
-    Out.X.assign(Rows, 0);
-    Out.XKinds.assign(Rows, CellKind::Empty);
-    Out.Y.assign(Wanted.size(), {});
-    Out.YStates.assign(Wanted.size(), {});
+    Out.Targets.assign(Wanted.size(), {});
     for (std::size_t T = 0; T < Wanted.size(); ++T) {
         if (!Wanted[T]) continue;
-        Out.Y[T].assign(Rows, 0);
-        Out.YStates[T].assign(Rows, DataColumns::Absent);
+        TargetColumns& C = Out.Targets[T];
+        C.X.resize(Rows);
+        C.Y.resize(Rows);
+        C.XKinds.resize(Rows);
+        C.YKinds.resize(Rows);
     }
-    for (std::size_t Row = 0; Row < Rows; ++Row) {
-        const std::string_view First = R.NextToken();
-        if (First.empty()) break; // the end of the file: no line holds a further value
+    const auto Put = [&](std::size_t T, std::size_t Row, Extended X, CellKind XKind, Extended Y,
+                         CellKind YKind) {
+        TargetColumns& C = Out.Targets[T];
+        C.X[Row] = X;
+        C.XKinds[Row] = XKind;
+        C.Y[Row] = Y;
+        C.YKinds[Row] = YKind;
+    };
+    std::size_t Row = 0;
+    for (; Row < Rows; ++Row) {
+        // The end of the file: no line holds a further value.
+        if (!R.SkipSeparators()) break;
         Extended X = 0;
-        Out.XKinds[Row] = DataTokenValue(First, X) ? CellKind::Number : CellKind::Empty;
-        Out.X[Row] = X;
-        for (std::size_t T = 0; T < Wanted.size(); ++T) {
+        const CellKind XKind = R.ValueHere(X) ? CellKind::Number : CellKind::Empty;
+        std::size_t T = 0;
+        for (; T < Wanted.size(); ++T) {
             if (!R.SeekFurtherValue()) break;
-            const std::string_view YToken = R.TokenHere();
-            if (!Wanted[T]) continue;
+            if (!Wanted[T]) {
+                R.TokenHere();
+                continue;
+            }
             Extended Y = 0;
-            const bool Valid = DataTokenValue(YToken, Y);
-            Out.Y[T][Row] = Y;
-            Out.YStates[T][Row] = Valid ? DataColumns::NumberY : DataColumns::EmptyY;
+            const bool Valid = R.ValueHere(Y);
+            Put(T, Row, X, XKind, Y, Valid ? CellKind::Number : CellKind::Empty);
         }
+        for (; T < Wanted.size(); ++T)
+            if (Wanted[T]) Put(T, Row, 0, CellKind::Empty, 0, CellKind::Empty);
         R.SkipLine();
     }
+    for (std::size_t T = 0; T < Wanted.size(); ++T)
+        if (Wanted[T])
+            for (std::size_t Rest = Row; Rest < Rows; ++Rest)
+                Put(T, Rest, 0, CellKind::Empty, 0, CellKind::Empty);
 }
 
 std::vector<bool> WantedOf(std::span<Series* const> Targets) {
@@ -233,28 +287,14 @@ std::vector<bool> WantedOf(std::span<Series* const> Targets) {
 
 // The cells of target T from the columns read, Rows rows.
 void FillTarget(Series& Target, std::size_t T, std::int32_t RowCount, DataColumns& In) {
-    {
-        const std::size_t Rows = std::min(std::size_t(std::max(RowCount, 0)), In.X.size());
-        ValueColumn X(Rows, 0), Y(Rows, 0);
-        KindColumn XKinds(Rows, CellKind::Empty), YKinds(Rows, CellKind::Empty);
-        for (std::size_t R = 0; R < Rows; ++R) {
-            const std::uint8_t State = In.YStates[T][R];
-            if (State == DataColumns::Absent) continue;
-            X[R] = In.X[R];
-            XKinds[R] = In.XKinds[R];
-            Y[R] = In.Y[T][R];
-            YKinds[R] = State == DataColumns::NumberY ? CellKind::Number : CellKind::Empty;
-        }
-        In.Y[T] = {};
-        In.YStates[T] = {};
-        Target.AdoptColumns(RowCount, std::move(X), std::move(XKinds), std::move(Y),
-                            std::move(YKinds));
-    }
+    TargetColumns& C = In.Targets[T];
+    Target.AdoptColumns(RowCount, std::move(C.X), std::move(C.XKinds), std::move(C.Y),
+                        std::move(C.YKinds));
 }
 
-void FillTargets(std::span<Series* const> Targets, DataColumns& In) {
+void FillTargets(std::span<Series* const> Targets, int LineCount, DataColumns& In) {
     for (std::size_t T = 0; T < Targets.size(); ++T)
-        if (Targets[T] != nullptr) FillTarget(*Targets[T], T, Targets[T]->MaxIndex, In);
+        if (Targets[T] != nullptr) FillTarget(*Targets[T], T, LineCount, In);
 }
 
 // Reads the file into Columns; false when it cannot be read to its end.
@@ -312,7 +352,7 @@ void ReadDataText(std::span<Series* const> Targets, std::string_view Text, int L
     TokenReader Reader(Text);
     DataColumns Columns;
     ReadColumns(Reader, WantedOf(Targets), LineCount, Columns);
-    FillTargets(Targets, Columns);
+    FillTargets(Targets, LineCount, Columns);
 }
 
 bool LoadFileText(const std::string& FileName, std::string& Text, std::string& Error) {
@@ -353,7 +393,7 @@ ReadDataResult ReadDataFile(std::span<Series* const> Targets, const std::string&
                             int LineCount, TProgress* Progress) {
     DataColumns Columns;
     const bool Read = ReadDataColumns(FileName, WantedOf(Targets), LineCount, Progress, Columns);
-    if (Read) FillTargets(Targets, Columns);
+    if (Read) FillTargets(Targets, LineCount, Columns);
     ReadDataResult Result;
     if (!Read) {
         Result.Ok = false;

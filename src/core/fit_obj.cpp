@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tessel {
@@ -31,7 +32,18 @@ std::span<const Extended> TFitObj::Parameters() const {
     return std::span<const Extended>(Coef.data(), R2Index);
 }
 
-void TFitObj::RunFit(TProgress* Progress) {
+namespace {
+
+// Whether a column holds a cell whose typed text is kept (the editor is open
+// on it), which only rewriting the grid from the points makes a number.
+bool HoldsTypedCell(const KindColumn& Kinds) {
+    return !Kinds.empty() &&
+           std::memchr(Kinds.data(), int(CellKind::Typed), Kinds.size()) != nullptr;
+}
+
+} // namespace
+
+void TFitObj::RunFit(TProgress* Progress, FittedValues Values) {
     const FitModel* Fitted = Model();
     if (Fitted == nullptr || FitType == FitNone) {
         FitOk = true;
@@ -39,15 +51,35 @@ void TFitObj::RunFit(TProgress* Progress) {
         LastRefusalText.clear();
         return;
     }
-    Owner_.SortByX(SortDirection::Ascending);
-    constexpr std::size_t Stride = sizeof(Tdata) / sizeof(Extended);
-    static_assert(sizeof(Tdata) % sizeof(Extended) == 0);
+    // A grid read from a file with its rows in ascending X is fitted as it
+    // stands, without a working copy of its points: the fit reads X and Y
+    // from its columns and writes the Y Fit column itself. Any other grid
+    // is sorted into the points first.
+    // A weighted fit takes the errors of each point's row from the points.
+    SortedPoints View;
+    if (!WeighsPoints() && !Owner_.PointsHeld() &&
+        !HoldsTypedCell(Owner_.ColumnKinds(Series::ColX)) &&
+        !HoldsTypedCell(Owner_.ColumnKinds(Series::ColY)) &&
+        !HoldsTypedCell(Owner_.ColumnKinds(Series::ColYFit)))
+        View = Owner_.SortedAscending();
+    else
+        Owner_.SortByX(SortDirection::Ascending);
+    const bool OnGrid = !Owner_.PointsHeld();
     const std::size_t Count = std::size_t(std::max(Owner_.ValidCount, 0));
-    const Tdata* First = Owner_.Points.data();
     FitData Data;
-    Data.X = StridedValues(&First->X, Count, Stride);
-    Data.Y = StridedValues(&First->Y, Count, Stride);
+    if (OnGrid) {
+        Data.X = StridedValues(View.XValues, Count, View.Stride);
+        Data.Y = StridedValues(View.YValues, Count, View.Stride);
+    } else {
+        constexpr std::size_t Stride = sizeof(Tdata) / sizeof(Extended);
+        static_assert(sizeof(Tdata) % sizeof(Extended) == 0);
+        const Tdata* First = Owner_.Points.data();
+        Data.X = StridedValues(&First->X, Count, Stride);
+        Data.Y = StridedValues(&First->Y, Count, Stride);
+    }
     Data.Quantiles = &Quantiles_;
+    // Every fitted point gets its fitted value, weighed or not.
+    const StridedValues FittedX = Data.X;
     WeightedPoints Kept;
     if (WeighsPoints()) {
         Kept = WeightedPointsOf(Count);
@@ -62,7 +94,7 @@ void TFitObj::RunFit(TProgress* Progress) {
         Made.LeftOut = Kept.LeftOut;
     } catch (const TCancelled&) {
         // The points go back to what the grid holds.
-        Owner_.GridToData();
+        if (!OnGrid) Owner_.GridToData();
         throw;
     }
     if (Made.ConstantY) Owner_.Doc().Beep();
@@ -73,7 +105,7 @@ void TFitObj::RunFit(TProgress* Progress) {
         LastRefusalText = Fitted->RefusalText(Made);
         return;
     }
-    Commit(std::move(Made));
+    Commit(std::move(Made), FittedX, OnGrid, Values);
 }
 
 bool TFitObj::WeighsPoints() const {
@@ -101,7 +133,7 @@ TFitObj::WeightedPoints TFitObj::WeightedPointsOf(std::size_t Count) const {
     return Kept;
 }
 
-void TFitObj::Commit(FitResult Made) {
+void TFitObj::Commit(FitResult Made, StridedValues X, bool OnGrid, FittedValues Written) {
     const bool Fitted = Made.Outcome == FitOutcome::Fitted;
     if (!Fitted) Owner_.Doc().Beep();
     FitOk = Fitted;
@@ -115,30 +147,64 @@ void TFitObj::Commit(FitResult Made) {
     }
     Result_ = std::make_shared<const FitResult>(std::move(Made));
 
-    const int Count = Owner_.ValidCount;
-    std::vector<Tdata>& Points = Owner_.Points;
+    const std::size_t Count = X.size();
+    if (Written == FittedValues::NotWritten) {
+        if (Count > 0) YFIT(X[Count - 1]);
+        return;
+    }
     Owner_.FitPresent = true;
     const FitModel* Drawn = Model();
     const std::span<const Extended> Values = Parameters();
     const bool Basis = FromBasis(), BuiltIn = Own_ == nullptr;
-    ForEachRange(std::size_t(Count), 65536, [&](std::size_t First, std::size_t Last) {
+    // The fitted value at the I-th fitted X, or false where there is none:
+    // near the end of the extended range a good fit can still miss it at a
+    // point (an exponential rises past it), and that point gets no value,
+    // rather than a cell whose text is no number.
+    const auto FittedAt = [&](std::size_t I, Extended& Value) {
         bool Inside = true;
+        Value = Basis     ? Result_->Report.Basis.At(X[I]).Value()
+                : BuiltIn ? BuiltInValue(FitType, Coef.data(), X[I], Inside)
+                          : Drawn->Evaluate(X[I], Values, Inside);
+        return std::isfinite(Value);
+    };
+    if (OnGrid) {
+        // Rows past the fitted ones keep their X or Y but get no value.
+        const std::size_t Rows = std::size_t(std::max(Owner_.MaxIndex, 0));
+        ValueColumn Fits(Rows);
+        KindColumn Kinds(Rows);
+        const bool AnyFitted = SumOfBlocks(
+            Rows,
+            [&](std::size_t First, std::size_t Last) {
+                bool Any = false;
+                for (std::size_t I = First; I < Last; ++I) {
+                    Extended Value = 0;
+                    const bool Valid = I < Count && FittedAt(I, Value);
+                    Fits[I] = Valid ? Value : 0;
+                    Kinds[I] = Valid ? CellKind::Number : CellKind::Empty;
+                    Any = Any || Valid;
+                }
+                return Any;
+            },
+            [](bool& All, bool Part) { All = All || Part; });
+        if (Count > 0) YFIT(X[Count - 1]);
+        // A column of no values that held no cells stays without them.
+        if (AnyFitted || !Owner_.ColumnKinds(Series::ColYFit).empty())
+            Owner_.AdoptColumn(Series::ColYFit, std::move(Fits), std::move(Kinds));
+        return;
+    }
+    std::vector<Tdata>& Points = Owner_.Points;
+    ForEachRange(Count, 65536, [&](std::size_t First, std::size_t Last) {
         for (std::size_t I = First; I < Last; ++I) {
             Tdata& P = Points[I];
-            const Extended Value = Basis     ? Result_->Report.Basis.At(P.X).Value()
-                                   : BuiltIn ? BuiltInValue(FitType, Coef.data(), P.X, Inside)
-                                             : Drawn->Evaluate(P.X, Values, Inside);
-            // Near the end of the extended range a good fit can still miss it
-            // at a point (an exponential rises past it): that point gets no
-            // value, rather than a cell whose text is no number.
-            P.YFitValid = std::isfinite(Value);
+            Extended Value = 0;
+            P.YFitValid = FittedAt(I, Value);
             P.YFit = P.YFitValid ? Value : 0;
         }
     });
     // As after the fitted value of the last point.
-    if (Count > 0) YFIT(Points[std::size_t(Count - 1)].X);
+    if (Count > 0) YFIT(X[Count - 1]);
     // Rows the fit did not use keep their X or Y but no value of another fit.
-    for (std::size_t I = std::size_t(std::max(Count, 0)); I < Points.size(); ++I) {
+    for (std::size_t I = Count; I < Points.size(); ++I) {
         Points[I].YFit = 0;
         Points[I].YFitValid = false;
     }

@@ -2,6 +2,7 @@
 
 #include "extended.h"
 #include "fit_model.h"
+#include "strided_values.h"
 
 #include <array>
 #include <cstdint>
@@ -84,7 +85,11 @@ public:
 
     // Progress hears of the points summed; when it asks to stop, the engine
     // and the grid are left as they were and TCancelled is thrown.
-    void RunFit(TProgress* Progress = nullptr);
+    // NotWritten keeps the fit in the engine alone, for a caller that reads
+    // nothing else: the series is not marked fitted and its Y Fit column is
+    // left as it was.
+    enum class FittedValues { Written, NotWritten };
+    void RunFit(TProgress* Progress = nullptr, FittedValues Values = FittedValues::Written);
     // The fitted equation's value at X; sets InDomain.
     Extended YFIT(Extended X);
     // The same without touching the object: InDomain comes back in Inside.
@@ -127,8 +132,10 @@ private:
     // in centred and scaled X: they do while Coef holds what it gave.
     bool FromBasis() const;
     // Makes Made the fit of the series: its coefficients, flags and the
-    // fitted values of the points.
-    void Commit(FitResult Made);
+    // fitted values of the points, X the fitted X (ValidCount of them):
+    // those of the held points, or OnGrid those of the grid's rows, whose
+    // Y Fit column is then written straight away; none unless Written says so.
+    void Commit(FitResult Made, StridedValues X, bool OnGrid, FittedValues Written);
 
     std::shared_ptr<const FitResult> Result_;
     Series& Owner_;

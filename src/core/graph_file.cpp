@@ -495,30 +495,44 @@ struct PointBlock {
     }
 };
 
-// The rows of one piece of whole lines, each line one row of two fields;
-// a line that is not so (a blank one, one field, a lone CR, a code 26, a
-// field longer than a token) stops the piece there.
+// What one piece of whole lines gave, each line one row of two fields; a
+// line that is not so (a blank one, one field, a lone CR, a code 26, a field
+// longer than a token) stops the piece there.
 struct PieceRows {
-    std::vector<Extended> X, Y;
-    std::vector<CellKind> XKinds, YKinds;
     std::int64_t FirstBad = -1;
     std::size_t Lines = 0;     // plain lines read
     std::size_t BytesUsed = 0; // up to the first line that is not plain
     bool StoppedEarly = false;
 };
 
-void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
+// The line ends in Text, eight bytes at a time.
+std::size_t CountLineEnds(std::string_view Text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t Count = 0, I = 0;
+    for (; I + 8 <= Text.size(); I += 8) {
+        std::uint64_t Word;
+        std::memcpy(&Word, Text.data() + I, sizeof Word);
+        const std::uint64_t T = Word ^ (Ones * '\n');
+        // The top bit of each byte of T that is zero, added up in the top byte.
+        const std::uint64_t Zeros = ~(((T & Low7) + Low7) | T | Low7);
+        Count += std::size_t(((Zeros >> 7) * Ones) >> 56);
+    }
+    for (; I < Text.size(); ++I)
+        Count += Text[I] == '\n';
+    return Count;
+}
+
+// Reads the lines of Piece, at most MostRows of them, straight into the
+// rows of Block from row At on.
+void ReadPiece(std::string_view Piece, std::size_t MostRows, PointBlock& Block, std::size_t At,
+               PieceRows& Out) {
     const char* P = Piece.data();
     const char* const End = P + Piece.size();
-    // The lists keep their room from piece to piece.
-    Out.X.clear();
-    Out.Y.clear();
-    Out.XKinds.clear();
-    Out.YKinds.clear();
-    Out.FirstBad = -1;
-    Out.Lines = Out.BytesUsed = 0;
-    Out.StoppedEarly = false;
-    while (P < End && Out.Lines < MostRows) {
+    // Counted here and handed over at the end: the pieces' outcomes lie
+    // side by side, and threads writing them line by line would share
+    // their cache lines.
+    PieceRows Made;
+    while (P < End && Made.Lines < MostRows) {
         const char* LineEnd = static_cast<const char*>(std::memchr(P, '\n', std::size_t(End - P)));
         if (LineEnd == nullptr) break;
         const char* ContentEnd = LineEnd;
@@ -567,7 +581,7 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
                 }
         }
         if (!Plain || Count < 2) {
-            Out.StoppedEarly = true;
+            Made.StoppedEarly = true;
             break;
         }
         Extended XV = 0, YV = 0;
@@ -577,40 +591,32 @@ void ReadPiece(std::string_view Piece, std::size_t MostRows, PieceRows& Out) {
             PointValue(Quick[K], Value, Kind);
             return true;
         };
-        if (Out.FirstBad < 0 && !(Field(0, XV, XK) && Field(1, YV, YK))) {
-            Out.FirstBad = std::int64_t(Out.Lines);
+        if (Made.FirstBad < 0 && !(Field(0, XV, XK) && Field(1, YV, YK))) {
+            Made.FirstBad = std::int64_t(Made.Lines);
             XV = YV = 0;
             XK = YK = CellKind::Empty;
-        } else if (Out.FirstBad >= 0) {
+        } else if (Made.FirstBad >= 0) {
             XV = YV = 0;
             XK = YK = CellKind::Empty;
         }
-        Out.X.push_back(XV);
-        Out.Y.push_back(YV);
-        Out.XKinds.push_back(XK);
-        Out.YKinds.push_back(YK);
-        ++Out.Lines;
+        const std::size_t Row = At + Made.Lines;
+        Block.X[Row] = XV;
+        Block.Y[Row] = YV;
+        Block.XKinds[Row] = XK;
+        Block.YKinds[Row] = YK;
+        ++Made.Lines;
         P = LineEnd + 1;
     }
-    Out.BytesUsed = std::size_t(P - Piece.data());
+    Made.BytesUsed = std::size_t(P - Piece.data());
+    Out = Made;
 }
 
-// Rows of Piece into Block from row At on, Count of them; after a bad row
-// every row is empty. Pieces go in on several threads, each into its own
-// rows, so that the column's memory is first touched by many.
-void PutPiece(PointBlock& Block, std::size_t At, const PieceRows& Piece, std::size_t Count,
-              bool AllBad) {
-    if (AllBad) {
-        std::fill_n(Block.X.begin() + std::ptrdiff_t(At), Count, Extended(0));
-        std::fill_n(Block.Y.begin() + std::ptrdiff_t(At), Count, Extended(0));
-        std::fill_n(Block.XKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
-        std::fill_n(Block.YKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
-        return;
-    }
-    std::copy_n(Piece.X.begin(), Count, Block.X.begin() + std::ptrdiff_t(At));
-    std::copy_n(Piece.Y.begin(), Count, Block.Y.begin() + std::ptrdiff_t(At));
-    std::copy_n(Piece.XKinds.begin(), Count, Block.XKinds.begin() + std::ptrdiff_t(At));
-    std::copy_n(Piece.YKinds.begin(), Count, Block.YKinds.begin() + std::ptrdiff_t(At));
+// Count rows of Block from row At on made empty: those after a bad row.
+void EmptyRows(PointBlock& Block, std::size_t At, std::size_t Count) {
+    std::fill_n(Block.X.begin() + std::ptrdiff_t(At), Count, Extended(0));
+    std::fill_n(Block.Y.begin() + std::ptrdiff_t(At), Count, Extended(0));
+    std::fill_n(Block.XKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
+    std::fill_n(Block.YKinds.begin() + std::ptrdiff_t(At), Count, CellKind::Empty);
 }
 
 // One point line read token by token, as the file's rules have it: the X
@@ -680,7 +686,8 @@ void ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
     constexpr std::size_t ChunkBytes = std::size_t(1) << 23;
     constexpr std::size_t PieceBytes = std::size_t(1) << 16;
     const unsigned Cores = WorkThreads();
-    const unsigned MostPieces = 4 * Cores;
+    // On one thread a turn is one piece.
+    const unsigned MostPieces = Cores > 1 ? 4 * Cores : 1;
     std::vector<PieceRows> Rows(MostPieces);
     // Where lines that are not plain come often, the pieces read past them
     // are read again: the window shrinks to what the last turn used.
@@ -717,70 +724,52 @@ void ReadPointLines(GraphTextReader& Reader, int RowCount, PointBlock& Block) {
                 Pieces.push_back(Window.substr(From, To - From));
                 From = To;
             }
+            // Each piece's rows go straight to their place, after the lines of
+            // the pieces before it. A piece after a line that is not plain
+            // writes rows that are written again once the reading gets there.
             if (Pieces.size() == 1) {
-                ReadPiece(Pieces[0], Left, Rows[0]);
+                ReadPiece(Pieces[0], Left, Block, Block.Rows, Rows[0]);
             } else {
+                const std::size_t PieceCount = Pieces.size();
+                std::vector<std::size_t> Starts(PieceCount + 1, 0);
                 // A failure on a thread (no memory) is raised here.
-                std::vector<std::exception_ptr> Failures(Pieces.size());
-                std::atomic<std::size_t> Next{0};
-                Reader.Crew().Run(unsigned(Pieces.size()), [&](unsigned) {
-                    for (std::size_t K = Next++; K < Pieces.size(); K = Next++) {
-                        try {
-                            ReadPiece(Pieces[K], Left, Rows[K]);
-                        } catch (...) {
-                            Failures[K] = std::current_exception();
+                std::vector<std::exception_ptr> Failures(PieceCount);
+                const auto OnPieces = [&](const auto& Task) {
+                    std::atomic<std::size_t> Next{0};
+                    Reader.Crew().Run(unsigned(PieceCount), [&](unsigned) {
+                        for (std::size_t K = Next++; K < PieceCount; K = Next++) {
+                            try {
+                                Task(K);
+                            } catch (...) {
+                                Failures[K] = std::current_exception();
+                            }
                         }
-                    }
+                    });
+                    for (const std::exception_ptr& Failure : Failures)
+                        if (Failure) std::rethrow_exception(Failure);
+                };
+                OnPieces([&](std::size_t K) { Starts[K + 1] = CountLineEnds(Pieces[K]); });
+                Starts[0] = Block.Rows;
+                for (std::size_t K = 0; K < PieceCount; ++K)
+                    Starts[K + 1] += Starts[K];
+                OnPieces([&](std::size_t K) {
+                    const std::size_t Room = Starts[K] < Want ? Want - Starts[K] : 0;
+                    ReadPiece(Pieces[K], Room, Block, Starts[K], Rows[K]);
                 });
-                for (const std::exception_ptr& Failure : Failures)
-                    if (Failure) std::rethrow_exception(Failure);
             }
             // Joined in order up to the rows wanted or the first line that is
-            // not plain: where each piece's rows go is settled here, and the
-            // rows are put there on the threads.
+            // not plain; the rows after a bad one are made empty.
             std::size_t Used = 0;
-            struct Placed {
-                std::size_t At, Count;
-                bool AllBad;
-            };
-            std::vector<Placed> Places;
             std::size_t At = Block.Rows;
             for (std::size_t K = 0; K < Pieces.size(); ++K) {
-                PieceRows& Piece = Rows[K];
-                const std::size_t Room = Want - At;
-                if (Piece.Lines > Room) {
-                    // The rows wanted end inside this piece: keep their lines.
-                    const char* P = Pieces[K].data();
-                    const char* const PieceEnd = P + Pieces[K].size();
-                    for (std::size_t L = 0; L < Room; ++L)
-                        P = static_cast<const char*>(
-                                std::memchr(P, '\n', std::size_t(PieceEnd - P))) +
-                            1;
-                    Piece.Lines = Room;
-                    if (Piece.FirstBad >= std::int64_t(Room)) Piece.FirstBad = -1;
-                    Piece.BytesUsed = std::size_t(P - Pieces[K].data());
-                    Piece.StoppedEarly = true;
-                }
-                const bool AllBad = Block.FirstBad >= 0;
-                if (!AllBad && Piece.FirstBad >= 0)
+                const PieceRows& Piece = Rows[K];
+                if (Block.FirstBad >= 0)
+                    EmptyRows(Block, At, Piece.Lines);
+                else if (Piece.FirstBad >= 0)
                     Block.FirstBad = std::int64_t(At) + Piece.FirstBad;
-                Places.push_back({At, Piece.Lines, AllBad});
                 At += Piece.Lines;
                 Used += Piece.BytesUsed;
                 if (Piece.StoppedEarly) break;
-            }
-            // Rows of a few pieces are put in on the calling thread; many
-            // are spread, so that their memory is first touched by many.
-            constexpr std::size_t RowsWorthThreads = 65536;
-            if (Places.size() == 1 || At - Block.Rows < RowsWorthThreads) {
-                for (std::size_t K = 0; K < Places.size(); ++K)
-                    PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
-            } else {
-                std::atomic<std::size_t> Next{0};
-                Reader.Crew().Run(unsigned(Places.size()), [&](unsigned) {
-                    for (std::size_t K = Next++; K < Places.size(); K = Next++)
-                        PutPiece(Block, Places[K].At, Rows[K], Places[K].Count, Places[K].AllBad);
-                });
             }
             Block.Rows = At;
             In.Advance(Used);

@@ -96,25 +96,25 @@ void ToPowersOfX(const std::array<WideReal, QrMaxTerms>& TCoef, int Order, WideR
 constexpr int PowersAtOnce = 3;
 
 // Adds t^Low .. t^(Low + Count - 1), times y when WithY, over the points
-// First..Last to Sums[0..Count-1], with t = (x - Centre) / Scale: each sum
-// in point order, each power by multiplying by t from 1 on, as one loop over
-// the powers of each point would.
+// First..Last to Sums[0..Count-1], with t of each point in T (from First):
+// each sum in point order, each power by multiplying by t from 1 on, as one
+// loop over the powers of each point would.
 template <int Count, bool WithY>
-void AddPowersOf(StridedValues X, StridedValues Y, Extended Centre, Extended Scale, int Low,
-                 std::size_t First, std::size_t Last, Extended* Sums) {
+void AddPowersOf(const Extended* T, StridedValues Y, int Low, std::size_t First, std::size_t Last,
+                 Extended* Sums) {
     Extended S0 = Sums[0], S1 = Count > 1 ? Sums[1] : 0, S2 = Count > 2 ? Sums[2] : 0;
     for (std::size_t I = First; I < Last; ++I) {
-        const Extended T = (X[I] - Centre) / Scale, V = WithY ? Y[I] : 1;
+        const Extended V = WithY ? Y[I] : 1, Ti = T[I - First];
         Extended Power = 1;
         for (int K = 0; K < Low; ++K)
-            Power *= T;
+            Power *= Ti;
         S0 += WithY ? Power * V : Power;
         if constexpr (Count > 1) {
-            Power *= T;
+            Power *= Ti;
             S1 += WithY ? Power * V : Power;
         }
         if constexpr (Count > 2) {
-            Power *= T;
+            Power *= Ti;
             S2 += WithY ? Power * V : Power;
         }
     }
@@ -123,15 +123,15 @@ void AddPowersOf(StridedValues X, StridedValues Y, Extended Centre, Extended Sca
     if constexpr (Count > 2) Sums[2] = S2;
 }
 
-void AddPowers(StridedValues X, StridedValues Y, bool WithY, Extended Centre, Extended Scale,
-               int Low, int Count, std::size_t First, std::size_t Last, Extended* Sums) {
+void AddPowers(const Extended* T, StridedValues Y, bool WithY, int Low, int Count,
+               std::size_t First, std::size_t Last, Extended* Sums) {
     static_assert(PowersAtOnce == 3);
-    using Adder = void (*)(StridedValues, StridedValues, Extended, Extended, int, std::size_t,
-                           std::size_t, Extended*);
+    using Adder =
+        void (*)(const Extended*, StridedValues, int, std::size_t, std::size_t, Extended*);
     static constexpr Adder Adders[2][PowersAtOnce] = {
         {&AddPowersOf<1, false>, &AddPowersOf<2, false>, &AddPowersOf<3, false>},
         {&AddPowersOf<1, true>, &AddPowersOf<2, true>, &AddPowersOf<3, true>}};
-    Adders[WithY ? 1 : 0][Count - 1](X, Y, Centre, Scale, Low, First, Last, Sums);
+    Adders[WithY ? 1 : 0][Count - 1](T, Y, Low, First, Last, Sums);
 }
 
 } // namespace
@@ -163,13 +163,21 @@ PolynomialQr FitPolynomialCentred(StridedValues X, StridedValues Y, int Order) {
             Sums Part;
             // The sum of t^0 counts the points, exactly.
             Part.Powers[0] = Extended(Last - First);
-            for (int Low = 1; Low <= 2 * Order; Low += PowersAtOnce)
-                AddPowers(X, Y, false, Centre, Scale, Low,
-                          std::min(PowersAtOnce, 2 * Order + 1 - Low), First, Last,
-                          &Part.Powers[std::size_t(Low)]);
-            for (int Low = 0; Low <= Order; Low += PowersAtOnce)
-                AddPowers(X, Y, true, Centre, Scale, Low, std::min(PowersAtOnce, Order + 1 - Low),
-                          First, Last, &Part.Products[std::size_t(Low)]);
+            // t of a run of points is worked out once for all the sums, the
+            // runs one after another, so each sum still goes in point order.
+            constexpr std::size_t Run = 512;
+            Extended T[Run];
+            for (std::size_t From = First; From < Last; From += Run) {
+                const std::size_t To = std::min(Last, From + Run);
+                for (std::size_t I = From; I < To; ++I)
+                    T[I - From] = (X[I] - Centre) / Scale;
+                for (int Low = 1; Low <= 2 * Order; Low += PowersAtOnce)
+                    AddPowers(T, Y, false, Low, std::min(PowersAtOnce, 2 * Order + 1 - Low), From,
+                              To, &Part.Powers[std::size_t(Low)]);
+                for (int Low = 0; Low <= Order; Low += PowersAtOnce)
+                    AddPowers(T, Y, true, Low, std::min(PowersAtOnce, Order + 1 - Low), From, To,
+                              &Part.Products[std::size_t(Low)]);
+            }
             return Part;
         },
         [](Sums& Total, const Sums& Part) {

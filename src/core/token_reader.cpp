@@ -12,10 +12,25 @@ std::string_view TokenReader::TokenHere() {
     return Text_.substr(Start, Pos_ - Start);
 }
 
-std::string_view TokenReader::NextToken() {
+bool TokenReader::ValueHere(Extended& Value) {
+    bool Valid = false;
+    const char* const Start = Text_.data() + Pos_;
+    if (const char* const End =
+            ShortDataValueAt(Start, Text_.data() + Text_.size(), Valid, Value)) {
+        Pos_ += std::size_t(End - Start);
+        return Valid;
+    }
+    return DataTokenValue(TokenHere(), Value);
+}
+
+bool TokenReader::SkipSeparators() {
     while (!AtEnd() && static_cast<unsigned char>(Text_[Pos_]) <= 32)
         ++Pos_;
-    if (AtEnd()) return {};
+    return !AtEnd();
+}
+
+std::string_view TokenReader::NextToken() {
+    if (!SkipSeparators()) return {};
     return TokenHere();
 }
 
@@ -58,6 +73,17 @@ bool DataTokenValue(std::string_view Token, Extended& Value) {
     }
     Value = V;
     return true;
+}
+
+const char* ShortDataValueAt(const char* P, const char* End, bool& Valid, Extended& Value) {
+    Extended Read = 0;
+    const char* const NumberEnd = ParseShortDecimalAt(P, End, Read);
+    if (NumberEnd == nullptr || std::size_t(NumberEnd - P) > TokenReader::MaxTokenLength ||
+        (NumberEnd<End&& static_cast<unsigned char>(*NumberEnd)> 32))
+        return nullptr;
+    Valid = Read < EmptyThreshold;
+    Value = Valid ? Read : 0;
+    return NumberEnd;
 }
 
 } // namespace tessel

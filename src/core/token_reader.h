@@ -25,6 +25,8 @@ public:
     // Skips every separator, line ends included, and returns the next token;
     // empty at the end of the file.
     std::string_view NextToken();
+    // The same without the token: true when one follows.
+    bool SkipSeparators();
 
     // Skips separators other than line ends. True when a token follows on
     // this line; false at a line end or the end of the file.
@@ -32,6 +34,9 @@ public:
 
     // The token at the current position, which must start one (SeekFurtherValue).
     std::string_view TokenHere();
+    // The same token read as DataTokenValue reads it: whether it holds a
+    // value, and the value (0 where it holds none).
+    bool ValueHere(Extended& Value);
 
     // Skips the rest of the line, its line end included.
     void SkipLine();
@@ -53,5 +58,12 @@ private:
 // A data-file token read as a value: false when it is not a number or lies at or above
 // EmptyThreshold, that is, when the value is empty.
 bool DataTokenValue(std::string_view Token, Extended& Value);
+
+// The data-file token that starts at P, whose text lies before End, read as
+// DataTokenValue reads it when it is a short decimal (ParseShortDecimalAt)
+// that ends at End or at a separator: its end, with Valid and Value. Null,
+// with nothing changed, for any other token, which the caller reads whole.
+// End must be the end of the text, or lie past the longest token from P.
+const char* ShortDataValueAt(const char* P, const char* End, bool& Valid, Extended& Value);
 
 } // namespace tessel

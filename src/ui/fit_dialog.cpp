@@ -75,9 +75,9 @@ void ListFitErrors(Series& S) {
     if (Fit.FitType == FitNone) return;
     Fit.RunFit();
     // A refused fit has compacted the points without showing them in the
-    // grid; read the grid again so that every row is compared with its own
-    // cells.
-    if (!Fit.FitOk) S.GridToData();
+    // grid, and a fit of a grid in order holds no points; read the grid
+    // again so that every row is compared with its own cells.
+    if (!Fit.FitOk || !S.PointsHeld()) S.GridToData();
     S.SetCell(Series::ColYFit, 0, FitErrorHeader);
     for (int Row = 1; Row <= S.MaxIndex; ++Row) {
         const Tdata& P = S.Points[std::size_t(Row - 1)];

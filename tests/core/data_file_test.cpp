@@ -441,6 +441,79 @@ TEST_F(DataFileIo, TenMegabyteLineReadsCleanly) {
     EXPECT_EQ(Shape.MaxTokens, 10'000'010 / 64 + 1);
 }
 
+// Each field of a data file reads as DataTokenValue reads it alone: the
+// short decimals the reader takes as it finds them, and every other token,
+// in the text and in a file whose blocks end anywhere in the fields.
+TEST_F(DataFileIo, EveryFieldReadsAsItsTokenAlone) {
+    const std::vector<std::string> Tokens = {"1",
+                                             "-0",
+                                             "+2.5",
+                                             "1.049998",
+                                             "-1.999996",
+                                             ".5",
+                                             "5.",
+                                             "5.e3",
+                                             "1e5",
+                                             "1e5x",
+                                             "1.5abc",
+                                             "abc",
+                                             "--1",
+                                             "1e",
+                                             "e5",
+                                             "1.2.3",
+                                             "0x10",
+                                             " 1.23456789012345E+0003",
+                                             "-1.23456789012345E-0003",
+                                             "9.99999999999999999E+4930",
+                                             "1.00000000000000E+4932",
+                                             "1E+4932",
+                                             "1e999999",
+                                             "1e-5000",
+                                             "1.2345678901234567890",
+                                             "12345678901234567890123",
+                                             "0.00000000000000000000000000000001",
+                                             std::string(64, '7'),
+                                             "1" + std::string(63, '0')};
+    std::string Lines;
+    for (std::size_t I = 0; I < Tokens.size(); ++I)
+        Lines += Tokens[I] + " " + Tokens[Tokens.size() - 1 - I] + "\r\n";
+    const auto Check = [&](const Series& S, std::size_t Skipped) {
+        for (std::size_t I = 0; I < Tokens.size(); ++I) {
+            SCOPED_TRACE(Tokens[I]);
+            const int Row = int(Skipped + I) + 1;
+            Extended X = 0, Y = 0;
+            const bool XValid = DataTokenValue(Tokens[I], X);
+            const bool YValid = DataTokenValue(Tokens[Tokens.size() - 1 - I], Y);
+            ASSERT_EQ(S.DataCellKind(Series::ColX, Row),
+                      XValid ? CellKind::Number : CellKind::Empty);
+            ASSERT_EQ(S.DataCellKind(Series::ColY, Row),
+                      YValid ? CellKind::Number : CellKind::Empty);
+            Extended ReadX = 0, ReadY = 0;
+            S.CellNumber(Series::ColX, Row, ReadX);
+            S.CellNumber(Series::ColY, Row, ReadY);
+            ASSERT_EQ(test::Bits(ReadX), test::Bits(XValid ? X : 0));
+            ASSERT_EQ(test::Bits(ReadY), test::Bits(YValid ? Y : 0));
+        }
+    };
+    Check(*Read(Lines, 1)[0], 0);
+    // Lines of "1 2" before, so that a block ends at every byte of the fields.
+    const std::size_t Block = std::size_t(1) << 16, Filler = Block / 5;
+    for (std::size_t Shift = 0; Shift < 80; ++Shift) {
+        SCOPED_TRACE(Shift);
+        std::string Text(Shift, ' ');
+        for (std::size_t I = 0; I < Filler; ++I)
+            Text += "1 2\r\n";
+        Text += Lines;
+        const std::string Path = Put("fields.prn", Text);
+        const DataFileShape Shape = CountDataText(Text);
+        Created.push_back(Doc().MakeSeries(Shape.Lines));
+        Series* Targets[] = {Created.back().get()};
+        ASSERT_TRUE(ReadDataFile(Targets, Path, Shape.Lines).Ok);
+        Check(*Targets[0], Filler);
+        Created.clear();
+    }
+}
+
 // The file is read in blocks; whatever falls on a block edge (a token, a CR LF
 // pair, the end mark) must read as it does from the whole text.
 TEST_F(DataFileIo, BlockEdgesReadAsTheWholeText) {

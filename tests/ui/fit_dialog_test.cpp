@@ -608,6 +608,32 @@ TEST_F(FitDialogTest, FitErrorListsThePercentageEachFittedValueMisses) {
     }
 }
 
+// A series read from a file in ascending X is fitted in its grid, without a
+// working copy of its points; Fit Error % lists its rows as it lists those
+// of a series that holds them.
+TEST_F(FitDialogTest, FitErrorOfASeriesReadInOrderListsWhatItListsOfHeldPoints) {
+    TMDIMainF& Frame = MakeSeriesFrame();
+    MenuSeriesWindow& Held = AddSeries(Frame, CurvedData);
+    MenuSeriesWindow& Read = AddSeries(Frame, CurvedData);
+    for (MenuSeriesWindow* Window : {&Held, &Read}) {
+        Series& S = Window->Record;
+        // The cells as a reader gives them.
+        S.SetColumns({S.ColumnKinds(1), S.ColumnKinds(2), {}},
+                     {S.ColumnValues(1), S.ColumnValues(2), {}});
+    }
+    Held.Record.GridToData();
+    ASSERT_FALSE(Read.Record.PointsHeld());
+    const int Rows = int(CurvedData.size());
+    for (MenuSeriesWindow* Window : {&Held, &Read}) {
+        ChooseFit(*Window, 2);
+        Window->Menus->FitError1->trigger();
+    }
+    const std::vector<std::string> Errors = Column(Read.Record, 3, Rows);
+    EXPECT_EQ(Errors, Column(Held.Record, 3, Rows));
+    for (const std::string& Error : Errors)
+        EXPECT_NE(Error, "");
+}
+
 TEST_F(FitDialogTest, FitErrorAfterARefusedRefitComparesEveryRowWithItsOwnCells) {
     // Fits as a graph file can bring them whose data no longer allow them:
     // outside the power fit's domain, or cubes of X near 1E1000 whose sixth

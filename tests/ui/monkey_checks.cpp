@@ -292,14 +292,16 @@ std::vector<std::string> CheckAcceptedFit(Series& S, std::int32_t Chosen) {
         Broken.push_back(Who + "style " + Num(S.Look.Style) + " for fit type " + Num(Chosen));
     if (S.Cell(Series::ColYFit, 0) != Series::YFitHeader(S.SeriesNumber))
         Broken.push_back(Who + "Y Fit header '" + S.Cell(Series::ColYFit, 0) + "'");
-    // The refit has left the points in row order.
+    // The refit has left the points in row order; a grid fitted in place
+    // holds no working copy of them.
     const bool InDomain = S.FitObj.InDomain;
+    const std::vector<Tdata> Points = S.CurrentPoints();
     for (int Row = 1; Row <= S.MaxIndex; ++Row) {
         const bool Complete =
             !S.DataCell(Series::ColX, Row).empty() && !S.DataCell(Series::ColY, Row).empty();
         const bool Fitted = !S.DataCell(Series::ColYFit, Row).empty();
         const bool Number =
-            Chosen != FitNone && std::isfinite(S.FitObj.YFIT(S.Points[std::size_t(Row - 1)].X));
+            Chosen != FitNone && std::isfinite(S.FitObj.YFIT(Points[std::size_t(Row - 1)].X));
         if (Fitted != (Complete && Number)) {
             Broken.push_back(Who + "row " + Num(Row) + (Fitted ? " has" : " lacks") +
                              " a fitted value");
