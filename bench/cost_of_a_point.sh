@@ -73,10 +73,16 @@ make_chart() {
 }
 
 # One run of the command line $1 (words split as the shell splits them):
-# appends "wall cpu peak_kB" to the file $2.
+# appends "wall cpu peak_kB" to the file $2. /usr/bin/time counts in steps
+# of 10 ms, so a command that takes less than a few tenths of a second is
+# run REPEAT times in a row and the figures are those of one of them (the
+# peak is the largest of any).
+REPEAT=1
 run_once() {
-    /usr/bin/time -f '%e %U %S %M' -o time.txt sh -c "exec $1" >/dev/null 2>&1 </dev/null || true
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' time.txt >> "$2"
+    /usr/bin/time -f '%e %U %S %M' -o time.txt \
+        sh -c "i=0; while [ \$i -lt $REPEAT ]; do $1; i=\$((i + 1)); done" \
+        >/dev/null 2>&1 </dev/null || true
+    awk -v r="$REPEAT" '{ printf "%.4f %.4f %s\n", $1 / r, ($2 + $3) / r, $4 }' time.txt >> "$2"
 }
 
 # Runs $2 and $3 in turn RUNS times after a warm-up of each; a.txt and b.txt
@@ -115,6 +121,7 @@ echo "whole processes, medians of $RUNS runs, ratios pair by pair; $(nproc) proc
 for N in $SIZES; do
     make_chart "$N"
     POINTS=$((21 * N))
+    REPEAT=$([ "$N" -lt 100000 ] && echo 10 || echo 1)
     FILES=$(i=1; while [ $i -le 21 ]; do printf 's%d.dat ' $i; i=$((i + 1)); done)
     TESSEL="$BATCH render chart.gra tessel.png --size 1600x1000 --screen 1600"
     GRACE="gracebat $FILES -batch grace.bat -hardcopy -hdevice PNG -printfile grace.png"
@@ -146,6 +153,7 @@ for N in $SIZES; do
 done
 
 # A quintic with noise; X and Y columns, as a data file is read.
+REPEAT=1
 awk -v n="$FIT_ROWS" 'BEGIN {
     srand(5)
     for (i = 1; i <= n; i++) {
