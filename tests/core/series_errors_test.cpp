@@ -12,20 +12,10 @@
 namespace tessel {
 namespace {
 
+using test::CellBitsOfColumns;
 using test::MakeSeries;
 
 class SeriesErrorsTest : public test::CoreTest {};
-
-// Every data cell of a series, column by column, as "kind:bits".
-std::vector<std::string> Cells(const Series& S) {
-    std::vector<std::string> Out;
-    for (int Col = Series::ColX; Col < S.ColumnCount(); ++Col)
-        for (int Row = 1; Row <= S.MaxIndex; ++Row) {
-            Extended V = 0;
-            Out.push_back(S.CellNumber(Col, Row, V) ? test::Bits(V) : "-");
-        }
-    return Out;
-}
 
 TEST_F(SeriesErrorsTest, TheErrorsASeriesCarriesDecideItsColumnsAndHeaders) {
     const ErrorShape N = ErrorShape::None, Sym = ErrorShape::Symmetric,
@@ -141,38 +131,38 @@ TEST_F(SeriesErrorsTest, EachErrorStaysWithItsPointThroughSortsAndFits) {
 
 TEST_F(SeriesErrorsTest, AddingAndTakingAwayErrorsIsUndoneAndRedoneExactly) {
     auto S = MakeSeries(3, {{"1", "10"}, {"2", "20"}, {"3", "30"}});
-    const std::vector<std::string> Plain = Cells(*S);
+    const std::vector<std::string> Plain = CellBitsOfColumns(*S);
     {
         TUndoRecorder Step(Doc(), "Add Y Errors", {S.get()});
         S->SetErrorShapes({ErrorShape::Symmetric, ErrorShape::None});
         S->SetCellValue(4, 1, 0.1L);
         S->SetCellValue(4, 3, 0.3L);
     }
-    const std::vector<std::string> WithErrors = Cells(*S);
+    const std::vector<std::string> WithErrors = CellBitsOfColumns(*S);
     {
         TUndoRecorder Step(Doc(), "Add X Errors", {S.get()});
         S->SetErrorShapes({ErrorShape::Symmetric, ErrorShape::Asymmetric});
         S->SetCellValue(6, 2, 7);
     }
-    const std::vector<std::string> WithBoth = Cells(*S);
+    const std::vector<std::string> WithBoth = CellBitsOfColumns(*S);
     {
         TUndoRecorder Step(Doc(), "Remove Errors", {S.get()});
         S->SetErrorShapes({});
     }
-    EXPECT_EQ(Cells(*S), Plain);
+    EXPECT_EQ(CellBitsOfColumns(*S), Plain);
     ASSERT_TRUE(Doc().Undo());
-    EXPECT_EQ(Cells(*S), WithBoth);
+    EXPECT_EQ(CellBitsOfColumns(*S), WithBoth);
     EXPECT_EQ(S->Cell(6, 0), "           dX1+");
     ASSERT_TRUE(Doc().Undo());
-    EXPECT_EQ(Cells(*S), WithErrors);
+    EXPECT_EQ(CellBitsOfColumns(*S), WithErrors);
     ASSERT_TRUE(Doc().Undo());
-    EXPECT_EQ(Cells(*S), Plain);
+    EXPECT_EQ(CellBitsOfColumns(*S), Plain);
     EXPECT_EQ(S->ColumnCount(), 4);
     ASSERT_TRUE(Doc().Redo());
     ASSERT_TRUE(Doc().Redo());
-    EXPECT_EQ(Cells(*S), WithBoth);
+    EXPECT_EQ(CellBitsOfColumns(*S), WithBoth);
     ASSERT_TRUE(Doc().Redo());
-    EXPECT_EQ(Cells(*S), Plain);
+    EXPECT_EQ(CellBitsOfColumns(*S), Plain);
 }
 
 TEST_F(SeriesErrorsTest, AGraphFileKeepsTheErrorsToTheLastBit) {
@@ -191,7 +181,7 @@ TEST_F(SeriesErrorsTest, AGraphFileKeepsTheErrorsToTheLastBit) {
     ASSERT_EQ(Back.SeriesList().size(), 1u);
     const Series& B = *Back.SeriesList()[0];
     EXPECT_EQ(B.Errors(), S->Errors());
-    EXPECT_EQ(Cells(B), Cells(*S));
+    EXPECT_EQ(CellBitsOfColumns(B), CellBitsOfColumns(*S));
     EXPECT_FALSE(B.Look.ShowErrorBars);
     EXPECT_TRUE(B.FitObj.Weighted);
     EXPECT_EQ(GraphFileText(Back), Text);
@@ -226,7 +216,7 @@ TEST_F(SeriesErrorsTest, ASnapshotCopyKeepsTheErrors) {
     }
     TDocument Back;
     ASSERT_TRUE(ReadGraphText(Back, SnapshotGraphText(ChartCopy{}, &Copy)).Ok);
-    EXPECT_EQ(Cells(*Back.SeriesList()[0]), Cells(*S));
+    EXPECT_EQ(CellBitsOfColumns(*Back.SeriesList()[0]), CellBitsOfColumns(*S));
 }
 
 } // namespace

@@ -191,17 +191,6 @@ TEST_F(TableRolesTest, AnXErrorBeforeTheFirstYIsEverySeriesAndCountedOnce) {
     }
 }
 
-// A series' cells, column by column, as kind:bits.
-std::vector<std::string> Cells(const Series& S) {
-    std::vector<std::string> Out;
-    for (int Col = Series::ColX; Col < S.ColumnCount(); ++Col)
-        for (int Row = 1; Row <= S.MaxIndex; ++Row) {
-            Extended V = 0;
-            Out.push_back(S.CellNumber(Col, Row, V) ? test::Bits(V) : "-");
-        }
-    return Out;
-}
-
 TEST_F(TableRolesTest, AnImportWithErrorsKeepsThemToTheLastBitThroughTheGraphFile) {
     // NOAA's monthly table marks a missing deviation with -9.99, a missing
     // uncertainty with -0.99.
@@ -235,7 +224,7 @@ TEST_F(TableRolesTest, AnImportWithErrorsKeepsThemToTheLastBitThroughTheGraphFil
     TDocument Again;
     ASSERT_TRUE(ReadGraphText(Again, Saved).Ok);
     ASSERT_EQ(Again.SeriesList().size(), 1u);
-    EXPECT_EQ(Cells(*Again.SeriesList()[0]), Cells(S));
+    EXPECT_EQ(test::CellBitsOfColumns(*Again.SeriesList()[0]), test::CellBitsOfColumns(S));
     EXPECT_EQ(Again.SeriesList()[0]->Errors(), S.Errors());
 }
 

@@ -34,6 +34,16 @@ std::vector<std::vector<std::string>> GridRows(const Series& S, int Count) {
     return Rows;
 }
 
+std::vector<std::string> CellBitsOfColumns(const Series& S) {
+    std::vector<std::string> Out;
+    for (int Col = Series::ColX; Col < S.ColumnCount(); ++Col)
+        for (int Row = 1; Row <= S.MaxIndex; ++Row) {
+            Extended V = 0;
+            Out.push_back(S.CellNumber(Col, Row, V) ? Bits(V) : "-");
+        }
+    return Out;
+}
+
 std::string Bits(Extended Value) {
     unsigned char Raw[sizeof(Extended)] = {};
     std::memcpy(Raw, &Value, 10); // the 80 bits that hold the value

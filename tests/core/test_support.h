@@ -34,4 +34,8 @@ std::vector<std::vector<std::string>> GridRows(const Series& S, int Count);
 // Bit pattern of an extended value (64-bit significand, sign and exponent).
 std::string Bits(Extended Value);
 
+// Every data cell of S, column after column (error columns too): the bits of
+// the number it holds, or "-" for one that holds none.
+std::vector<std::string> CellBitsOfColumns(const Series& S);
+
 } // namespace tessel::test
