@@ -126,69 +126,64 @@ void Series::SetErrorShapes(ErrorShapes Shapes) {
     GridChanged();
 }
 
-bool Series::ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row,
-                        Extended& Below, Extended& Above) const {
+int Series::ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row,
+                       Extended& Below, Extended& Above) const {
     Extended Value = 0;
     if (const int Col = ColumnOf(Symmetric); Col > 0) {
-        if (!CellNumber(Col, Row, Value)) return false;
+        if (!CellNumber(Col, Row, Value)) return 0;
         Below = Above = std::max<Extended>(Value, 0);
-        return true;
+        return LowSide | HighSide;
     }
     const int LowCol = ColumnOf(Low), HighCol = ColumnOf(High);
-    if (LowCol < 0) return false;
-    bool Any = false;
+    if (LowCol < 0) return 0;
+    int Sides = 0;
     Below = Above = 0;
     if (CellNumber(LowCol, Row, Value)) {
         Below = std::max<Extended>(Value, 0);
-        Any = true;
+        Sides |= LowSide;
     }
     if (CellNumber(HighCol, Row, Value)) {
         Above = std::max<Extended>(Value, 0);
-        Any = true;
+        Sides |= HighSide;
     }
-    return Any;
+    return Sides;
 }
 
 bool Series::YErrorBar(int Row, Extended& Low, Extended& High) const {
     return ErrorBarOf(ColumnKind::YError, ColumnKind::YErrorLow, ColumnKind::YErrorHigh, Row, Low,
-                      High);
+                      High) != 0;
 }
 
 bool Series::XErrorBar(int Row, Extended& Low, Extended& High) const {
     return ErrorBarOf(ColumnKind::XError, ColumnKind::XErrorLow, ColumnKind::XErrorHigh, Row, Low,
-                      High);
+                      High) != 0;
 }
 
 namespace {
 
-// The standard uncertainty of an error bar: the mean of its sides, or the
-// side it has.
-bool SigmaOf(const Series& S, bool OfY, int Row, Extended& Sigma) {
-    Extended Low = 0, High = 0;
-    if (!(OfY ? S.YErrorBar(Row, Low, High) : S.XErrorBar(Row, Low, High))) return false;
-    const ErrorShape Shape = OfY ? S.Errors().Y : S.Errors().X;
-    if (Shape == ErrorShape::Symmetric) {
-        Sigma = Low;
-        return true;
-    }
-    const auto Col = [&](ColumnKind K) { return S.ColumnOf(K); };
-    Extended Value = 0;
-    const bool HasLow = S.CellNumber(Col(OfY ? ColumnKind::YErrorLow : ColumnKind::XErrorLow), Row,
-                                     Value),
-               HasHigh = S.CellNumber(Col(OfY ? ColumnKind::YErrorHigh : ColumnKind::XErrorHigh),
-                                      Row, Value);
-    Sigma = HasLow && HasHigh ? (Low + High) / 2 : HasLow ? Low : High;
-    return true;
+// The standard uncertainty of an error bar of the sides Sides: the mean of
+// both, or the side it has.
+Extended SigmaOf(int Sides, Extended Low, Extended High) {
+    if (Sides == (Series::LowSide | Series::HighSide)) return Low == High ? Low : (Low + High) / 2;
+    return Sides == Series::LowSide ? Low : High;
 }
 
 } // namespace
 
 bool Series::YSigma(int Row, Extended& Sigma) const {
-    return SigmaOf(*this, true, Row, Sigma);
+    Extended Low = 0, High = 0;
+    const int Sides = ErrorBarOf(ColumnKind::YError, ColumnKind::YErrorLow, ColumnKind::YErrorHigh,
+                                 Row, Low, High);
+    if (Sides != 0) Sigma = SigmaOf(Sides, Low, High);
+    return Sides != 0;
 }
 
 bool Series::XSigma(int Row, Extended& Sigma) const {
-    return SigmaOf(*this, false, Row, Sigma);
+    Extended Low = 0, High = 0;
+    const int Sides = ErrorBarOf(ColumnKind::XError, ColumnKind::XErrorLow, ColumnKind::XErrorHigh,
+                                 Row, Low, High);
+    if (Sides != 0) Sigma = SigmaOf(Sides, Low, High);
+    return Sides != 0;
 }
 
 std::string Series::Cell(int Col, int Row) const {

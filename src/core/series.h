@@ -76,6 +76,8 @@ class Series {
 public:
     // X, Y and Y Fit keep their places; error columns follow Y Fit.
     static constexpr int ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3;
+    // The sides of an error bar.
+    static constexpr int LowSide = 1, HighSide = 2;
 
     // A series of Document with the number Number, Rows empty rows and the
     // print colour code PrintColor; made by its document (NewSeries), which
@@ -244,8 +246,9 @@ private:
     // a value is put into it.
     void StoreColumn(int C);
     bool GridInAscendingOrder() const;
-    bool ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row, Extended& Below,
-                    Extended& Above) const;
+    // The sides of an error bar a row has: LowSide, HighSide, both or none.
+    int ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row, Extended& Below,
+                   Extended& Above) const;
     // The error columns' cells in the order of the points: row R takes the
     // cells of the row its point came from.
     void FollowPoints(std::size_t Rows);
