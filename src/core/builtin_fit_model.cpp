@@ -19,18 +19,6 @@ namespace {
 
 constexpr std::size_t R2Index = 6;
 
-bool AllFinite(const std::array<Extended, 7>& Values) {
-    for (const Extended V : Values)
-        if (!std::isfinite(V)) return false;
-    return true;
-}
-
-// Whether R^2 lies in 0..1, give or take the rounding of a perfect fit.
-bool PlausibleR2(Extended R2) {
-    constexpr Extended Rounding = 1e-12L;
-    return R2 >= -Rounding && R2 <= 1 + Rounding;
-}
-
 // The points a fit of Equation uses, transformed as it fits them: an axis
 // the equation takes as it is is read straight from the points, one it takes
 // the logarithm of is worked out once, on several cores, for the sums, the
@@ -99,13 +87,6 @@ NormalSums SumsOf(StridedValues X, StridedValues Y, TProgress* Progress) {
     }
     Ticker.At(std::uint64_t(Count));
     return Sums;
-}
-
-// Whether two values agree to 6 significant digits.
-bool SameSixDigits(Extended A, Extended B) {
-    if (A == B) return true;
-    if (!std::isfinite(A) || !std::isfinite(B)) return false;
-    return std::fabs(A - B) <= 1e-6L * std::max(std::fabs(A), std::fabs(B));
 }
 
 // The largest |X| and |Y| of the points.
@@ -255,18 +236,30 @@ void DescribeResult(const FitEquation& Equation, FitResult& Result) {
 
 } // namespace
 
-FitResult RefusedFor(FitRefusal Why) {
-    FitResult Result;
-    Result.Outcome = FitOutcome::Refused;
-    Result.Refusal = Why;
-    return Result;
-}
-
 // The accurate solution of the points: A..F and R^2 (from Sums, the sums of
 // squares of Qr's polynomial in centred and scaled X), or a zero
 // determinant where the design matrix is rank-deficient (its normal
 // equations have a zero determinant: refused as the normal equations
 // refuse it).
+bool AllFinite(const std::array<Extended, 7>& Values) {
+    for (const Extended V : Values)
+        if (!std::isfinite(V)) return false;
+    return true;
+}
+
+// Whether R^2 lies in 0..1, give or take the rounding of a perfect fit.
+bool PlausibleR2(Extended R2) {
+    constexpr Extended Rounding = 1e-12L;
+    return R2 >= -Rounding && R2 <= 1 + Rounding;
+}
+
+// Whether two values agree to 6 significant digits.
+bool SameSixDigits(Extended A, Extended B) {
+    if (A == B) return true;
+    if (!std::isfinite(A) || !std::isfinite(B)) return false;
+    return std::fabs(A - B) <= 1e-6L * std::max(std::fabs(A), std::fabs(B));
+}
+
 NormalSolution SolveAccurately(const PolynomialQr& Qr, const SumsOfSquares& Sums, bool LogY) {
     NormalSolution Solution;
     if (!Qr.Determined) {
@@ -350,9 +343,7 @@ FitResult BuiltInFitModel::Solve(const FitData& Data, TProgress* Progress) const
     // accurate solver's R^2 leaves 0..1 only where its coefficients do not
     // fit in the extended range (X near its ends): the same refusal.
     if (!AllFinite(Solution.Coef) || (Accurate && !PlausibleR2(Solution.Coef[R2Index]))) {
-        Result.Outcome = FitOutcome::Refused;
-        Result.Refusal = FitRefusal::Overflow;
-        return Result;
+        return RefusedFor(FitRefusal::Overflow);
     }
     Result.Outcome = FitOutcome::Fitted;
     Result.Parameters.assign(Solution.Coef.begin(),

@@ -46,8 +46,12 @@ inline Extended BuiltInValue(std::int32_t FitType, const Extended* C, Extended X
 // extended precision, in a fixed order of operations: it decides the
 // rounding. Its parameters are A..F (those of None too: None evaluates the
 // polynomial of whatever it is given, and fits nothing).
-// A fit that gave no result, for the reason Why.
-FitResult RefusedFor(FitRefusal Why);
+// The checks the built-in equations make of a result, which the weighted
+// fits make too: every value a number; R^2 in 0..1, give or take the
+// rounding of a perfect fit; two values the same in 6 significant digits.
+bool AllFinite(const std::array<Extended, 7>& Values);
+bool PlausibleR2(Extended R2);
+bool SameSixDigits(Extended A, Extended B);
 
 // The accurate solution of the points: A..F and R^2 (from Sums, the sums of
 // squares of Qr's polynomial in centred and scaled X), or a zero

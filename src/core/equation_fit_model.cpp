@@ -3,6 +3,7 @@
 #include "fit_obj.h"
 #include "lm_solver.h"
 #include "student_t.h"
+#include "weighted_fit.h"
 
 #include <cmath>
 #include <limits>
@@ -68,27 +69,22 @@ Extended EquationFitModel::Evaluate(Extended X, std::span<const Extended> Parame
 
 namespace {
 
-// The weights 1 / dY^2 of the points' Y errors, or none when an error is no
-// number above 0 or its weight leaves the extended range.
-std::vector<Extended> WeightsOf(StridedValues YErrors) {
-    std::vector<Extended> Weights(YErrors.size());
-    for (std::size_t I = 0; I < YErrors.size(); ++I) {
-        const Extended E = YErrors[I], W = 1 / (E * E);
-        if (!(E > 0) || !std::isfinite(W) || !(W > 0)) return {};
-        Weights[I] = W;
-    }
-    return Weights;
-}
-
 // The effective-variance weights 1 / (dY^2 + (f'(x) dX)^2) at the
 // parameters Params; false where f' cannot be had at a point or a weight
 // leaves the extended range.
 bool EffectiveWeights(const Formula& F, const FitData& Data, const std::vector<Extended>& Params,
                       std::vector<Extended>& Weights) {
-    std::vector<Extended> Partials(F.ParameterCount());
+    // One evaluator for every point: the derivative in X follows those of
+    // the parameters, as Formula::EvaluateWithDerivatives places them.
+    const int Count = int(F.ParameterCount());
+    std::vector<int> Slots(static_cast<std::size_t>(Count));
+    for (int K = 0; K < Count; ++K)
+        Slots[std::size_t(K)] = K;
+    FormulaEvaluator E(F, std::move(Slots), Count);
     for (std::size_t I = 0; I < Data.size(); ++I) {
-        Extended Slope = 0;
-        if (!F.EvaluateWithDerivatives(Data.X[I], Params, Partials, Slope).Inside()) return false;
+        Extended Y = 0;
+        if (E.Derivatives(Data.X[I], Params.data(), Y) != FormulaDomain::Inside) return false;
+        const Extended Slope = E.Partials()[Count];
         const Extended DY = Data.YErrors[I], DX = Slope * Data.XErrors[I];
         const Extended W = 1 / (DY * DY + DX * DX);
         if (!std::isfinite(W) || !(W > 0)) return false;
@@ -108,13 +104,6 @@ bool Settled(const std::vector<Extended>& Before, const std::vector<Extended>& A
     return true;
 }
 
-FitResult RefusedFor(FitRefusal Why) {
-    FitResult Result;
-    Result.Outcome = FitOutcome::Refused;
-    Result.Refusal = Why;
-    return Result;
-}
-
 } // namespace
 
 FitResult EquationFitModel::Solve(const FitData& Data, TProgress* Progress) const {
@@ -124,7 +113,7 @@ FitResult EquationFitModel::Solve(const FitData& Data, TProgress* Progress) cons
     const bool Weighted = !Data.YErrors.empty();
     std::vector<Extended> Weights;
     if (Weighted) {
-        Weights = WeightsOf(Data.YErrors);
+        Weights = InverseSquareWeights(Data.YErrors);
         if (Weights.size() != Data.size() ||
             (!Data.XErrors.empty() && Data.XErrors.size() != Data.size()))
             return RefusedFor(FitRefusal::InvalidInput);

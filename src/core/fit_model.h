@@ -153,6 +153,14 @@ struct FitResult {
     friend bool operator==(const FitResult&, const FitResult&) = default;
 };
 
+// A fit that gave no result, for the reason Why.
+inline FitResult RefusedFor(FitRefusal Why) {
+    FitResult Result;
+    Result.Outcome = FitOutcome::Refused;
+    Result.Refusal = Why;
+    return Result;
+}
+
 // One equation that can be fitted to points: what it calls its parameters,
 // how it gives Y at X, and how it finds the parameters for a set of points.
 class FitModel {

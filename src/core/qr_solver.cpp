@@ -275,16 +275,18 @@ PolynomialQr FitPolynomialQr(StridedValues X, StridedValues Y, int Order, Stride
         (Weighted && Weights.size() != X.size()) || DistinctCount(X) < M)
         return Result;
 
-    const WideReal Sum = SumOfBlocks(
-        X.size(),
-        [&](std::size_t First, std::size_t Last) {
-            WideReal Part = 0;
-            for (std::size_t I = First; I < Last; ++I)
-                Part += X[I];
-            return Part;
-        },
-        [](WideReal& Total, WideReal Part) { Total += Part; });
-    const WideReal Centre = Weighted ? WeightedMean(X, Weights) : Sum / WideReal(Extended(N));
+    const auto SumOfX = [&X] {
+        return SumOfBlocks(
+            X.size(),
+            [&](std::size_t First, std::size_t Last) {
+                WideReal Part = 0;
+                for (std::size_t I = First; I < Last; ++I)
+                    Part += X[I];
+                return Part;
+            },
+            [](WideReal& Total, WideReal Part) { Total += Part; });
+    };
+    const WideReal Centre = Weighted ? WeightedMean(X, Weights) : SumOfX() / WideReal(Extended(N));
     const Extended Scale = SumOfBlocks(
         X.size(),
         [&](std::size_t First, std::size_t Last) {

@@ -12,22 +12,6 @@ namespace {
 
 constexpr std::size_t R2Index = 6;
 
-bool AllFinite(const std::array<Extended, 7>& Values) {
-    return std::all_of(Values.begin(), Values.end(), [](Extended V) { return std::isfinite(V); });
-}
-
-// Whether R^2 lies in 0..1, give or take the rounding of a perfect fit.
-bool PlausibleR2(Extended R2) {
-    constexpr Extended Rounding = 1e-12L;
-    return R2 >= -Rounding && R2 <= 1 + Rounding;
-}
-
-bool SameSixDigits(Extended A, Extended B) {
-    if (A == B) return true;
-    if (!std::isfinite(A) || !std::isfinite(B)) return false;
-    return std::fabs(A - B) <= 1e-6L * std::max(std::fabs(A), std::fabs(B));
-}
-
 bool IsConstant(StridedValues Y) {
     for (std::size_t I = 1; I < Y.size(); ++I)
         if (Y[I] != Y[0]) return false;
@@ -102,12 +86,23 @@ bool Differs(const std::array<Extended, QrMaxTerms>& Line, const NormalSolution&
 
 } // namespace
 
+std::vector<Extended> InverseSquareWeights(StridedValues Errors) {
+    std::vector<Extended> Weights(Errors.size());
+    for (std::size_t I = 0; I < Errors.size(); ++I) {
+        const Extended E = Errors[I], W = 1 / (E * E);
+        if (!(E > 0) || !std::isfinite(W) || !(W > 0)) return {};
+        Weights[I] = W;
+    }
+    return Weights;
+}
+
 std::vector<Extended> FitWeights(const FitEquation& Equation, StridedValues Y,
                                  StridedValues YErrors) {
-    std::vector<Extended> Weights(Y.size());
     if (YErrors.size() != Y.size()) return {};
+    if (!Equation.LogY) return InverseSquareWeights(YErrors);
+    std::vector<Extended> Weights(Y.size());
     for (std::size_t I = 0; I < Y.size(); ++I) {
-        const Extended Error = Equation.LogY ? YErrors[I] / Y[I] : YErrors[I];
+        const Extended Error = YErrors[I] / Y[I];
         const Extended W = 1 / (Error * Error);
         if (!(Error > 0) || !std::isfinite(W) || !(W > 0)) return {};
         Weights[I] = W;

@@ -21,6 +21,8 @@ class TProgress;
 // or so large that its weight leaves the extended range).
 std::vector<Extended> FitWeights(const FitEquation& Equation, StridedValues Y,
                                  StridedValues YErrors);
+// The weights 1 / e^2 of the errors Errors, none under the same conditions.
+std::vector<Extended> InverseSquareWeights(StridedValues Errors);
 
 // The sums of the weighted normal equations over the points: N is the sum of
 // the weights, SumX that of w x, ..., SumYY that of w y^2, SumX5Y that of
