@@ -73,15 +73,15 @@ QString UnusedReason(RoleUse Use) {
 } // namespace
 
 TImportTableF::TImportTableF(TableTextSource Source, QWidget* Parent)
-    : QDialog(Parent), Text_(std::move(Source.Text)) {
-    Fixed_.Decimal = Source.Decimal;
-    const bool FromFile = !Source.FileName.isEmpty();
+    : QDialog(Parent), Source_(std::move(Source)) {
+    Fixed_.Decimal = Source_.Decimal;
+    const bool FromFile = !Source_.FileName.isEmpty();
     setObjectName(QStringLiteral("ImportTableF"));
     setWindowTitle(FromFile ? QStringLiteral("Import Table") : QStringLiteral("Paste as Table"));
     SetHelpContext(this, TopicFiles);
 
     FileLabel = new QLabel(
-        FromFile ? QFileInfo(Source.FileName).fileName() : QStringLiteral("Clipboard"), this);
+        FromFile ? QFileInfo(Source_.FileName).fileName() : QStringLiteral("Clipboard"), this);
     DelimiterBox = new QComboBox(this);
     DelimiterBox->addItems({QStringLiteral("Comma ,"), QStringLiteral("Semicolon ;"),
                             QStringLiteral("Tab"), QStringLiteral("Blanks")});
@@ -270,9 +270,9 @@ void TImportTableF::CommaReadingChosen(DecimalSeparator Decimal) {
 }
 
 void TImportTableF::Redetect() {
-    Format_ = DetectTableFormat(Text_, Fixed_);
-    Preview_ = PreviewTable(Text_, Format_, ColumnScanRows, std::size_t(MaxColumns));
-    Doubt_ = FindCommaDoubt(Text_, Format_);
+    Format_ = DetectTableFormat(Source_.Text, Fixed_);
+    Preview_ = PreviewTable(Source_.Text, Format_, ColumnScanRows, std::size_t(MaxColumns));
+    Doubt_ = FindCommaDoubt(Source_.Text, Format_);
     const int Old = Columns_;
     Columns_ = int(Preview_.Names.size());
     if (Columns_ != Old) {
@@ -445,9 +445,9 @@ bool ImportTableFile(TMDIMainF& Main, const QString& FileName) {
     }
     DecodeToUtf8(Text);
     TableTextSource Source{std::move(Text), FileName, std::nullopt};
-    TImportTableF Dialog(Source, &Main);
+    TImportTableF Dialog(std::move(Source), &Main);
     if (Dialog.exec() != QDialog::Accepted) return false;
-    ImportTableWindows(Main, Source, Dialog.Choice());
+    ImportTableWindows(Main, Dialog.Source(), Dialog.Choice());
     return true;
 }
 

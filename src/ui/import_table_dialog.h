@@ -47,6 +47,7 @@ public:
     static constexpr int MaxColumns = int(TableSampleFields);
 
     explicit TImportTableF(TableTextSource Source, QWidget* Parent = nullptr);
+    const TableTextSource& Source() const { return Source_; }
 
     // What OK imports.
     TableImportChoice Choice() const;
@@ -99,7 +100,8 @@ private:
     void CommaReadingChosen(DecimalSeparator Decimal);
     QString ColumnCaption(int Column) const;
 
-    std::string Text_;
+    // The text and where it came from, held once.
+    TableTextSource Source_;
     TableFormatChoice Fixed_;
     TableFormat Format_;
     TablePreview Preview_;

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QStatusBar>
+#include <utility>
 
 namespace tessel::ui {
 
@@ -51,9 +52,9 @@ void PasteTable1Click(TMDIMainF& Main) {
     const CommaReading Commas = ReadPastedCommas(Source.Text, LocaleDecimalSeparator());
     if (Commas == CommaReading::Thousands) Source.Text = WithoutThousandsSeparators(Source.Text);
     if (Commas == CommaReading::Decimal) Source.Decimal = DecimalSeparator::Comma;
-    TImportTableF Dialog(Source, &Main);
+    TImportTableF Dialog(std::move(Source), &Main);
     if (Dialog.exec() != QDialog::Accepted) return;
-    ImportTableWindows(Main, Source, Dialog.Choice());
+    ImportTableWindows(Main, Dialog.Source(), Dialog.Choice());
     if (Commas == CommaReading::Thousands)
         ShowStatusNote(Main, QString::fromStdString(CommaReadingMessage(Commas)));
 }
