@@ -86,14 +86,16 @@ int Series::ColumnOf(ColumnKind Kind) const {
     return At == Layout_.end() ? -1 : int(At - Layout_.begin()) + 1;
 }
 
-const KindColumn& Series::ColumnKinds(int Col) const {
-    static const KindColumn None;
-    return Col >= 1 && std::size_t(Col) <= Kinds_.size() ? Kinds_[std::size_t(Col - 1)] : None;
+void Series::SetLayout(std::vector<ColumnKind> Layout) {
+    Layout_ = std::move(Layout);
+    for (std::size_t K = 0; K < ErrorColumns_.size(); ++K)
+        ErrorColumns_[K] = ColumnOf(ColumnKind(std::size_t(ColumnKind::YError) + K));
 }
 
-const ValueColumn& Series::ColumnValues(int Col) const {
-    static const ValueColumn None;
-    return Col >= 1 && std::size_t(Col) <= Values_.size() ? Values_[std::size_t(Col - 1)] : None;
+void Series::DropTypedTexts(int Col) {
+    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
+        Typed =
+            Typed->first >> 32 == std::uint64_t(Col) ? TypedTexts_.erase(Typed) : std::next(Typed);
 }
 
 void Series::SetErrorShapes(ErrorShapes Shapes) {
@@ -117,7 +119,7 @@ void Series::SetErrorShapes(ErrorShapes Shapes) {
                 Typed[TypedKey(int(C) + 1, int(Key & 0xFFFFFFFFu))] = Text;
     }
     Errors_ = Shapes;
-    Layout_ = Layout;
+    SetLayout(Layout);
     Values_ = std::move(Values);
     Kinds_ = std::move(Kinds);
     Headers_ = std::move(Headers);
@@ -129,12 +131,15 @@ void Series::SetErrorShapes(ErrorShapes Shapes) {
 int Series::ErrorBarOf(ColumnKind Symmetric, ColumnKind Low, ColumnKind High, int Row,
                        Extended& Below, Extended& Above) const {
     Extended Value = 0;
-    if (const int Col = ColumnOf(Symmetric); Col > 0) {
+    const auto Of = [this](ColumnKind Kind) {
+        return ErrorColumns_[std::size_t(Kind) - std::size_t(ColumnKind::YError)];
+    };
+    if (const int Col = Of(Symmetric); Col > 0) {
         if (!CellNumber(Col, Row, Value)) return 0;
         Below = Above = std::max<Extended>(Value, 0);
         return LowSide | HighSide;
     }
-    const int LowCol = ColumnOf(Low), HighCol = ColumnOf(High);
+    const int LowCol = Of(Low), HighCol = Of(High);
     if (LowCol < 0) return 0;
     int Sides = 0;
     Below = Above = 0;
@@ -342,7 +347,7 @@ void Series::AdoptColumns(std::int32_t Rows, ValueColumn&& X, KindColumn&& XKind
     // The fitted column starts empty, without cells until a fit fills it;
     // the series carries no errors.
     Errors_ = {};
-    Layout_ = ColumnLayout({});
+    SetLayout(ColumnLayout({}));
     Values_.resize(Layout_.size());
     Kinds_.resize(Layout_.size());
     Headers_.resize(std::size_t(ColumnCount()));
@@ -360,9 +365,7 @@ void Series::AdoptColumn(int Col, ValueColumn&& Values, KindColumn&& Kinds) {
     const std::size_t C = std::size_t(Col - 1), N = std::size_t(std::max(MaxIndex, 0));
     Values.resize(N, 0);
     Kinds.resize(N, CellKind::Empty);
-    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
-        Typed =
-            Typed->first >> 32 == std::uint64_t(Col) ? TypedTexts_.erase(Typed) : std::next(Typed);
+    DropTypedTexts(Col);
     Values_[C] = std::move(Values);
     Kinds_[C] = std::move(Kinds);
     GridChanged();
@@ -466,8 +469,7 @@ void Series::FollowPoints(std::size_t Rows) {
                            : CellKind::Empty;
             Values[R] = Kinds[R] == CellKind::Number ? Values_[C][std::size_t(From - 1)] : 0;
         }
-        for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
-            Typed = Typed->first >> 32 == C + 1 ? TypedTexts_.erase(Typed) : std::next(Typed);
+        DropTypedTexts(int(C) + 1);
         Values_[C] = std::move(Values);
         Kinds_[C] = std::move(Kinds);
     }
@@ -796,9 +798,7 @@ void Series::ClearFit() {
     FitObj.ClearCoef();
     SetCell(ColYFit, 0, YFitHeader(SeriesNumber));
     // An empty Y Fit column holds no cells.
-    for (auto Typed = TypedTexts_.begin(); Typed != TypedTexts_.end();)
-        Typed = Typed->first >> 32 == std::uint64_t(ColYFit) ? TypedTexts_.erase(Typed)
-                                                             : std::next(Typed);
+    DropTypedTexts(ColYFit);
     Values_[2] = ValueColumn();
     Kinds_[2] = KindColumn();
     GridChanged();

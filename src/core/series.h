@@ -165,8 +165,14 @@ public:
     // the Y Fit and error columns keep none until a value is put into them,
     // so a series without a fit takes no memory for it. X and Y hold all
     // their rows. A column past the last one holds no cells either.
-    const KindColumn& ColumnKinds(int Col) const;
-    const ValueColumn& ColumnValues(int Col) const;
+    const KindColumn& ColumnKinds(int Col) const {
+        return Col >= 1 && std::size_t(Col) <= Kinds_.size() ? Kinds_[std::size_t(Col - 1)]
+                                                             : NoKinds_;
+    }
+    const ValueColumn& ColumnValues(int Col) const {
+        return Col >= 1 && std::size_t(Col) <= Values_.size() ? Values_[std::size_t(Col - 1)]
+                                                              : NoValues_;
+    }
     bool CellEmpty(int Col, int Row) const { return DataCellKind(Col, Row) == CellKind::Empty; }
     // The number a data cell holds: its value, or the number its typed text
     // reads as; false for an empty cell and for typed text that is no number.
@@ -278,8 +284,18 @@ private:
         return (std::uint64_t(std::uint32_t(Col)) << 32) | std::uint32_t(Row);
     }
 
+    // What a column past the last one holds.
+    static inline const KindColumn NoKinds_{};
+    static inline const ValueColumn NoValues_{};
+    // Gives the series the columns Layout, and finds its error columns.
+    void SetLayout(std::vector<ColumnKind> Layout);
+    // The typed texts of column Col go.
+    void DropTypedTexts(int Col);
     ErrorShapes Errors_;
     std::vector<ColumnKind> Layout_ = ColumnLayout({});
+    // The grid columns of the error kinds (-1 for none), in the order of
+    // ColumnKind from YError on, found once for every row's error bar.
+    std::array<int, 6> ErrorColumns_{-1, -1, -1, -1, -1, -1};
     std::vector<std::string> Headers_;
     // A typed cell's value is the number its text reads as (0 for text that
     // is no number), set when it is typed, so GridToData never parses.

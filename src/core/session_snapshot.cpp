@@ -406,13 +406,18 @@ void AppendExactCells(std::string& Out, const Series& S) {
     Out += ExactLineEnd;
     ExactCheck Check;
     char Line[RowChars];
+    // A column without cells is empty throughout.
+    const KindColumn* Kinds[] = {&S.ColumnKinds(Series::ColX), &S.ColumnKinds(Series::ColY),
+                                 &S.ColumnKinds(Series::ColYFit)};
+    const ValueColumn* Values[] = {&S.ColumnValues(Series::ColX), &S.ColumnValues(Series::ColY),
+                                   &S.ColumnValues(Series::ColYFit)};
     for (std::size_t R = 0; R < Rows; ++R) {
         char* At = Line;
-        for (int Col = Series::ColX; Col <= Series::ColYFit; ++Col) {
-            if (Col != Series::ColX) *At++ = ' ';
+        for (std::size_t C = 0; C < 3; ++C) {
+            if (C > 0) *At++ = ' ';
             // A typed cell holds the number its text reads as.
-            const bool Empty = S.DataCellKind(Col, int(R + 1)) == CellKind::Empty;
-            const Extended Value = Empty ? 0 : S.ColumnValues(Col)[R];
+            const bool Empty = Kinds[C]->empty() || (*Kinds[C])[R] == CellKind::Empty;
+            const Extended Value = Empty ? 0 : (*Values[C])[R];
             if (Empty)
                 *At++ = EmptyField[0];
             else

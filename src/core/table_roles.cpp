@@ -353,13 +353,6 @@ void ApplyColumnRoles(const std::vector<ColumnRole>& Roles, TableImportChoice& C
 
 namespace {
 
-std::string Trimmed(std::string_view Text) {
-    const std::size_t First = Text.find_first_not_of(" \t");
-    if (First == std::string_view::npos) return {};
-    const std::size_t Last = Text.find_last_not_of(" \t");
-    return std::string(Text.substr(First, Last - First + 1));
-}
-
 std::string Numbered(ColumnRole Role, std::size_t Index) {
     return std::string(RoleToken(Role)) + " (role " + std::to_string(Index + 1) + ")";
 }
@@ -371,8 +364,8 @@ ParsedRoles ParseColumnRoles(std::string_view List) {
     std::vector<ColumnRole>& Roles = Parsed.Roles;
     for (std::size_t Start = 0;;) {
         const std::size_t Comma = List.find(',', Start);
-        const std::string Token = Lowered(
-            Trimmed(List.substr(Start, Comma == std::string_view::npos ? Comma : Comma - Start)));
+        const std::string Token = Lowered(std::string(TrimmedField(
+            List.substr(Start, Comma == std::string_view::npos ? Comma : Comma - Start))));
         const auto Role = std::find_if(std::begin(AllColumnRoles), std::end(AllColumnRoles),
                                        [&Token](ColumnRole R) { return RoleToken(R) == Token; });
         if (Role == std::end(AllColumnRoles)) {
