@@ -177,7 +177,11 @@ private:
     void FittedTable(const Series& S) {
         StartTable(S, DataTableKind::Fitted);
         std::size_t N = 0;
-        const std::vector<Tdata> Points = Counting_ ? std::vector<Tdata>() : S.CurrentPoints();
+        // The points as the grid holds them, copied only when there is no
+        // working copy to read.
+        std::vector<Tdata> Made;
+        if (!Counting_ && !S.PointsHeld()) Made = S.CurrentPoints();
+        const std::vector<Tdata>& Points = Counting_ || !S.PointsHeld() ? Made : S.Points;
         if (Counting_)
             N = FilledPoints(S);
         else
@@ -266,9 +270,10 @@ private:
 
     void PlainTable(const Series& S) {
         StartTable(S, DataTableKind::Plain);
-        const auto Shown = [this, &S](int R) {
-            if (Counting_) return !S.CellEmpty(Series::ColX, R) || !S.CellEmpty(Series::ColY, R);
-            return !S.Cell(Series::ColX, R).empty() || !S.Cell(Series::ColY, R).empty();
+        // A cell whose text would be empty is an empty cell: typing nothing
+        // empties it.
+        const auto Shown = [&S](int R) {
+            return !S.CellEmpty(Series::ColX, R) || !S.CellEmpty(Series::ColY, R);
         };
         int Filled = 0;
         for (int R = 1; R <= S.MaxIndex; ++R)

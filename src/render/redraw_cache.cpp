@@ -18,11 +18,6 @@ void TRedrawCache::Serve(const TDocument& Doc) {
     Doc_ = &Doc;
 }
 
-const std::vector<TRedrawCache::Pixel>* TRedrawCache::Find(const Entry& Key) const {
-    const Entry* Kept = FindEntry(Key);
-    return Kept != nullptr ? &Kept->Pixels : nullptr;
-}
-
 const TRedrawCache::Entry* TRedrawCache::FindEntry(const Entry& Key) const {
     for (const Entry& E : Kept_)
         if (E.SameInputs(Key)) return &E;

@@ -44,8 +44,6 @@ public:
     // Starts a redraw of Doc: a cache that served another document before
     // forgets what it kept.
     void Serve(const TDocument& Doc);
-    // The pixels kept for the inputs of Key, or null.
-    const std::vector<Pixel>* Find(const Entry& Key) const;
     // What was kept for the inputs of Key: pixels and error bars, or null.
     const Entry* FindEntry(const Entry& Key) const;
     // Keeps Made in place of what was kept for its series, unless it holds
