@@ -204,6 +204,11 @@ Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended
     const std::size_t P = Formula_.ParameterCount();
     if (Fitted.Parameters.size() != P || Fitted.StandardErrors.size() != P)
         return std::numeric_limits<Extended>::quiet_NaN();
+    return tessel::FittedValueVariance(Formula_, CovarianceOf(Fitted, Scaling), X);
+}
+
+LmFitResult EquationFitModel::CovarianceOf(const FitResult& Fitted, ErrorScaling Scaling) const {
+    const std::size_t P = Formula_.ParameterCount();
     LmFitResult Fit;
     Fit.Status = LmStatus::Converged;
     Fit.Parameters = Fitted.Parameters;
@@ -215,7 +220,7 @@ Extended EquationFitModel::FittedValueVariance(const FitResult& Fitted, Extended
         for (std::size_t J = 0; J < P; ++J)
             Fit.Covariance[I * P + J] = Fitted.Covariance(I, J, Scaling);
     }
-    return tessel::FittedValueVariance(Formula_, Fit, X);
+    return Fit;
 }
 
 const EquationFitModel* EquationModelOf(const TFitObj& Fit) {
@@ -236,23 +241,34 @@ Extended EquationBandT(const TFitObj& Fit, ErrorScaling Scaling) {
     return StudentTQuantile(0.975L, Extended(Fit.Result().DegreesOfFreedom));
 }
 
-FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T,
-                             ErrorScaling Scaling) {
-    if (!EquationHasBands(Fit)) return {};
-    const FitResult& Made = Fit.Result();
+EquationBands::EquationBands(const TFitObj& Fit, Extended T, ErrorScaling Scaling)
+    : Fit_(Fit), T_(T) {
+    if (!EquationHasBands(Fit)) return;
+    Model_ = EquationModelOf(Fit);
+    Covariance_ = Model_->CovarianceOf(Fit.Result(), Scaling);
+}
+
+FitLimits EquationBands::At(Extended X, FitBand Band) const {
+    if (Model_ == nullptr) return {};
+    const FitResult& Made = Fit_.Result();
     if (Made.Weighted && Band == FitBand::Prediction) return {};
     bool Inside = true;
-    const Extended Fitted = Fit.FittedValue(X, Inside);
+    const Extended Fitted = Fit_.FittedValue(X, Inside);
     if (!Inside) return {};
-    Extended Variance = EquationModelOf(Fit)->FittedValueVariance(Made, X, Scaling);
+    Extended Variance = FittedValueVariance(Model_->Parsed(), Covariance_, X);
     if (Band == FitBand::Prediction)
         Variance += Made.ResidualSumOfSquares / Extended(Made.DegreesOfFreedom);
-    const Extended Half = T * std::sqrt(Variance);
+    const Extended Half = T_ * std::sqrt(Variance);
     FitLimits Limits;
     Limits.Low = Fitted + -Half;
     Limits.High = Fitted + Half;
     Limits.Defined = std::isfinite(Limits.Low) && std::isfinite(Limits.High);
     return Limits;
+}
+
+FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T,
+                             ErrorScaling Scaling) {
+    return EquationBands(Fit, T, Scaling).At(X, Band);
 }
 
 FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, ErrorScaling Scaling) {

@@ -3,6 +3,7 @@
 #include "fit_limits.h"
 #include "fit_model.h"
 #include "formula.h"
+#include "lm_solver.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ public:
     // no derivatives at X.
     Extended FittedValueVariance(const FitResult& Fitted, Extended X,
                                  ErrorScaling Scaling = ErrorScaling::Scaled) const;
+    // What that variance takes of Fitted at every X: its parameters, which
+    // are fixed and the covariance as Scaling gives it.
+    LmFitResult CovarianceOf(const FitResult& Fitted, ErrorScaling Scaling) const;
 
 private:
     Formula Formula_;
@@ -84,6 +88,21 @@ Extended EquationBandT(const TFitObj& Fit, ErrorScaling Scaling = ErrorScaling::
 // has no prediction band (the error of a new observation at X is not known).
 FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band, Extended T,
                              ErrorScaling Scaling = ErrorScaling::Scaled);
+
+// The bands of the last fit of Fit's typed equation at one X after another,
+// as EquationBandLimits gives them, with what does not depend on X (the
+// covariance, T) worked out once: a drawing asks at every pixel column.
+class EquationBands {
+public:
+    EquationBands(const TFitObj& Fit, Extended T, ErrorScaling Scaling);
+    FitLimits At(Extended X, FitBand Band) const;
+
+private:
+    const TFitObj& Fit_;
+    const EquationFitModel* Model_ = nullptr;
+    Extended T_ = 0;
+    LmFitResult Covariance_;
+};
 FitLimits EquationBandLimits(const TFitObj& Fit, Extended X, FitBand Band,
                              ErrorScaling Scaling = ErrorScaling::Scaled);
 

@@ -22,17 +22,15 @@ enum class Band { ConfidenceLow, ConfidenceHigh, PredictionLow, PredictionHigh }
 // The row of one band curve at Column; nothing where X lies outside the
 // equation's domain, the value is not drawable or a floating-point error
 // occurs on the way.
-// Of a typed equation, T is the t of its bands.
-std::optional<int> EquationBandRow(const ChartContext& C, Series& W, int Column, Band Which,
-                                   const AxisScale& XS, const AxisScale& YS, Extended T) {
+// Of a typed equation, Bands are its bands.
+std::optional<int> EquationBandRow(const ChartContext& C, const EquationBands& Bands, int Column,
+                                   Band Which, const AxisScale& XS, const AxisScale& YS) {
     const FloatGuard Guard;
     Extended X = ColumnValue(C.Layout, Column, XS);
     if (C.Settings.LogX) X = std::exp(X);
     const bool Prediction = Which == Band::PredictionLow || Which == Band::PredictionHigh;
     const bool Low = Which == Band::ConfidenceLow || Which == Band::PredictionLow;
-    const FitLimits Limits =
-        EquationBandLimits(W.FitObj, X, Prediction ? FitBand::Prediction : FitBand::Confidence, T,
-                           C.Profile.FitErrors);
+    const FitLimits Limits = Bands.At(X, Prediction ? FitBand::Prediction : FitBand::Confidence);
     if (!Limits.Defined) return std::nullopt;
     Extended Y = Low ? Limits.Low : Limits.High;
     if (C.Settings.LogY) {
@@ -100,6 +98,7 @@ void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const A
         (!IsFitEquation(W.FitObj.FitType) || !W.FitObj.Result().Report.Statistics.HasSpread()))
         return;
     const Extended T = Typed ? EquationBandT(W.FitObj, C.Profile.FitErrors) : 0;
+    const EquationBands Bands(W.FitObj, T, C.Profile.FitErrors);
     const ChartLayout& L = C.Layout;
     Canvas& S = C.Surface;
     const int Top = L.PlotTop(), Bottom = L.PlotBottom;
@@ -112,7 +111,7 @@ void DrawFitBands(const ChartContext& C, Series& W, const AxisScale& XS, const A
         // Each stretch of the curve inside the plot is one broken line.
         for (int I = L.PlotLeft; I <= L.PlotRight() + 1; ++I) {
             const std::optional<int> Row = I > L.PlotRight() ? std::nullopt
-                                           : Typed ? EquationBandRow(C, W, I, Which, XS, YS, T)
+                                           : Typed ? EquationBandRow(C, Bands, I, Which, XS, YS)
                                                    : BandRow(C, W, I, Which, XS, YS);
             if (Row && *Row >= Top && *Row <= Bottom) {
                 Run.push_back({I, *Row});
